@@ -1,0 +1,42 @@
+#include "Platform/Defaults.h"
+
+#include <QCoreApplication>
+
+namespace Platform::Defaults {
+
+QSettings &store() {
+    // ~/.config/halvenor/Halvenor.conf; tests point XDG_CONFIG_HOME elsewhere.
+    static QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("halvenor"),
+                       QStringLiteral("Halvenor"));
+    return s;
+}
+
+QVariant value(const QString &key, const QVariant &fallback) {
+    return store().value(key, fallback);
+}
+
+bool contains(const QString &key) {
+    return store().contains(key);
+}
+
+void setValue(const QString &key, const QVariant &value) {
+    store().setValue(key, value);
+    store().sync();
+}
+
+void remove(const QString &key) {
+    store().remove(key);
+    store().sync();
+}
+
+std::optional<bool> boolValue(const QString &key) {
+    if (!contains(key)) return std::nullopt;
+    const QVariant v = value(key);
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
+    const QString t = v.toString().trimmed().toLower();
+    if (t == QLatin1String("true") || t == QLatin1String("1")) return true;
+    if (t == QLatin1String("false") || t == QLatin1String("0")) return false;
+    return std::nullopt;
+}
+
+} // namespace Platform::Defaults

@@ -1,0 +1,15 @@
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char *argv[]) {
+    // Piped output (CI, logs) must show lines as they come.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Halvenor"));
+    QApplication::setOrganizationName(QStringLiteral("halvenor"));
+    QApplication::setDesktopFileName(QStringLiteral("com.halvenor.Halvenor"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (qEnvironmentVariableIsSet("HVN_QUIT_AFTER_START")) QTimer::singleShot(0, &app, &QApplication::quit);
+    return app.exec();
+}

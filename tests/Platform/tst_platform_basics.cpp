@@ -1,0 +1,205 @@
+#include "Platform/Background.h"
+#include "Platform/DataFolder.h"
+#include "Platform/DateSkeleton.h"
+#include "Platform/Defaults.h"
+#include "Platform/Json.h"
+#include "Platform/JsonFile.h"
+#include "Platform/Text.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using namespace Platform;
+
+class TstPlatformBasics : public QObject {
+    Q_OBJECT
+private slots:
+    void integers_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("plain") << QByteArray("[42]") << true << qint64(42);
+        QTest::newRow("negative") << QByteArray("[-7]") << true << qint64(-7);
+        QTest::newRow("fraction") << QByteArray("[1.5]") << false << qint64(0);
+        QTest::newRow("string") << QByteArray("[\"4\"]") << false << qint64(0);
+        QTest::newRow("bool") << QByteArray("[true]") << false << qint64(0);
+        QTest::newRow("null") << QByteArray("[null]") << false << qint64(0);
+        QTest::newRow("huge") << QByteArray("[1e300]") << false << qint64(0);
+    }
+    void integers() {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, ok);
+        QFETCH(qint64, value);
+        const QJsonValue v = QJsonDocument::fromJson(json).array().at(0);
+        if (ok) {
+            QCOMPARE(Json::toInteger(v, "$[0]"), value);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(DecodingError, Json::toInteger(v, "$[0]"));
+        }
+    }
+
+    void uuids_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("upper") << "E621E1F8-C36C-495A-93FC-0C247A3E6E5F" << true;
+        QTest::newRow("lower") << "e621e1f8-c36c-495a-93fc-0c247a3e6e5f" << true;
+        QTest::newRow("braces") << "{E621E1F8-C36C-495A-93FC-0C247A3E6E5F}" << false;
+        QTest::newRow("short") << "E621E1F8-C36C-495A-93FC-0C247A3E6E5" << false;
+        QTest::newRow("not hex") << "G621E1F8-C36C-495A-93FC-0C247A3E6E5F" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void uuids() {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        if (ok) {
+            const QUuid id = Json::toUuid(QJsonValue(text), "$");
+            QCOMPARE(Json::uuidText(id), text.toUpper());
+        } else {
+            QVERIFY_THROWS_EXCEPTION(DecodingError, Json::toUuid(QJsonValue(text), "$"));
+        }
+    }
+
+    void objectPaths() {
+        const auto doc = QJsonDocument::fromJson(R"({"a":{"b":null,"c":"x"}})");
+        Json::Obj root(doc.object());
+        const Json::Obj a = root.object("a");
+        QVERIFY(!a.has("b"));
+        QCOMPARE(a.optString("b"), std::nullopt);
+        QCOMPARE(a.optString("missing"), std::nullopt);
+        try {
+            a.string("b");
+            QFAIL("null accepted");
+        } catch (const DecodingError &e) {
+            QCOMPARE(e.path(), QStringLiteral("$.a.b"));
+        }
+        QVERIFY_THROWS_EXCEPTION(DecodingError, a.optInteger("c"));
+    }
+
+    void dates() {
+        // 86400.25 seconds after 2001-01-01 keeps its quarter second through JSON text.
+        const QDateTime t = Json::fromSeconds2001(86400.25);
+        QCOMPARE(t, QDateTime(QDate(2001, 1, 2), QTime(0, 0, 0, 250), Qt::UTC));
+        const QByteArray text =
+            QJsonDocument(QJsonArray{Json::toSeconds2001(t)}).toJson(QJsonDocument::Compact);
+        QCOMPARE(text, QByteArray("[86400.25]"));
+        QCOMPARE(Json::toDate2001(QJsonDocument::fromJson(text).array().at(0), "$"), t);
+
+        QCOMPARE(Json::toDateIso8601(QJsonValue("2026-11-19T15:04:05Z"), "$"),
+                 QDateTime(QDate(2026, 11, 19), QTime(15, 4, 5), Qt::UTC));
+        QCOMPARE(Json::toDateIso8601(QJsonValue("2026-11-19T10:04:05-05:00"), "$"),
+                 QDateTime(QDate(2026, 11, 19), QTime(15, 4, 5), Qt::UTC));
+        QVERIFY_THROWS_EXCEPTION(DecodingError, Json::toDateIso8601(QJsonValue("2026-11-19T15:04:05"), "$"));
+        QVERIFY_THROWS_EXCEPTION(DecodingError, Json::toDateIso8601(QJsonValue("yesterday"), "$"));
+        QCOMPARE(Json::toIso8601(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC)),
+                 QStringLiteral("2026-01-02T03:04:05Z"));
+    }
+
+    void trims_data() {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("blanks");
+        QTest::addColumn<QString>("all");
+        QTest::newRow("spaces") << "  a b  "
+                                << "a b"
+                                << "a b";
+        QTest::newRow("tabs") << "\ta\t"
+                              << "a"
+                              << "a";
+        QTest::newRow("line breaks kept") << "\n a \n"
+                                          << "\n a \n"
+                                          << "a";
+        QTest::newRow("no-break space") << QString::fromUtf8("\u00a0a\u00a0") << "a"
+                                        << "a";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
+    }
+    void trims() {
+        QFETCH(QString, in);
+        QFETCH(QString, blanks);
+        QFETCH(QString, all);
+        QCOMPARE(Text::trimBlanks(in), blanks);
+        QCOMPARE(Text::trimAll(in), all);
+    }
+
+    void skeletons_data() {
+        QTest::addColumn<QString>("skeleton");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("EEEE") << "EEEE"
+                              << "cccc"
+                              << "Saturday";
+        QTest::newRow("MMMd") << "MMMd"
+                              << "MMM d"
+                              << "Mar 14";
+        QTest::newRow("EEEMMMd") << "EEEMMMd"
+                                 << "EEE, MMM d"
+                                 << "Sat, Mar 14";
+    }
+    void skeletons() {
+        QFETCH(QString, skeleton);
+        QFETCH(QString, pattern);
+        QFETCH(QString, text);
+        const QLocale us(QLocale::English, QLocale::UnitedStates);
+        QCOMPARE(skeletonPattern(skeleton, us), pattern);
+        QCOMPARE(formatSkeleton(QDateTime(QDate(2026, 3, 14), QTime(12, 0)), skeleton, us), text);
+    }
+
+    void jsonFiles() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("sub/data.json");
+        QJsonObject o{{"zeta", 1}, {"alpha", 2}};
+        QCOMPARE(JsonFile::write(path, QJsonDocument(o)), std::nullopt);
+        const QByteArray bytes = *JsonFile::read(path);
+        QVERIFY(bytes.indexOf("alpha") < bytes.indexOf("zeta"));
+        QVERIFY(bytes.contains("\n    \"alpha\""));
+        QCOMPARE(JsonFile::read(dir.filePath("none.json")), std::nullopt);
+        // A folder where the file should be cannot be replaced: the error comes back.
+        QDir(dir.path()).mkpath("blocked.json");
+        QVERIFY(JsonFile::write(dir.filePath("blocked.json"), QJsonDocument(o)).has_value());
+    }
+
+    void dataFolders() {
+        QTemporaryDir dir;
+        qputenv("HVN_TEST_DATA_DIR", dir.filePath("x/y").toLocal8Bit());
+        QCOMPARE(dataFolder("HVN_TEST_DATA_DIR", "Bellquill"), dir.filePath("x/y"));
+        QVERIFY(QDir(dir.filePath("x/y")).exists());
+        qunsetenv("HVN_TEST_DATA_DIR");
+        qputenv("XDG_DATA_HOME", dir.filePath("home").toLocal8Bit());
+        QCOMPARE(dataFolder("HVN_TEST_DATA_DIR", "Bellquill"), dir.filePath("home/Bellquill"));
+    }
+
+    void defaults() {
+        QTemporaryDir dir;
+        qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+        Defaults::setValue("hvnFlag", true);
+        QCOMPARE(Defaults::boolValue("hvnFlag"), std::optional<bool>(true));
+        Defaults::setValue("hvnText", "banana");
+        QCOMPARE(Defaults::boolValue("hvnText"), std::nullopt);
+        Defaults::remove("hvnFlag");
+        QVERIFY(!Defaults::contains("hvnFlag"));
+    }
+
+    void backgroundWork() {
+        QThread *const main = QThread::currentThread();
+        const int r = QCoro::waitFor([main]() -> QCoro::Task<int> {
+            co_return co_await background([main] { return QThread::currentThread() == main ? -1 : 42; });
+        }());
+        QCOMPARE(r, 42);
+        bool thrown = false;
+        QCoro::waitFor([&thrown]() -> QCoro::Task<void> {
+            try {
+                co_await background([]() -> int { throw std::runtime_error("boom"); });
+            } catch (const std::runtime_error &e) {
+                thrown = QByteArray(e.what()) == "boom";
+            }
+        }());
+        QVERIFY(thrown);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPlatformBasics)
+#include "tst_platform_basics.moc"
