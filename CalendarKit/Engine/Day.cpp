@@ -63,9 +63,15 @@ Day::Day(const QDateTime &instant)
 std::optional<QDate> Day::calendarDate() const {
     qint64 parts[3] = {2000, 1, 1};
     int found = 0;
-    for (QStringView piece : QStringView(key).split(QLatin1Char('-'), Qt::SkipEmptyParts)) {
-        if (found == 3) break;
-        if (auto n = readPiece(piece)) parts[found++] = *n;
+    // Pieces between hyphens, empty ones dropped; no list is built, the engine asks this a lot.
+    const QStringView text(key);
+    for (qsizetype from = 0; from <= text.size() && found < 3;) {
+        qsizetype to = text.indexOf(QLatin1Char('-'), from);
+        if (to < 0) to = text.size();
+        if (to > from) {
+            if (auto n = readPiece(text.sliced(from, to - from))) parts[found++] = *n;
+        }
+        from = to + 1;
     }
     const auto [year, month, day] = parts;
     if (year > maxYear || month > maxMonths || day > maxDays) return std::nullopt;
