@@ -1,3 +1,4 @@
+#include "CalendarKit/Engine/Engine.h"
 #include "CalendarKit/Engine/Presets.h"
 
 #include <QTest>
@@ -305,6 +306,139 @@ private slots:
         const QList<QUuid> ids = allIds(a) + allIds(b);
         QCOMPARE(ids.size(), 2 * (6 + 25 + 20));
         QCOMPARE(QSet<QUuid>(ids.cbegin(), ids.cend()).size(), ids.size());
+    }
+
+    // The preset as the engine sees it.
+    void calendar_data() {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("rotation");
+        QTest::addColumn<QString>("schedule");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("first day, override") << "2026-08-25"
+                                             << "school"
+                                             << "Day A"
+                                             << "Advisory"
+                                             << "";
+        QTest::newRow("second day, override") << "2026-08-26"
+                                              << "school"
+                                              << "Day B"
+                                              << "Advisory"
+                                              << "";
+        QTest::newRow("first Friday") << "2026-08-28"
+                                      << "school"
+                                      << "Day D"
+                                      << "Regular"
+                                      << "";
+        QTest::newRow("rotation wraps") << "2026-08-31"
+                                        << "school"
+                                        << "Day A"
+                                        << "Regular"
+                                        << "";
+        QTest::newRow("Thursday rule") << "2026-09-03"
+                                       << "school"
+                                       << "Day D"
+                                       << "Advisory"
+                                       << "";
+        QTest::newRow("Labor Day") << "2026-09-07"
+                                   << "off"
+                                   << ""
+                                   << ""
+                                   << "Labor Day";
+        QTest::newRow("after Labor Day") << "2026-09-08"
+                                         << "school"
+                                         << "Day B"
+                                         << "Regular"
+                                         << "";
+        QTest::newRow("early release") << "2026-09-09"
+                                       << "short"
+                                       << "Day C"
+                                       << "Shortened day"
+                                       << "Early release";
+        QTest::newRow("special day")
+            << "2026-10-21"
+            << "special"
+            << ""
+            << ""
+            << "PSAT/MAP testing (grades 9–11) and grade 12 postsecondary day · early release";
+        QTest::newRow("Thursday override") << "2026-10-22"
+                                           << "school"
+                                           << ""
+                                           << "Regular"
+                                           << "";
+        QTest::newRow("holiday") << "2027-01-18"
+                                 << "off"
+                                 << ""
+                                 << ""
+                                 << "Martin Luther King Jr. Day";
+        QTest::newRow("last day") << "2027-06-11"
+                                  << "short"
+                                  << "Day C"
+                                  << "Shortened day"
+                                  << "Last day of school";
+        QTest::newRow("weekend") << "2026-09-05"
+                                 << "off"
+                                 << ""
+                                 << ""
+                                 << "";
+        QTest::newRow("after the year") << "2027-06-14"
+                                        << "off"
+                                        << ""
+                                        << ""
+                                        << "";
+    }
+    void calendar() {
+        QFETCH(QString, day);
+        QFETCH(QString, kind);
+        QFETCH(QString, rotation);
+        QFETCH(QString, schedule);
+        QFETCH(QString, note);
+        const Engine engine(Presets::tarrowbyHigh());
+        const DayInfo info = engine.info(Day(day));
+        QCOMPARE(toString(info.kind), kind);
+        if (!rotation.isEmpty()) QCOMPARE(info.rotationName.value_or("none"), rotation);
+        if (!info.isSchool()) QVERIFY(!info.rotation);
+        QCOMPARE(info.schedule ? info.schedule->name : QString(), schedule);
+        QCOMPARE(info.note.value_or(QString()), note);
+    }
+
+    // Every weekday of the year but the 28 days off and 2 special days: 168 full and 11 short.
+    void schoolDays() {
+        const Engine engine(Presets::tarrowbyHigh());
+        int school = 0, shortDays = 0, lastRotation = -1;
+        for (Day d = engine.inYear().first; d <= engine.inYear().last; d = d.adding(1)) {
+            const DayInfo info = engine.info(d);
+            if (info.kind == DayKind::school) ++school;
+            if (info.kind == DayKind::shortDay) ++shortDays;
+            if (info.isSchool()) {
+                QVERIFY2(info.rotation && !info.blocks.isEmpty(), qPrintable(d.key));
+                lastRotation = *info.rotation;
+            }
+        }
+        QCOMPARE(school, 168);
+        QCOMPARE(shortDays, 11);
+        QCOMPARE(school + shortDays, 179);
+        QCOMPARE(lastRotation, (179 - 1) % 4);
+    }
+
+    // A student's period-5 class lands in the right blocks, with the suggested lunch cut out.
+    void periodFiveClass() {
+        SchoolSetup s = Presets::tarrowbyHigh();
+        s.myClasses.insert("5", MyClass{.name = "AP US History"});
+        const Engine engine(s);
+        const DayInfo dayA = engine.info(Day(QStringLiteral("2026-08-31"))); // Day A, Regular
+        QStringList titles;
+        for (const Block &b : dayA.blocks)
+            titles << QStringLiteral("%1 %2-%3").arg(b.title()).arg(b.period.start).arg(b.period.end);
+        // Fourth Lunch (12:24–12:54) inside the Third Block (11:26–1:22).
+        QCOMPARE(titles,
+                 QStringList({"First Block 500-586", "Second Block 593-679", "AP US History 686-744",
+                              "Fourth Lunch 744-774", "AP US History 774-802", "Fourth Block 809-895"}));
+        const DayInfo dayC = engine.info(Day(QStringLiteral("2026-09-02"))); // Day C
+        QCOMPARE(dayC.rotationName, "Day C");
+        QCOMPARE(dayC.blocks.last().title(), "AP US History");
+        QCOMPARE(engine.nextMeeting("AP US History", Day(QStringLiteral("2026-08-31"))),
+                 Day(QStringLiteral("2026-09-02")));
     }
 
     void addPeriodsToOtherSetup() {
