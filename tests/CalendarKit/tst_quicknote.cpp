@@ -88,6 +88,7 @@ private slots:
         QTest::newRow("short form by containment")
             << "pe forms" << QStringList{"Speech", "PE"}
             << QStringList{"Forms | Speech | next | assignment | looked up"};
+        QTest::newRow("only commas and blanks") << " ,  , ,\t" << std << QStringList{};
         QTest::newRow("only separators") << " , ;,\n , " << std << QStringList{};
         QTest::newRow("empty") << "" << std << QStringList{};
         QTest::newRow("today") << "Chemistry lab tonight" << std

@@ -10,10 +10,10 @@ const Day T(QStringLiteral("2026-11-18"));
 
 // "title@offset" makes an open item due T + offset whose kind follows its title; a trailing
 // "!" marks it done.
-QList<Homework> homework(const QStringList &specs) {
+QList<Homework> homework(const QStringList &rows) {
     QList<Homework> list;
-    for (const QString &spec : specs) {
-        QString s = spec;
+    for (const QString &row : rows) {
+        QString s = row;
         const bool done = s.endsWith('!');
         if (done) s.chop(1);
         const qsizetype at = s.lastIndexOf('@');
