@@ -1,0 +1,5 @@
+# The school tool's store: data file, first start, feed-day merge, edits, share code, upgrade.
+hvn_test(NAME tst_store SOURCES CalendarKit/tst_store.cpp LIBS CalendarKit LABELS unit
+         ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 09:00")
+hvn_test(NAME tst_store_edits SOURCES CalendarKit/tst_store_edits.cpp LIBS CalendarKit LABELS unit
+         ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 09:00")
