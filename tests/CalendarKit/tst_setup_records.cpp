@@ -239,6 +239,15 @@ private slots:
         QCOMPARE(s.weekdaySchedule, (QMap<int, QUuid>{{2, QUuid::fromString(QLatin1String(shortId))}}));
     }
 
+    void uuidsWrittenUpperCase() {
+        QJsonObject o = patched(minimalSetup(), "shortID", QString::fromLatin1(shortId).toLower());
+        o.insert("scheduleOverride", QJsonObject{{"2026-09-08", QString::fromLatin1(regularId).toLower()}});
+        const QJsonObject written = toJson(fromJson<SchoolSetup>(o)).toObject();
+        QCOMPARE(written.value("shortID").toString(), QString::fromLatin1(shortId));
+        QCOMPARE(written.value("scheduleOverride").toObject().value("2026-09-08").toString(),
+                 QString::fromLatin1(regularId));
+    }
+
     void errorsNameTheirPlace() {
         try {
             fromJson<SchoolSetup>(withSchedule(period({{"start", 480.5}})));
