@@ -115,7 +115,7 @@ void HVNDropdown::present(const QRectF &below, const std::optional<QRectF> &visi
     m_panel = panel;
     m_frame = frame;
     panel->show();
-    panel->raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) panel->raise();
     panel->activateWindow();
 
     if (anchor.present) {
