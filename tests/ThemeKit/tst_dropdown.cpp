@@ -63,16 +63,20 @@ private slots:
         QTest::addColumn<qreal>("x");
         // The visible area starts under a top bar at y = 30 and ends at y = 800.
         const QRectF screen(0, 30, 1280, 770);
-        QTest::newRow("icon in the top bar") << QRectF(500, 0, 30, 24) << screen << 380.0 << 35.0 << 755.0 << 325.0;
+        QTest::newRow("icon in the top bar")
+            << QRectF(500, 0, 30, 24) << screen << 380.0 << 35.0 << 755.0 << 325.0;
         QTest::newRow("button inside the visible area")
             << QRectF(600, 200, 40, 20) << screen << 380.0 << 225.0 << 565.0 << 430.0;
-        QTest::newRow("near the right edge") << QRectF(1250, 0, 20, 24) << screen << 380.0 << 35.0 << 755.0 << 890.0;
-        QTest::newRow("near the left edge") << QRectF(20, 0, 20, 24) << screen << 380.0 << 35.0 << 755.0 << 10.0;
+        QTest::newRow("near the right edge")
+            << QRectF(1250, 0, 20, 24) << screen << 380.0 << 35.0 << 755.0 << 890.0;
+        QTest::newRow("near the left edge")
+            << QRectF(20, 0, 20, 24) << screen << 380.0 << 35.0 << 755.0 << 10.0;
         QTest::newRow("little room below: still 160")
             << QRectF(500, 0, 30, 24) << QRectF(0, 30, 1280, 100) << 380.0 << 35.0 << 160.0 << 325.0;
         QTest::newRow("screen narrower than the panel")
             << QRectF(100, 0, 20, 24) << QRectF(0, 30, 300, 770) << 380.0 << 35.0 << 755.0 << -90.0;
-        QTest::newRow("no screen") << QRectF(200, 300, 50, 20) << QRectF() << 380.0 << 325.0 << 160.0 << -140.0;
+        QTest::newRow("no screen") << QRectF(200, 300, 50, 20) << QRectF() << 380.0 << 325.0 << 160.0
+                                   << -140.0;
         QTest::newRow("default width") << QRectF(500, 0, 30, 24) << screen << 360.0 << 35.0 << 755.0 << 335.0;
     }
     void geometry() {

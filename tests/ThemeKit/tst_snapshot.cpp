@@ -132,7 +132,8 @@ private slots:
     void menuItemRunsItsClosureOncePerChoice() {
         int runs = 0;
         QMenu menu;
-        auto *item = new HVNMenuItem(QStringLiteral("Check for Updates…"), [&runs] { ++runs; }, &menu);
+        auto *item = new HVNMenuItem(
+            QStringLiteral("Check for Updates…"), [&runs] { ++runs; }, &menu);
         menu.addAction(item);
         item->trigger();
         QCOMPARE(runs, 1);

@@ -58,21 +58,97 @@ QList<QPointF> vertices(const QPainterPath &path) {
 }
 
 // Every symbol name the app's screens use.
-const QStringList kAppSymbols = {
-    "app", "arrow.clockwise", "arrow.right", "arrow.right.circle", "arrow.up.circle.fill",
-    "arrow.up.forward.app", "arrow.up.right", "arrow.up.right.square", "arrowshape.turn.up.left", "atom", "bell",
-    "bell.fill", "book", "brain", "briefcase", "building.columns", "calendar", "calendar.badge.clock",
-    "calendar.badge.plus", "camera", "character.bubble", "chart.xyaxis.line", "checklist", "checkmark",
-    "checkmark.circle.fill", "checkmark.seal", "chevron.left", "chevron.right", "circle", "clock", "clock.badge",
-    "cloud", "cup.and.saucer", "doc.on.doc", "doc.text", "envelope", "envelope.fill", "exclamationmark.triangle",
-    "exclamationmark.triangle.fill", "eye", "eye.slash", "figure.run", "flask", "fork.knife", "frying.pan",
-    "function", "gearshape", "gearshape.2", "globe.americas", "graduationcap", "hammer", "heart", "house",
-    "info.circle", "laptopcomputer", "leaf", "lightbulb", "link", "lock.fill", "lock.shield", "macwindow",
-    "minus.circle", "music.note", "paintpalette", "pencil.and.ruler", "pencil.line", "person.3", "person.badge.key",
-    "person.crop.circle", "person.fill.checkmark", "phone", "plus", "plus.circle.fill", "questionmark.bubble",
-    "scalemass", "slider.horizontal.3", "sparkle.magnifyingglass", "sparkles", "square.and.pencil", "star.circle",
-    "stop.circle.fill", "sun.max", "testtube.2", "text.alignleft", "theatermasks", "trash", "triangle",
-    "wrench.and.screwdriver.fill", "xmark", "xmark.circle", "xmark.circle.fill"};
+const QStringList kAppSymbols = {"app",
+                                 "arrow.clockwise",
+                                 "arrow.right",
+                                 "arrow.right.circle",
+                                 "arrow.up.circle.fill",
+                                 "arrow.up.forward.app",
+                                 "arrow.up.right",
+                                 "arrow.up.right.square",
+                                 "arrowshape.turn.up.left",
+                                 "atom",
+                                 "bell",
+                                 "bell.fill",
+                                 "book",
+                                 "brain",
+                                 "briefcase",
+                                 "building.columns",
+                                 "calendar",
+                                 "calendar.badge.clock",
+                                 "calendar.badge.plus",
+                                 "camera",
+                                 "character.bubble",
+                                 "chart.xyaxis.line",
+                                 "checklist",
+                                 "checkmark",
+                                 "checkmark.circle.fill",
+                                 "checkmark.seal",
+                                 "chevron.left",
+                                 "chevron.right",
+                                 "circle",
+                                 "clock",
+                                 "clock.badge",
+                                 "cloud",
+                                 "cup.and.saucer",
+                                 "doc.on.doc",
+                                 "doc.text",
+                                 "envelope",
+                                 "envelope.fill",
+                                 "exclamationmark.triangle",
+                                 "exclamationmark.triangle.fill",
+                                 "eye",
+                                 "eye.slash",
+                                 "figure.run",
+                                 "flask",
+                                 "fork.knife",
+                                 "frying.pan",
+                                 "function",
+                                 "gearshape",
+                                 "gearshape.2",
+                                 "globe.americas",
+                                 "graduationcap",
+                                 "hammer",
+                                 "heart",
+                                 "house",
+                                 "info.circle",
+                                 "laptopcomputer",
+                                 "leaf",
+                                 "lightbulb",
+                                 "link",
+                                 "lock.fill",
+                                 "lock.shield",
+                                 "macwindow",
+                                 "minus.circle",
+                                 "music.note",
+                                 "paintpalette",
+                                 "pencil.and.ruler",
+                                 "pencil.line",
+                                 "person.3",
+                                 "person.badge.key",
+                                 "person.crop.circle",
+                                 "person.fill.checkmark",
+                                 "phone",
+                                 "plus",
+                                 "plus.circle.fill",
+                                 "questionmark.bubble",
+                                 "scalemass",
+                                 "slider.horizontal.3",
+                                 "sparkle.magnifyingglass",
+                                 "sparkles",
+                                 "square.and.pencil",
+                                 "star.circle",
+                                 "stop.circle.fill",
+                                 "sun.max",
+                                 "testtube.2",
+                                 "text.alignleft",
+                                 "theatermasks",
+                                 "trash",
+                                 "triangle",
+                                 "wrench.and.screwdriver.fill",
+                                 "xmark",
+                                 "xmark.circle",
+                                 "xmark.circle.fill"};
 } // namespace
 
 class TstThemeWidgets : public QObject {
@@ -118,7 +194,8 @@ private slots:
     void filledButtonSize() {
         HVNButtonStyle button(QStringLiteral("Open"));
         QCOMPARE(button.sizeHint().height(), 38);
-        const int text = int(std::ceil(QFontMetricsF(HVNFont::mono(12)).horizontalAdvance(QStringLiteral("OPEN"))));
+        const int text =
+            int(std::ceil(QFontMetricsF(HVNFont::mono(12)).horizontalAdvance(QStringLiteral("OPEN"))));
         QCOMPARE(button.sizeHint().width(), text + 32);
     }
 
@@ -160,7 +237,9 @@ private slots:
         QCOMPARE(tab.mid(0, 6), QList<QPointF>({{12, 0}, {97, 0}, {99.5, 5}, {93, 38}, {89, 40}, {12, 40}}));
         QCOMPARE(tab.mid(6, 3), QList<QPointF>({{0, 28}, {0, 12}, {12, 0}}));
         const QList<QPointF> blob = vertices(NotchBlob().path(QRectF(0, 0, 42, 40)));
-        QCOMPARE(blob, QList<QPointF>({{11, 0}, {30, 0}, {42, 12}, {42, 28}, {30, 40}, {4, 40}, {0.5, 35}, {7, 2}, {11, 0}}));
+        QCOMPARE(blob,
+                 QList<QPointF>(
+                     {{11, 0}, {30, 0}, {42, 12}, {42, 28}, {30, 40}, {4, 40}, {0.5, 35}, {7, 2}, {11, 0}}));
         // Rounded left corners stay inside the rectangle.
         QVERIFY(NotchTab().path(QRectF(0, 0, 100, 40)).boundingRect().left() >= 0);
     }
@@ -171,8 +250,10 @@ private slots:
         QTest::addColumn<bool>("picture");
         QTest::newRow("mark") << HVNLogo::picturePath(HVNLogoKind::Mark) << QSize(54, 54) << true;
         QTest::newRow("tile") << HVNLogo::picturePath(HVNLogoKind::Tile) << QSize(54, 54) << true;
-        QTest::newRow("missing picture") << QStringLiteral(":/hvn/logo/nothing-here.svg") << QSize(54, 54) << false;
-        QTest::newRow("unreadable picture") << QStringLiteral(":/hvn/fonts/Inter-LICENSE.txt") << QSize(54, 54) << false;
+        QTest::newRow("missing picture")
+            << QStringLiteral(":/hvn/logo/nothing-here.svg") << QSize(54, 54) << false;
+        QTest::newRow("unreadable picture")
+            << QStringLiteral(":/hvn/fonts/Inter-LICENSE.txt") << QSize(54, 54) << false;
     }
     void logo() {
         QFETCH(QString, path);
@@ -189,7 +270,8 @@ private slots:
         const QImage img = logo.grab().toImage();
         int drawn = 0;
         for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x) drawn += img.pixelColor(x, y) != img.pixelColor(0, 0);
+            for (int x = 0; x < img.width(); ++x)
+                drawn += img.pixelColor(x, y) != img.pixelColor(0, 0);
         QVERIFY(drawn > 100);
     }
 
@@ -270,7 +352,8 @@ private slots:
     void eyebrowShowsUpperCase() {
         Eyebrow eyebrow(QStringLiteral("Today"));
         QCOMPARE(eyebrow.text(), QStringLiteral("TODAY"));
-        const int text = int(std::ceil(8 + 9 + 10 + QFontMetricsF(HVNFont::mono(11)).horizontalAdvance("TODAY") + 11));
+        const int text =
+            int(std::ceil(8 + 9 + 10 + QFontMetricsF(HVNFont::mono(11)).horizontalAdvance("TODAY") + 11));
         QCOMPARE(eyebrow.sizeHint().width(), text);
         hvnTheme(&eyebrow, ThemeAppearance::Light);
         const QImage img = eyebrow.grab().toImage();
@@ -330,7 +413,8 @@ private slots:
         const QColor tint(0x1F, 0x6F, 0xB5);
         for (const QString &name : kAppSymbols) {
             QVERIFY2(SymbolTable::has(name), qPrintable(name));
-            const QImage img = SymbolTable::pixmap(name, tint, 24, 2).toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage img =
+                SymbolTable::pixmap(name, tint, 24, 2).toImage().convertToFormat(QImage::Format_ARGB32);
             QCOMPARE(img.size(), QSize(48, 48));
             int inked = 0;
             for (int y = 0; y < img.height(); ++y)
