@@ -1,0 +1,12 @@
+# Desktop services against the real components: gnome-keyring's Secret Service and our own notification
+# server on private buses, X11 under Xvfb.
+set(HVN_SERVERS_DIR ${CMAKE_SOURCE_DIR}/tests/servers)
+
+hvn_test(NAME tst_keychain SOURCES Platform/tst_keychain.cpp LIBS Platform LABELS integration TIMEOUT 120
+         WRAP ${HVN_SERVERS_DIR}/keyring-run.sh ENV QT_QPA_PLATFORM=offscreen)
+hvn_test(NAME tst_keychain_unavailable SOURCES Platform/tst_keychain_unavailable.cpp LIBS Platform
+         LABELS integration TIMEOUT 60 WRAP ${HVN_SERVERS_DIR}/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)
+# The same cases with no session bus at all.
+add_test(NAME tst_keychain_nobus COMMAND $<TARGET_FILE:tst_keychain_unavailable>)
+set_tests_properties(tst_keychain_nobus PROPERTIES TIMEOUT 60 LABELS unit ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/hvn-no-bus;DISPLAY=")
