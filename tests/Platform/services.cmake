@@ -19,3 +19,6 @@ target_compile_definitions(tst_notifications PRIVATE HVN_NOTIFY_SERVER="$<TARGET
 add_dependencies(tst_notifications hvn_notify_server)
 hvn_test(NAME tst_wake SOURCES Platform/tst_wake.cpp LIBS Platform LABELS integration TIMEOUT 60
          WRAP ${HVN_SERVERS_DIR}/dbus-run.sh --system ENV QT_QPA_PLATFORM=offscreen)
+hvn_test(NAME tst_hotkey SOURCES Platform/tst_hotkey.cpp LIBS ScreenKit Platform LABELS gui TIMEOUT 90
+         WRAP ${HVN_SERVERS_DIR}/xvfb-run.sh)
+hvn_test(NAME tst_hotkey_nox11 SOURCES Platform/tst_hotkey_nox11.cpp LIBS ScreenKit Platform LABELS unit TIMEOUT 30)

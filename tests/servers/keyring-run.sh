@@ -6,7 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${1:-}" != "--inside" ]; then
-  exec "$here/dbus-run.sh" "$0" --inside "$@"
+  exec "$here/dbus-run.sh" --system "$0" --inside "$@"
 fi
 shift
 eval "$(printf 'hvn-test-keyring' | gnome-keyring-daemon --unlock --components=secrets)"
