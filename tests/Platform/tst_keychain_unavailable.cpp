@@ -1,8 +1,10 @@
 // Runs where no Secret Service can be reached: on a private bus that nobody serves secrets on (and
 // that starts nothing on demand), or with no session bus at all.
 #include "AwaitTask.h"
+#include "EmailKit/Transport/Keychain.h"
 #include "Platform/Keychain.h"
 #include "Platform/Sandbox.h"
+#include "ScreenKit/Core/Keychain.h"
 
 #include <QCoroTask>
 #include <QTest>
