@@ -1,0 +1,68 @@
+#include "main/Hub/Hub.h"
+
+#include "Platform/Defaults.h"
+#include "main/Hub/Site.h"
+
+namespace Halvenor {
+
+Hub &Hub::shared() {
+    static Hub *hub = new Hub;
+    return *hub;
+}
+
+void Hub::setPage(HubPage page) {
+    if (page == m_page) return;
+    m_page = page;
+    emit pageChanged(page);
+}
+
+static QString switchKey(HubPage page) {
+    return QStringLiteral("hubOn-") + id(page);
+}
+
+bool Hub::isOn(HubPage page) const {
+    if (const auto it = m_on.constFind(id(page)); it != m_on.cend()) return *it;
+    return Platform::Defaults::boolValue(switchKey(page)).value_or(true);
+}
+
+void Hub::set(HubPage page, bool on) {
+    Platform::Defaults::setValue(switchKey(page), on);
+    m_on.insert(id(page), on);
+    if (const auto it = m_actions.constFind(id(page)); it != m_actions.cend()) {
+        if (on && it->start) it->start();
+        if (it->setMenuBarVisible) it->setMenuBarVisible(on);
+    }
+    emit switchChanged(page, on);
+}
+
+void Hub::setToolActions(HubPage page, ToolActions actions) {
+    m_actions.insert(id(page), std::move(actions));
+}
+
+QString Hub::version() {
+    return QStringLiteral(HVN_VERSION);
+}
+
+QString Hub::legalText() {
+    const QString host = Site::host();
+    return QStringList{
+        QStringLiteral("© 2026 Halvenor. All rights reserved."),
+        QStringLiteral(
+            "Bellquill, Inkwren, and Glintara were made by Halvenor. The app is built with Qt (LGPL 3), "
+            "QCoro (MIT), QtKeychain (BSD), ICU (Unicode License), zlib (zlib License), xcb (MIT), "
+            "Tesseract (Apache 2.0) and libphonenumber (Apache 2.0), as installed by your system. "
+            "It uses the typeface Inter by Rasmus Andersson under the SIL Open Font License 1.1 (see "
+            "Inter-LICENSE.txt in the app)."),
+        QStringLiteral(
+            "Halvenor isn’t affiliated with or endorsed by Apple, Google, Yahoo, Microsoft, or Anthropic. "
+            "Their names are used only to say which services the apps work with."),
+        QStringLiteral(
+            "Using the optional Claude API key? Anthropic only allows people 18 and older to use its "
+            "API, and its terms apply."),
+        QStringLiteral("Terms: ") + host + QStringLiteral("/terms · Privacy: ") + host +
+            QStringLiteral("/privacy"),
+    }
+        .join(QLatin1Char('\n'));
+}
+
+} // namespace Halvenor
