@@ -2,3 +2,10 @@
 hvn_test(NAME tst_hub_model SOURCES Hub/tst_hub_model.cpp LIBS HalvenorHub LABELS unit)
 hvn_test(NAME tst_single_instance SOURCES Hub/tst_single_instance.cpp LIBS HalvenorHub LABELS integration
          TIMEOUT 60)
+# The whole hub on a private session bus (our notification server answers there), offscreen,
+# with the clock pinned at 08:38 on a Wednesday of the fixture school: 12 minutes of Geometry left.
+hvn_test(NAME tst_hub_app SOURCES Hub/tst_hub_app.cpp LIBS HalvenorHub LABELS integration gui TIMEOUT 120
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh
+         ENV QT_QPA_PLATFORM=offscreen TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
+target_compile_definitions(tst_hub_app PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>")
+add_dependencies(tst_hub_app hvn_notify_server)

@@ -1,0 +1,48 @@
+#pragma once
+// The app's start-up and the owner of the hub window: applies the look, lets the self-test modes
+// run instead of the app, keeps one running copy, connects the tools through their hooks, starts
+// the switched-on tools, routes notification responses, and builds the hub window on demand
+// (reused while open, released when closed).
+#include "main/Hub/HubPage.h"
+
+#include <QObject>
+#include <QPointer>
+#include <optional>
+
+class QMainWindow;
+
+namespace Halvenor {
+
+class Hub;
+class HubMenuBar;
+class HubWindow;
+class SingleInstance;
+
+class HubDelegate : public QObject {
+    Q_OBJECT
+public:
+    explicit HubDelegate(QObject *parent = nullptr);
+    ~HubDelegate() override;
+
+    // The launch. An exit status when the process should end now (a self-test ran, or another
+    // copy already runs); nullopt when the app goes on running.
+    std::optional<int> launch();
+
+    // Shows the hub window on a page, building the window when it is not open.
+    void show(HubPage page);
+
+    Hub &hub() const { return m_hub; }
+    HubWindow *window() const { return m_window; }
+    HubMenuBar *menuBar() const { return m_menuBar; }
+
+private:
+    void installMainMenu(QMainWindow *window);
+    void about();
+
+    Hub &m_hub;
+    QPointer<HubWindow> m_window;
+    HubMenuBar *m_menuBar = nullptr;
+    SingleInstance *m_instance = nullptr;
+};
+
+} // namespace Halvenor

@@ -1,0 +1,48 @@
+#pragma once
+// The hub's one tray item: the logo, the school countdown title kept as the item's title and
+// shown in its tooltip, a left click that opens the hub, and a right-click menu built afresh
+// from the switches each time it opens.
+#include "main/Hub/HubPage.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace Halvenor {
+
+class Hub;
+
+class HubMenuBar : public QObject {
+    Q_OBJECT
+public:
+    HubMenuBar(Hub &hub, std::function<void(HubPage)> openPage, QObject *parent = nullptr);
+    ~HubMenuBar() override;
+
+    void start();
+    // A title differing from the current one replaces it; an equal one changes nothing.
+    void setTitle(const QString &title);
+    QString title() const { return m_title; }
+    QSystemTrayIcon *item() const { return m_item; }
+
+    // Fills a menu with the entries for the switches of this moment.
+    void buildMenu(QMenu *menu);
+    // Each tool's own menu for the submenus; empty until set (the app points them at the facades).
+    std::function<QMenu *(QWidget *)> bellquillMenu;
+
+    static constexpr const char *tooltip = "Halvenor: click for Bellquill and Inkwren, right-click for more";
+
+signals:
+    void titleChanged(const QString &title);
+
+private:
+    Hub &m_hub;
+    std::function<void(HubPage)> m_openPage;
+    QSystemTrayIcon *m_item = nullptr;
+    QMenu *m_menu = nullptr;
+    QString m_title;
+};
+
+} // namespace Halvenor

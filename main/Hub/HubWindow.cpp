@@ -1,0 +1,337 @@
+#include "main/Hub/HubWindow.h"
+
+#include "main/Hub/Hub.h"
+#include "Platform/Defaults.h"
+#include "ThemeKit/HVN.h"
+#include "ThemeKit/HVNFont.h"
+#include "ThemeKit/HVNFooterBar.h"
+#include "ThemeKit/HVNLogo.h"
+#include "ThemeKit/SymbolTable.h"
+#include "ThemeKit/Theme.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace ThemeKit;
+
+namespace Halvenor {
+
+namespace {
+
+// Paints its own background in a palette colour.
+class Fill : public QWidget {
+public:
+    Fill(const HVNColor &color, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_color(color)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), m_color.resolve(this));
+    }
+
+private:
+    HVNColor m_color;
+};
+
+// The brand above the sidebar list: logo tile and name; goes Home.
+class SidebarBrand : public QAbstractButton {
+public:
+    explicit SidebarBrand(QWidget *parent = nullptr)
+        : QAbstractButton(parent)
+    {
+        setToolTip(QStringLiteral("Go to Home"));
+        setAccessibleName(QStringLiteral("Halvenor, go to Home"));
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+        auto *row = new QHBoxLayout(this);
+        row->setContentsMargins(10, 6, 10, 6);
+        row->setSpacing(10);
+        row->addWidget(new HVNLogo(HVNLogoKind::Tile, 28, this));
+        auto *name = new QLabel(QStringLiteral("Halvenor"), this);
+        QFont f = HVNFont::sans(15, QFont::DemiBold);
+        f.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
+        name->setFont(f);
+        QPalette pal = name->palette();
+        pal.setColor(QPalette::WindowText, HVN::ink().resolve(this));
+        name->setPalette(pal);
+        row->addWidget(name);
+        row->addStretch();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!underMouse())
+            return;
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(HVN::surface2().resolve(this));
+        p.drawRoundedRect(QRectF(rect()), 10, 10);
+    }
+};
+
+// One page row of the sidebar list: symbol and title, highlighted when selected.
+class SidebarRow : public QAbstractButton {
+public:
+    SidebarRow(HubPage page, QWidget *parent = nullptr)
+        : QAbstractButton(parent)
+        , m_page(page)
+    {
+        setCheckable(true);
+        setText(title(page));
+        setAccessibleName(title(page));
+        setAttribute(Qt::WA_Hover);
+        setFixedHeight(30);
+        setCursor(Qt::PointingHandCursor);
+    }
+    HubPage page() const { return m_page; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (isChecked() || underMouse()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(HVN::surface2().resolve(this));
+            p.drawRoundedRect(QRectF(rect()).adjusted(0, 1, 0, -1), 8, 8);
+        }
+        const QColor ink = HVN::ink().resolve(this);
+        const QPixmap symbol = SymbolTable::pixmap(icon(m_page), isChecked() ? HVN::highlight().resolve(this) : ink,
+                                                   16, devicePixelRatioF());
+        p.drawPixmap(QPointF(10, (height() - 16) / 2.0), symbol);
+        p.setFont(HVNFont::sans(13, isChecked() ? QFont::DemiBold : QFont::Normal));
+        p.setPen(ink);
+        p.drawText(QRect(34, 0, width() - 40, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+
+private:
+    HubPage m_page;
+};
+
+QLabel *sectionHeader(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(HVNFont::sans(11, QFont::DemiBold));
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, HVN::muted().resolve(parent));
+    l->setPalette(pal);
+    l->setContentsMargins(10, 10, 0, 2);
+    return l;
+}
+
+} // namespace
+
+HubWindow::HubWindow(Hub &hub, QList<QPair<HubPage, PageFactory>> pages, QWidget *parent)
+    : QMainWindow(parent)
+    , m_hub(hub)
+    , m_factories(std::move(pages))
+{
+    setWindowTitle(QStringLiteral("Halvenor"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(960, 620);
+    hvnTheme(this);
+
+    auto *root = new QWidget(this);
+    auto *columns = new QHBoxLayout(root);
+    columns->setContentsMargins(0, 0, 0, 0);
+    columns->setSpacing(0);
+    columns->addWidget(buildSidebar());
+
+    auto *detail = new Fill(HVN::bg(), root);
+    auto *detailColumn = new QVBoxLayout(detail);
+    detailColumn->setContentsMargins(0, 0, 0, 0);
+    detailColumn->setSpacing(0);
+    auto *topBar = new QHBoxLayout;
+    topBar->setContentsMargins(16, 10, 16, 10);
+    m_topBar = new TopBarLabel(detail);
+    topBar->addWidget(m_topBar);
+    topBar->addStretch();
+    detailColumn->addLayout(topBar);
+    m_stack = new QStackedWidget(detail);
+    detailColumn->addWidget(m_stack, 1);
+    m_footer = new HVNFooterBar(detail);
+    detailColumn->addWidget(m_footer);
+    columns->addWidget(detail, 1);
+    setCentralWidget(root);
+
+    resize(1120, 760);
+    const QByteArray saved = Platform::Defaults::value(QLatin1String(geometryKey)).toByteArray();
+    m_restored = !saved.isEmpty() && restoreGeometry(saved);
+
+    connect(&m_hub, &Hub::pageChanged, this, &HubWindow::showPage);
+    showPage(m_hub.page());
+}
+
+bool HubWindow::hasPage(HubPage page) const
+{
+    for (const auto &f : m_factories)
+        if (f.first == page)
+            return true;
+    return false;
+}
+
+QWidget *HubWindow::buildSidebar()
+{
+    auto *side = new Fill(HVN::bgSoft(), this);
+    side->setMinimumWidth(200);
+    side->setMaximumWidth(270);
+    side->setFixedWidth(220);
+    auto *col = new QVBoxLayout(side);
+    col->setContentsMargins(10, 6, 10, 8);
+    col->setSpacing(2);
+    auto *brand = new SidebarBrand(side);
+    connect(brand, &QAbstractButton::clicked, this, [this] { m_hub.setPage(HubPage::home); });
+    col->addWidget(brand);
+    col->addSpacing(8);
+
+    m_rows = new QButtonGroup(this);
+    m_rows->setExclusive(true);
+    auto addRow = [&](HubPage page) {
+        auto *row = new SidebarRow(page, side);
+        m_rows->addButton(row);
+        connect(row, &QAbstractButton::clicked, this, [this, page] { m_hub.setPage(page); });
+        col->addWidget(row);
+    };
+    // Only the pages this build has get a row.
+    if (hasPage(HubPage::home))
+        addRow(HubPage::home);
+    bool header = false;
+    for (HubPage page : {HubPage::calendar, HubPage::email, HubPage::screen}) {
+        if (!hasPage(page))
+            continue;
+        if (!header) {
+            col->addWidget(sectionHeader(QStringLiteral("Apps"), side));
+            header = true;
+        }
+        addRow(page);
+    }
+    if (hasPage(HubPage::settings)) {
+        col->addSpacing(10);
+        addRow(HubPage::settings);
+    }
+    col->addStretch();
+    return side;
+}
+
+void HubWindow::showPage(HubPage page)
+{
+    if (!hasPage(page) && !m_factories.isEmpty())
+        page = m_factories.first().first;
+    m_shown = page;
+    QWidget *view = m_views.value(id(page));
+    if (!view) {
+        for (const auto &f : m_factories)
+            if (f.first == page)
+                view = f.second();
+        if (!view)
+            return;
+        m_views.insert(id(page), view);
+        m_stack->addWidget(view);
+    }
+    m_stack->setCurrentWidget(view);
+    m_footer->setVisible(page != HubPage::home);
+    m_topBar->setPage(page);
+    for (QAbstractButton *b : m_rows->buttons())
+        b->setChecked(static_cast<SidebarRow *>(b)->page() == page);
+}
+
+void HubWindow::closeEvent(QCloseEvent *event)
+{
+    Platform::Defaults::setValue(QLatin1String(geometryKey), saveGeometry());
+    QMainWindow::closeEvent(event);
+}
+
+void HubWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    saveGeometryLater();
+}
+
+void HubWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    saveGeometryLater();
+}
+
+void HubWindow::saveGeometryLater()
+{
+    if (!isVisible())
+        return;
+    // One write after a drag settles, not one per pixel.
+    if (!m_saveTimer) {
+        m_saveTimer = new QTimer(this);
+        m_saveTimer->setSingleShot(true);
+        m_saveTimer->setInterval(500);
+        connect(m_saveTimer, &QTimer::timeout, this, [this] {
+            Platform::Defaults::setValue(QLatin1String(geometryKey), saveGeometry());
+        });
+    }
+    m_saveTimer->start();
+}
+
+TopBarLabel::TopBarLabel(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void TopBarLabel::setPage(HubPage page)
+{
+    m_page = page;
+    setAccessibleName(text());
+    updateGeometry();
+    update();
+}
+
+QString TopBarLabel::text() const
+{
+    return QStringLiteral("HALVENOR / ") + title(m_page).toUpper();
+}
+
+QSize TopBarLabel::sizeHint() const
+{
+    const QFontMetrics fm(HVNFont::mono(11, QFont::Medium));
+    const int w = 6 + 7 + 8 + fm.horizontalAdvance(QStringLiteral("HALVENOR")) + 8 +
+                  fm.horizontalAdvance(QStringLiteral("/")) + 8 + fm.horizontalAdvance(title(m_page).toUpper()) + 6;
+    return {w, qMax(fm.height(), 7) + 4};
+}
+
+void TopBarLabel::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QFont font = HVNFont::mono(11, QFont::Medium);
+    p.setFont(font);
+    const QFontMetrics fm(font);
+    qreal x = 6;
+    const qreal mid = height() / 2.0;
+    p.fillRect(QRectF(x, mid - 3.5, 7, 7), HVN::highlight().resolve(this));
+    x += 7 + 8;
+    auto draw = [&](const QString &t, QColor c) {
+        p.setPen(c);
+        p.drawText(QPointF(x, mid + (fm.ascent() - fm.descent()) / 2.0), t);
+        x += fm.horizontalAdvance(t) + 8;
+    };
+    const QColor muted = HVN::muted().resolve(this);
+    QColor faint = muted;
+    faint.setAlphaF(muted.alphaF() * 0.6);
+    draw(QStringLiteral("HALVENOR"), muted);
+    draw(QStringLiteral("/"), faint);
+    draw(title(m_page).toUpper(), HVN::ink().resolve(this));
+}
+
+} // namespace Halvenor
