@@ -246,6 +246,23 @@ private slots:
         QCOMPARE(ran, handler == QStringLiteral("none") ? QStringList() : QStringList{handler});
     }
 
+    void signalsThatOvertakeTheReply() {
+        // The server sends ActionInvoked, then NotificationClosed, before its answer to Notify.
+        QVERIFY(server.start({QStringLiteral("--invoke-on-notify"), QStringLiteral("DONE"),
+                              QStringLiteral("--close-on-notify")}));
+        Fixture f;
+        QList<NotificationResponse> seen;
+        f.router.setHandler(QString(), [&](const NotificationResponse &r) { seen << r; });
+        const uint first = awaitTask(f.notifications.show(request(QStringLiteral("quick"), evening)));
+        QTRY_COMPARE(seen.size(), 1);
+        QCOMPARE(seen.at(0).identifier, QStringLiteral("quick"));
+        QCOMPARE(seen.at(0).actionId, QStringLiteral("DONE"));
+        // Closed as well: the next one of the same identifier is a new notification.
+        awaitTask(f.notifications.show(request(QStringLiteral("quick"), evening)));
+        QCOMPARE(server.calls().at(1).toObject().value("replacesId").toInt(), 0);
+        QVERIFY(first != 0);
+    }
+
     void othersNotificationsAreIgnored() {
         QVERIFY(server.start());
         Fixture f;
