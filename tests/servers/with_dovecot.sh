@@ -6,7 +6,8 @@
 #   IW_TEST_CA_FILE         the CA that signed the servers' certificate (host localhost)
 #   IW_TEST_IMAP_PORT       full server
 #   IW_TEST_IMAP_PORT_NOMOVE, IW_TEST_IMAP_PORT_BARE
-#   IW_TEST_IMAP_USERS      passwd-file; append "user:{PLAIN}password::::::" lines to add users
+#   IW_TEST_IMAP_USERS      how many users there are: userN@example.test with the password
+#                           pw-N-"quoted\ for N = 1 … IW_TEST_IMAP_USERS, each with an empty mailbox
 #   IW_TEST_IMAP_DIR        where each server keeps its mail: DIR/<full|nomove|bare>/mail/<user>/Maildir
 # The servers are stopped and everything removed when PROGRAM ends.
 set -uo pipefail
@@ -25,7 +26,8 @@ trap stop EXIT
 trap 'exit 130' INT TERM
 
 "$here/make_test_certs.sh" "$dir/tls" || exit 1
-: >"$dir/users"
+users=60
+for n in $(seq $users); do printf 'user%d@example.test:{PLAIN}pw-%d-"quoted\\::::::\n' "$n" "$n"; done >"$dir/users"
 chmod 755 "$dir"
 chmod 644 "$dir/users"
 for caps in full nomove bare; do
@@ -38,7 +40,7 @@ for caps in full nomove bare; do
     bare) export IW_TEST_IMAP_PORT_BARE=$port ;;
   esac
 done
-export IW_TEST_CA_FILE=$dir/tls/ca.crt IW_TEST_IMAP_USERS=$dir/users IW_TEST_IMAP_DIR=$dir
+export IW_TEST_CA_FILE=$dir/tls/ca.crt IW_TEST_IMAP_USERS=$users IW_TEST_IMAP_DIR=$dir
 "$@"
 rc=$?
 exit $rc
