@@ -3,6 +3,7 @@
 #include "Platform/Json.h"
 
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <limits>
 
 namespace EmailKit {
@@ -26,6 +27,12 @@ MailMessage MailMessage::fromJson(const QJsonValue &v, const QString &path) {
     m.fromAddress = o.string(QStringLiteral("fromAddress"));
     m.replyTo = o.string(QStringLiteral("replyTo"));
     m.subject = o.string(QStringLiteral("subject"));
+    // Internet date-time with whole seconds only, as the file is written.
+    static const QRegularExpression form(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d(Z|[+-]\\d\\d:\\d\\d)$"));
+    if (!form.match(o.string(QStringLiteral("date"))).hasMatch())
+        throw Platform::DecodingError(o.pathOf(QStringLiteral("date")),
+                                      QStringLiteral("not an ISO-8601 date"));
     m.date = o.dateIso(QStringLiteral("date"));
     m.body = o.string(QStringLiteral("body"));
     m.isBulk = o.boolean(QStringLiteral("isBulk"));

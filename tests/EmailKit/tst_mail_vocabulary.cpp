@@ -232,6 +232,8 @@ private slots:
         QTest::newRow("missing body") << "body" << QJsonValue(QJsonValue::Undefined);
         QTest::newRow("missing isBulk") << "isBulk" << QJsonValue(QJsonValue::Undefined);
         QTest::newRow("date without zone") << "date" << QJsonValue("2026-11-05T14:30:15");
+        QTest::newRow("date with fractional seconds") << "date" << QJsonValue("2026-11-05T14:30:15.250Z");
+        QTest::newRow("date without seconds") << "date" << QJsonValue("2026-11-05T14:30Z");
         QTest::newRow("account id not a UUID") << "accountID" << QJsonValue("7");
     }
     void mailMessageJsonIsStrict() {
@@ -243,6 +245,8 @@ private slots:
         m.date = QDateTime::currentDateTimeUtc();
         QJsonObject o = toJson(m).toObject();
         QCOMPARE(MailMessage::fromJson(o).uid, 4294967295u);
+        o.insert(QStringLiteral("date"), QStringLiteral("2026-11-05T09:30:15-05:00"));
+        QCOMPARE(MailMessage::fromJson(o).date, QDateTime(QDate(2026, 11, 5), QTime(14, 30, 15), Qt::UTC));
         if (value.isUndefined())
             o.remove(key);
         else
