@@ -25,6 +25,14 @@ stop() {
 trap stop EXIT
 trap 'exit 130' INT TERM
 
+# Should this script be killed outright (a test timeout), the servers still go.
+(
+  while kill -0 $$ 2>/dev/null; do sleep 1; done
+  [ -f "$dir/pids" ] && kill -TERM $(cat "$dir/pids") 2>/dev/null
+  sleep 5
+  rm -rf "$dir"
+) >/dev/null 2>&1 &
+
 "$here/make_test_certs.sh" "$dir/tls" || exit 1
 users=60
 for n in $(seq $users); do printf 'user%d@example.test:{PLAIN}pw-%d-"quoted\\::::::\n' "$n" "$n"; done >"$dir/users"
@@ -34,6 +42,7 @@ for caps in full nomove bare; do
   port=$("$here/free_port.sh") || exit 1
   pid=$("$here/dovecot_start.sh" "$dir/$caps" "$port" "$dir/tls" "$dir/users" "$caps") || exit 1
   pids+=("$pid")
+  echo "$pid" >>"$dir/pids"
   case $caps in
     full) export IW_TEST_IMAP_PORT=$port ;;
     nomove) export IW_TEST_IMAP_PORT_NOMOVE=$port ;;
