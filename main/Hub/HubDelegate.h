@@ -4,6 +4,7 @@
 // the switched-on tools, routes notification responses, and builds the hub window on demand
 // (reused while open, released when closed).
 #include "main/Hub/HubPage.h"
+#include "main/Hub/HubWindow.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,5 @@
 #include "main/Hub/HubWindow.h"
 
-#include "main/Hub/Hub.h"
 #include "Platform/Defaults.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
@@ -8,6 +7,7 @@
 #include "ThemeKit/HVNLogo.h"
 #include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/Theme.h"
+#include "main/Hub/Hub.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -31,13 +31,10 @@ class Fill : public QWidget {
 public:
     Fill(const HVNColor &color, QWidget *parent = nullptr)
         : QWidget(parent)
-        , m_color(color)
-    {
-    }
+        , m_color(color) {}
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.fillRect(rect(), m_color.resolve(this));
     }
@@ -50,8 +47,7 @@ private:
 class SidebarBrand : public QAbstractButton {
 public:
     explicit SidebarBrand(QWidget *parent = nullptr)
-        : QAbstractButton(parent)
-    {
+        : QAbstractButton(parent) {
         setToolTip(QStringLiteral("Go to Home"));
         setAccessibleName(QStringLiteral("Halvenor, go to Home"));
         setCursor(Qt::PointingHandCursor);
@@ -72,10 +68,8 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        if (!underMouse())
-            return;
+    void paintEvent(QPaintEvent *) override {
+        if (!underMouse()) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
@@ -89,8 +83,7 @@ class SidebarRow : public QAbstractButton {
 public:
     SidebarRow(HubPage page, QWidget *parent = nullptr)
         : QAbstractButton(parent)
-        , m_page(page)
-    {
+        , m_page(page) {
         setCheckable(true);
         setText(title(page));
         setAccessibleName(title(page));
@@ -101,8 +94,7 @@ public:
     HubPage page() const { return m_page; }
 
 protected:
-    void paintEvent(QPaintEvent *) override
-    {
+    void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         if (isChecked() || underMouse()) {
@@ -111,8 +103,9 @@ protected:
             p.drawRoundedRect(QRectF(rect()).adjusted(0, 1, 0, -1), 8, 8);
         }
         const QColor ink = HVN::ink().resolve(this);
-        const QPixmap symbol = SymbolTable::pixmap(icon(m_page), isChecked() ? HVN::highlight().resolve(this) : ink,
-                                                   16, devicePixelRatioF());
+        const QPixmap symbol =
+            SymbolTable::pixmap(Halvenor::icon(m_page), isChecked() ? HVN::highlight().resolve(this) : ink,
+                                16, devicePixelRatioF());
         p.drawPixmap(QPointF(10, (height() - 16) / 2.0), symbol);
         p.setFont(HVNFont::sans(13, isChecked() ? QFont::DemiBold : QFont::Normal));
         p.setPen(ink);
@@ -123,8 +116,7 @@ private:
     HubPage m_page;
 };
 
-QLabel *sectionHeader(const QString &text, QWidget *parent)
-{
+QLabel *sectionHeader(const QString &text, QWidget *parent) {
     auto *l = new QLabel(text, parent);
     l->setFont(HVNFont::sans(11, QFont::DemiBold));
     QPalette pal = l->palette();
@@ -139,8 +131,7 @@ QLabel *sectionHeader(const QString &text, QWidget *parent)
 HubWindow::HubWindow(Hub &hub, QList<QPair<HubPage, PageFactory>> pages, QWidget *parent)
     : QMainWindow(parent)
     , m_hub(hub)
-    , m_factories(std::move(pages))
-{
+    , m_factories(std::move(pages)) {
     setWindowTitle(QStringLiteral("Halvenor"));
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(960, 620);
@@ -177,16 +168,13 @@ HubWindow::HubWindow(Hub &hub, QList<QPair<HubPage, PageFactory>> pages, QWidget
     showPage(m_hub.page());
 }
 
-bool HubWindow::hasPage(HubPage page) const
-{
+bool HubWindow::hasPage(HubPage page) const {
     for (const auto &f : m_factories)
-        if (f.first == page)
-            return true;
+        if (f.first == page) return true;
     return false;
 }
 
-QWidget *HubWindow::buildSidebar()
-{
+QWidget *HubWindow::buildSidebar() {
     auto *side = new Fill(HVN::bgSoft(), this);
     side->setMinimumWidth(200);
     side->setMaximumWidth(270);
@@ -208,12 +196,10 @@ QWidget *HubWindow::buildSidebar()
         col->addWidget(row);
     };
     // Only the pages this build has get a row.
-    if (hasPage(HubPage::home))
-        addRow(HubPage::home);
+    if (hasPage(HubPage::home)) addRow(HubPage::home);
     bool header = false;
     for (HubPage page : {HubPage::calendar, HubPage::email, HubPage::screen}) {
-        if (!hasPage(page))
-            continue;
+        if (!hasPage(page)) continue;
         if (!header) {
             col->addWidget(sectionHeader(QStringLiteral("Apps"), side));
             header = true;
@@ -228,18 +214,14 @@ QWidget *HubWindow::buildSidebar()
     return side;
 }
 
-void HubWindow::showPage(HubPage page)
-{
-    if (!hasPage(page) && !m_factories.isEmpty())
-        page = m_factories.first().first;
+void HubWindow::showPage(HubPage page) {
+    if (!hasPage(page) && !m_factories.isEmpty()) page = m_factories.first().first;
     m_shown = page;
     QWidget *view = m_views.value(id(page));
     if (!view) {
         for (const auto &f : m_factories)
-            if (f.first == page)
-                view = f.second();
-        if (!view)
-            return;
+            if (f.first == page) view = f.second();
+        if (!view) return;
         m_views.insert(id(page), view);
         m_stack->addWidget(view);
     }
@@ -250,68 +232,57 @@ void HubWindow::showPage(HubPage page)
         b->setChecked(static_cast<SidebarRow *>(b)->page() == page);
 }
 
-void HubWindow::closeEvent(QCloseEvent *event)
-{
+void HubWindow::closeEvent(QCloseEvent *event) {
     Platform::Defaults::setValue(QLatin1String(geometryKey), saveGeometry());
     QMainWindow::closeEvent(event);
 }
 
-void HubWindow::moveEvent(QMoveEvent *event)
-{
+void HubWindow::moveEvent(QMoveEvent *event) {
     QMainWindow::moveEvent(event);
     saveGeometryLater();
 }
 
-void HubWindow::resizeEvent(QResizeEvent *event)
-{
+void HubWindow::resizeEvent(QResizeEvent *event) {
     QMainWindow::resizeEvent(event);
     saveGeometryLater();
 }
 
-void HubWindow::saveGeometryLater()
-{
-    if (!isVisible())
-        return;
+void HubWindow::saveGeometryLater() {
+    if (!isVisible()) return;
     // One write after a drag settles, not one per pixel.
     if (!m_saveTimer) {
         m_saveTimer = new QTimer(this);
         m_saveTimer->setSingleShot(true);
         m_saveTimer->setInterval(500);
-        connect(m_saveTimer, &QTimer::timeout, this, [this] {
-            Platform::Defaults::setValue(QLatin1String(geometryKey), saveGeometry());
-        });
+        connect(m_saveTimer, &QTimer::timeout, this,
+                [this] { Platform::Defaults::setValue(QLatin1String(geometryKey), saveGeometry()); });
     }
     m_saveTimer->start();
 }
 
 TopBarLabel::TopBarLabel(QWidget *parent)
-    : QWidget(parent)
-{
-}
+    : QWidget(parent) {}
 
-void TopBarLabel::setPage(HubPage page)
-{
+void TopBarLabel::setPage(HubPage page) {
     m_page = page;
     setAccessibleName(text());
     updateGeometry();
     update();
 }
 
-QString TopBarLabel::text() const
-{
+QString TopBarLabel::text() const {
     return QStringLiteral("HALVENOR / ") + title(m_page).toUpper();
 }
 
-QSize TopBarLabel::sizeHint() const
-{
+QSize TopBarLabel::sizeHint() const {
     const QFontMetrics fm(HVNFont::mono(11, QFont::Medium));
     const int w = 6 + 7 + 8 + fm.horizontalAdvance(QStringLiteral("HALVENOR")) + 8 +
-                  fm.horizontalAdvance(QStringLiteral("/")) + 8 + fm.horizontalAdvance(title(m_page).toUpper()) + 6;
+                  fm.horizontalAdvance(QStringLiteral("/")) + 8 +
+                  fm.horizontalAdvance(title(m_page).toUpper()) + 6;
     return {w, qMax(fm.height(), 7) + 4};
 }
 
-void TopBarLabel::paintEvent(QPaintEvent *)
-{
+void TopBarLabel::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QFont font = HVNFont::mono(11, QFont::Medium);

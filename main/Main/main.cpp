@@ -1,12 +1,11 @@
-#include "main/Hub/HubDelegate.h"
 #include "Platform/Sandbox.h"
+#include "main/Hub/HubDelegate.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     // Piped output (CI, logs) must show lines as they come.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // Test and snapshot modes never touch the user's keyring, notifications or login item.
@@ -18,9 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
 
     Halvenor::HubDelegate delegate;
-    if (const auto status = delegate.launch())
-        return *status;
-    if (qEnvironmentVariableIsSet("HVN_QUIT_AFTER_START"))
-        QTimer::singleShot(0, &app, &QApplication::quit);
+    if (const auto status = delegate.launch()) return *status;
+    if (qEnvironmentVariableIsSet("HVN_QUIT_AFTER_START")) QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();
 }

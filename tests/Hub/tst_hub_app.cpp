@@ -1,17 +1,18 @@
 #include "CalendarKit/Screens/BellquillTool.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "Platform/NotificationRequest.h"
+#include "Platform/Notifications.h"
+#include "Platform/NotifyServerProcess.h"
 #include "main/Hub/Hub.h"
 #include "main/Hub/HubDelegate.h"
 #include "main/Hub/HubMenuBar.h"
 #include "main/Hub/HubWindow.h"
-#include "Platform/NotificationRequest.h"
-#include "Platform/Notifications.h"
-#include "Platform/NotifyServerProcess.h"
 
 #include <QCoroTask>
 #include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,8 +24,7 @@ class TstHubApp : public QObject {
     QTemporaryDir m_data;
     HubDelegate *m_delegate = nullptr;
 
-    static QStringList texts(QMenu &menu)
-    {
+    static QStringList texts(QMenu &menu) {
         QStringList out;
         for (QAction *a : menu.actions())
             out << (a->isSeparator() ? QStringLiteral("—") : a->text());
@@ -32,8 +32,7 @@ class TstHubApp : public QObject {
     }
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         // dbus-run.sh gives a fresh HOME; the school data comes from the fixture.
         QVERIFY(QFile::copy(HVN_FIXTURES "/hub/data.json", m_data.filePath("data.json")));
         QFile::setPermissions(m_data.filePath("data.json"), QFile::ReadOwner | QFile::WriteOwner);
@@ -43,8 +42,7 @@ private slots:
     }
     void cleanupTestCase() { delete m_delegate; }
 
-    void launchShowsSchoolPageAndTitle()
-    {
+    void launchShowsSchoolPageAndTitle() {
         HubWindow *window = m_delegate->window();
         QVERIFY(window);
         QVERIFY(window->isVisible());
@@ -57,27 +55,25 @@ private slots:
         QVERIFY(m_delegate->menuBar()->item()->toolTip().startsWith("Geometry · 12m\n"));
     }
 
-    void repeatedTitleChangesNothing()
-    {
+    void repeatedTitleChangesNothing() {
         HubMenuBar *bar = m_delegate->menuBar();
         QSignalSpy spy(bar, &HubMenuBar::titleChanged);
         bar->setTitle(bar->title());
         QCOMPARE(spy.count(), 0);
     }
 
-    void trayMenu_data()
-    {
+    void trayMenu_data() {
         QTest::addColumn<bool>("schoolOn");
         QTest::addColumn<QStringList>("items");
         QTest::newRow("school on") << true
-                                   << QStringList{"Open Halvenor", "—",           "Bellquill",    "—", "Settings…",
+                                   << QStringList{"Open Halvenor",      "—", "Bellquill",    "—", "Settings…",
                                                   "Check for Updates…", "—", "Quit Halvenor"};
         QTest::newRow("all off") << false
-                                 << QStringList{"Open Halvenor", "—", "—", "Settings…", "Check for Updates…", "—",
-                                                "Quit Halvenor"};
+                                 << QStringList{
+                                        "Open Halvenor", "—", "—", "Settings…", "Check for Updates…", "—",
+                                        "Quit Halvenor"};
     }
-    void trayMenu()
-    {
+    void trayMenu() {
         QFETCH(bool, schoolOn);
         QFETCH(QStringList, items);
         Hub::shared().set(HubPage::calendar, schoolOn);
@@ -95,8 +91,7 @@ private slots:
         QCOMPARE(m_delegate->menuBar()->title(), QStringLiteral(" Geometry · 12m"));
     }
 
-    void closingKeepsTheAppAndReopens()
-    {
+    void closingKeepsTheAppAndReopens() {
         QPointer<HubWindow> first = m_delegate->window();
         first->close();
         QTRY_VERIFY(!first);
@@ -106,15 +101,13 @@ private slots:
         QVERIFY(m_delegate->window()->isVisible());
     }
 
-    void pageWithoutViewFallsBack()
-    {
+    void pageWithoutViewFallsBack() {
         m_delegate->show(HubPage::settings);
         QVERIFY(Hub::shared().page() == HubPage::settings);
         QVERIFY(m_delegate->window()->shownPage() == HubPage::calendar);
     }
 
-    void homeworkReminderOpensHomeworkTab()
-    {
+    void homeworkReminderOpensHomeworkTab() {
         NotifyServerProcess server;
         QVERIFY(server.start({QStringLiteral("--invoke-on-notify"), QStringLiteral("default")}));
         m_delegate->window()->close();
