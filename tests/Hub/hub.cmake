@@ -9,3 +9,7 @@ hvn_test(NAME tst_hub_app SOURCES Hub/tst_hub_app.cpp LIBS HalvenorHub LABELS in
          ENV QT_QPA_PLATFORM=offscreen TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
 target_compile_definitions(tst_hub_app PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>")
 add_dependencies(tst_hub_app hvn_notify_server)
+# The app itself starts and quits cleanly as a new user would (fresh HOME on a private bus).
+add_test(NAME halvenor_starts COMMAND ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh $<TARGET_FILE:halvenor>)
+set_tests_properties(halvenor_starts PROPERTIES TIMEOUT 30 LABELS gui
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HVN_QUIT_AFTER_START=1")
