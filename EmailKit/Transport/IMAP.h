@@ -1,0 +1,99 @@
+#pragma once
+#include "EmailKit/Transport/Account.h"
+#include "EmailKit/Transport/Secret.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace EmailKit {
+
+class LineConn;
+
+// A blocking IMAP4 client: one object is one logged-in connection to one account's mailbox.
+// Like LineConn it lives inside one Platform::background closure: construct, select(), work,
+// logout(). Every failure is a MailError; after one the client is not usable.
+class IMAP {
+public:
+    // One untagged response: its lines joined (literal markers kept, literal bytes not), and
+    // its literals in order of arrival.
+    struct Response {
+        QString text;
+        QList<QByteArray> literals;
+    };
+    struct Folder {
+        QString name;  // as it must be given back to the server
+        QString flags; // the text between the LIST parentheses, unparsed
+        bool operator==(const Folder &) const = default;
+    };
+    struct Message {
+        quint32 uid = 0;
+        QString flags;
+        QByteArray data;
+    };
+    struct Header {
+        quint32 uid = 0;
+        QByteArray data;
+    };
+
+    static constexpr int defaultFetchLimit = 60000;
+
+    // Connects to the provider's IMAP server, checks the greeting, logs in (XOAUTH2 when the
+    // secret has a token) and reads the capabilities. A refused login is MailError::auth with
+    // the provider's label.
+    IMAP(const Account &account, const Secret &secret);
+    ~IMAP();
+    IMAP(const IMAP &) = delete;
+    IMAP &operator=(const IMAP &) = delete;
+
+    // Sends one tagged command and returns the untagged responses before its OK; NO or BAD
+    // throw MailError::server. Text holding CR, LF or NUL is refused unsent.
+    QList<Response> command(const QString &text);
+
+    void select(const QString &mailbox = QStringLiteral("INBOX"));
+    // UIDs of messages since the day of date in local time, in the server's order.
+    QList<quint32> searchSince(const QDateTime &date);
+    // The first limit bytes of each message, without setting \Seen.
+    QList<Message> fetch(const QList<quint32> &uids, int limit = defaultFetchLimit);
+    // The six header fields the sort-and-clean list needs.
+    QList<Header> fetchHeaders(const QList<quint32> &uids);
+    QList<Folder> folders();
+    // The first folder carrying the special-use flag, else the first whose name is one of the
+    // fallbacks (any case), else nullopt.
+    std::optional<QString> specialFolder(const QString &flag, const QStringList &fallbacks);
+    // MOVE when the server has it, else COPY and flag \Deleted, expunging only with UIDPLUS.
+    void move(const QList<quint32> &uids, const QString &mailbox);
+    void addFlag(quint32 uid, const QString &flag);
+    // Files the message with \Seen; the server picks the internal date.
+    void append(const QString &mailbox, const QByteArray &message);
+    // Never throws; closes the connection.
+    void logout();
+
+    // Upper-cased CAPABILITY words read after login.
+    const QSet<QString> &capabilities() const { return m_capabilities; }
+
+    // IMAP quoted string: backslash and double quote escaped.
+    static QString quoted(const QString &text);
+
+private:
+    QString nextTag();
+    void send(const QString &line);
+    Response readResponse(QString line);
+    QList<Response> readUntil(const QString &tag);
+
+    std::unique_ptr<LineConn> m_conn;
+    int m_tagNumber = 0;
+    QSet<QString> m_capabilities;
+    Account m_account;
+};
+
+// Group 1 of the first case-insensitive match of pattern in text; nullopt when the pattern is
+// invalid, nothing matches or the group took no part.
+std::optional<QString> match(const QString &text, const QString &pattern);
+
+} // namespace EmailKit

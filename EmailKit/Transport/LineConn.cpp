@@ -1,0 +1,153 @@
+#include "EmailKit/Transport/LineConn.h"
+
+#include "EmailKit/Transport/MailError.h"
+#include "EmailKit/Transport/MailRoutes.h"
+
+#include <QDeadlineTimer>
+#include <QSslSocket>
+
+namespace EmailKit {
+
+namespace {
+
+int remainingMs(const QDeadlineTimer &deadline) {
+    return int(std::max<qint64>(0, deadline.remainingTime()));
+}
+
+} // namespace
+
+LineConn::LineConn(const QString &host, int port, bool tls)
+    : m_socket(std::make_unique<QSslSocket>())
+    , m_host(host) {
+    if (port <= 0 || port > 65535) throw MailError::connect(host);
+    m_socket->setSslConfiguration(MailRoutes::tlsConfiguration());
+    const QDeadlineTimer deadline(m_timeout);
+    if (tls)
+        m_socket->connectToHostEncrypted(host, quint16(port));
+    else
+        m_socket->connectToHost(host, quint16(port));
+    bool up = m_socket->waitForConnected(remainingMs(deadline));
+    if (up && tls) up = m_socket->waitForEncrypted(remainingMs(deadline));
+    if (up) return;
+    const bool late = m_socket->error() == QAbstractSocket::SocketTimeoutError || deadline.hasExpired();
+    m_socket->abort();
+    m_closed = true;
+    if (late) throw MailError::timeout();
+    throw MailError::connect(host);
+}
+
+LineConn::~LineConn() {
+    close();
+}
+
+void LineConn::startTLS() {
+    if (m_closed || m_socket->state() != QAbstractSocket::ConnectedState || m_socket->isEncrypted()) return;
+    m_socket->startClientEncryption();
+}
+
+void LineConn::write(const QString &text) {
+    write(text.toUtf8());
+}
+
+void LineConn::write(const QByteArray &bytes) {
+    if (bytes.isEmpty()) return;
+    if (m_closed || m_socket->state() != QAbstractSocket::ConnectedState) throw MailError::closed();
+    const QDeadlineTimer deadline(m_timeout);
+    if (m_socket->write(bytes) != bytes.size()) throw MailError::closed();
+    while (m_socket->bytesToWrite() > 0) {
+        if (m_socket->state() != QAbstractSocket::ConnectedState) throw MailError::closed();
+        if (deadline.hasExpired()) throw MailError::timeout();
+        m_socket->waitForBytesWritten(remainingMs(deadline));
+    }
+    // Hand over what the TLS layer still holds; the kernel takes it without blocking.
+    m_socket->flush();
+}
+
+void LineConn::failRead() {
+    if (m_closed) throw MailError::closed();
+    switch (m_socket->error()) {
+    case QAbstractSocket::RemoteHostClosedError:
+    case QAbstractSocket::SocketTimeoutError:
+    case QAbstractSocket::UnknownSocketError:
+        throw MailError::closed();
+    default:
+        // A broken TLS upgrade or a network failure rather than an orderly end.
+        throw MailError::connect(m_host);
+    }
+}
+
+void LineConn::fill() {
+    if (m_closed) throw MailError::closed();
+    const QDeadlineTimer deadline(m_timeout);
+    for (;;) {
+        if (const qint64 available = m_socket->bytesAvailable(); available > 0) {
+            if (m_start > 0 && m_start >= m_buffer.size() / 2) {
+                m_buffer.remove(0, m_start);
+                m_start = 0;
+            }
+            const qsizetype old = m_buffer.size();
+            const qsizetype want = qsizetype(std::min<qint64>(available, readChunk));
+            m_buffer.resize(old + want);
+            const qint64 got = m_socket->read(m_buffer.data() + old, want);
+            if (got < 0) {
+                m_buffer.resize(old);
+                throw MailError::closed();
+            }
+            m_buffer.resize(old + got);
+            if (got > 0) return;
+        }
+        if (m_socket->state() != QAbstractSocket::ConnectedState) failRead();
+        if (deadline.hasExpired()) throw MailError::timeout();
+        m_socket->waitForReadyRead(remainingMs(deadline));
+    }
+}
+
+QString LineConn::readLine() {
+    qsizetype from = m_start;
+    for (;;) {
+        const qsizetype end = m_buffer.indexOf("\r\n", from);
+        const qsizetype length = (end >= 0 ? end : m_buffer.size()) - m_start;
+        if (length > maxLineBytes) {
+            close();
+            m_buffer.clear();
+            m_start = 0;
+            throw MailError::closed();
+        }
+        if (end >= 0) {
+            const QString line = QString::fromUtf8(m_buffer.constData() + m_start, length);
+            m_start = end + 2;
+            return line;
+        }
+        // A CR at the very end may still meet its LF.
+        const qsizetype searched = m_buffer.size() - m_start;
+        fill();
+        from = m_start + std::max<qsizetype>(0, searched - 1);
+    }
+}
+
+QByteArray LineConn::readBytes(qsizetype count) {
+    if (count < 0 || count > maxReadBytes) {
+        close();
+        throw MailError::closed();
+    }
+    if (count == 0) return QByteArray();
+    while (m_buffer.size() - m_start < count)
+        fill();
+    QByteArray out = m_buffer.mid(m_start, count);
+    m_start += count;
+    return out;
+}
+
+void LineConn::close() {
+    if (m_closed) return;
+    m_closed = true;
+    if (!m_socket) return;
+    // Say goodbye (TLS close_notify, FIN) without waiting for the peer.
+    m_socket->disconnectFromHost();
+    if (m_socket->state() != QAbstractSocket::UnconnectedState) {
+        m_socket->flush();
+        m_socket->abort();
+    }
+}
+
+} // namespace EmailKit
