@@ -1,0 +1,3 @@
+# Message reading, reply composing, the SMTP sender and Outlook tokens.
+hvn_test(NAME tst_mime SOURCES EmailKit/tst_mime.cpp LIBS EmailKit LABELS unit TIMEOUT 60)
+hvn_test(NAME tst_mime_body SOURCES EmailKit/tst_mime_body.cpp LIBS EmailKit LABELS unit TIMEOUT 60)
