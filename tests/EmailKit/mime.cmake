@@ -3,3 +3,5 @@ hvn_test(NAME tst_mime SOURCES EmailKit/tst_mime.cpp LIBS EmailKit LABELS unit T
 hvn_test(NAME tst_mime_body SOURCES EmailKit/tst_mime_body.cpp LIBS EmailKit LABELS unit TIMEOUT 60)
 # A zone behind UTC by a fraction of an hour shows the Date header's offset in full.
 hvn_test(NAME tst_reply SOURCES EmailKit/tst_reply.cpp LIBS EmailKit LABELS unit TIMEOUT 60 ENV TZ=America/St_Johns)
+hvn_test(NAME tst_smtp_wire SOURCES EmailKit/tst_smtp_wire.cpp EmailKit/ScriptedServer.h EmailKit/OnWorker.h
+         LIBS EmailKit LABELS unit TIMEOUT 120)
