@@ -289,8 +289,7 @@ void IMAP::append(const QString &mailbox, const QByteArray &message) {
         if (!r.text.startsWith(QLatin1Char('+'))) throw MailError::server(r.text);
         break;
     }
-    m_conn->write(message);
-    m_conn->write(QByteArrayLiteral("\r\n"));
+    m_conn->write(message + QByteArrayLiteral("\r\n"));
     readUntil(tag);
 }
 

@@ -28,7 +28,11 @@ LineConn::LineConn(const QString &host, int port, bool tls)
         m_socket->connectToHost(host, quint16(port));
     bool up = m_socket->waitForConnected(remainingMs(deadline));
     if (up && tls) up = m_socket->waitForEncrypted(remainingMs(deadline));
-    if (up) return;
+    if (up) {
+        // Commands are written whole; a small write must not wait for the last one's ACK.
+        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        return;
+    }
     const bool late = m_socket->error() == QAbstractSocket::SocketTimeoutError || deadline.hasExpired();
     m_socket->abort();
     m_closed = true;
