@@ -5,3 +5,6 @@ hvn_test(NAME tst_mime_body SOURCES EmailKit/tst_mime_body.cpp LIBS EmailKit LAB
 hvn_test(NAME tst_reply SOURCES EmailKit/tst_reply.cpp LIBS EmailKit LABELS unit TIMEOUT 60 ENV TZ=America/St_Johns)
 hvn_test(NAME tst_smtp_wire SOURCES EmailKit/tst_smtp_wire.cpp EmailKit/ScriptedServer.h EmailKit/OnWorker.h
          LIBS EmailKit LABELS unit TIMEOUT 120)
+hvn_test(NAME tst_smtp_server SOURCES EmailKit/tst_smtp_server.cpp EmailKit/OnWorker.h
+         LIBS EmailKit LABELS integration TIMEOUT 120
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/smtp-run.sh ENV QT_QPA_PLATFORM=offscreen)
