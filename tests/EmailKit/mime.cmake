@@ -8,3 +8,5 @@ hvn_test(NAME tst_smtp_wire SOURCES EmailKit/tst_smtp_wire.cpp EmailKit/Scripted
 hvn_test(NAME tst_smtp_server SOURCES EmailKit/tst_smtp_server.cpp EmailKit/OnWorker.h
          LIBS EmailKit LABELS integration TIMEOUT 120
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/smtp-run.sh ENV QT_QPA_PLATFORM=offscreen)
+hvn_test(NAME tst_outlook SOURCES EmailKit/tst_outlook.cpp LIBS EmailKit LABELS integration TIMEOUT 120
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/keyring-run.sh ENV QT_QPA_PLATFORM=offscreen)
