@@ -290,6 +290,14 @@ private slots:
         QTEST(MIME::date(text), "date");
     }
 
+    // A Date header that can't be read gives the time of reading, like a missing one.
+    void unreadableDateHeader() {
+        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        const MailMessage m =
+            MIME::message("Date: the day after tomorrow\r\nSubject: s\r\n\r\nx", account, 1);
+        QVERIFY(m.date >= before && m.date <= QDateTime::currentDateTimeUtc().addSecs(1));
+    }
+
     void decodeTransfer_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("encoding");
