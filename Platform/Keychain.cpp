@@ -1,0 +1,219 @@
+#include "Platform/Keychain.h"
+
+#include "Platform/Sandbox.h"
+
+#include <QCoreApplication>
+#include <QCoroFuture>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QEventLoop>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QHash>
+#include <QMutex>
+#include <QPromise>
+#include <QStringDecoder>
+#include <QThread>
+#include <memory>
+#include <qt6keychain/keychain.h>
+
+namespace Platform::Keychain {
+
+namespace {
+
+enum class Op { Get, Set, Remove };
+
+struct Outcome {
+    std::optional<QByteArray> data; // what a Get found; nullopt when there is no item
+    std::optional<KeychainError> error;
+};
+
+const QString secretsName = QStringLiteral("org.freedesktop.secrets");
+
+// QtKeychain answers OtherError for nearly everything, so whether the service is there at all is
+// asked of the bus itself, after the fact.
+bool secretServiceReachable() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()) return false;
+    if (bus.interface()->isServiceRegistered(secretsName)) return true;
+    const QDBusReply<QStringList> activatable = bus.interface()->call(QStringLiteral("ListActivatableNames"));
+    return activatable.isValid() && activatable.value().contains(secretsName);
+}
+
+KeychainError classify(QKeychain::Error error, const QString &text) {
+    switch (error) {
+    case QKeychain::AccessDenied:
+    case QKeychain::AccessDeniedByUser:
+        return KeychainError(KeychainError::Kind::Denied, text);
+    case QKeychain::NoBackendAvailable:
+        return KeychainError(KeychainError::Kind::Unavailable, text);
+    default:
+        break;
+    }
+    if (!secretServiceReachable()) return KeychainError(KeychainError::Kind::Unavailable, text);
+    return KeychainError(KeychainError::Kind::Failed, text);
+}
+
+// The keyring thread. QtKeychain's job queue is not thread-safe and libsecret answers on the main
+// context of the thread that asked, so every job is made, run and finished on this one thread.
+class Worker {
+public:
+    static Worker &instance() {
+        static QMutex lock;
+        QMutexLocker locker(&lock);
+        static Worker *worker = nullptr;
+        if (!worker) {
+            worker = new Worker;
+            // Stop the thread before the application object goes; the worker itself is left to the
+            // end of the process so a late caller never meets a dangling pointer.
+            qAddPostRoutine([] { instance().stop(); });
+        }
+        return *worker;
+    }
+
+    QFuture<Outcome> run(Op op, const QString &service, const QString &account, const QString &value) {
+        auto promise = std::make_shared<QPromise<Outcome>>();
+        promise->start();
+        QFuture<Outcome> future = promise->future();
+        QMetaObject::invokeMethod(
+            m_anchor, [=] { startJob(op, service, account, value, promise); }, Qt::QueuedConnection);
+        return future;
+    }
+
+private:
+    Worker() {
+        m_thread.setObjectName(QStringLiteral("keyring"));
+        m_anchor = new QObject;
+        m_anchor->moveToThread(&m_thread);
+        QObject::connect(&m_thread, &QThread::finished, m_anchor, &QObject::deleteLater);
+        m_thread.start();
+    }
+
+    void stop() {
+        m_thread.quit();
+        m_thread.wait(3000);
+    }
+
+    static void startJob(Op op, const QString &service, const QString &account, const QString &value,
+                         const std::shared_ptr<QPromise<Outcome>> &promise) {
+        QKeychain::Job *job = nullptr;
+        switch (op) {
+        case Op::Get:
+            job = new QKeychain::ReadPasswordJob(service);
+            break;
+        case Op::Set: {
+            auto *write = new QKeychain::WritePasswordJob(service);
+            write->setTextData(value);
+            job = write;
+            break;
+        }
+        case Op::Remove:
+            job = new QKeychain::DeletePasswordJob(service);
+            break;
+        }
+        job->setAutoDelete(true);
+        job->setInsecureFallback(false);
+        job->setKey(account);
+        QObject::connect(job, &QKeychain::Job::finished, job, [op, promise](QKeychain::Job *done) {
+            Outcome outcome;
+            const QKeychain::Error error = done->error();
+            if (error == QKeychain::NoError) {
+                if (op == Op::Get)
+                    outcome.data = static_cast<QKeychain::ReadPasswordJob *>(done)->binaryData();
+            } else if (error != QKeychain::EntryNotFound || op == Op::Set) {
+                outcome.error = classify(error, done->errorString());
+            }
+            promise->addResult(outcome);
+            promise->finish();
+        });
+        job->start();
+    }
+
+    QThread m_thread;
+    QObject *m_anchor = nullptr;
+};
+
+// The sandbox's items, for this run only.
+QMutex memoryLock;
+QHash<QPair<QString, QString>, QByteArray> memory;
+
+Outcome inMemory(Op op, const QString &service, const QString &account, const QString &value) {
+    QMutexLocker locker(&memoryLock);
+    const auto key = qMakePair(service, account);
+    Outcome outcome;
+    switch (op) {
+    case Op::Get:
+        if (memory.contains(key)) outcome.data = memory.value(key);
+        break;
+    case Op::Set:
+        memory.insert(key, value.toUtf8());
+        break;
+    case Op::Remove:
+        memory.remove(key);
+        break;
+    }
+    return outcome;
+}
+
+QFuture<Outcome> start(Op op, const QString &service, const QString &account, const QString &value = {}) {
+    if (Sandbox::isOn()) return QtFuture::makeReadyFuture(inMemory(op, service, account, value));
+    return Worker::instance().run(op, service, account, value);
+}
+
+Outcome wait(QFuture<Outcome> future) {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread() && !future.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<Outcome> watcher;
+        QObject::connect(&watcher, &QFutureWatcher<Outcome>::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        if (!future.isFinished()) loop.exec();
+    }
+    future.waitForFinished();
+    return future.result();
+}
+
+std::optional<QString> text(const Outcome &outcome) {
+    if (outcome.error) throw *outcome.error;
+    if (!outcome.data) return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8.decode(*outcome.data);
+    if (utf8.hasError()) return std::nullopt;
+    return decoded;
+}
+
+void check(const Outcome &outcome) {
+    if (outcome.error) throw *outcome.error;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> get(QString service, QString account) {
+    const Outcome outcome = co_await start(Op::Get, service, account);
+    co_return text(outcome);
+}
+
+QCoro::Task<> set(QString service, QString account, QString value) {
+    const Outcome outcome = co_await start(Op::Set, service, account, value);
+    check(outcome);
+}
+
+QCoro::Task<> remove(QString service, QString account) {
+    const Outcome outcome = co_await start(Op::Remove, service, account);
+    check(outcome);
+}
+
+std::optional<QString> getBlocking(const QString &service, const QString &account) {
+    return text(wait(start(Op::Get, service, account)));
+}
+
+void setBlocking(const QString &service, const QString &account, const QString &value) {
+    check(wait(start(Op::Set, service, account, value)));
+}
+
+void removeBlocking(const QString &service, const QString &account) {
+    check(wait(start(Op::Remove, service, account)));
+}
+
+} // namespace Platform::Keychain

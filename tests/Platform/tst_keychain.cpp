@@ -1,0 +1,167 @@
+// Runs inside tests/servers/keyring-run.sh: a real gnome-keyring Secret Service on a private bus.
+#include "AwaitTask.h"
+#include "Platform/Keychain.h"
+#include "Platform/Sandbox.h"
+
+#include <QCoroTask>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <cstdio>
+
+using namespace Platform;
+
+namespace {
+
+const QString service = QStringLiteral("com.halvenor.test");
+
+// What the keyring itself holds, read by another client (libsecret's command-line tool), so a
+// fallback that kept secrets anywhere else would be caught. QtKeychain files items under the
+// attributes "server" (service) and "user" (account).
+std::optional<QString> lookupElsewhere(const QString &svc, const QString &account) {
+    QProcess p;
+    p.start(QStringLiteral("secret-tool"),
+            {QStringLiteral("lookup"), QStringLiteral("server"), svc, QStringLiteral("user"), account});
+    if (!p.waitForFinished(10000) || p.exitCode() != 0) return std::nullopt;
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool storeElsewhere(const QString &account, const QByteArray &secret) {
+    QProcess p;
+    p.start(QStringLiteral("secret-tool"),
+            {QStringLiteral("store"), QStringLiteral("--label=other client"), QStringLiteral("server"),
+             service, QStringLiteral("user"), account, QStringLiteral("type"), QStringLiteral("plaintext")});
+    p.waitForStarted();
+    p.write(secret);
+    p.closeWriteChannel();
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
+} // namespace
+
+class TstKeychain : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Sandbox::setOn(false); }
+
+    void roundTrip_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("ascii") << QStringLiteral("app-password-123");
+        QTest::newRow("non-ascii") << QStringLiteral("s3cr3t-Ünïcödé ✓ — 鍵");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("line breaks and blanks") << QStringLiteral("  line one\nline two\t");
+        QTest::newRow("token set json") << QStringLiteral(R"({"access":"a.b.c","refresh":"r","expires":1})");
+        QTest::newRow("long") << QString(8000, QLatin1Char('k'));
+    }
+    void roundTrip() {
+        QFETCH(QString, value);
+        const QString account = QStringLiteral("round-%1").arg(QTest::currentDataTag());
+        awaitTask(Keychain::set(service, account, value));
+        const std::optional<QString> back = awaitTask(Keychain::get(service, account));
+        QVERIFY(back.has_value());
+        QCOMPARE(*back, value);
+        if (!value.isEmpty()) QCOMPARE(lookupElsewhere(service, account), value);
+        QCOMPARE(Keychain::getBlocking(service, account), value);
+    }
+
+    void setReplacesAndRemoveForgets() {
+        const QString account = QStringLiteral("account-6F9619FF-8B86-D011-B42D-00C04FC964FF");
+        Keychain::setBlocking(service, account, QStringLiteral("first"));
+        Keychain::setBlocking(service, account, QStringLiteral("second"));
+        QCOMPARE(Keychain::getBlocking(service, account), QStringLiteral("second"));
+
+        QProcess search;
+        search.start(QStringLiteral("secret-tool"),
+                     {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("server"), service,
+                      QStringLiteral("user"), account});
+        QVERIFY(search.waitForFinished(10000));
+        QCOMPARE(QString::fromUtf8(search.readAllStandardOutput()).count(QStringLiteral("secret = ")), 1);
+
+        Keychain::removeBlocking(service, account);
+        QCOMPARE(Keychain::getBlocking(service, account), std::nullopt);
+        QCOMPARE(lookupElsewhere(service, account), std::nullopt);
+        // Removing what isn't there is no error.
+        Keychain::removeBlocking(service, account);
+        awaitTask(Keychain::remove(service, QStringLiteral("never-stored")));
+        QCOMPARE(awaitTask(Keychain::get(service, QStringLiteral("never-stored"))), std::nullopt);
+    }
+
+    void servicesAreSeparate() {
+        const QString account = QStringLiteral("claude-key");
+        Keychain::setBlocking(QStringLiteral("com.halvenor.test.mail"), account, QStringLiteral("mail key"));
+        Keychain::setBlocking(QStringLiteral("com.halvenor.test.screen"), account,
+                              QStringLiteral("screen key"));
+        QCOMPARE(Keychain::getBlocking(QStringLiteral("com.halvenor.test.mail"), account),
+                 QStringLiteral("mail key"));
+        Keychain::removeBlocking(QStringLiteral("com.halvenor.test.screen"), account);
+        QCOMPARE(Keychain::getBlocking(QStringLiteral("com.halvenor.test.mail"), account),
+                 QStringLiteral("mail key"));
+        QCOMPARE(Keychain::getBlocking(QStringLiteral("com.halvenor.test.screen"), account), std::nullopt);
+    }
+
+    void itemsOfOtherClients_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<std::optional<QString>>("read");
+        QTest::newRow("utf-8") << QByteArray("from secret-tool ✓")
+                               << std::optional<QString>(QStringLiteral("from secret-tool ✓"));
+        QTest::newRow("not utf-8") << QByteArray("bad \xff\xfe bytes") << std::optional<QString>();
+    }
+    void itemsOfOtherClients() {
+        QFETCH(QByteArray, stored);
+        QFETCH(std::optional<QString>, read);
+        const QString account = QStringLiteral("other-%1").arg(QTest::currentDataTag());
+        QVERIFY(storeElsewhere(account, stored));
+        QCOMPARE(Keychain::getBlocking(service, account), read);
+    }
+
+    void blockingFromWorkerThreads() {
+        // The mail transport reads secrets inside background work; several at once must not mix up.
+        QList<QFuture<std::optional<QString>>> runs;
+        for (int i = 0; i < 6; ++i) {
+            runs << QtConcurrent::run([i] {
+                const QString account = QStringLiteral("thread-%1").arg(i);
+                Keychain::setBlocking(service, account, QStringLiteral("value %1").arg(i));
+                return Keychain::getBlocking(service, account);
+            });
+        }
+        for (int i = 0; i < runs.size(); ++i) {
+            runs[i].waitForFinished();
+            QCOMPARE(runs[i].result(), QStringLiteral("value %1").arg(i));
+        }
+    }
+
+    void blockingOnMainThreadKeepsEventsFlowing() {
+        int ticks = 0;
+        QTimer timer;
+        timer.setInterval(0);
+        connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
+        timer.start();
+        Keychain::setBlocking(service, QStringLiteral("loop"), QStringLiteral("x"));
+        QCOMPARE(Keychain::getBlocking(service, QStringLiteral("loop")), QStringLiteral("x"));
+        QVERIFY2(ticks > 0, "the main thread's events were held up while waiting for the keyring");
+    }
+
+    void sandboxNeverReachesTheKeyring() {
+        const QString account = QStringLiteral("sandboxed");
+        Keychain::setBlocking(service, account, QStringLiteral("real"));
+        Sandbox::setOn(true);
+        QCOMPARE(Keychain::getBlocking(service, account), std::nullopt);
+        Keychain::setBlocking(service, account, QStringLiteral("pretend"));
+        QCOMPARE(awaitTask(Keychain::get(service, account)), QStringLiteral("pretend"));
+        Keychain::removeBlocking(service, account);
+        QCOMPARE(lookupElsewhere(service, account), QStringLiteral("real"));
+        Keychain::setBlocking(service, account, QStringLiteral("pretend again"));
+        Sandbox::setOn(false);
+        QCOMPARE(Keychain::getBlocking(service, account), QStringLiteral("real"));
+    }
+};
+
+int main(int argc, char **argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QCoreApplication app(argc, argv);
+    TstKeychain t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_keychain.moc"
