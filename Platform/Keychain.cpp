@@ -6,6 +6,8 @@
 #include <QCoroFuture>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QEventLoop>
 #include <QFuture>
@@ -40,6 +42,28 @@ bool secretServiceReachable() {
     const QDBusReply<QStringList> activatable = bus.interface()->call(QStringLiteral("ListActivatableNames"));
     return activatable.isValid() && activatable.value().contains(secretsName);
 }
+
+// libsecret passes over locked items: a lookup in a locked keyring finds nothing and a delete
+// deletes nothing, both without an error. Asked after such an answer, the service itself tells
+// whether a matching item is there behind the lock. QtKeychain files its items under the attributes
+// "server" (our service) and "user" (the account).
+bool lockedItemExists(const QString &service, const QString &account) {
+    static const bool registered = [] {
+        qDBusRegisterMetaType<QMap<QString, QString>>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    QDBusMessage search = QDBusMessage::createMethodCall(
+        secretsName, QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    search << QVariant::fromValue(
+        QMap<QString, QString>{{QStringLiteral("server"), service}, {QStringLiteral("user"), account}});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(search, QDBus::Block, 10000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) return false;
+    return !qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1)).isEmpty();
+}
+
+const QString lockedDetail = QStringLiteral("The keyring is locked.");
 
 KeychainError classify(QKeychain::Error error, const QString &text) {
     switch (error) {
@@ -115,18 +139,21 @@ private:
         job->setAutoDelete(true);
         job->setInsecureFallback(false);
         job->setKey(account);
-        QObject::connect(job, &QKeychain::Job::finished, job, [op, promise](QKeychain::Job *done) {
-            Outcome outcome;
-            const QKeychain::Error error = done->error();
-            if (error == QKeychain::NoError) {
-                if (op == Op::Get)
-                    outcome.data = static_cast<QKeychain::ReadPasswordJob *>(done)->binaryData();
-            } else if (error != QKeychain::EntryNotFound || op == Op::Set) {
-                outcome.error = classify(error, done->errorString());
-            }
-            promise->addResult(outcome);
-            promise->finish();
-        });
+        QObject::connect(
+            job, &QKeychain::Job::finished, job, [op, service, account, promise](QKeychain::Job *done) {
+                Outcome outcome;
+                const QKeychain::Error error = done->error();
+                if (error == QKeychain::NoError) {
+                    if (op == Op::Get)
+                        outcome.data = static_cast<QKeychain::ReadPasswordJob *>(done)->binaryData();
+                } else if (error != QKeychain::EntryNotFound || op == Op::Set) {
+                    outcome.error = classify(error, done->errorString());
+                }
+                if (!outcome.error && !outcome.data && op != Op::Set && lockedItemExists(service, account))
+                    outcome.error = KeychainError(KeychainError::Kind::Denied, lockedDetail);
+                promise->addResult(outcome);
+                promise->finish();
+            });
         job->start();
     }
 
