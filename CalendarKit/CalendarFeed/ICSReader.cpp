@@ -276,19 +276,21 @@ std::optional<ContentLine> split(QStringView line) {
 }
 
 QString unescape(QStringView value) {
-    QString out;
-    out.reserve(value.size());
+    // Never longer than the value: written in place, then cut to length.
+    QString out(value.size(), Qt::Uninitialized);
+    QChar *to = out.data();
     bool escaped = false;
     for (const QChar c : value) {
         if (escaped) {
-            out.append(c == u'n' || c == u'N' ? QChar(u'\n') : c);
+            *to++ = c == u'n' || c == u'N' ? QChar(u'\n') : c;
             escaped = false;
         } else if (c == u'\\') {
             escaped = true;
         } else {
-            out.append(c);
+            *to++ = c;
         }
     }
+    out.truncate(to - out.constData());
     return Platform::Text::trimAll(out);
 }
 
