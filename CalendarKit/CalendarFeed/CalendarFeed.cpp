@@ -28,9 +28,10 @@ const QString CalendarFeed::notAccepted = QStringLiteral(
     "Schoology didn’t accept that link. It may have been reset: copy a new one from Calendar → Export.");
 const QString CalendarFeed::notACalendar =
     QStringLiteral("That link didn’t give a calendar. Copy the link from Schoology → Calendar → Export.");
-const QString CalendarFeed::keyringRefused =
-    QStringLiteral("Couldn’t keep the link in your keyring, so the calendar isn’t connected. Unlock your "
-                   "keyring and try again.");
+
+QString CalendarFeed::notKept(const Platform::KeychainError &error) {
+    return QStringLiteral("Couldn’t keep the link, so the calendar isn’t connected. ") + error.description();
+}
 
 QString CalendarFeed::noAnswer(int status) {
     return QStringLiteral("Schoology didn’t answer (error %1). It will try again later.").arg(status);
@@ -134,9 +135,9 @@ QCoro::Task<std::optional<QString>> CalendarFeed::connect(QString pasted) {
     if (!self) co_return cantReach;
     try {
         co_await FeedLink::set(address->toString(QUrl::FullyEncoded));
-    } catch (const Platform::KeychainError &) {
+    } catch (const Platform::KeychainError &error) {
         // Without the stored link the feed would never sync again: not connected, and said so.
-        co_return keyringRefused;
+        co_return notKept(error);
     }
     if (!self) co_return std::nullopt;
     apply(fetched.text);

@@ -18,8 +18,9 @@
 #include <optional>
 
 namespace Platform {
+class KeychainError;
 class Wake;
-}
+} // namespace Platform
 
 namespace CalendarKit {
 
@@ -41,8 +42,9 @@ public:
     static const QString cantReach;
     static const QString notAccepted;
     static const QString notACalendar;
-    static const QString keyringRefused;
     static QString noAnswer(int status);
+    // The link downloaded fine but the keyring didn't take it: connect says so instead of success.
+    static QString notKept(const Platform::KeychainError &error);
 
     // The outcome of one download: the calendar text or a problem sentence.
     struct Fetched {

@@ -429,7 +429,9 @@ private slots:
         // Locked: the feed can't tell whether a link is stored, so it says no.
         const bool connectedWhileLocked = m_feed->isConnected();
         QVERIFY(lockKeyring(false));
-        QCOMPARE(got, CalendarFeed::keyringRefused);
+        QCOMPARE(got, QStringLiteral(
+                          "Couldn’t keep the link, so the calendar isn’t connected. Your keyring didn’t "
+                          "allow that. Unlock it and try again."));
         QVERIFY(!connectedWhileLocked);
         QCOMPARE(feedState(), std::nullopt);
         QVERIFY(m_store->data().homework.isEmpty());
