@@ -15,7 +15,6 @@
 #include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QStringDecoder>
-#include <memory>
 
 namespace CalendarKit {
 
@@ -228,13 +227,16 @@ QCoro::Task<CalendarFeed::Fetched> CalendarFeed::download(QUrl address) {
         request.setSslConfiguration(ssl);
     }
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> reply(
-        m_network.get(request), [](QNetworkReply *r) { r->deleteLater(); });
+    QNetworkReply *r = m_network.get(request);
+    // Gone only when the feed itself went away mid-download.
+    const QPointer<QNetworkReply> alive(r);
+    const auto release = qScopeGuard([&alive] {
+        if (alive) alive->deleteLater();
+    });
     // The body is outside input: it is taken as it comes and the download stops once it is too
     // large for a school calendar.
     QByteArray body;
     bool tooLarge = false;
-    QNetworkReply *r = reply.get();
     // Stopped from the event loop, not from inside the reply's own signal: finishing resumes this
     // coroutine, which must not run on inside the reply's emission.
     const auto stop = [r, &tooLarge, &body] {
@@ -257,6 +259,7 @@ QCoro::Task<CalendarFeed::Fetched> CalendarFeed::download(QUrl address) {
     });
     QObject::connect(r, &QNetworkReply::readyRead, r, take);
     co_await r;
+    if (!alive) co_return problem(cantReach);
     take();
     QObject::disconnect(r, nullptr, nullptr, nullptr);
 

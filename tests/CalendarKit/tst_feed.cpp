@@ -554,6 +554,18 @@ private slots:
         QVERIFY(m_store->data().homework.isEmpty());
     }
 
+    void feedGoneMidDownload() {
+        m_server->route("/slow.ics", {200, fixture("schoology.ics"), FeedServer::Mode::hold});
+        bind();
+        storeLink(m_server->url("/slow.ics"));
+        QCoro::Task<> running = m_feed->sync();
+        QTRY_COMPARE(m_server->count("/slow.ics"), 1);
+        m_feed.reset();
+        m_server->release();
+        QTest::qWait(200);
+        QCOMPARE(feedState(), std::nullopt);
+    }
+
     void syncIfDue_data() {
         QTest::addColumn<bool>("link");
         QTest::addColumn<QString>("state"); // "none", "never synced", or seconds since the last sync
