@@ -85,6 +85,23 @@ Platform::Wake &noWake() {
 
 } // namespace
 
+// Registered first: after the other runs the heap hands these multi-megabyte strings fresh pages
+// each time, and the page faults, not the reading, would fill the figure.
+static void BM_ReadHugeDescription(benchmark::State &state) {
+    const QString text = hugeDescription(state.range(0));
+    for (auto _ : state) {
+        QList<CalendarEvent> events = ICSReader::events(text);
+        benchmark::DoNotOptimize(events);
+    }
+    state.SetBytesProcessed(state.iterations() * text.size() * qsizetype(sizeof(QChar)));
+    state.SetComplexityN(text.size());
+}
+BENCHMARK(BM_ReadHugeDescription)
+    ->RangeMultiplier(4)
+    ->Range(256 * 1024, 4 * 1024 * 1024)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
 static void BM_ReadExport(benchmark::State &state) {
     const QString text = schoolExport(int(state.range(0)));
     for (auto _ : state) {
@@ -101,21 +118,6 @@ BENCHMARK(BM_ReadExport)
     ->Arg(5000)
     ->Arg(10000)
     ->Arg(20000)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
-
-static void BM_ReadHugeDescription(benchmark::State &state) {
-    const QString text = hugeDescription(state.range(0));
-    for (auto _ : state) {
-        QList<CalendarEvent> events = ICSReader::events(text);
-        benchmark::DoNotOptimize(events);
-    }
-    state.SetBytesProcessed(state.iterations() * text.size() * qsizetype(sizeof(QChar)));
-    state.SetComplexityN(text.size());
-}
-BENCHMARK(BM_ReadHugeDescription)
-    ->RangeMultiplier(4)
-    ->Range(256 * 1024, 4 * 1024 * 1024)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
