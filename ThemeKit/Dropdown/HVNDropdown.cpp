@@ -1,0 +1,212 @@
+#include "ThemeKit/Dropdown/HVNDropdown.h"
+
+#include "ThemeKit/Dropdown/DropdownFrame.h"
+#include "ThemeKit/Dropdown/DropdownGeometry.h"
+#include "ThemeKit/Dropdown/DropdownPanel.h"
+#include "ThemeKit/Theme.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <cmath>
+
+namespace ThemeKit {
+
+namespace {
+// A click on the tray icon that closed the panel arrives as the tray's activation right after.
+constexpr qint64 kToggleGuardMs = 300;
+} // namespace
+
+HVNDropdown::HVNDropdown(qreal width, QObject *parent)
+    : QObject(parent)
+    , m_width(width) {}
+
+HVNDropdown::~HVNDropdown() {
+    close();
+}
+
+bool HVNDropdown::isShown() const {
+    return m_panel && m_panel->isVisible();
+}
+
+void HVNDropdown::show(QWidget *button, const Content &content) {
+    if (!button || !button->isVisible()) return;
+    const QRectF rect(QPointF(button->mapToGlobal(QPoint(0, 0))), QSizeF(button->size()));
+    QScreen *screen = button->screen() ? button->screen() : QGuiApplication::primaryScreen();
+    Anchor anchor;
+    anchor.present = true;
+    anchor.button = button;
+    present(rect, screen ? std::optional<QRectF>(screen->availableGeometry()) : std::nullopt, anchor,
+            content);
+}
+
+void HVNDropdown::show(QSystemTrayIcon *tray, const Content &content) {
+    QRectF rect = tray ? QRectF(tray->geometry()) : QRectF();
+    // A StatusNotifierItem tray doesn't tell where its icon is; the pointer that clicked it does.
+    if (rect.isEmpty()) rect = QRectF(QPointF(QCursor::pos()), QSizeF(1, 1));
+    QScreen *screen = QGuiApplication::screenAt(rect.center().toPoint());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    Anchor anchor;
+    anchor.present = true;
+    anchor.rect = rect;
+    present(rect, screen ? std::optional<QRectF>(screen->availableGeometry()) : std::nullopt, anchor,
+            content);
+}
+
+void HVNDropdown::show(const QRectF &below, QScreen *screen, QWidget *button, const Content &content) {
+    showIn(below, screen ? std::optional<QRectF>(screen->availableGeometry()) : std::nullopt, button,
+           content);
+}
+
+void HVNDropdown::showIn(const QRectF &below, const std::optional<QRectF> &visible, QWidget *button,
+                         const Content &content) {
+    Anchor anchor;
+    anchor.present = button != nullptr;
+    anchor.button = button;
+    present(below, visible, anchor, content);
+}
+
+void HVNDropdown::toggle(QSystemTrayIcon *tray, const Content &content) {
+    if (isShown()) {
+        close();
+        return;
+    }
+    if (m_outsideClose.isValid() && m_outsideClose.elapsed() < kToggleGuardMs) return;
+    show(tray, content);
+}
+
+void HVNDropdown::toggle(QWidget *button, const Content &content) {
+    if (isShown()) {
+        close();
+        return;
+    }
+    show(button, content);
+}
+
+void HVNDropdown::present(const QRectF &below, const std::optional<QRectF> &visible, const Anchor &anchor,
+                          const Content &content) {
+    close();
+    const DropdownGeometry g = DropdownGeometry::compute(below, visible, m_width);
+    m_top = g.top;
+
+    auto *panel = new DropdownPanel;
+    // One pixel tall, its top edge already in place.
+    panel->setGeometry(QRect(int(std::lround(g.x)), int(std::lround(g.top)), int(std::lround(m_width)), 1));
+    panel->setWindowOpacity(0);
+
+    QWidget *body = content ? content() : nullptr;
+    QPointer<HVNDropdown> self(this);
+    QPointer<DropdownPanel> weakPanel(panel);
+    auto *frame = new DropdownFrame(m_width, g.maxHeight, body, [self, weakPanel](qreal h) {
+        if (self && weakPanel && self->m_panel == weakPanel) self->fit(h);
+    });
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->addWidget(frame);
+    hvnTheme(panel);
+
+    m_panel = panel;
+    m_frame = frame;
+    panel->show();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) panel->raise();
+    panel->activateWindow();
+
+    if (anchor.present) {
+        m_anchor = anchor;
+        m_watching = true;
+        qApp->installEventFilter(this);
+        // Another application became active: the user clicked outside the app.
+        m_stateWatch =
+            connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+                if (s != Qt::ApplicationActive) closeFromOutside();
+            });
+    }
+    // In case the content never reports a height.
+    QTimer::singleShot(250, panel, [weakPanel] {
+        if (weakPanel) weakPanel->setWindowOpacity(1);
+    });
+}
+
+void HVNDropdown::fit(qreal height) {
+    if (!m_panel) return;
+    const qreal h = std::max<qreal>(std::ceil(height), 1);
+    const QRect f = m_panel->geometry();
+    if (std::abs(f.height() - h) < 0.5 && std::abs(f.top() - m_top) < 0.5) {
+        m_panel->setWindowOpacity(1);
+        return;
+    }
+    m_panel->setGeometry(QRect(f.x(), int(std::lround(m_top)), f.width(), int(h)));
+    m_panel->setWindowOpacity(1);
+}
+
+void HVNDropdown::close() {
+    if (m_watching) {
+        qApp->removeEventFilter(this);
+        disconnect(m_stateWatch);
+        m_watching = false;
+    }
+    m_anchor = Anchor();
+    if (DropdownPanel *panel = m_panel) {
+        m_panel = nullptr;
+        m_frame = nullptr;
+        panel->hide();
+        panel->deleteLater();
+    }
+}
+
+void HVNDropdown::closeFromOutside() {
+    m_outsideClose.start();
+    close();
+}
+
+bool HVNDropdown::isInsideAnchor(QObject *receiver, QEvent *event) const {
+    auto *w = qobject_cast<QWidget *>(receiver);
+    if (m_anchor.button && w && (w == m_anchor.button || m_anchor.button->isAncestorOf(w))) return true;
+    if (!m_anchor.rect.isEmpty()) {
+        const QPointF global = static_cast<QMouseEvent *>(event)->globalPosition();
+        if (m_anchor.rect.contains(global)) return true;
+    }
+    return false;
+}
+
+bool HVNDropdown::eventFilter(QObject *watched, QEvent *event) {
+    if (!m_panel) return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape) return false;
+        auto *w = qobject_cast<QWidget *>(watched);
+        auto *window = qobject_cast<QWindow *>(watched);
+        const bool inPanel = (w && w->window() == m_panel) || (window && window == m_panel->windowHandle());
+        if (!inPanel) return false;
+        close();
+        return true; // the key goes nowhere else
+    }
+    case QEvent::MouseButtonPress: {
+        // Widgets only: the same press also passes through its window.
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (!w || w->window() == m_panel || isInsideAnchor(watched, event)) return false;
+        closeFromOutside();
+        return false; // the click still reaches its target
+    }
+    default:
+        return false;
+    }
+}
+
+std::optional<QRect> HVNDropdown::frameForTest() const {
+    if (!m_panel) return std::nullopt;
+    return m_panel->geometry();
+}
+
+QWidget *HVNDropdown::viewForTest() const {
+    return m_frame;
+}
+
+} // namespace ThemeKit

@@ -1,0 +1,88 @@
+#pragma once
+// A panel that drops down below a tray icon or a button like a menu: centred under it, kept 10
+// pixels inside the screen, as wide as `width` and exactly as tall as its content (up to the room
+// left on the screen, beyond which the content scrolls). It appears only once fitted to its
+// content, and closes on a click outside it or on Escape.
+//
+//   HVNDropdown dropdown(380);
+//   dropdown.toggle(trayIcon, [] { return new MiniView; });   // from the tray's activated()
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <functional>
+#include <optional>
+
+class QScreen;
+class QSystemTrayIcon;
+
+namespace ThemeKit {
+
+class DropdownPanel;
+class DropdownFrame;
+
+class HVNDropdown : public QObject {
+    Q_OBJECT
+public:
+    using Content = std::function<QWidget *()>;
+
+    explicit HVNDropdown(qreal width = 360, QObject *parent = nullptr);
+    ~HVNDropdown() override;
+
+    qreal width() const { return m_width; }
+    // A panel exists and is on screen (also while still transparent, before its first fit).
+    bool isShown() const;
+    // The screen y of the panel's top edge, fixed at each show.
+    qreal top() const { return m_top; }
+
+    // Below a button; does nothing while the button isn't on screen. A click on the button itself
+    // is left to the button (its action toggles the panel).
+    void show(QWidget *button, const Content &content);
+    // Below the tray icon (or, where the tray doesn't tell its place, below the pointer).
+    void show(QSystemTrayIcon *tray, const Content &content);
+    // Below a rectangle in screen coordinates. Without a button nothing closes the panel but
+    // close() and the next show. `screen` null: the rectangle itself is the visible area.
+    void show(const QRectF &below, QScreen *screen, QWidget *button, const Content &content);
+    // The same with the visible area given directly.
+    void showIn(const QRectF &below, const std::optional<QRectF> &visible, QWidget *button,
+                const Content &content);
+
+    // Close when shown, else show. A click on the tray icon that just closed the panel as an
+    // outside click (the icon may belong to the desktop's panel) doesn't reopen it.
+    void toggle(QSystemTrayIcon *tray, const Content &content);
+    void toggle(QWidget *button, const Content &content);
+
+    // Stops watching clicks and keys and takes the panel (and its content) off the screen.
+    void close();
+
+    // Tests: the panel's frame on screen and its content host, both unset once closed.
+    std::optional<QRect> frameForTest() const;
+    QWidget *viewForTest() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Anchor {
+        bool present = false;
+        QPointer<QWidget> button;
+        QRectF rect; // screen rectangle exempt from outside clicks (tray icon)
+    };
+    void present(const QRectF &below, const std::optional<QRectF> &visible, const Anchor &anchor,
+                 const Content &content);
+    void fit(qreal height);
+    void closeFromOutside();
+    bool isInsideAnchor(QObject *receiver, QEvent *event) const;
+
+    qreal m_width;
+    QPointer<DropdownPanel> m_panel;
+    QPointer<DropdownFrame> m_frame;
+    qreal m_top = 0;
+    Anchor m_anchor;
+    bool m_watching = false;
+    QMetaObject::Connection m_stateWatch;
+    QElapsedTimer m_outsideClose;
+};
+
+} // namespace ThemeKit

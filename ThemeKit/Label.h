@@ -1,0 +1,46 @@
+#pragma once
+// A text label in a palette colour that follows the appearance (opacity goes into the colour's
+// alpha), optionally upper-cased and elided to one line.
+#include "ThemeKit/HVNColor.h"
+
+#include <QLabel>
+
+namespace ThemeKit {
+
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(const QString &text = {}, QWidget *parent = nullptr);
+    Label(const QString &text, const QFont &font, const HVNColor &color, QWidget *parent = nullptr);
+
+    // The text as given; text() is what is shown.
+    QString fullText() const { return m_text; }
+    // Does nothing when the text is unchanged (keeps selection and layout still).
+    void setText(const QString &text);
+
+    HVNColor color() const { return m_color; }
+    void setColor(const HVNColor &color);
+    void setUpperCase(bool upper);
+    // One line, elided to the width it gets (ElideNone: the plain label).
+    void setElideMode(Qt::TextElideMode mode);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QString shownText() const;
+    void refreshText();
+    void refreshColor();
+
+    QString m_text;
+    HVNColor m_color;
+    bool m_upper = false;
+    Qt::TextElideMode m_elide = Qt::ElideNone;
+    bool m_inPaletteChange = false;
+};
+
+} // namespace ThemeKit

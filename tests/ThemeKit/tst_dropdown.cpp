@@ -1,0 +1,258 @@
+#include "ThemeKit/Dropdown/DropdownFrame.h"
+#include "ThemeKit/Dropdown/DropdownGeometry.h"
+#include "ThemeKit/Dropdown/HVNDropdown.h"
+#include "ThemeTestMain.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
+
+using namespace ThemeKit;
+
+namespace {
+// A top bar 30 high over an 800 × 600 screen, the icon in it.
+const QRectF kVisible(0, 30, 800, 570);
+const QRectF kIcon(500, 0, 30, 24);
+
+// Content of a given height, with a text field to take keys and clicks.
+struct Content {
+    QWidget *widget = new QWidget;
+    QVBoxLayout *layout = new QVBoxLayout(widget);
+    QPointer<QLineEdit> field = new QLineEdit;
+    explicit Content(int height) {
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        field->setFixedHeight(24);
+        layout->addWidget(field);
+        addBlock(height - 24);
+    }
+    void addBlock(int height) {
+        auto *block = new QWidget;
+        block->setFixedHeight(height);
+        layout->addWidget(block);
+    }
+};
+
+// Counts the key presses a widget gets.
+class KeyCounter : public QObject {
+public:
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::KeyPress) ++presses;
+        return false;
+    }
+};
+} // namespace
+
+class TstDropdown : public QObject {
+    Q_OBJECT
+private slots:
+    void geometry_data() {
+        QTest::addColumn<QRectF>("anchor");
+        QTest::addColumn<QRectF>("visible"); // null: no screen
+        QTest::addColumn<qreal>("width");
+        QTest::addColumn<qreal>("top");
+        QTest::addColumn<qreal>("maxHeight");
+        QTest::addColumn<qreal>("x");
+        // The visible area starts under a top bar at y = 30 and ends at y = 800.
+        const QRectF screen(0, 30, 1280, 770);
+        QTest::newRow("icon in the top bar")
+            << QRectF(500, 0, 30, 24) << screen << 380.0 << 35.0 << 755.0 << 325.0;
+        QTest::newRow("button inside the visible area")
+            << QRectF(600, 200, 40, 20) << screen << 380.0 << 225.0 << 565.0 << 430.0;
+        QTest::newRow("near the right edge")
+            << QRectF(1250, 0, 20, 24) << screen << 380.0 << 35.0 << 755.0 << 890.0;
+        QTest::newRow("near the left edge")
+            << QRectF(20, 0, 20, 24) << screen << 380.0 << 35.0 << 755.0 << 10.0;
+        QTest::newRow("little room below: still 160")
+            << QRectF(500, 0, 30, 24) << QRectF(0, 30, 1280, 100) << 380.0 << 35.0 << 160.0 << 325.0;
+        QTest::newRow("screen narrower than the panel")
+            << QRectF(100, 0, 20, 24) << QRectF(0, 30, 300, 770) << 380.0 << 35.0 << 755.0 << -90.0;
+        QTest::newRow("no screen") << QRectF(200, 300, 50, 20) << QRectF() << 380.0 << 325.0 << 160.0
+                                   << -140.0;
+        QTest::newRow("default width") << QRectF(500, 0, 30, 24) << screen << 360.0 << 35.0 << 755.0 << 335.0;
+    }
+    void geometry() {
+        QFETCH(QRectF, anchor);
+        QFETCH(QRectF, visible);
+        QFETCH(qreal, width);
+        QFETCH(qreal, top);
+        QFETCH(qreal, maxHeight);
+        QFETCH(qreal, x);
+        const DropdownGeometry g = DropdownGeometry::compute(
+            anchor, visible.isNull() ? std::nullopt : std::optional<QRectF>(visible), width);
+        QCOMPARE(g.top, top);
+        QCOMPARE(g.maxHeight, maxHeight);
+        QCOMPARE(g.x, x);
+        QCOMPARE(g.frame(width, 299.2), QRectF(x, top, width, 300));
+        QCOMPARE(g.frame(width, 0).height(), 1.0);
+    }
+
+    void panelFitsItsContent() {
+        HVNDropdown dropdown(380);
+        QCOMPARE(HVNDropdown().width(), 360.0);
+        Content content(300);
+        dropdown.showIn(kIcon, kVisible, nullptr, [&] { return content.widget; });
+        QVERIFY(dropdown.isShown());
+        QCOMPARE(dropdown.top(), 35.0);
+        QTRY_COMPARE(dropdown.frameForTest(), std::optional<QRect>(QRect(325, 35, 380, 300)));
+        QCOMPARE(dropdown.viewForTest()->window()->windowOpacity(), 1.0);
+
+        // Content that grows: refitted, top edge kept.
+        content.addBlock(100);
+        QTRY_COMPARE(dropdown.frameForTest(), std::optional<QRect>(QRect(325, 35, 380, 400)));
+        dropdown.close();
+        QVERIFY(!dropdown.isShown());
+        QCOMPARE(dropdown.frameForTest(), std::nullopt);
+        QCOMPARE(dropdown.viewForTest(), nullptr);
+    }
+
+    void tallContentScrolls() {
+        HVNDropdown dropdown(380);
+        Content content(2000);
+        dropdown.showIn(kIcon, kVisible, nullptr, [&] { return content.widget; });
+        // Room down to 10 above the bottom: 600 - 35 - 10.
+        QTRY_COMPARE(dropdown.frameForTest(), std::optional<QRect>(QRect(325, 35, 380, 555)));
+        auto *frame = qobject_cast<DropdownFrame *>(dropdown.viewForTest());
+        QVERIFY(frame);
+        QCOMPARE(frame->contentHeight(), 2000.0);
+        QCOMPARE(frame->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        QTRY_VERIFY(frame->scrollArea()->verticalScrollBar()->maximum() > 0);
+        QTRY_VERIFY(frame->scrollArea()->verticalScrollBar()->isVisible());
+    }
+
+    void silentContentAppearsAfterAQuarterSecond() {
+        HVNDropdown dropdown(380);
+        dropdown.showIn(kIcon, kVisible, nullptr, [] { return new QWidget; });
+        QWidget *panel = dropdown.viewForTest()->window();
+        QCOMPARE(panel->windowOpacity(), 0.0);
+        QTest::qWait(100);
+        QCOMPARE(panel->windowOpacity(), 0.0);
+        QTRY_COMPARE(panel->windowOpacity(), 1.0);
+        QCOMPARE(dropdown.frameForTest()->height(), 1);
+    }
+
+    void eachShowMakesANewPanel() {
+        HVNDropdown dropdown(380);
+        dropdown.showIn(kIcon, kVisible, nullptr, [] { return Content(200).widget; });
+        QPointer<QWidget> first = dropdown.viewForTest();
+        dropdown.showIn(kIcon, kVisible, nullptr, [] { return Content(250).widget; });
+        QTRY_VERIFY(!first);
+        QTRY_COMPARE(dropdown.frameForTest()->height(), 250);
+    }
+
+    void escapeClosesOnlyInThePanel() {
+        QLineEdit other;
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QPushButton button(QStringLiteral("Halvenor"));
+        button.show();
+        HVNDropdown dropdown(380);
+        Content content(200);
+        dropdown.show(&button, [&] { return content.widget; });
+        QVERIFY(dropdown.isShown());
+
+        // Escape in another window of the app is passed on.
+        KeyCounter otherKeys;
+        other.installEventFilter(&otherKeys);
+        QTest::keyClick(&other, Qt::Key_Escape);
+        QCOMPARE(otherKeys.presses, 1);
+        QVERIFY(dropdown.isShown());
+
+        // Escape in the panel closes it and goes nowhere else.
+        KeyCounter fieldKeys;
+        content.field->installEventFilter(&fieldKeys);
+        QTest::keyClick(content.field, Qt::Key_A);
+        QCOMPARE(fieldKeys.presses, 1);
+        QTest::keyClick(content.field, Qt::Key_Escape);
+        QCOMPARE(fieldKeys.presses, 1);
+        QVERIFY(!dropdown.isShown());
+    }
+
+    void clicks() {
+        QPushButton other(QStringLiteral("Other window"));
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QPushButton button(QStringLiteral("Halvenor"));
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        HVNDropdown dropdown(380);
+        auto make = [] { return Content(200).widget; };
+        QObject::connect(&button, &QPushButton::clicked, &dropdown,
+                         [&] { dropdown.toggle(static_cast<QWidget *>(&button), make); });
+
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QVERIFY(dropdown.isShown());
+        // A click inside the panel keeps it.
+        QTest::mouseClick(dropdown.viewForTest()->findChild<QLineEdit *>(), Qt::LeftButton);
+        QVERIFY(dropdown.isShown());
+        // The button's own click toggles it, not the outside rule.
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QVERIFY(!dropdown.isShown());
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QVERIFY(dropdown.isShown());
+        // A click in another window of the app closes it and still reaches that window.
+        QSignalSpy clicked(&other, &QPushButton::clicked);
+        QTest::mouseClick(&other, Qt::LeftButton);
+        QVERIFY(!dropdown.isShown());
+        QCOMPARE(clicked.count(), 1);
+    }
+
+    void anotherApplicationTakingFocusCloses() {
+        QPushButton button(QStringLiteral("Halvenor"));
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        HVNDropdown dropdown(380);
+        auto make = [] { return Content(200).widget; };
+        dropdown.show(&button, make);
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        QVERIFY(!dropdown.isShown());
+
+        // The tray click that made the app inactive arrives just after: it doesn't reopen.
+        auto *tray = static_cast<QSystemTrayIcon *>(nullptr);
+        dropdown.toggle(tray, make);
+        QVERIFY(!dropdown.isShown());
+        QTest::qWait(350);
+        dropdown.toggle(tray, make);
+        QVERIFY(dropdown.isShown());
+        dropdown.toggle(tray, make);
+        QVERIFY(!dropdown.isShown());
+    }
+
+    void withoutAButtonNothingOutsideCloses() {
+        QPushButton other(QStringLiteral("Other window"));
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        HVNDropdown dropdown(380);
+        dropdown.showIn(kIcon, kVisible, nullptr, [] { return Content(200).widget; });
+        QTest::mouseClick(&other, Qt::LeftButton);
+        emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+        QTest::keyClick(&other, Qt::Key_Escape);
+        QVERIFY(dropdown.isShown());
+        dropdown.close();
+        QVERIFY(!dropdown.isShown());
+    }
+
+    void hiddenButtonShowsNothing() {
+        QPushButton button(QStringLiteral("never shown"));
+        HVNDropdown dropdown(380);
+        bool called = false;
+        dropdown.show(&button, [&] {
+            called = true;
+            return new QWidget;
+        });
+        QVERIFY(!dropdown.isShown());
+        QVERIFY(!called);
+        QCOMPARE(dropdown.frameForTest(), std::nullopt);
+    }
+};
+
+HVN_THEME_TEST_MAIN(TstDropdown)
+#include "tst_dropdown.moc"
