@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusVariant>
 
 namespace ThemeKit {
 
@@ -40,9 +41,10 @@ SystemScheme &SystemScheme::shared() {
 
 SystemScheme::SystemScheme() {
     QDBusConnection bus = QDBusConnection::sessionBus();
+    // The whole message: QtDBus won't hook this signal to a slot taking a QDBusVariant.
     if (bus.isConnected())
         bus.connect(QString(), kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                    SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+                    SLOT(onSettingChanged(QDBusMessage)));
 }
 
 std::optional<bool> SystemScheme::prefersDark() {
@@ -65,9 +67,10 @@ std::optional<bool> SystemScheme::read() {
     return schemeFrom(reply.arguments().constFirst());
 }
 
-void SystemScheme::onSettingChanged(const QString &ns, const QString &key, const QDBusVariant &value) {
-    if (ns != kNamespace || key != kKey) return;
-    const std::optional<bool> next = schemeFrom(value.variant());
+void SystemScheme::onSettingChanged(const QDBusMessage &message) {
+    const QVariantList args = message.arguments();
+    if (args.size() < 3 || args.at(0).toString() != kNamespace || args.at(1).toString() != kKey) return;
+    const std::optional<bool> next = schemeFrom(args.at(2));
     const bool differs = !m_read || next != m_value;
     m_value = next;
     m_read = true;

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop's light/dark preference, read from the XDG desktop portal's "color-scheme"
 // setting (GNOME 42+, KDE Plasma 5.24+ and others publish it) and followed while it changes.
-#include <QDBusVariant>
+#include <QDBusMessage>
 #include <QObject>
 #include <optional>
 
@@ -20,7 +20,7 @@ signals:
     void changed();
 
 private slots:
-    void onSettingChanged(const QString &ns, const QString &key, const QDBusVariant &value);
+    void onSettingChanged(const QDBusMessage &message);
 
 private:
     SystemScheme();

@@ -4,3 +4,6 @@ hvn_test(NAME tst_theme_widgets SOURCES ThemeKit/tst_theme_widgets.cpp LIBS Them
 hvn_test(NAME tst_snapshot SOURCES ThemeKit/tst_snapshot.cpp LIBS ThemeKit LABELS unit)
 hvn_test(NAME tst_dropdown SOURCES ThemeKit/tst_dropdown.cpp LIBS ThemeKit LABELS unit)
 hvn_test(NAME tst_theme_gallery SOURCES ThemeKit/tst_theme_gallery.cpp LIBS ThemeKit LABELS unit)
+hvn_test(NAME tst_system_scheme SOURCES ThemeKit/tst_system_scheme.cpp LIBS ThemeKit LABELS integration TIMEOUT 60
+         WRAP dbus-run-session --config-file=${CMAKE_CURRENT_SOURCE_DIR}/ThemeKit/private-session-bus.conf --
+              env QT_QPA_PLATFORM=offscreen)
