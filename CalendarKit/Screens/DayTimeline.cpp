@@ -100,6 +100,7 @@ void DayTimeline::rebuild() {
     for (qsizetype i = 0; i < n; ++i) {
         Row r = makeRow(i == n - 1);
         m_layout->addWidget(r.widget);
+        r.widget->show();
         m_rows.append(r);
     }
 }

@@ -221,6 +221,7 @@ void QuickAdd::refreshPreview() {
             text->setElideMode(Qt::ElideRight);
             row->addWidget(text, 1);
             m_previewLines->addWidget(line);
+            line->show();
         }
         m_hint->setText(
             QStringLiteral("Press Return to add ") +

@@ -146,6 +146,7 @@ void StudyPlanView::rebuild() {
             col->addLayout(line);
         }
         layout->addWidget(block);
+        block->show();
     }
 }
 
