@@ -44,7 +44,7 @@ QWidget *CalendarScreen::makeContent(CalTab tab, CalendarStore &store, QWidget *
 
 void CalendarScreen::refreshFace() {
     const bool hasSetup = m_store.data().setup.has_value();
-    if (hasSetup == bool(m_tabsFace)) return;
+    if (hasSetup ? bool(m_tabsFace) : bool(m_welcome)) return;
     // The face that goes may be the sender of this change (a welcome button): delete it later.
     if (m_welcome) {
         m_layout->removeWidget(m_welcome);
@@ -79,7 +79,9 @@ void CalendarScreen::refreshFace() {
     for (const CalTab tab : tabs())
         m_picker->addSegment(int(tab), toString(tab), icon(tab));
     connect(m_picker, &SegmentedPicker::chosen, this, [this](int tag) { m_store.setTab(CalTab(tag)); });
-    bar->addWidget(m_picker, 1, Qt::AlignHCenter);
+    bar->addStretch(0);
+    bar->addWidget(m_picker, 1);
+    bar->addStretch(0);
     col->addLayout(bar);
     col->addWidget(new Divider(m_tabsFace));
     m_contentLayout = new QVBoxLayout;
