@@ -6,6 +6,7 @@
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/SymbolTable.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
 
@@ -84,7 +85,8 @@ void ActionButton::paintEvent(QPaintEvent *) {
     const qreal content = fm.horizontalAdvance(text()) + (side > 0 ? side + kGap : 0);
     qreal x = (width() - content) / 2;
     if (side > 0) {
-        const QPixmap pm = SymbolTable::pixmap(m_symbol, ink, side, devicePixelRatioF());
+        const QPixmap pm =
+            SymbolTable::pixmap(m_symbol, ink, side, p.paintEngine()->paintDevice()->devicePixelRatioF());
         p.drawPixmap(QRectF(x, (height() - side) / 2, side, side), pm, pm.rect());
         x += side + kGap;
     }

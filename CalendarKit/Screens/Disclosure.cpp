@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -31,8 +32,9 @@ protected:
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QPixmap pm = SymbolTable::pixmap(QStringLiteral("chevron.right"), HVN::muted().resolve(this),
-                                               kChevron, devicePixelRatioF(), QFont::DemiBold);
+        const QPixmap pm =
+            SymbolTable::pixmap(QStringLiteral("chevron.right"), HVN::muted().resolve(this), kChevron,
+                                p.paintEngine()->paintDevice()->devicePixelRatioF(), QFont::DemiBold);
         p.translate(width() / 2.0, height() / 2.0);
         if (*m_open) p.rotate(90);
         p.drawPixmap(QRectF(-kChevron / 2.0, -kChevron / 2.0, kChevron, kChevron), pm, pm.rect());

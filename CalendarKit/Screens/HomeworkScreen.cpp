@@ -29,9 +29,12 @@ HomeworkScreen::HomeworkScreen(CalendarStore &store, QWidget *parent)
     auto *page = new QWidget;
     auto *pageRow = new QHBoxLayout(page);
     pageRow->setContentsMargins(0, 0, 0, 0);
+    // Up to 720 wide, on the leading side.
     auto *column = new QWidget(page);
     column->setMaximumWidth(720);
-    pageRow->addWidget(column, 1, Qt::AlignLeft | Qt::AlignTop);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    pageRow->addWidget(column, 1);
+    pageRow->addStretch(0);
 
     auto *col = new QVBoxLayout(column);
     col->setContentsMargins(24, 24, 24, 24);

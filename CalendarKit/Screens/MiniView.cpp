@@ -58,6 +58,8 @@ MiniView::MiniView(CalendarStore &store, Open open, QWidget *parent)
     });
     buttons->addWidget(m_setUpButton);
     col->addLayout(buttons);
+    // Given more room than it needs (a tall pop-up), the card keeps to the top.
+    col->addStretch(1);
 
     connect(&store, &CalendarStore::engineChanged, this, &MiniView::refresh);
     connect(&store, &CalendarStore::dataChanged, this, &MiniView::refresh);

@@ -89,7 +89,7 @@ QuickAdd::QuickAdd(CalendarStore &store, QWidget *parent)
         m_cls = m_classPicker->itemData(index).toString();
         if (!m_touchedDue) setDue(m_store.suggestedDue(m_cls));
     });
-    manual->addWidget(m_classPicker, 1);
+    manual->addWidget(m_classPicker);
     m_duePicker = new QDateEdit(m_manual);
     m_duePicker->setAccessibleName(QStringLiteral("Due"));
     m_duePicker->setCalendarPopup(true);
@@ -102,6 +102,7 @@ QuickAdd::QuickAdd(CalendarStore &store, QWidget *parent)
     m_add = new ActionButton(QStringLiteral("Add"), ActionButton::Kind::standard, m_manual);
     connect(m_add, &QAbstractButton::clicked, this, &QuickAdd::add);
     manual->addWidget(m_add);
+    manual->addStretch(1);
     col->addWidget(m_manual);
 
     connect(&store, &CalendarStore::dataChanged, this, &QuickAdd::storeChanged);

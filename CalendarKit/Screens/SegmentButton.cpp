@@ -5,6 +5,7 @@
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/SymbolTable.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
 
@@ -53,7 +54,8 @@ void SegmentButton::paintEvent(QPaintEvent *) {
     const qreal side = SymbolTable::sideFor(13);
     const qreal content = side + kGap + fm.horizontalAdvance(text());
     qreal x = (width() - content) / 2;
-    const QPixmap pm = SymbolTable::pixmap(m_symbol, ink, side, devicePixelRatioF());
+    const QPixmap pm =
+        SymbolTable::pixmap(m_symbol, ink, side, p.paintEngine()->paintDevice()->devicePixelRatioF());
     if (!pm.isNull()) p.drawPixmap(QRectF(x, (height() - side) / 2, side, side), pm, pm.rect());
     x += side + kGap;
     p.setPen(ink);

@@ -3,6 +3,7 @@
 #include "ThemeKit/HVNButtonStyle.h"
 #include "ThemeKit/SymbolTable.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
 
@@ -41,7 +42,8 @@ void SymbolButton::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setOpacity(buttonOpacity(isEnabled(), isDown()));
     const qreal side = SymbolTable::sideFor(m_size);
-    const QPixmap pm = SymbolTable::pixmap(m_name, m_color.resolve(this), side, devicePixelRatioF());
+    const QPixmap pm = SymbolTable::pixmap(m_name, m_color.resolve(this), side,
+                                           p.paintEngine()->paintDevice()->devicePixelRatioF());
     if (pm.isNull()) return;
     p.drawPixmap(QRectF((width() - side) / 2, (height() - side) / 2, side, side), pm, pm.rect());
 }

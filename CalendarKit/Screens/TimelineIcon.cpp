@@ -3,6 +3,7 @@
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/SymbolTable.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 namespace CalendarKit {
@@ -42,7 +43,8 @@ void TimelineIcon::paintEvent(QPaintEvent *) {
     if (!m_tint.isValid()) return;
     const qreal side = SymbolTable::sideFor(13);
     const QPixmap pm =
-        SymbolTable::pixmap(m_symbol, m_tint.resolve(this), side, devicePixelRatioF(), QFont::DemiBold);
+        SymbolTable::pixmap(m_symbol, m_tint.resolve(this), side,
+                            p.paintEngine()->paintDevice()->devicePixelRatioF(), QFont::DemiBold);
     if (!pm.isNull()) p.drawPixmap(QRectF((kSide - side) / 2, (kSide - side) / 2, side, side), pm, pm.rect());
 }
 

@@ -43,7 +43,7 @@ TodayScreen::TodayScreen(CalendarStore &store, QWidget *parent)
     , m_minute(new BoundaryTimer(BoundaryTimer::Unit::minute, this)) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto *page = new QWidget;

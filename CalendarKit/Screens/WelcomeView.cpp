@@ -23,7 +23,19 @@ Label *centredText(const QString &text, TextStyle style, int maxWidth, QWidget *
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setMaximumWidth(maxWidth);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true); // wrapped text is as tall as its width asks
+    label->setSizePolicy(policy);
     return label;
+}
+
+// A child as wide as it may be up to its maximum, centred across the view.
+QHBoxLayout *centred(QWidget *child) {
+    auto *row = new QHBoxLayout;
+    row->addStretch(0);
+    row->addWidget(child, 1);
+    row->addStretch(0);
+    return row;
 }
 } // namespace
 
@@ -44,12 +56,11 @@ WelcomeView::WelcomeView(CalendarStore &store, QWidget *parent)
     auto *title = new Label(QStringLiteral("Set up Bellquill"), textFont(TextStyle::largeTitle, QFont::Bold),
                             HVN::ink(), this);
     col->addWidget(title, 0, Qt::AlignHCenter);
-    col->addWidget(
+    col->addLayout(centred(
         centredText(QStringLiteral("Tell it your bell times and days off once. Then it shows what class "
                                    "you’re in, how long is left, your homework, and the whole school "
                                    "year at a glance."),
-                    TextStyle::body, 460, this),
-        0, Qt::AlignHCenter);
+                    TextStyle::body, 460, this)));
 
     auto *choices = new QHBoxLayout;
     choices->setSpacing(12);
@@ -69,13 +80,12 @@ WelcomeView::WelcomeView(CalendarStore &store, QWidget *parent)
     col->addLayout(choices);
     choices->setAlignment(Qt::AlignHCenter);
 
-    col->addWidget(
-        centredText(QStringLiteral("Tarrowby High School comes with its official 2026–27 bell times "
-                                   "(regular, Advisory, short days, and delayed openings), the A–D "
-                                   "rotation, lunch waves, and the school’s calendar of days off and "
-                                   "special days. You just add your classes."),
-                    TextStyle::callout, 520, this),
-        0, Qt::AlignHCenter);
+    col->addLayout(
+        centred(centredText(QStringLiteral("Tarrowby High School comes with its official 2026–27 bell times "
+                                           "(regular, Advisory, short days, and delayed openings), the A–D "
+                                           "rotation, lunch waves, and the school’s calendar of days off and "
+                                           "special days. You just add your classes."),
+                            TextStyle::callout, 520, this)));
 
     auto *paste = new QWidget(this);
     paste->setMaximumWidth(460);
@@ -101,7 +111,7 @@ WelcomeView::WelcomeView(CalendarStore &store, QWidget *parent)
     m_problem->setWordWrap(true);
     m_problem->setVisible(false);
     pasteCol->addWidget(m_problem);
-    col->addWidget(paste, 0, Qt::AlignHCenter);
+    col->addLayout(centred(paste));
     col->addStretch();
 }
 

@@ -37,7 +37,9 @@ StudyPlanView::StudyPlanView(CalendarStore &store, QWidget *parent)
     m_card = new Card(this, 14, 14);
     m_card->setMaximumWidth(560);
     m_card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    outer->addWidget(m_card, 1, Qt::AlignHCenter);
+    // As wide as it may be up to 560, on the leading side like the rest of the column.
+    outer->addWidget(m_card, 1);
+    outer->addStretch(0);
 
     m_disclosure = new Disclosure(QStringLiteral("Study plan"), textFont(TextStyle::headline), m_card);
     m_disclosure->setExpanded(true);
@@ -137,9 +139,10 @@ void StudyPlanView::rebuild() {
             line->addWidget(symbol);
             auto *text = new Label(r.text, textFont(TextStyle::callout), HVN::ink(), block);
             text->setElideMode(Qt::ElideRight);
-            line->addWidget(text, 1);
+            line->addWidget(text);
             if (!r.className.isEmpty())
                 line->addWidget(new Label(r.className, textFont(TextStyle::caption), HVN::muted(), block));
+            line->addStretch(1);
             auto *minutes = new DigitsLabel(textFont(TextStyle::caption), HVN::muted(), block);
             minutes->setText(r.minutes);
             line->addWidget(minutes);

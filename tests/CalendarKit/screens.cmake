@@ -12,3 +12,6 @@ hvn_test(NAME tst_screens_live SOURCES CalendarKit/tst_screens_live.cpp Calendar
          LIBS CalendarKit LABELS unit TIMEOUT 150 ENV ${HVN_SCREENS_ENV} "BQ_FAKE_NOW=2026-10-14 09:19")
 hvn_test(NAME tst_mainview SOURCES CalendarKit/tst_mainview.cpp CalendarKit/tst_screens_fixture.h
          LIBS CalendarKit LABELS unit ENV ${HVN_SCREENS_ENV} "BQ_FAKE_NOW=2026-10-14 09:30")
+# Writes <build>/screens-snapshots/*.png, light and dark.
+hvn_test(NAME tst_screens_snapshots SOURCES CalendarKit/tst_screens_snapshots.cpp CalendarKit/tst_screens_fixture.h
+         LIBS CalendarKit LABELS unit ENV ${HVN_SCREENS_ENV} "BQ_FAKE_NOW=2026-10-14 09:30")
