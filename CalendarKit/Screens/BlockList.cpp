@@ -29,7 +29,10 @@ BlockList::BlockList(CalendarStore &store, const DayInfo &info, bool highlightNo
     m_empty =
         new Label(QStringLiteral("No more classes today"), textFont(TextStyle::body), HVN::muted(), this);
     m_layout->addWidget(m_empty);
-    connect(m_timer, &BoundaryTimer::tick, this, [this] { refresh(Clock::now()); });
+    // Off screen nothing is drawn: the next showing catches up.
+    connect(m_timer, &BoundaryTimer::tick, this, [this] {
+        if (isVisible()) refresh(Clock::now());
+    });
     connect(&store, &CalendarStore::engineChanged, this,
             [this] { refresh(m_at.isValid() ? m_at : Clock::now()); });
     refresh(Clock::now());
@@ -96,6 +99,11 @@ QList<BlockList::RowLook> BlockList::looks() const {
 
 bool BlockList::showsNoMoreClasses() const {
     return m_empty->isVisibleTo(this);
+}
+
+void BlockList::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    refresh(Clock::now());
 }
 
 } // namespace CalendarKit

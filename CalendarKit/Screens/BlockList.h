@@ -44,6 +44,9 @@ public:
     bool showsNoMoreClasses() const;
     BoundaryTimer *timer() const { return m_timer; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     CalendarStore &m_store;
     DayInfo m_info;

@@ -87,7 +87,10 @@ ClassCountdown::ClassCountdown(CalendarStore &store, bool compact, QWidget *pare
     m_line->setWordWrap(true);
     col->addWidget(m_line);
 
-    connect(m_timer, &BoundaryTimer::tick, this, [this] { refresh(Clock::now()); });
+    // Off screen nothing is drawn: the next showing catches up.
+    connect(m_timer, &BoundaryTimer::tick, this, [this] {
+        if (isVisible()) refresh(Clock::now());
+    });
     connect(&store, &CalendarStore::engineChanged, this, [this] { refresh(Clock::now()); });
     refresh(Clock::now());
     m_timer->start();
@@ -194,6 +197,11 @@ QStringList ClassCountdown::texts() const {
 std::optional<double> ClassCountdown::progress() const {
     if (!m_progress->isVisibleTo(this)) return std::nullopt;
     return m_progress->value();
+}
+
+void ClassCountdown::showEvent(QShowEvent *event) {
+    Card::showEvent(event);
+    refresh(Clock::now());
 }
 
 } // namespace CalendarKit

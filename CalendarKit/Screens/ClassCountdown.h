@@ -41,6 +41,9 @@ public:
     std::optional<double> progress() const;
     BoundaryTimer *timer() const { return m_timer; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     CalendarStore &m_store;
     bool m_compact;

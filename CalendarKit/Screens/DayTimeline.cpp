@@ -34,7 +34,10 @@ DayTimeline::DayTimeline(const DayInfo &info, QWidget *parent)
     , m_timer(new BoundaryTimer(BoundaryTimer::Unit::minute, this)) {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    connect(m_timer, &BoundaryTimer::tick, this, [this] { refresh(Clock::now()); });
+    // Off screen nothing is drawn: the next showing catches up.
+    connect(m_timer, &BoundaryTimer::tick, this, [this] {
+        if (isVisible()) refresh(Clock::now());
+    });
     rebuild();
     refresh(Clock::now());
     m_timer->start();
@@ -141,6 +144,11 @@ void DayTimeline::refresh(const QDateTime &at) {
         r.now->setVisible(look.isNow);
         m_looks.append(look);
     }
+}
+
+void DayTimeline::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    refresh(Clock::now());
 }
 
 } // namespace CalendarKit

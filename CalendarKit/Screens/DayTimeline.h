@@ -48,6 +48,9 @@ public:
     QList<RowLook> looks() const { return m_looks; }
     BoundaryTimer *timer() const { return m_timer; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     struct Row {
         QWidget *widget = nullptr;

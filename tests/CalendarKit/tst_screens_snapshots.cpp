@@ -34,16 +34,21 @@ QWidget *countdownSheet(CalendarStore &store) {
     auto *col = new QVBoxLayout(sheet);
     col->setContentsMargins(20, 20, 20, 20);
     col->setSpacing(12);
+    // Shown first: showing a card brings it to the present, which is not what this sheet shows.
+    sheet->setAttribute(Qt::WA_DontShowOnScreen);
+    sheet->show();
     const char *instants[] = {"2026-10-14 07:40:00", "2026-10-14 09:30:00", "2026-10-14 10:15:00",
                               "2026-10-14 13:00:00", "2026-10-17 10:00:00"};
     for (const char *instant : instants) {
         auto *card = new ClassCountdown(store, false, sheet);
+        card->show();
         card->timer()->stop();
         card->refresh(
             QDateTime::fromString(QString::fromLatin1(instant), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
         col->addWidget(card);
     }
     auto *compact = new ClassCountdown(store, true, sheet);
+    compact->show();
     compact->timer()->stop();
     compact->refresh(
         QDateTime::fromString(QStringLiteral("2026-10-14 09:30:00"), QStringLiteral("yyyy-MM-dd HH:mm:ss")));
