@@ -260,10 +260,9 @@ private slots:
         QVERIFY(!timeline.looks().first().hasConnector);
         timeline.setInfo(store.engine()->info(Day("2026-10-17"))); // Saturday: no blocks
         QVERIFY(timeline.looks().isEmpty());
-        QVERIFY(timeline.findChildren<QWidget *>().isEmpty() ||
-                std::all_of(timeline.findChildren<QWidget *>().cbegin(),
-                            timeline.findChildren<QWidget *>().cend(),
-                            [](const QWidget *w) { return w->isHidden(); }));
+        const QList<QWidget *> rows = timeline.findChildren<QWidget *>();
+        QVERIFY(std::none_of(rows.cbegin(), rows.cend(),
+                             [&](const QWidget *w) { return w->isVisibleTo(&timeline); }));
     }
 
     void dueSoon() {
