@@ -19,16 +19,19 @@ void NotificationRouter::removeHandler(const QString &prefix) {
 }
 
 bool NotificationRouter::deliver(const NotificationResponse &response) {
-    const Entry *best = nullptr;
-    qsizetype bestLength = -1;
-    for (auto it = m_handlers.cbegin(); it != m_handlers.cend(); ++it) {
-        if (it->hasContext && !it->context) continue;
-        if (it.key().size() > bestLength && response.identifier.startsWith(it.key())) {
-            best = &it.value();
-            bestLength = it.key().size();
-        }
+    auto best = m_handlers.end();
+    for (auto it = m_handlers.begin(); it != m_handlers.end(); ++it) {
+        if (response.identifier.startsWith(it.key()) &&
+            (best == m_handlers.end() || it.key().size() > best.key().size()))
+            best = it;
     }
-    if (!best) return false;
+    if (best == m_handlers.end()) return false;
+    // An owner that is gone claims its responses still: handing a homework response to the to-do
+    // handler would act on the wrong thing.
+    if (best->hasContext && !best->context) {
+        m_handlers.erase(best);
+        return false;
+    }
     QObject *target = best->hasContext ? best->context.data() : this;
     QMetaObject::invokeMethod(
         target, [handler = best->handler, response] { handler(response); }, Qt::QueuedConnection);

@@ -22,11 +22,11 @@ public:
     explicit NotificationRouter(QObject *parent = nullptr);
 
     // Replaces an earlier handler of the same prefix. With a context, the handler is dropped when the
-    // context is destroyed.
+    // context is destroyed; its prefix then still claims its responses, which go nowhere.
     void setHandler(const QString &prefix, Handler handler, QObject *context = nullptr);
     void removeHandler(const QString &prefix);
 
-    // Queues the response for the handler of the longest matching prefix; false when none claims it.
+    // Queues the response for the handler of the longest matching prefix; false when it goes nowhere.
     bool deliver(const NotificationResponse &response);
 
 private:

@@ -97,14 +97,22 @@ void NotificationScheduler::arm() {
 }
 
 void NotificationScheduler::show(NotificationRequest request) {
-    [](QPointer<NotificationScheduler> self, Notifications *poster, NotificationRequest r) -> QCoro::Task<> {
-        try {
-            co_await poster->show(r);
-            if (self) emit self->delivered(r);
-        } catch (const NotificationError &e) {
-            if (self) emit self->failed(r, e.description());
+    m_toShow.append(std::move(request));
+    if (m_showing) return;
+    m_showing = true;
+    // One at a time, so the server gets them in trigger order even though each takes two calls.
+    [](QPointer<NotificationScheduler> self, Notifications *poster) -> QCoro::Task<> {
+        while (self && !self->m_toShow.isEmpty()) {
+            const NotificationRequest r = self->m_toShow.takeFirst();
+            try {
+                co_await poster->show(r);
+                if (self) emit self->delivered(r);
+            } catch (const NotificationError &e) {
+                if (self) emit self->failed(r, e.description());
+            }
         }
-    }(this, &m_poster, std::move(request));
+        if (self) self->m_showing = false;
+    }(this, &m_poster);
 }
 
 } // namespace Platform

@@ -58,6 +58,8 @@ private:
 
     Notifications &m_poster;
     QList<NotificationRequest> m_pending;
+    QList<NotificationRequest> m_toShow; // due, waiting for the one before them to reach the server
+    bool m_showing = false;
     QTimer m_timer;
     std::function<QDateTime()> m_clock;
 };

@@ -7,6 +7,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QPointer>
+#include <utility>
 
 namespace Platform {
 
@@ -115,26 +116,54 @@ QCoro::Task<uint> Notifications::show(NotificationRequest request) {
            << (capabilities.contains(QStringLiteral("body-markup")) ? escapedBody(request.body)
                                                                     : request.body)
            << actionsFor(request) << hints << int(-1);
-    const QDBusMessage reply = co_await call(m_bus, notify);
+    ++m_inFlight;
+    QDBusMessage reply;
+    try {
+        reply = co_await call(m_bus, notify);
+    } catch (...) {
+        if (self) settle();
+        throw;
+    }
     if (!self) co_return 0u;
     const uint id = reply.arguments().value(0).toUInt();
 
     m_shown.insert(id, Shown{request.identifier, request.category, request.userInfo});
     m_idOfIdentifier.insert(request.identifier, id);
+    // Signals about this id that overtook the reply to Notify, in the order they came.
+    const QList<Early> early = std::exchange(m_early, {});
+    for (const Early &e : early) {
+        if (e.id != id)
+            m_early.append(e);
+        else if (e.closed)
+            onClosed(e.id, 0);
+        else
+            onActionInvoked(e.id, e.actionKey);
+    }
+    settle();
     emit shown(request, id);
     co_return id;
+}
+
+void Notifications::settle() {
+    if (--m_inFlight == 0) m_early.clear();
 }
 
 void Notifications::onActionInvoked(uint id, const QString &actionKey) {
     // Every client on the bus hears every ActionInvoked: only ours are answered.
     const auto it = m_shown.constFind(id);
-    if (it == m_shown.cend()) return;
+    if (it == m_shown.cend()) {
+        if (m_inFlight > 0) m_early.append(Early{id, actionKey, false});
+        return;
+    }
     m_router.deliver(NotificationResponse{it->identifier, actionKey, it->category, it->userInfo});
 }
 
 void Notifications::onClosed(uint id, uint) {
     const auto it = m_shown.constFind(id);
-    if (it == m_shown.cend()) return;
+    if (it == m_shown.cend()) {
+        if (m_inFlight > 0) m_early.append(Early{id, QString(), true});
+        return;
+    }
     if (m_idOfIdentifier.value(it->identifier) == id) m_idOfIdentifier.remove(it->identifier);
     m_shown.erase(it);
 }

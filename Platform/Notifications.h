@@ -57,7 +57,18 @@ private:
         QVariantMap userInfo;
     };
 
+    // A fast server's signals can overtake the reply that tells the id they are about: while a
+    // Notify call is out, signals for ids we don't know yet wait here.
+    struct Early {
+        uint id;
+        QString actionKey;
+        bool closed;
+    };
+    void settle();
+
     QDBusConnection m_bus;
+    int m_inFlight = 0;
+    QList<Early> m_early;
     NotificationRouter &m_router;
     QList<NotificationCategory> m_categories;
     QHash<uint, Shown> m_shown;            // server id → what we showed under it, until it is closed

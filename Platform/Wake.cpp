@@ -45,9 +45,9 @@ void Wake::onPrepareForSleep(bool sleeping) {
 }
 
 bool Wake::armClockWatch() {
-    itimerspec spec{};
-    spec.it_value.tv_sec = 4102444800; // 2100-01-01: never reached, re-armed on every jump
-    return timerfd_settime(m_clockFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0;
+    itimerspec when{};
+    when.it_value.tv_sec = 4102444800; // 2100-01-01: never reached, re-armed on every jump
+    return timerfd_settime(m_clockFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr) == 0;
 }
 
 void Wake::onClockFd() {

@@ -1,8 +1,9 @@
 // A notification server for tests: owns org.freedesktop.Notifications on the session bus, records
 // every Notify call, and lets the test press a button (ActionInvoked) or close a notification over a
 // second interface, com.halvenor.test.NotifyServer, on the same object.
-//   hvn_notify_server [--caps actions,body,body-markup] [--fail]
-// --fail answers every Notify with an error, as a server that refuses would.
+//   hvn_notify_server [--caps actions,body,body-markup] [--fail] [--invoke-on-notify KEY] [--close-on-notify]
+// --fail answers every Notify with an error, as a server that refuses would; the other two send their
+// signal before the reply to Notify.
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
@@ -70,6 +71,8 @@ class Recorder : public QObject {
 public:
     QStringList capabilities;
     bool fail = false;
+    QString invokeOnNotify;
+    bool closeOnNotify = false;
     QJsonArray calls;
     uint lastId = 0;
     NotificationsAdaptor *notifications = nullptr;
@@ -103,6 +106,10 @@ uint NotificationsAdaptor::Notify(const QString &appName, uint replacesId, const
         {QStringLiteral("timeout"), timeout},
         {QStringLiteral("id"), double(id)},
     });
+    // Signals sent before the reply, as a server whose user reacts at once (or that closes at once)
+    // may send them.
+    if (!m_recorder->invokeOnNotify.isEmpty()) emit ActionInvoked(id, m_recorder->invokeOnNotify);
+    if (m_recorder->closeOnNotify) emit NotificationClosed(id, 1);
     if (m_recorder->fail) {
         message.setDelayedReply(true);
         QDBusConnection::sessionBus().send(
@@ -136,11 +143,16 @@ int main(int argc, char **argv) {
     parser.addOption({QStringLiteral("caps"), QStringLiteral("capabilities"), QStringLiteral("list"),
                       QStringLiteral("actions,body,body-markup")});
     parser.addOption({QStringLiteral("fail"), QStringLiteral("refuse every notification")});
+    parser.addOption({QStringLiteral("invoke-on-notify"),
+                      QStringLiteral("press this action before answering Notify"), QStringLiteral("action")});
+    parser.addOption({QStringLiteral("close-on-notify"), QStringLiteral("close before answering Notify")});
     parser.process(app);
 
     Recorder recorder;
     recorder.capabilities = parser.value(QStringLiteral("caps")).split(QLatin1Char(','), Qt::SkipEmptyParts);
     recorder.fail = parser.isSet(QStringLiteral("fail"));
+    recorder.invokeOnNotify = parser.value(QStringLiteral("invoke-on-notify"));
+    recorder.closeOnNotify = parser.isSet(QStringLiteral("close-on-notify"));
     QObject root;
     recorder.notifications = new NotificationsAdaptor(&root, &recorder);
     new ControlAdaptor(&root, &recorder);

@@ -206,6 +206,63 @@ private slots:
             QCOMPARE(response.actionId, NotificationResponse::defaultAction);
     }
 
+    void routerRules_data() {
+        QTest::addColumn<QString>("identifier");
+        QTest::addColumn<QString>("handler"); // the prefix whose handler runs; "none" when nobody's does
+        QTest::newRow("homework") << "bq-hw-6F9619FF-8B86-D011-B42D-00C04FC964FF"
+                                  << "bq-hw-";
+        QTest::newRow("longer prefix wins") << "bq-hw-x-1"
+                                            << "bq-hw-x-";
+        QTest::newRow("to-do id") << "6F9619FF-8B86-D011-B42D-00C04FC964FF"
+                                  << "";
+        QTest::newRow("removed prefix falls to the catch-all") << "hvn-updated"
+                                                               << "";
+        QTest::newRow("owner gone") << "gone-1"
+                                    << "none";
+    }
+    void routerRules() {
+        QFETCH(QString, identifier);
+        QFETCH(QString, handler);
+        NotificationRouter router;
+        QStringList ran;
+        auto record = [&ran](const QString &prefix) {
+            return [&ran, prefix](const NotificationResponse &) { ran << prefix; };
+        };
+        router.setHandler(QStringLiteral("bq-hw-"),
+                          [](const NotificationResponse &) { QFAIL("replaced handler ran"); });
+        for (const QString prefix :
+             {QStringLiteral("bq-hw-"), QStringLiteral("bq-hw-x-"), QString(), QStringLiteral("hvn-")})
+            router.setHandler(prefix, record(prefix));
+        router.removeHandler(QStringLiteral("hvn-"));
+        {
+            QObject owner;
+            router.setHandler(QStringLiteral("gone-"), record(QStringLiteral("gone-")), &owner);
+        }
+
+        const bool claimed = router.deliver({identifier, QStringLiteral("DONE"), QString(), {}});
+        QCOMPARE(claimed, handler != QStringLiteral("none"));
+        QVERIFY2(ran.isEmpty(), "a handler ran inside the delivery, not after it");
+        QCoreApplication::processEvents();
+        QCOMPARE(ran, handler == QStringLiteral("none") ? QStringList() : QStringList{handler});
+    }
+
+    void signalsThatOvertakeTheReply() {
+        // The server sends ActionInvoked, then NotificationClosed, before its answer to Notify.
+        QVERIFY(server.start({QStringLiteral("--invoke-on-notify"), QStringLiteral("DONE"),
+                              QStringLiteral("--close-on-notify")}));
+        Fixture f;
+        QList<NotificationResponse> seen;
+        f.router.setHandler(QString(), [&](const NotificationResponse &r) { seen << r; });
+        const uint first = awaitTask(f.notifications.show(request(QStringLiteral("quick"), evening)));
+        QTRY_COMPARE(seen.size(), 1);
+        QCOMPARE(seen.at(0).identifier, QStringLiteral("quick"));
+        QCOMPARE(seen.at(0).actionId, QStringLiteral("DONE"));
+        // Closed as well: the next one of the same identifier is a new notification.
+        awaitTask(f.notifications.show(request(QStringLiteral("quick"), evening)));
+        QCOMPARE(server.calls().at(1).toObject().value("replacesId").toInt(), 0);
+        QVERIFY(first != 0);
+    }
+
     void othersNotificationsAreIgnored() {
         QVERIFY(server.start());
         Fixture f;
