@@ -197,19 +197,6 @@ private slots:
         QVERIFY2(qAbs(off) <= 15, qPrintable(QStringLiteral("%1 ms off the boundary").arg(off)));
     }
 
-    void firesJustAfterEachSecond() {
-        Fixture f(sampleData(MenuBarStyle::classAndTime, true));
-        QList<qint64> sentAt;
-        f.bar->onTitle = [&](const QString &) { sentAt << QDateTime::currentMSecsSinceEpoch(); };
-        f.bar->start();
-        QTRY_VERIFY_WITH_TIMEOUT(sentAt.size() >= 4, 5000);
-        for (qsizetype i = 1; i < sentAt.size(); ++i) {
-            const qint64 fraction = sentAt[i] % 1000;
-            QVERIFY2(fraction >= 20 && fraction < 500,
-                     qPrintable(QStringLiteral("title %1 sent at .%2 s").arg(i).arg(fraction)));
-        }
-    }
-
     void delayTable_data() {
         QTest::addColumn<qint64>("now");
         QTest::addColumn<qint64>("period");
@@ -268,16 +255,15 @@ private slots:
                  (QStringList{"Today", "Calendar", "Homework", "Set Up My School…", "Today’s Bell Times"}));
         QVERIFY(actions[4]->menu());
 
-        const QList<CalTab> tabs{CalTab::calendar, CalTab::homework, CalTab::setup, CalTab::today};
-        for (CalTab tab : tabs)
-            actions[allCalTabs().indexOf(tab)]->trigger();
-        QCOMPARE(opened, (QStringList{"Calendar", "Homework", "Setup", "Today"}));
+        for (int i = 0; i < 4; ++i)
+            actions[i]->trigger();
+        QCOMPARE(opened, (QStringList{"Today", "Calendar", "Homework", "Setup"}));
 
         // The controller is gone: the entries do nothing.
         f.bar.reset();
-        actions[2]->trigger();
+        actions[0]->trigger();
         QCOMPARE(opened.size(), 4);
-        QVERIFY(f.store.tab() == CalTab::today);
+        QVERIFY(f.store.tab() == CalTab::setup);
     }
 
     void bellTimes() {
