@@ -3,6 +3,7 @@
 #include "CalendarKit/Engine/Engine.h"
 #include "CalendarKit/Engine/Presets.h"
 #include "CalendarKit/Screens/CalendarTestsReport.h"
+#include "CalendarKit/Screens/SampleSchool.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -207,6 +208,29 @@ private slots:
         QCOMPARE(readFile(unreadable.filePath("data.json")) != garbage, written);
         QCOMPARE(QDir(unreadable.path()).entryList(QDir::Files).size(), written ? 2 : 1);
         QFile::remove(value);
+    }
+
+    // Each rotation day starts one name further on and wraps round after "Music".
+    void sampleSchool() {
+        const SchoolSetup s = CalendarTests::sample();
+        QCOMPARE(s.schoolName, QStringLiteral("Sample High School"));
+        QCOMPARE(s.rotation, (QStringList{"Day A", "Day B", "Day C"}));
+        QCOMPARE(s.firstDay, Day("2026-09-01"));
+        QCOMPARE(s.lastDay, Day("2027-06-15"));
+        QCOMPARE(s.daysOff.size(), 4);
+        QCOMPARE(s.shortDays, (QMap<Day, QString>{{Day("2026-11-24"), "Early dismissal"}}));
+        const QStringList periods = s.classPeriodNames();
+        QCOMPARE(periods.size(), 6);
+        QStringList dayB;
+        for (const QString &period : periods)
+            dayB << s.classes.value(SchoolSetup::classKey(1, period));
+        QCOMPARE(dayB,
+                 (QStringList{"Literature", "Algebra II", "World History", "French", "Music", "Chemistry"}));
+        QCOMPARE(s.classes.size(), 18);
+        // The starter's school year and times, made for a fixed day rather than today.
+        QCOMPARE(s.schedules.size(), 2);
+        QCOMPARE(s.regular().periods.at(2).name, QStringLiteral("Period 3"));
+        QCOMPARE(s.regular().periods.at(2).start, 590);
     }
 
     void reportLines() {
