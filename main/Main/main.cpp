@@ -1,3 +1,6 @@
+#include "CalendarKit/Screens/BellquillTool.h"
+#include "ThemeKit/Theme.h"
+
 #include <QApplication>
 #include <QTimer>
 #include <cstdio>
@@ -10,6 +13,9 @@ int main(int argc, char *argv[]) {
     QApplication::setOrganizationName(QStringLiteral("halvenor"));
     QApplication::setDesktopFileName(QStringLiteral("com.halvenor.Halvenor"));
     QApplication::setQuitOnLastWindowClosed(false);
+    ThemeKit::Theme::shared().apply();
+    // A self-test mode runs alone and ends the launch; its failure is the exit status.
+    if (CalendarKit::BellquillTool::runTests()) return CalendarKit::BellquillTool::testExitStatus();
     if (qEnvironmentVariableIsSet("HVN_QUIT_AFTER_START")) QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();
 }
