@@ -11,10 +11,7 @@
 #include <QMenu>
 
 // The calendar feed syncs from start() once it is part of the build.
-#if __has_include("CalendarKit/CalendarFeed/CalendarFeed.h")
 #include "CalendarKit/CalendarFeed/CalendarFeed.h"
-#define HVN_TOOL_STARTS_FEED 1
-#endif
 
 namespace CalendarKit::BellquillTool {
 
@@ -75,9 +72,7 @@ void start() {
     if (!Reminders::backend()) Reminders::setBackend(&ReminderService::shared());
     // Nothing pending survives the process: put this run's reminders in place.
     Reminders::schedule(s.data());
-#ifdef HVN_TOOL_STARTS_FEED
     CalendarFeed::shared().start(&s);
-#endif
 }
 
 void setMenuBarVisible(bool on) {

@@ -11,11 +11,8 @@
 #include <QTimeZone>
 
 // The calendar feed's reader and event meanings join the checks once they are part of the build.
-#if __has_include("CalendarKit/CalendarFeed/ICSReader.h")
 #include "CalendarKit/CalendarFeed/EventSorter.h"
 #include "CalendarKit/CalendarFeed/ICSReader.h"
-#define HVN_FEATURES_READ_FEED 1
-#endif
 
 namespace CalendarKit::CalendarTests {
 
@@ -123,7 +120,6 @@ FeedState feedFixture() {
     return feed;
 }
 
-#ifdef HVN_FEATURES_READ_FEED
 // A school calendar export with a snow day, an early dismissal, a delay, an assignment whose URL line
 // is folded, a packet due over the break and a two-day recess.
 QString feedText() {
@@ -208,7 +204,6 @@ void feedEvents(Report &report) {
     check(QStringLiteral("Two-day recess covers Dec 21 and 22"),
           events.size() > 5 && events[5].days() == QList<Day>{day("2026-12-21"), day("2026-12-22")});
 }
-#endif
 
 std::optional<int> lunchWave(const SchoolSetup &setup, const QString &className) {
     const auto rule = setup.suggestedLunch(ClassSlot{.name = className});
@@ -328,9 +323,7 @@ bool featureTest() {
                   fourth.slot(1).name == QStringLiteral("Study Hall"));
     }
 
-#ifdef HVN_FEATURES_READ_FEED
     feedEvents(report);
-#endif
     const Engine engine3(CalendarStore::effective(one, feedFixture()));
     check(QStringLiteral("Snow day from Schoology makes Dec 8 a day off"),
           engine3.kind(day("2026-12-08")) == DayKind::off);
