@@ -2,6 +2,7 @@
 
 #include "CalendarKit/MenuBar/CalendarMenuBar.h"
 #include "CalendarKit/Screens/CalendarTests.h"
+#include "CalendarKit/Screens/FacadeViews.h"
 #include "CalendarKit/Screens/OverlayBar.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "CalendarKit/Store/ReminderService.h"
@@ -9,6 +10,9 @@
 #include "Platform/Sandbox.h"
 
 #include <QMenu>
+
+// The calendar feed syncs from start() once it is part of the build.
+#include "CalendarKit/CalendarFeed/CalendarFeed.h"
 
 namespace CalendarKit::BellquillTool {
 
@@ -69,6 +73,7 @@ void start() {
     if (!Reminders::backend()) Reminders::setBackend(&ReminderService::shared());
     // Nothing pending survives the process: put this run's reminders in place.
     Reminders::schedule(s.data());
+    CalendarFeed::shared().start(&s);
 }
 
 void setMenuBarVisible(bool on) {
@@ -79,6 +84,20 @@ void setMenuBarVisible(bool on) {
 
 QMenu *menu(QWidget *parent) {
     return g_menuBar ? g_menuBar->buildMenu(parent) : new QMenu(parent);
+}
+
+QWidget *mainView(QWidget *parent) {
+    return FacadeViews::mainView(store(), parent);
+}
+
+QWidget *miniView(std::function<void()> close, QWidget *parent) {
+    // The hook is read when a button is pressed, not when the view is made.
+    return FacadeViews::miniView(
+        store(), std::move(close),
+        [] {
+            if (openHub) openHub();
+        },
+        parent);
 }
 
 void show(bool homework) {

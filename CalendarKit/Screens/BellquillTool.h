@@ -49,6 +49,10 @@ void setMenuBarVisible(bool on);
 
 // A new menu of the tool's entries for the hub's menu (empty before start()); the caller owns it.
 QMenu *menu(QWidget *parent = nullptr);
+// The tool's main view for the hub window's school page, over the one store; the caller owns it.
+QWidget *mainView(QWidget *parent = nullptr);
+// The tool's card for the hub's pop-up; its buttons call `close`, switch the tab and open the hub.
+QWidget *miniView(std::function<void()> close, QWidget *parent = nullptr);
 // The Homework or the Today tab, without opening the hub.
 void show(bool homework);
 

@@ -8,6 +8,11 @@
 #include "CalendarKit/Store/StudyPlan.h"
 
 #include <QMap>
+#include <QTimeZone>
+
+// The calendar feed's reader and event meanings join the checks once they are part of the build.
+#include "CalendarKit/CalendarFeed/EventSorter.h"
+#include "CalendarKit/CalendarFeed/ICSReader.h"
 
 namespace CalendarKit::CalendarTests {
 
@@ -113,6 +118,91 @@ FeedState feedFixture() {
     feed.daysOff.insert(day("2026-12-08"), QStringLiteral("No School - Snow Day"));
     feed.delays.insert(day("2026-12-11"), QStringLiteral("2-hour delay"));
     return feed;
+}
+
+// A school calendar export with a snow day, an early dismissal, a delay, an assignment whose URL line
+// is folded, a packet due over the break and a two-day recess.
+QString feedText() {
+    const QStringList lines{
+        "BEGIN:VCALENDAR",
+        "VERSION:2.0",
+        "BEGIN:VEVENT",
+        "UID:sgy-1",
+        "DTSTART;VALUE=DATE:20261208",
+        "DTEND;VALUE=DATE:20261209",
+        "SUMMARY:No School - Snow Day",
+        "END:VEVENT",
+        "BEGIN:VEVENT",
+        "UID:sgy-2",
+        "DTSTART;VALUE=DATE:20261210",
+        "SUMMARY:Early Dismissal",
+        "END:VEVENT",
+        "BEGIN:VEVENT",
+        "UID:sgy-3",
+        "DTSTART;VALUE=DATE:20261211",
+        "SUMMARY:2 Hour Delayed Opening",
+        "END:VEVENT",
+        "BEGIN:VEVENT",
+        "UID:sgy-4",
+        "DTSTART:20261204T045900Z",
+        "SUMMARY:Chemistry lab report",
+        "URL:https://app.schoology.com/assignment/123",
+        " DESCRIPTION:folded",
+        "END:VEVENT",
+        "BEGIN:VEVENT",
+        "UID:sgy-5",
+        "DTSTART;VALUE=DATE:20261214",
+        "SUMMARY:Winter Break packet due",
+        "END:VEVENT",
+        "BEGIN:VEVENT",
+        "UID:sgy-6",
+        "DTSTART;VALUE=DATE:20261221",
+        "DTEND;VALUE=DATE:20261223",
+        "SUMMARY:Winter Recess",
+        "END:VEVENT",
+        "END:VCALENDAR",
+    };
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void feedEvents(Report &report) {
+    const QList<CalendarEvent> events = ICSReader::events(feedText());
+    QList<EventMeaning> meanings;
+    QStringList described, shown;
+    for (const CalendarEvent &event : events) {
+        meanings << EventSorter::meaning(event);
+        described << describe(meanings.last());
+        QStringList keys;
+        for (const Day &d : event.days())
+            keys << d.key;
+        shown << event.title + QStringLiteral(" [") + keys.join(QStringLiteral(", ")) + QLatin1Char(']');
+    }
+    print(QStringLiteral("events: [") + shown.join(QStringLiteral(", ")) + QStringLiteral("] [") +
+          described.join(QStringLiteral(", ")) + QLatin1Char(']'));
+
+    // By position; a reader that finds fewer events fails the checks of the missing ones.
+    const auto meaningOf = [&](qsizetype i) {
+        return i < meanings.size() ? meanings[i] : std::optional<EventMeaning>();
+    };
+    const auto check = [&](const QString &name, bool passed) { report.check(name, passed); };
+    check(QStringLiteral("Reads 6 events"), events.size() == 6);
+    check(QStringLiteral("Snow day → day off"),
+          meaningOf(0) == EventMeaning::dayOff(QStringLiteral("No School - Snow Day")));
+    check(QStringLiteral("Early dismissal → early release"),
+          meaningOf(1) == EventMeaning::earlyRelease(QStringLiteral("Early Dismissal")));
+    check(QStringLiteral("2 hour delayed opening → 2-hour delay"), meaningOf(2) == EventMeaning::delay(2));
+    check(QStringLiteral("Assignment link → homework"), meaningOf(3) == EventMeaning::assignment());
+    {
+        const bool newYork = QTimeZone::systemTimeZoneId() == "America/New_York";
+        const bool onTheThird =
+            events.size() > 3 && events[3].start && Day(*events[3].start) == day("2026-12-03");
+        check(QStringLiteral("Assignment due 11:59 PM Dec 3 in New York (04:59 UTC Dec 4)"),
+              !newYork || onTheThird);
+    }
+    check(QStringLiteral("“Winter Break packet due” is homework, not a day off"),
+          meaningOf(4) == EventMeaning::assignment());
+    check(QStringLiteral("Two-day recess covers Dec 21 and 22"),
+          events.size() > 5 && events[5].days() == QList<Day>{day("2026-12-21"), day("2026-12-22")});
 }
 
 std::optional<int> lunchWave(const SchoolSetup &setup, const QString &className) {
@@ -233,6 +323,7 @@ bool featureTest() {
                   fourth.slot(1).name == QStringLiteral("Study Hall"));
     }
 
+    feedEvents(report);
     const Engine engine3(CalendarStore::effective(one, feedFixture()));
     check(QStringLiteral("Snow day from Schoology makes Dec 8 a day off"),
           engine3.kind(day("2026-12-08")) == DayKind::off);

@@ -1,5 +1,6 @@
 #include "CalendarKit/Screens/DigitsLabel.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
@@ -8,55 +9,82 @@ namespace CalendarKit {
 
 DigitsLabel::DigitsLabel(const QFont &font, const ThemeKit::HVNColor &color, QWidget *parent)
     : QWidget(parent)
-    , m_font(font)
     , m_color(color) {
     setFont(font);
-    const QFontMetricsF metrics(m_font);
-    for (char c = '0'; c <= '9'; ++c)
-        m_digit = std::max(m_digit, metrics.horizontalAdvance(QChar(c)));
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
 void DigitsLabel::setText(const QString &text) {
     if (text == m_text) return;
-    const bool resized = text.size() != m_text.size();
     m_text = text;
-    if (resized) updateGeometry();
+    setAccessibleName(text);
+    updateGeometry();
     update();
 }
 
-qreal DigitsLabel::advance(QChar c) const {
-    return c.isDigit() ? m_digit : QFontMetricsF(m_font).horizontalAdvance(c);
+void DigitsLabel::setColor(const ThemeKit::HVNColor &color) {
+    m_color = color;
+    update();
 }
 
-qreal DigitsLabel::textWidth() const {
+qreal DigitsLabel::digitWidth() const {
+    const QFontMetricsF fm(font());
     qreal w = 0;
-    for (const QChar c : m_text)
-        w += advance(c);
+    for (char c = '0'; c <= '9'; ++c)
+        w = std::max(w, fm.horizontalAdvance(QLatin1Char(c)));
     return w;
 }
 
 QSize DigitsLabel::sizeHint() const {
-    const QFontMetricsF metrics(m_font);
-    return {int(std::ceil(textWidth())), int(std::ceil(metrics.height()))};
+    const QFontMetricsF fm(font());
+    const qreal digit = digitWidth();
+    qreal w = 0;
+    QString run;
+    for (const QChar c : m_text) {
+        if (!c.isDigit()) {
+            run.append(c);
+            continue;
+        }
+        w += fm.horizontalAdvance(run) + digit;
+        run.clear();
+    }
+    w += fm.horizontalAdvance(run);
+    return {int(std::ceil(w)) + 1, int(std::ceil(fm.height()))};
 }
 
 void DigitsLabel::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.setFont(m_font);
+    p.setFont(font());
     p.setPen(m_color.resolve(this));
-    const QFontMetricsF metrics(m_font);
-    // Right-aligned, vertically centred.
-    qreal x = width() - textWidth();
-    const qreal baseline = (height() - metrics.height()) / 2 + metrics.ascent();
+    const QFontMetricsF fm(font());
+    const qreal digit = digitWidth();
+    const qreal baseline = (height() - fm.height()) / 2 + fm.ascent();
+    qreal x = 0;
+    // Runs of non-digits are drawn whole so their kerning stays.
+    QString run;
+    const auto flush = [&] {
+        if (run.isEmpty()) return;
+        p.drawText(QPointF(x, baseline), run);
+        x += fm.horizontalAdvance(run);
+        run.clear();
+    };
     for (const QChar c : m_text) {
-        const qreal w = advance(c);
-        // Each digit centred in its cell.
-        const qreal inset = c.isDigit() ? (w - metrics.horizontalAdvance(c)) / 2 : 0;
-        p.drawText(QPointF(x + inset, baseline), QString(c));
-        x += w;
+        if (!c.isDigit()) {
+            run.append(c);
+            continue;
+        }
+        flush();
+        const qreal w = fm.horizontalAdvance(c);
+        p.drawText(QPointF(x + (digit - w) / 2, baseline), QString(c));
+        x += digit;
     }
+    flush();
+}
+
+void DigitsLabel::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) updateGeometry();
 }
 
 } // namespace CalendarKit

@@ -1,9 +1,8 @@
 #pragma once
-// One line of text whose digits all take the same width, so a countdown doesn't jiggle as it runs
-// (the bundled face has proportional figures, and Qt 6.4 can't switch on tabular ones).
+// One line of text whose digits all take the width of the widest digit, so a running clock or a
+// column of times does not jitter (Qt 6.4 cannot switch a font's tabular figures on).
 #include "ThemeKit/HVNColor.h"
 
-#include <QFont>
 #include <QWidget>
 
 namespace CalendarKit {
@@ -14,22 +13,23 @@ public:
     DigitsLabel(const QFont &font, const ThemeKit::HVNColor &color, QWidget *parent = nullptr);
 
     QString text() const { return m_text; }
+    // Does nothing when the text is unchanged.
     void setText(const QString &text);
+    ThemeKit::HVNColor color() const { return m_color; }
+    void setColor(const ThemeKit::HVNColor &color);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    qreal advance(QChar c) const;
-    qreal textWidth() const;
+    qreal digitWidth() const;
 
     QString m_text;
-    QFont m_font;
     ThemeKit::HVNColor m_color;
-    qreal m_digit = 0; // the widest digit's advance
 };
 
 } // namespace CalendarKit

@@ -81,10 +81,16 @@ QSize OverlayView::sizeHint() const {
 }
 
 void OverlayView::refresh() {
-    refresh(Clock::now());
+    show(Clock::now());
+    arm();
 }
 
-void OverlayView::refresh(const QDateTime &at) {
+void OverlayView::showMoment(const QDateTime &at) {
+    m_tick.stop();
+    show(at);
+}
+
+void OverlayView::show(const QDateTime &at) {
     const auto engine = m_store.engine();
     m_shown = content(engine ? engine->now(at) : Now(Now::NoSetup{}));
     const bool seconds = m_store.data().settings.showSeconds;
@@ -92,7 +98,6 @@ void OverlayView::refresh(const QDateTime &at) {
     m_title->setText(m_shown.title);
     m_time->setText(Format::left(m_shown.secondsLeft, seconds));
     m_progress->setProgress(m_shown.progress);
-    arm();
 }
 
 void OverlayView::arm() {

@@ -34,9 +34,10 @@ public:
 
     explicit OverlayView(CalendarStore &store, QWidget *parent = nullptr);
 
-    // Reads the clock and the store now and shows the result.
+    // Reads the clock and the store now, shows the result and follows the clock from here on.
     void refresh();
-    void refresh(const QDateTime &at);
+    // Shows that instant and stops following the clock until the next refresh() (snapshots).
+    void showMoment(const QDateTime &at);
     Content shown() const { return m_shown; }
     // The symbol name and the two texts as drawn.
     QString symbol() const;
@@ -46,6 +47,7 @@ public:
     QSize sizeHint() const override;
 
 private:
+    void show(const QDateTime &at);
     void arm();
 
     CalendarStore &m_store;

@@ -1,0 +1,74 @@
+#pragma once
+// One day's blocks as a vertical timeline: a round icon per block joined by a connector, the
+// title and times beside it; for today the running block is marked "Now" and finished blocks are
+// dimmed. Moves at every minute of the school clock.
+#include "CalendarKit/Engine/DayInfo.h"
+#include "ThemeKit/HVNColor.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace ThemeKit {
+class Label;
+}
+
+namespace CalendarKit {
+
+class BoundaryTimer;
+class ColorBar;
+class DigitsLabel;
+class TimelineIcon;
+
+class DayTimeline : public QWidget {
+    Q_OBJECT
+public:
+    explicit DayTimeline(const DayInfo &info = {}, QWidget *parent = nullptr);
+
+    const DayInfo &info() const { return m_info; }
+    void setInfo(const DayInfo &info);
+    // Marks and dims the blocks for an instant (each tick passes Clock::now()).
+    void refresh(const QDateTime &at);
+
+    // One row as drawn: colours are the palette colours before the row's dimming.
+    struct RowLook {
+        QString title;
+        QString detail;
+        QString symbol;
+        bool isNow = false;
+        bool isPast = false;
+        bool hasConnector = false;
+        ThemeKit::HVNColor iconFill;
+        ThemeKit::HVNColor iconTint;
+        ThemeKit::HVNColor connector;
+        qreal opacity = 1;
+    };
+    QList<RowLook> looks() const { return m_looks; }
+    BoundaryTimer *timer() const { return m_timer; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct Row {
+        QWidget *widget = nullptr;
+        TimelineIcon *icon = nullptr;
+        ColorBar *connector = nullptr;
+        ThemeKit::Label *title = nullptr;
+        DigitsLabel *detail = nullptr;
+        ThemeKit::Label *now = nullptr;
+    };
+    void rebuild();
+    Row makeRow(bool last);
+
+    DayInfo m_info;
+    QDateTime m_at;
+    QVBoxLayout *m_layout;
+    QList<Row> m_rows;
+    QList<RowLook> m_looks;
+    BoundaryTimer *m_timer;
+};
+
+} // namespace CalendarKit

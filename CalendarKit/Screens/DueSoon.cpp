@@ -1,0 +1,38 @@
+#include "CalendarKit/Screens/DueSoon.h"
+
+#include "CalendarKit/Screens/HomeworkLineList.h"
+#include "CalendarKit/Screens/TextStyle.h"
+#include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/HVN.h"
+#include "ThemeKit/Label.h"
+
+#include <QVBoxLayout>
+
+namespace CalendarKit {
+
+using namespace ThemeKit;
+
+DueSoon::DueSoon(CalendarStore &store, int limit, QWidget *parent)
+    : QWidget(parent)
+    , m_store(store)
+    , m_limit(limit) {
+    auto *col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    m_empty = new Label(QStringLiteral("Nothing due. Nice!"), textFont(TextStyle::body), HVN::muted(), this);
+    m_empty->setContentsMargins(0, 6, 0, 6);
+    col->addWidget(m_empty);
+    m_list = new HomeworkLineList(store, 4, this);
+    col->addWidget(m_list);
+    connect(&store, &CalendarStore::dataChanged, this, &DueSoon::refresh);
+    refresh();
+}
+
+void DueSoon::refresh() {
+    const QList<Homework> items = m_store.openHomework().mid(0, std::max(0, m_limit));
+    m_list->setItems(items);
+    m_empty->setVisible(items.isEmpty());
+    m_list->setVisible(!items.isEmpty());
+}
+
+} // namespace CalendarKit

@@ -1,0 +1,33 @@
+#pragma once
+// A column of homework rows, one per item, keyed by the item's id: rows of items that stay are
+// kept (and redrawn in place), rows of items that left are dropped, new items get new rows.
+#include "CalendarKit/Engine/Homework.h"
+
+#include <QHash>
+#include <QList>
+#include <QUuid>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace CalendarKit {
+
+class CalendarStore;
+class HomeworkLine;
+
+class HomeworkLineList : public QWidget {
+    Q_OBJECT
+public:
+    HomeworkLineList(CalendarStore &store, int spacing, QWidget *parent = nullptr);
+
+    void setItems(const QList<Homework> &items);
+    QList<HomeworkLine *> lines() const { return m_lines; }
+    bool isEmpty() const { return m_lines.isEmpty(); }
+
+private:
+    CalendarStore &m_store;
+    QVBoxLayout *m_layout;
+    QList<HomeworkLine *> m_lines;
+};
+
+} // namespace CalendarKit

@@ -1,0 +1,125 @@
+#include "CalendarKit/Screens/HomeworkScreen.h"
+
+#include "CalendarKit/Screens/ActionButton.h"
+#include "CalendarKit/Screens/Disclosure.h"
+#include "CalendarKit/Screens/HomeworkLineList.h"
+#include "CalendarKit/Screens/QuickAdd.h"
+#include "CalendarKit/Screens/TextStyle.h"
+#include "CalendarKit/Setup/StudyPlanView.h"
+#include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/HVN.h"
+#include "ThemeKit/Label.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace CalendarKit {
+
+using namespace ThemeKit;
+
+HomeworkScreen::HomeworkScreen(CalendarStore &store, QWidget *parent)
+    : QScrollArea(parent)
+    , m_store(store) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto *page = new QWidget;
+    auto *pageRow = new QHBoxLayout(page);
+    pageRow->setContentsMargins(0, 0, 0, 0);
+    // Up to 720 wide, on the leading side.
+    auto *column = new QWidget(page);
+    column->setMaximumWidth(720);
+    column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    pageRow->addWidget(column, 1);
+    pageRow->addStretch(0);
+
+    auto *col = new QVBoxLayout(column);
+    col->setContentsMargins(24, 24, 24, 24);
+    col->setSpacing(16);
+
+    m_quickAdd = new QuickAdd(store, column);
+    m_quickAdd->setMaximumWidth(560);
+    col->addWidget(m_quickAdd);
+    m_plan = new StudyPlanView(store, column);
+    col->addWidget(m_plan);
+    m_empty = new Label(QStringLiteral("Nothing to do. Add homework above when you get some."),
+                        textFont(TextStyle::body), HVN::muted(), column);
+    m_empty->setWordWrap(true);
+    col->addWidget(m_empty);
+
+    for (const DueBucket bucket : allDueBuckets()) {
+        Section s;
+        s.box = new QWidget(column);
+        auto *box = new QVBoxLayout(s.box);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(4);
+        s.title = new Label(title(bucket), textFont(TextStyle::headline),
+                            bucket == DueBucket::overdue ? HVN::danger() : HVN::ink(), s.box);
+        box->addWidget(s.title);
+        s.list = new HomeworkLineList(store, 0, s.box);
+        box->addWidget(s.list);
+        col->addWidget(s.box);
+        m_sections.insert(bucket, s);
+    }
+
+    m_done = new Disclosure(QString(), textFont(TextStyle::body), column);
+    m_doneList = new HomeworkLineList(store, 0, m_done->bodyWidget());
+    m_done->body()->addWidget(m_doneList);
+    m_clear = new ActionButton(QStringLiteral("Clear done homework"), ActionButton::Kind::standard,
+                               m_done->bodyWidget());
+    m_done->body()->addSpacing(6);
+    m_done->body()->addWidget(m_clear, 0, Qt::AlignLeft);
+    connect(m_clear, &QAbstractButton::clicked, this, &HomeworkScreen::clearDone);
+    col->addWidget(m_done);
+    col->addStretch();
+
+    setWidget(page);
+    viewport()->setAutoFillBackground(false);
+
+    connect(&store, &CalendarStore::dataChanged, this, &HomeworkScreen::refresh);
+    refresh();
+}
+
+void HomeworkScreen::refresh() {
+    const Day today = Day::today();
+    QMap<DueBucket, QList<Homework>> groups;
+    for (const Homework &h : m_store.openHomework())
+        groups[dueBucket(h.due, today)].append(h);
+    for (auto it = m_sections.cbegin(); it != m_sections.cend(); ++it) {
+        const QList<Homework> items = groups.value(it.key());
+        it->list->setItems(items);
+        it->box->setVisible(!items.isEmpty());
+    }
+    m_empty->setVisible(groups.isEmpty());
+
+    QList<Homework> done;
+    for (const Homework &h : m_store.data().homework)
+        if (h.done) done.append(h);
+    std::stable_sort(done.begin(), done.end(),
+                     [](const Homework &a, const Homework &b) { return a.due > b.due; });
+    m_doneList->setItems(done);
+    m_done->setTitle(QStringLiteral("Done (%1)").arg(done.size()));
+    m_done->setVisible(!done.isEmpty());
+}
+
+void HomeworkScreen::clearDone() {
+    AppData copy = m_store.data();
+    copy.homework.removeIf([](const Homework &h) { return h.done; });
+    m_store.setData(std::move(copy));
+}
+
+QList<DueBucket> HomeworkScreen::shownBuckets() const {
+    QList<DueBucket> out;
+    for (auto it = m_sections.cbegin(); it != m_sections.cend(); ++it)
+        if (it->box->isVisibleTo(this)) out.append(it.key());
+    return out;
+}
+
+bool HomeworkScreen::showsEmptyText() const {
+    return m_empty->isVisibleTo(this);
+}
+
+} // namespace CalendarKit

@@ -1,0 +1,17 @@
+#include "CalendarKit/Screens/SystemColor.h"
+
+#include "ThemeKit/HVN.h"
+
+namespace CalendarKit::SystemColor {
+
+const ThemeKit::HVNColor &green() {
+    static const ThemeKit::HVNColor c = ThemeKit::HVN::dynamic(0x2E9E4A, 0x30D158);
+    return c;
+}
+
+const ThemeKit::HVNColor &red() {
+    static const ThemeKit::HVNColor c = ThemeKit::HVN::dynamic(0xD70015, 0xFF453A);
+    return c;
+}
+
+} // namespace CalendarKit::SystemColor

@@ -1,0 +1,136 @@
+#include "CalendarKit/Screens/TodayScreen.h"
+
+#include "CalendarKit/Engine/Engine.h"
+#include "CalendarKit/Screens/BoundaryTimer.h"
+#include "CalendarKit/Screens/ClassCountdown.h"
+#include "CalendarKit/Screens/DayTimeline.h"
+#include "CalendarKit/Screens/DueSoon.h"
+#include "CalendarKit/Screens/QuickAdd.h"
+#include "CalendarKit/Screens/TextStyle.h"
+#include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/HVN.h"
+#include "ThemeKit/HVNFont.h"
+#include "ThemeKit/Label.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace CalendarKit {
+
+using namespace ThemeKit;
+
+QString TodayScreen::dayLine(const DayInfo &info) {
+    switch (info.kind) {
+    case DayKind::school:
+        return info.rotationName.value_or(QStringLiteral("School day"));
+    case DayKind::shortDay: {
+        QStringList parts;
+        if (info.rotationName) parts.append(*info.rotationName);
+        if (info.note) parts.append(*info.note);
+        return parts.join(QStringLiteral(" · "));
+    }
+    case DayKind::special:
+        return info.note.value_or(QStringLiteral("Special day"));
+    case DayKind::off:
+        return info.note.value_or(QStringLiteral("No school"));
+    }
+    return {};
+}
+
+TodayScreen::TodayScreen(CalendarStore &store, QWidget *parent)
+    : QScrollArea(parent)
+    , m_store(store)
+    , m_minute(new BoundaryTimer(BoundaryTimer::Unit::minute, this)) {
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto *page = new QWidget;
+    page->setAutoFillBackground(false);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget(page);
+    pageLayout->addWidget(m_content);
+    pageLayout->addStretch();
+
+    auto *columns = new QHBoxLayout(m_content);
+    columns->setContentsMargins(24, 24, 24, 24);
+    columns->setSpacing(24);
+
+    auto *left = new QVBoxLayout;
+    left->setSpacing(16);
+    auto *dateBlock = new QVBoxLayout;
+    dateBlock->setSpacing(2);
+    QFont dateFont = HVNFont::sans(34, QFont::Medium);
+    dateFont.setLetterSpacing(QFont::AbsoluteSpacing, -1);
+    m_date = new Label(QString(), dateFont, HVN::ink(), m_content);
+    dateBlock->addWidget(m_date);
+    m_dayLine = new Label(QString(), textFont(TextStyle::title3), HVN::muted(), m_content);
+    dateBlock->addWidget(m_dayLine);
+    left->addLayout(dateBlock);
+    m_countdown = new ClassCountdown(store, false, m_content);
+    left->addWidget(m_countdown);
+    m_scheduleTitle =
+        new Label(QStringLiteral("Today’s schedule"), textFont(TextStyle::headline), HVN::ink(), m_content);
+    left->addWidget(m_scheduleTitle);
+    m_timeline = new DayTimeline(DayInfo{}, m_content);
+    left->addWidget(m_timeline);
+    left->addStretch();
+    columns->addLayout(left, 1);
+
+    auto *rightBox = new QWidget(m_content);
+    rightBox->setFixedWidth(300);
+    auto *right = new QVBoxLayout(rightBox);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(12);
+    right->addWidget(
+        new Label(QStringLiteral("Homework due soon"), textFont(TextStyle::headline), HVN::ink(), rightBox));
+    m_quickAdd = new QuickAdd(store, rightBox);
+    right->addWidget(m_quickAdd);
+    m_dueSoon = new DueSoon(store, 8, rightBox);
+    right->addWidget(m_dueSoon);
+    right->addStretch();
+    columns->addWidget(rightBox, 0, Qt::AlignTop);
+
+    setWidget(page);
+    viewport()->setAutoFillBackground(false);
+
+    connect(&store, &CalendarStore::dataChanged, this, &TodayScreen::refresh);
+    connect(&store, &CalendarStore::engineChanged, this, &TodayScreen::refresh);
+    // After midnight the date and the day move on by themselves.
+    connect(m_minute, &BoundaryTimer::tick, this, &TodayScreen::refresh);
+    m_minute->start();
+    refresh();
+}
+
+void TodayScreen::refresh() {
+    const auto engine = m_store.engine();
+    m_content->setVisible(bool(engine));
+    if (!engine) return;
+    const Day today = Day::today();
+    const DayInfo info = engine->info(today);
+    m_date->setText(today.formatted(QStringLiteral("EEEEMMMMd")));
+    m_dayLine->setText(dayLine(info));
+    m_scheduleTitle->setVisible(info.isSchool());
+    m_timeline->setVisible(info.isSchool());
+    m_timeline->setInfo(info);
+}
+
+bool TodayScreen::showsContent() const {
+    return m_content->isVisibleTo(this);
+}
+
+bool TodayScreen::showsSchedule() const {
+    return showsContent() && m_timeline->isVisibleTo(this) && m_scheduleTitle->isVisibleTo(this);
+}
+
+QString TodayScreen::dateText() const {
+    return m_date->fullText();
+}
+
+QString TodayScreen::dayLineText() const {
+    return m_dayLine->fullText();
+}
+
+} // namespace CalendarKit

@@ -1,0 +1,45 @@
+#pragma once
+// The first-run face of the school tool: take the built-in preset school, start a set-up for a
+// different school, or paste a setup code from a classmate.
+#include <QWidget>
+
+class QLineEdit;
+
+namespace ThemeKit {
+class Label;
+}
+
+namespace CalendarKit {
+
+class ActionButton;
+class CalendarStore;
+
+class WelcomeView : public QWidget {
+    Q_OBJECT
+public:
+    explicit WelcomeView(CalendarStore &store, QWidget *parent = nullptr);
+
+    static QString problemText(); // "That code didn’t work. …"
+
+    void usePreset();
+    void useStarter();
+    void useCode();
+
+    QString code() const;
+    QString problem() const;
+    QLineEdit *codeField() const { return m_code; }
+    ActionButton *presetButton() const { return m_preset; }
+    ActionButton *starterButton() const { return m_starter; }
+    ActionButton *useCodeButton() const { return m_useCode; }
+    ThemeKit::Label *problemLabel() const { return m_problem; }
+
+private:
+    CalendarStore &m_store;
+    ActionButton *m_preset;
+    ActionButton *m_starter;
+    QLineEdit *m_code;
+    ActionButton *m_useCode;
+    ThemeKit::Label *m_problem;
+};
+
+} // namespace CalendarKit

@@ -1,0 +1,46 @@
+#pragma once
+#include "EmailKit/Transport/Account.h"
+#include "EmailKit/Transport/OutlookTokens.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <optional>
+#include <utility>
+
+// Access tokens for Outlook accounts: the token set lives in the mail keychain under "oauth-" and
+// the account UUID and is renewed with the refresh-token grant shortly before it runs out.
+// Interactive Microsoft sign-in is not offered in this build. Main thread only.
+//
+// Failures: MailError::notSetUp (no usable token set, an OAuth error answer, sign-in), and
+// OutlookAuthError (the endpoint unreachable or its answer not JSON). A keyring that can't be read
+// throws Platform::KeychainError.
+namespace EmailKit::OutlookAuth {
+
+// The registered application (client) id; empty in this build, so sign-in isn't set up.
+QString clientID();
+bool isConfigured();
+QString scope();
+// The identity platform's base address, default https://login.microsoftonline.com, is the
+// user-defaults key below (tests point it at a loopback server). Only https is ever used.
+inline const QString hostKey = QStringLiteral("iwOutlookHost");
+QUrl tokenURL();
+
+// The stored access token while it has more than 60 seconds left, else a refreshed one (the new
+// set is stored).
+QCoro::Task<QString> accessToken(Account account);
+// Stores the set; a keyring failure is not reported.
+void save(const Tokens &tokens, const Account &account);
+// Always fails in this build, without sending anything.
+QCoro::Task<std::pair<QString, Tokens>> signIn();
+
+// A token endpoint answer turned into a token set; an answer without an access token throws
+// MailError::notSetUp with the answer's error description.
+Tokens tokens(const QJsonObject &reply, const std::optional<QString> &oldRefresh);
+// Posts the fields form-encoded to tokenURL and gives the answer's JSON object whatever the
+// HTTP status; a top-level JSON value that isn't an object gives an empty object.
+QCoro::Task<QJsonObject> post(QList<std::pair<QString, QString>> fields);
+
+} // namespace EmailKit::OutlookAuth

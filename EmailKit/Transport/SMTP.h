@@ -1,0 +1,22 @@
+#pragma once
+#include "EmailKit/Transport/Account.h"
+#include "EmailKit/Transport/Secret.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Sending one message through the account provider's submission server, in one blocking dialogue
+// on a LineConn: implicit TLS or STARTTLS, AUTH PLAIN (XOAUTH2 with a token), envelope, DATA.
+// Runs inside a Platform::background closure. Every failure is a MailError, thrown after the
+// connection is closed.
+namespace EmailKit::SMTP {
+
+// A refused login (5xx to AUTH) is MailError::auth with the provider's label. An address holding
+// CR, LF or NUL is refused before anything is sent.
+void send(const Account &account, const Secret &secret, const QStringList &to, const QByteArray &message);
+
+// The dialogue up to the login only.
+void checkLogin(const Account &account, const Secret &secret);
+
+} // namespace EmailKit::SMTP

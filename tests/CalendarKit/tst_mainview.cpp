@@ -1,0 +1,222 @@
+// The main view with its tabs, the welcome face and the views the facade hands out, on a pinned
+// Wednesday (2026-10-14, 9:30).
+#include "CalendarKit/Screens/ActionButton.h"
+#include "CalendarKit/Screens/CalendarScreen.h"
+#include "CalendarKit/Screens/Disclosure.h"
+#include "CalendarKit/Screens/FacadeViews.h"
+#include "CalendarKit/Screens/HomeworkScreen.h"
+#include "CalendarKit/Screens/MiniView.h"
+#include "CalendarKit/Screens/SegmentButton.h"
+#include "CalendarKit/Screens/SegmentedPicker.h"
+#include "CalendarKit/Screens/SystemColor.h"
+#include "CalendarKit/Screens/TodayScreen.h"
+#include "CalendarKit/Screens/WelcomeView.h"
+#include "ThemeKit/Label.h"
+#include "tst_screens_fixture.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+using namespace CalendarKit;
+using namespace ScreensFixture;
+
+namespace {
+// A setup code made from the fixture school.
+QString fixtureCode() {
+    Folder folder;
+    CalendarStore store;
+    return *store.setupCode(true);
+}
+
+bool isTab(const CalendarStore &store, CalTab tab) {
+    return store.tab() == tab;
+}
+
+void settle() {
+    // Faces and pages that were replaced go at the next turn of the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+} // namespace
+
+class TstMainView : public QObject {
+    Q_OBJECT
+
+private slots:
+    void tabsFollowTheStore() {
+        Folder folder;
+        CalendarStore store;
+        CalendarScreen screen(store);
+        QVERIFY(!screen.welcome());
+        // Only the tabs that have a page are offered, in tab order.
+        QCOMPARE(screen.tabBar()->tags(), (QList<int>{int(CalTab::today), int(CalTab::homework)}));
+        QCOMPARE(screen.tabBar()->segment(int(CalTab::today))->text(), QStringLiteral("Today"));
+        QCOMPARE(screen.tabBar()->segment(int(CalTab::today))->symbol(), QStringLiteral("clock"));
+        QCOMPARE(screen.tabBar()->segment(int(CalTab::homework))->text(), QStringLiteral("Homework"));
+        QCOMPARE(screen.tabBar()->segment(int(CalTab::homework))->symbol(), QStringLiteral("checklist"));
+        QCOMPARE(screen.tabBar()->current(), int(CalTab::today));
+        QVERIFY(qobject_cast<TodayScreen *>(screen.content()));
+
+        // Set from outside (a tapped reminder): page and picker move together.
+        store.setTab(CalTab::homework);
+        QCOMPARE(screen.tabBar()->current(), int(CalTab::homework));
+        auto *homework = qobject_cast<HomeworkScreen *>(screen.content());
+        QVERIFY(homework);
+        homework->doneGroup()->setExpanded(true);
+
+        // Chosen in the picker: the store's tab changes.
+        QTest::mouseClick(screen.tabBar()->segment(int(CalTab::today)), Qt::LeftButton);
+        QVERIFY(isTab(store, CalTab::today));
+        QVERIFY(qobject_cast<TodayScreen *>(screen.content()));
+        // Back again: a fresh page, its done list folded.
+        QTest::mouseClick(screen.tabBar()->segment(int(CalTab::homework)), Qt::LeftButton);
+        settle();
+        homework = qobject_cast<HomeworkScreen *>(screen.content());
+        QVERIFY(homework);
+        QVERIFY(!homework->doneGroup()->isExpanded());
+
+        // A tab whose page is not built yet: nothing chosen, nothing shown.
+        store.setTab(CalTab::calendar);
+        QCOMPARE(screen.tabBar()->current(), -1);
+        QVERIFY(!screen.content());
+    }
+
+    void pickerAtTheSmallestSize() {
+        Folder folder;
+        CalendarStore store;
+        CalendarScreen screen(store);
+        QCOMPARE(screen.minimumSize(), QSize(720, 520));
+        screen.resize(720, 520);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        const QRect picker = screen.tabBar()->geometry();
+        QVERIFY(picker.width() <= 460);
+        QVERIFY(qAbs(picker.left() - (720 - picker.right() - 1)) <= 1);
+        screen.resize(1200, 700);
+        QTRY_COMPARE(screen.tabBar()->width(), 460);
+    }
+
+    void welcomeWithoutSetUp() {
+        Folder folder(false);
+        CalendarStore store;
+        CalendarScreen screen(store);
+        QVERIFY(screen.welcome());
+        QVERIFY(!screen.tabBar());
+        QVERIFY(!screen.content());
+        WelcomeView *welcome = screen.welcome();
+        QCOMPARE(welcome->presetButton()->text(), QStringLiteral("Tarrowby High School 2026–27"));
+        QCOMPARE(welcome->starterButton()->text(), QStringLiteral("A different school"));
+        QCOMPARE(welcome->codeField()->placeholderText(), QStringLiteral("BELLQUILL1:…"));
+        QVERIFY(!welcome->useCodeButton()->isEnabled());
+        QVERIFY(welcome->problemLabel()->isHidden());
+    }
+
+    void choosingASchool_data() {
+        QTest::addColumn<bool>("preset");
+        QTest::addColumn<QString>("school");
+        QTest::newRow("preset") << true << "Tarrowby High School";
+        QTest::newRow("starter") << false << "My school";
+    }
+    void choosingASchool() {
+        QFETCH(bool, preset);
+        QFETCH(QString, school);
+        Folder folder(false);
+        CalendarStore store;
+        QVERIFY(!folder.exists());
+        CalendarScreen screen(store);
+        screen.resize(900, 640);
+        screen.show();
+        QPointer<WelcomeView> welcome = screen.welcome();
+        QTest::mouseClick(preset ? welcome->presetButton() : welcome->starterButton(), Qt::LeftButton);
+        QCOMPARE(folder.saved().setup->schoolName, school);
+        QCOMPARE(folder.saved(), store.data());
+        // The set-up is made: the tab bar, on the Setup tab, where the classes go.
+        QVERIFY(isTab(store, CalTab::setup));
+        QVERIFY(screen.tabBar());
+        QVERIFY(!screen.welcome());
+        settle();
+        QVERIFY(!welcome);
+    }
+
+    void pastingACode_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("works");
+        QTest::newRow("code") << fixtureCode() << true;
+        QTest::newRow("code in blanks and line breaks") << " \n\t" + fixtureCode() + "\n  " << true;
+        QTest::newRow("only blanks") << "   " << false;
+        QTest::newRow("no prefix") << fixtureCode().mid(11) << false;
+        QTest::newRow("broken") << fixtureCode().chopped(12) << false;
+    }
+    void pastingACode() {
+        QFETCH(QString, typed);
+        QFETCH(bool, works);
+        Folder folder(false);
+        CalendarStore store;
+        CalendarScreen screen(store);
+        screen.resize(900, 640);
+        screen.show();
+        WelcomeView *welcome = screen.welcome();
+        welcome->codeField()->setText(typed);
+        QVERIFY(welcome->useCodeButton()->isEnabled()); // anything typed, blanks too
+        QTest::mouseClick(welcome->useCodeButton(), Qt::LeftButton);
+        if (works) {
+            QCOMPARE(folder.saved().setup->schoolName, QStringLiteral("Fixture High"));
+            QVERIFY(isTab(store, CalTab::today));
+            QVERIFY(qobject_cast<TodayScreen *>(screen.content()));
+            return;
+        }
+        QVERIFY(!store.data().setup);
+        QVERIFY(!folder.exists());
+        QVERIFY(!welcome->problemLabel()->isHidden());
+        QCOMPARE(welcome->problem(),
+                 QStringLiteral("That code didn’t work. Copy the whole thing and try again."));
+        QVERIFY(same(welcome->problemLabel()->color(), SystemColor::red()));
+        QCOMPARE(welcome->code(), typed);
+        // Typing doesn't clear the line; only the next attempt replaces it.
+        QTest::keyClicks(welcome->codeField(), "x");
+        QVERIFY(!welcome->problemLabel()->isHidden());
+    }
+
+    void miniViewFromTheFacade() {
+        Folder folder;
+        CalendarStore store;
+        QStringList calls;
+        std::unique_ptr<QWidget> view(FacadeViews::miniView(
+            store, [&] { calls.append("close, tab " + toString(store.tab())); },
+            [&] { calls.append("hub, tab " + toString(store.tab())); }));
+        auto *mini = qobject_cast<MiniView *>(view.get());
+        QVERIFY(mini);
+        QTest::mouseClick(mini->openButton(), Qt::LeftButton);
+        // The pop-up closes before the tab switches and the hub opens.
+        QCOMPARE(calls, (QStringList{"close, tab Today", "hub, tab Calendar"}));
+        QTest::mouseClick(mini->setUpButton(), Qt::LeftButton);
+        QCOMPARE(calls.mid(2), (QStringList{"close, tab Calendar", "hub, tab Setup"}));
+    }
+
+    void closingThePopUpMayDeleteTheMiniView() {
+        Folder folder;
+        CalendarStore store;
+        bool hub = false;
+        QWidget *view = nullptr;
+        view = FacadeViews::miniView(
+            store, [&] { delete view; }, [&] { hub = true; });
+        QTest::mouseClick(static_cast<MiniView *>(view)->setUpButton(), Qt::LeftButton);
+        QVERIFY(hub);
+        QVERIFY(isTab(store, CalTab::setup));
+    }
+
+    void twoMainViewsShareTheStore() {
+        Folder folder;
+        CalendarStore store;
+        std::unique_ptr<QWidget> a(FacadeViews::mainView(store));
+        std::unique_ptr<QWidget> b(FacadeViews::mainView(store));
+        QVERIFY(a != b);
+        auto *first = qobject_cast<CalendarScreen *>(a.get());
+        auto *second = qobject_cast<CalendarScreen *>(b.get());
+        QTest::mouseClick(first->tabBar()->segment(int(CalTab::homework)), Qt::LeftButton);
+        QCOMPARE(second->tabBar()->current(), int(CalTab::homework));
+        QVERIFY(qobject_cast<HomeworkScreen *>(second->content()));
+    }
+};
+
+HVN_SCREENS_TEST_MAIN(TstMainView)
+#include "tst_mainview.moc"
