@@ -49,6 +49,7 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Halvenor"));
         QVERIFY(window->shownPage() == HubPage::calendar);
         QVERIFY(window->pageWidget(HubPage::calendar));
+        QVERIFY(window->pageWidget(HubPage::calendar)->inherits("CalendarKit::CalendarScreen"));
         QCOMPARE(window->size(), QSize(1120, 760));
         // The countdown reaches the tray item as its title and tooltip.
         QCOMPARE(m_delegate->menuBar()->title(), QStringLiteral(" Geometry · 12m"));
