@@ -12,7 +12,10 @@ using namespace Platform;
 QString Period::time(int minutes) {
     // Hours past 23 and negative minutes roll over into the neighbouring day's clock.
     const int m = ((minutes % 1440) + 1440) % 1440;
-    return QLocale().toString(QTime(m / 60, m % 60), QLocale::ShortFormat);
+    const QLocale locale;
+    // The C locale's short time format has seconds ("08:20:00"); bell times are whole minutes.
+    if (locale.language() == QLocale::C) return QTime(m / 60, m % 60).toString(QStringLiteral("HH:mm"));
+    return locale.toString(QTime(m / 60, m % 60), QLocale::ShortFormat);
 }
 
 QString Period::range() const {

@@ -5,6 +5,7 @@
 #include "CalendarKit/Screens/CalendarTestsReport.h"
 #include "CalendarKit/Screens/SampleSchool.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,6 +32,11 @@ Run runApp(const QMap<QString, QString> &vars, const QString &dataDir) {
         env.remove(name);
     env.insert("BQ_DATA_DIR", dataDir);
     env.insert("XDG_CONFIG_HOME", dataDir + "/config");
+    // A run without a mode is the whole app: its one-copy lock and its notifications stay private.
+    QDir().mkpath(dataDir + "/run");
+    QFile::setPermissions(dataDir + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env.insert("XDG_RUNTIME_DIR", dataDir + "/run");
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
     for (auto it = vars.cbegin(); it != vars.cend(); ++it)
         env.insert(it.key(), it.value());
     QProcess app;
@@ -90,7 +96,7 @@ private slots:
         const Run run = runApp({{"BQ_PRESET_TEST", path}}, data.path());
         QCOMPARE(run.exitCode, 0);
         QCOMPARE(run.lines.first(), QStringLiteral("2026-11-18 Wed school Day D Regular "));
-        QCOMPARE(run.lines.at(1), QStringLiteral("    08:20:00 – 09:46:00  First Block"));
+        QCOMPARE(run.lines.at(1), QStringLiteral("    08:20 – 09:46  First Block"));
         QVERIFY(run.lines.contains(
             "2026-12-23 Wed short Day B Shortened day Shortened day before holiday break"));
         QVERIFY(hasLine(run, "2026-10-21 Wed special -  "));

@@ -328,6 +328,8 @@ private slots:
         QTest::newRow("past midnight wraps") << us << 1500 << "1:00 AM";
         QTest::newRow("negative wraps back") << us << -30 << "11:30 PM";
         QTest::newRow("24-hour locale") << de << 480 << "08:00";
+        // The C locale's short format carries seconds; a bell time never shows them.
+        QTest::newRow("C locale") << QLocale::c() << 785 << "13:05";
     }
     void times() {
         QFETCH(QLocale, locale);
