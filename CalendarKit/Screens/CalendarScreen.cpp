@@ -96,7 +96,9 @@ void CalendarScreen::refreshFace() {
 
 void CalendarScreen::showTab() {
     if (!m_tabsFace) return;
-    const CalTab tab = m_store.tab();
+    // A tab this build has no page for (the welcome choices open Setup) shows the first page; the
+    // store keeps the tab it was asked for.
+    const CalTab tab = tabs().contains(m_store.tab()) ? m_store.tab() : tabs().first();
     m_picker->setCurrent(int(tab));
     if (m_content) {
         m_contentLayout->removeWidget(m_content);

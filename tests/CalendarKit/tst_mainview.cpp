@@ -74,10 +74,11 @@ private slots:
         QVERIFY(homework);
         QVERIFY(!homework->doneGroup()->isExpanded());
 
-        // A tab whose page is not built yet: nothing chosen, nothing shown.
+        // A tab whose page is not built yet shows Today; the store keeps the tab it was given.
         store.setTab(CalTab::calendar);
-        QCOMPARE(screen.tabBar()->current(), -1);
-        QVERIFY(!screen.content());
+        QCOMPARE(screen.tabBar()->current(), int(CalTab::today));
+        QVERIFY(qobject_cast<TodayScreen *>(screen.content()));
+        QVERIFY(isTab(store, CalTab::calendar));
     }
 
     void pickerAtTheSmallestSize() {
@@ -135,6 +136,8 @@ private slots:
         QVERIFY(!screen.welcome());
         settle();
         QVERIFY(!welcome);
+        // Setup has no page in this build yet: the Today page shows instead of an empty one.
+        QVERIFY(qobject_cast<TodayScreen *>(screen.content()));
     }
 
     void pastingACode_data() {
