@@ -7,17 +7,17 @@
 
 namespace Platform {
 
+QString dataFolderPath(const char *envVar, const QString &appName) {
+    if (const auto v = Env::value(envVar))
+        return v->isEmpty() ? QDir::currentPath() : QDir(*v).absolutePath();
+    // GenericDataLocation is ~/.local/share; AppDataLocation would add our organisation name.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') + appName;
+}
+
 QString dataFolder(const char *envVar, const QString &appName) {
-    QString dir;
-    if (auto v = Env::value(envVar); v && !v->isEmpty()) {
-        dir = *v;
-    } else {
-        // GenericDataLocation is ~/.local/share; AppDataLocation would add our organisation name.
-        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
-              appName;
-    }
+    const QString dir = dataFolderPath(envVar, appName);
     QDir().mkpath(dir);
-    return QDir(dir).absolutePath();
+    return dir;
 }
 
 } // namespace Platform

@@ -2,6 +2,7 @@
 
 #include "CalendarKit/Engine/Presets.h"
 #include "CalendarKit/Store/Reminders.h"
+#include "Platform/DataFolder.h"
 #include "Platform/Env.h"
 #include "Platform/JsonFile.h"
 #include "Platform/RawDeflate.h"
@@ -13,7 +14,6 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
-#include <QStandardPaths>
 #include <algorithm>
 
 namespace CalendarKit {
@@ -21,13 +21,6 @@ namespace CalendarKit {
 namespace {
 
 const QString kFileName = QStringLiteral("data.json");
-
-QString defaultFolder() {
-    if (const auto dir = Platform::Env::value("BQ_DATA_DIR"))
-        return dir->isEmpty() ? QDir::currentPath() : QDir(*dir).absolutePath();
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/Bellquill");
-}
 
 // Outside input: a pasted code is bounded before and after inflating.
 constexpr qsizetype kMaxCodeText = 4 * 1024 * 1024;
@@ -42,7 +35,7 @@ CalendarStore::CalendarStore(Persistence persistence, QObject *parent)
     , m_persistence(persistence)
     , m_selected(Day::today())
     , m_month(m_selected)
-    , m_folder(defaultFolder()) {
+    , m_folder(Platform::dataFolderPath("BQ_DATA_DIR", QStringLiteral("Bellquill"))) {
     AppData loaded;
     if (const auto bytes = Platform::JsonFile::read(filePath())) {
         QJsonParseError err{};

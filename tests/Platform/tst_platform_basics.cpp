@@ -170,6 +170,10 @@ private slots:
         qunsetenv("HVN_TEST_DATA_DIR");
         qputenv("XDG_DATA_HOME", dir.filePath("home").toLocal8Bit());
         QCOMPARE(dataFolder("HVN_TEST_DATA_DIR", "Bellquill"), dir.filePath("home/Bellquill"));
+        // Set to the empty text still counts as set: the current folder, not the user's data location.
+        qputenv("HVN_TEST_DATA_DIR", "");
+        QCOMPARE(dataFolderPath("HVN_TEST_DATA_DIR", "Bellquill"), QDir::currentPath());
+        qunsetenv("HVN_TEST_DATA_DIR");
     }
 
     void defaults() {
