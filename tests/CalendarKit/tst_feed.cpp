@@ -9,6 +9,7 @@
 #include "Platform/AwaitTask.h"
 #include "Platform/FakeLogind.h"
 #include "Platform/Keychain.h"
+#include "Platform/TestKeyring.h"
 #include "Platform/Wake.h"
 
 #include <QDBusArgument>
@@ -154,36 +155,6 @@ std::optional<QString> keyringHolds() {
                                             FeedLink::service, QStringLiteral("user"), FeedLink::account});
     if (!p.waitForFinished(10000) || p.exitCode() != 0) return std::nullopt;
     return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Locks the test keyring through the Secret Service, or unlocks it again with its password
-// through gnome-keyring's own interface (a real session would prompt instead).
-bool lockKeyring(bool lock) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    const QString name = QStringLiteral("org.freedesktop.secrets");
-    const QString root = QStringLiteral("/org/freedesktop/secrets");
-    const QDBusObjectPath login(QStringLiteral("/org/freedesktop/secrets/collection/login"));
-    if (lock) {
-        QDBusMessage m = QDBusMessage::createMethodCall(
-            name, root, QStringLiteral("org.freedesktop.Secret.Service"), "Lock");
-        m << QVariant::fromValue(QList<QDBusObjectPath>{login});
-        return bus.call(m).type() == QDBusMessage::ReplyMessage;
-    }
-    QDBusMessage open = QDBusMessage::createMethodCall(
-        name, root, QStringLiteral("org.freedesktop.Secret.Service"), "OpenSession");
-    open << QStringLiteral("plain") << QVariant::fromValue(QDBusVariant(QString()));
-    const QDBusMessage session = bus.call(open);
-    if (session.type() != QDBusMessage::ReplyMessage) return false;
-    QDBusArgument secret;
-    secret.beginStructure();
-    secret << session.arguments().at(1).value<QDBusObjectPath>() << QByteArray()
-           << QByteArray("hvn-test-keyring") << QStringLiteral("text/plain");
-    secret.endStructure();
-    QDBusMessage unlock = QDBusMessage::createMethodCall(
-        name, root, QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
-        QStringLiteral("UnlockWithMasterPassword"));
-    unlock << QVariant::fromValue(login) << QVariant::fromValue(secret);
-    return bus.call(unlock).type() == QDBusMessage::ReplyMessage;
 }
 
 QString describe(const CalendarFeed::Fetched &f) {
@@ -424,11 +395,11 @@ private slots:
     void connectWhenTheKeyringRefuses() {
         bind();
         storeLink(m_server->url("/cal/old.ics"));
-        QVERIFY(lockKeyring(true));
+        QVERIFY(TestKeyring::setLocked(true));
         const std::optional<QString> got = awaitTask(m_feed->connect(m_server->url("/cal/school.ics")));
         // Locked: the feed can't tell whether a link is stored, so it says no.
         const bool connectedWhileLocked = m_feed->isConnected();
-        QVERIFY(lockKeyring(false));
+        QVERIFY(TestKeyring::setLocked(false));
         QCOMPARE(got, QStringLiteral(
                           "Couldn’t keep the link, so the calendar isn’t connected. Your keyring didn’t "
                           "allow that. Unlock it and try again."));

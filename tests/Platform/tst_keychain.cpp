@@ -2,6 +2,7 @@
 #include "AwaitTask.h"
 #include "Platform/Keychain.h"
 #include "Platform/Sandbox.h"
+#include "Platform/TestKeyring.h"
 
 #include <QCoroTask>
 #include <QDBusArgument>
@@ -175,51 +176,18 @@ private slots:
         // keyring must not pass for a missing secret ("reconnect your account") or a removed one.
         QFETCH(std::function<void()>, operation);
         Keychain::setBlocking(service, QStringLiteral("behind-lock"), QStringLiteral("v"));
-        QVERIFY(lockLoginKeyring(true));
+        QVERIFY(TestKeyring::setLocked(true));
         try {
             operation();
-            QVERIFY(lockLoginKeyring(false));
+            QVERIFY(TestKeyring::setLocked(false));
             QFAIL("the locked keyring was not reported");
         } catch (const KeychainError &e) {
-            QVERIFY(lockLoginKeyring(false));
+            QVERIFY(TestKeyring::setLocked(false));
             QCOMPARE(e.kind(), KeychainError::Kind::Denied);
             QCOMPARE(e.description(),
                      QStringLiteral("Your keyring didn’t allow that. Unlock it and try again."));
         }
         QCOMPARE(Keychain::getBlocking(service, QStringLiteral("behind-lock")), QStringLiteral("v"));
-    }
-
-private:
-    // Locks the test keyring through the Secret Service, or unlocks it again with its password through
-    // gnome-keyring's own interface (a real session would show the unlock prompt instead).
-    static bool lockLoginKeyring(bool lock) {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        const QString name = QStringLiteral("org.freedesktop.secrets");
-        const QDBusObjectPath login(QStringLiteral("/org/freedesktop/secrets/collection/login"));
-        if (lock) {
-            QDBusMessage m = QDBusMessage::createMethodCall(name, QStringLiteral("/org/freedesktop/secrets"),
-                                                            QStringLiteral("org.freedesktop.Secret.Service"),
-                                                            QStringLiteral("Lock"));
-            m << QVariant::fromValue(QList<QDBusObjectPath>{login});
-            return bus.call(m).type() == QDBusMessage::ReplyMessage;
-        }
-        QDBusMessage open = QDBusMessage::createMethodCall(name, QStringLiteral("/org/freedesktop/secrets"),
-                                                           QStringLiteral("org.freedesktop.Secret.Service"),
-                                                           QStringLiteral("OpenSession"));
-        open << QStringLiteral("plain") << QVariant::fromValue(QDBusVariant(QString()));
-        const QDBusMessage session = bus.call(open);
-        if (session.type() != QDBusMessage::ReplyMessage) return false;
-        QDBusArgument secret;
-        secret.beginStructure();
-        secret << session.arguments().at(1).value<QDBusObjectPath>() << QByteArray()
-               << QByteArray("hvn-test-keyring") << QStringLiteral("text/plain");
-        secret.endStructure();
-        QDBusMessage unlock = QDBusMessage::createMethodCall(
-            name, QStringLiteral("/org/freedesktop/secrets"),
-            QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
-            QStringLiteral("UnlockWithMasterPassword"));
-        unlock << QVariant::fromValue(login) << QVariant::fromValue(secret);
-        return bus.call(unlock).type() == QDBusMessage::ReplyMessage;
     }
 };
 
