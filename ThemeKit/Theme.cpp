@@ -89,9 +89,7 @@ void Theme::apply() {
         if (qobject_cast<QApplication *>(QCoreApplication::instance()))
             QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
-        connect(&SystemScheme::shared(), &SystemScheme::changed, this, [this] {
-            if (m_appearance == ThemeAppearance::System) installPalette();
-        });
+        connect(&SystemScheme::shared(), &SystemScheme::changed, this, &Theme::followSystemLater);
     }
     installPalette();
     QGuiApplication::setFont(HVNFont::sans(13));
@@ -120,19 +118,28 @@ bool Theme::platformPrefersDark() const {
 
 void Theme::installPalette() {
     if (!QGuiApplication::instance()) return;
-    QGuiApplication::setPalette(HVN::palette(effectiveDark()));
+    const QPalette palette = HVN::palette(effectiveDark());
+    // Every widget of every window gets a palette change; an equal palette spares them that.
+    if (QGuiApplication::palette() == palette &&
+        QGuiApplication::palette().resolveMask() == palette.resolveMask())
+        return;
+    QGuiApplication::setPalette(palette);
+}
+
+void Theme::followSystemLater() {
+    // One desktop switch arrives several ways (the portal's signal, a theme change on each
+    // window): they all end in one palette change, once the current event has been handled.
+    if (m_appearance != ThemeAppearance::System || m_refreshQueued) return;
+    m_refreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_refreshQueued = false;
+        if (m_appearance == ThemeAppearance::System) installPalette();
+    });
 }
 
 bool Theme::eventFilter(QObject *watched, QEvent *event) {
     // The platform theme changed (a desktop theme switch): re-read it while following the system.
-    if (event->type() == QEvent::ThemeChange && qobject_cast<QWindow *>(watched) &&
-        m_appearance == ThemeAppearance::System && !m_refreshQueued) {
-        m_refreshQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_refreshQueued = false;
-            if (m_appearance == ThemeAppearance::System) installPalette();
-        });
-    }
+    if (event->type() == QEvent::ThemeChange && qobject_cast<QWindow *>(watched)) followSystemLater();
     return QObject::eventFilter(watched, event);
 }
 

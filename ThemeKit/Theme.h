@@ -55,6 +55,7 @@ protected:
 
 private:
     void installPalette();
+    void followSystemLater();
     bool platformPrefersDark() const;
 
     ThemeAppearance m_appearance = ThemeAppearance::Dark;

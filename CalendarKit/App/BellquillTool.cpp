@@ -30,8 +30,18 @@ int g_testExitStatus = 0;
 
 CalendarStore &store() {
     // One-time initialisation; never destroyed, so nothing outlives the application object in it.
-    static CalendarStore *const instance = new CalendarStore(
-        Platform::Sandbox::isOn() ? CalendarStore::Persistence::scratch : CalendarStore::Persistence::saves);
+    static CalendarStore *const instance = [] {
+        auto *made = new CalendarStore(Platform::Sandbox::isOn() ? CalendarStore::Persistence::scratch
+                                                                 : CalendarStore::Persistence::saves);
+        // Reminders go with the data, not with the tray tool: homework added on the hub's school
+        // page while the tool is switched off still reminds.
+        if (made->saves()) {
+            if (!Reminders::backend()) Reminders::setBackend(&ReminderService::shared());
+            // Nothing pending survives the process: put this run's reminders in place.
+            Reminders::schedule(made->data());
+        }
+        return made;
+    }();
     return *instance;
 }
 
@@ -70,9 +80,6 @@ void start() {
     };
     controller->start();
     g_menuBar = controller;
-    if (!Reminders::backend()) Reminders::setBackend(&ReminderService::shared());
-    // Nothing pending survives the process: put this run's reminders in place.
-    Reminders::schedule(s.data());
     CalendarFeed::shared().start(&s);
 }
 

@@ -42,12 +42,9 @@ CalendarFeed::Fetched problem(const QString &sentence) {
     return {CalendarFeed::Fetched::Kind::problem, sentence};
 }
 
-// A calendar export starts with its BEGIN:VCALENDAR line (after a byte-order mark or blank lines
-// at most); a page that merely mentions it somewhere is not one.
+// Some servers put a notice or a blank line before the calendar; the marker may stand anywhere.
 bool looksLikeCalendar(QStringView text) {
-    if (text.startsWith(QChar(0xFEFF))) text = text.sliced(1);
-    text = text.trimmed();
-    return text.startsWith(u"BEGIN:VCALENDAR") && !text.contains(QChar(0));
+    return text.contains(u"BEGIN:VCALENDAR");
 }
 
 } // namespace

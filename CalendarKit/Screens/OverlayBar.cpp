@@ -4,9 +4,12 @@
 #include "CalendarKit/Engine/Clock.h"
 #include "CalendarKit/Screens/OverlayView.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/Theme.h"
 
 #include <QGuiApplication>
+#include <QPainterPath>
+#include <QRegion>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -34,7 +37,33 @@ void stickToAllWorkspaces(QWidget *window) {
     free(reply);
 }
 
+// Whether a compositing manager runs on the window's screen (it owns the _NET_WM_CM_Sn selection):
+// only then do the card's translucent corners show what lies behind them.
+bool compositing() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return true;
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return true;
+    xcb_connection_t *c = x11->connection();
+    // Qt opens one X screen; desktops with several X screens are long gone.
+    static const char name[] = "_NET_WM_CM_S0";
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, sizeof name - 1, name);
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(c, cookie, nullptr);
+    if (!atom) return false;
+    xcb_get_selection_owner_reply_t *owner =
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+    const bool owned = owner && owner->owner != XCB_NONE;
+    free(owner);
+    free(atom);
+    return owned;
+}
+
 } // namespace
+
+QRegion OverlayBar::cardShape(QSize windowSize) {
+    const QPainterPath outline =
+        ThemeKit::continuousRoundedRect(QRectF(QPointF(), windowSize), OverlayView::radius);
+    return QRegion(outline.toFillPolygon().toPolygon());
+}
 
 OverlayBar::OverlayBar(CalendarStore &store)
     : m_store(store) {}
@@ -70,8 +99,11 @@ void OverlayBar::update(const QDateTime &at) {
         return;
     }
     if (!m_panel) {
+        // Outside the window manager (no frame of its own that would take the clicks), with an
+        // empty input shape, so every click goes to the window beneath.
         auto *panel = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                               Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
+                                               Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus |
+                                               Qt::WindowTransparentForInput);
         panel->setAttribute(Qt::WA_TranslucentBackground);
         panel->setAttribute(Qt::WA_ShowWithoutActivating);
         panel->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -85,6 +117,8 @@ void OverlayBar::update(const QDateTime &at) {
         ThemeKit::hvnTheme(panel);
         panel->winId();
         stickToAllWorkspaces(panel);
+        // Without a compositor the translucent corners would paint black: cut them off instead.
+        if (!compositing()) panel->setMask(cardShape(panel->size()));
         m_panel = panel;
         m_view = view;
     }

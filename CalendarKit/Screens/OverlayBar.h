@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 class QWidget;
@@ -43,6 +44,9 @@ public:
     static bool shows(const Now &now);
     // The window's top-left corner for a corner of the screen's usable area.
     static QPoint origin(OverlayCorner corner, const QRect &available, QSize windowSize = size);
+
+    // The card's outline as a region: the window's shape where no compositor blends its corners.
+    static QRegion cardShape(QSize windowSize = size);
 
     // The floating window while it exists.
     QWidget *panel() const { return m_panel; }

@@ -23,7 +23,6 @@ using namespace ThemeKit;
 namespace {
 constexpr qreal kFontSize = 13;
 constexpr qreal kFillOpacity = 0.94;
-constexpr qreal kRadius = 14;
 } // namespace
 
 OverlayView::Content OverlayView::content(const Now &now) {
@@ -39,7 +38,7 @@ OverlayView::Content OverlayView::content(const Now &now) {
 OverlayView::OverlayView(CalendarStore &store, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
-    , m_card(new Card(this, 0, kRadius))
+    , m_card(new Card(this, 0, radius))
     , m_icon(new SymbolView(ClassIcon::symbol(QString()), kFontSize, HVN::highlight(), m_card))
     , m_title(new Label(QString(), HVNFont::sans(kFontSize, QFont::DemiBold), HVN::ink(), m_card))
     , m_time(new DigitsLabel(HVNFont::sans(kFontSize, QFont::DemiBold), HVN::ink(), m_card))

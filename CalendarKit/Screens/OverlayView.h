@@ -23,6 +23,9 @@ class CalendarStore;
 class OverlayView : public QWidget {
     Q_OBJECT
 public:
+    // The card's corner radius.
+    static constexpr qreal radius = 14;
+
     // What the card shows for one moment.
     struct Content {
         QString title;

@@ -93,11 +93,14 @@ void HVNDropdown::present(const QRectF &below, const std::optional<QRectF> &visi
                           const Content &content) {
     close();
     const DropdownGeometry g = DropdownGeometry::compute(below, visible, m_width);
-    m_top = g.top;
+    m_geometry = g;
+    const QRectF first = g.frame(m_width, 1);
+    m_top = first.top();
 
     auto *panel = new DropdownPanel;
-    // One pixel tall, its top edge already in place.
-    panel->setGeometry(QRect(int(std::lround(g.x)), int(std::lround(g.top)), int(std::lround(m_width)), 1));
+    // One pixel tall, the edge at the anchor already in place.
+    panel->setGeometry(
+        QRect(int(std::lround(first.x())), int(std::lround(first.y())), int(std::lround(m_width)), 1));
     panel->setWindowOpacity(0);
 
     QWidget *body = content ? content() : nullptr;
@@ -136,13 +139,14 @@ void HVNDropdown::present(const QRectF &below, const std::optional<QRectF> &visi
 
 void HVNDropdown::fit(qreal height) {
     if (!m_panel) return;
-    const qreal h = std::max<qreal>(std::ceil(height), 1);
+    const QRectF target = m_geometry.frame(m_width, height);
     const QRect f = m_panel->geometry();
-    if (std::abs(f.height() - h) < 0.5 && std::abs(f.top() - m_top) < 0.5) {
+    m_top = target.top();
+    if (std::abs(f.height() - target.height()) < 0.5 && std::abs(f.top() - target.top()) < 0.5) {
         m_panel->setWindowOpacity(1);
         return;
     }
-    m_panel->setGeometry(QRect(f.x(), int(std::lround(m_top)), f.width(), int(h)));
+    m_panel->setGeometry(QRect(f.x(), int(std::lround(target.top())), f.width(), int(target.height())));
     m_panel->setWindowOpacity(1);
 }
 

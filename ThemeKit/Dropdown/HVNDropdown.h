@@ -1,11 +1,14 @@
 #pragma once
-// A panel that drops down below a tray icon or a button like a menu: centred under it, kept 10
-// pixels inside the screen, as wide as `width` and exactly as tall as its content (up to the room
-// left on the screen, beyond which the content scrolls). It appears only once fitted to its
-// content, and closes on a click outside it or on Escape.
+// A panel that drops down below a tray icon or a button like a menu (up from an icon in a bottom
+// bar, out sideways from one in a left or right bar): centred on it, kept 10 pixels inside the screen, as
+// wide as `width` and exactly as tall as its content (up to the room left on the screen, beyond which the
+// content scrolls). It appears only once fitted to its content, and closes on a click outside it or on
+// Escape.
 //
 //   HVNDropdown dropdown(380);
 //   dropdown.toggle(trayIcon, [] { return new MiniView; });   // from the tray's activated()
+#include "ThemeKit/Dropdown/DropdownGeometry.h"
+
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QObject>
@@ -33,8 +36,11 @@ public:
     qreal width() const { return m_width; }
     // A panel exists and is on screen (also while still transparent, before its first fit).
     bool isShown() const;
-    // The screen y of the panel's top edge, fixed at each show.
+    // The screen y of the panel's top edge: fixed at each show below a top bar; elsewhere it
+    // moves with the content's height so that the edge at the anchor stays put.
     qreal top() const { return m_top; }
+    // Where the last show placed the panel.
+    const DropdownGeometry &geometry() const { return m_geometry; }
 
     // Below a button; does nothing while the button isn't on screen. A click on the button itself
     // is left to the button (its action toggles the panel).
@@ -79,6 +85,7 @@ private:
     QPointer<DropdownPanel> m_panel;
     QPointer<DropdownFrame> m_frame;
     qreal m_top = 0;
+    DropdownGeometry m_geometry;
     Anchor m_anchor;
     bool m_watching = false;
     QMetaObject::Connection m_stateWatch;

@@ -5,6 +5,7 @@
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/HVNFooterBar.h"
 #include "ThemeKit/HVNLogo.h"
+#include "ThemeKit/Label.h"
 #include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/Theme.h"
 #include "main/Hub/Hub.h"
@@ -12,9 +13,11 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -56,14 +59,9 @@ public:
         row->setContentsMargins(10, 6, 10, 6);
         row->setSpacing(10);
         row->addWidget(new HVNLogo(HVNLogoKind::Tile, 28, this));
-        auto *name = new QLabel(QStringLiteral("Halvenor"), this);
         QFont f = HVNFont::sans(15, QFont::DemiBold);
         f.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
-        name->setFont(f);
-        QPalette pal = name->palette();
-        pal.setColor(QPalette::WindowText, HVN::ink().resolve(this));
-        name->setPalette(pal);
-        row->addWidget(name);
+        row->addWidget(new Label(QStringLiteral("Halvenor"), f, HVN::ink(), this));
         row->addStretch();
     }
 
@@ -117,11 +115,7 @@ private:
 };
 
 QLabel *sectionHeader(const QString &text, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
-    l->setFont(HVNFont::sans(11, QFont::DemiBold));
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, HVN::muted().resolve(parent));
-    l->setPalette(pal);
+    auto *l = new Label(text, HVNFont::sans(11, QFont::DemiBold), HVN::muted(), parent);
     l->setContentsMargins(10, 10, 0, 2);
     return l;
 }
@@ -163,9 +157,23 @@ HubWindow::HubWindow(Hub &hub, QList<QPair<HubPage, PageFactory>> pages, QWidget
     resize(1120, 760);
     const QByteArray saved = Platform::Defaults::value(QLatin1String(geometryKey)).toByteArray();
     m_restored = !saved.isEmpty() && restoreGeometry(saved);
+    // The first time, the middle of the screen (a window manager would otherwise put it in a
+    // corner, or wherever the pointer is); a frame saved since replaces it.
+    if (!m_restored) centreOnScreen();
 
     connect(&m_hub, &Hub::pageChanged, this, &HubWindow::showPage);
     showPage(m_hub.page());
+}
+
+void HubWindow::centreOnScreen() {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    QRect frame(QPoint(), size());
+    frame.moveCenter(area.center());
+    // Larger than the screen: its title bar stays reachable.
+    frame.moveTopLeft(QPoint(qMax(frame.left(), area.left()), qMax(frame.top(), area.top())));
+    move(frame.topLeft());
 }
 
 bool HubWindow::hasPage(HubPage page) const {

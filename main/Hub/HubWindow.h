@@ -42,6 +42,7 @@ private:
     void showPage(HubPage page);
     QWidget *buildSidebar();
     void saveGeometryLater();
+    void centreOnScreen();
 
     Hub &m_hub;
     QList<QPair<HubPage, PageFactory>> m_factories;

@@ -35,3 +35,9 @@ add_dependencies(tst_selftest halvenor)
 hvn_test(NAME tst_menubar_wake SOURCES CalendarKit/tst_menubar_wake.cpp CalendarKit/LiveFixture.h LIBS CalendarKit
          LABELS integration TIMEOUT 60 WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh --system
          ENV QT_QPA_PLATFORM=offscreen ${HVN_LIVE_ENV})
+# The class bar under a window manager (openbox on Xvfb, no compositor).
+pkg_check_modules(XCB_SHAPE REQUIRED IMPORTED_TARGET xcb-shape)
+hvn_test(NAME tst_overlay_openbox SOURCES CalendarKit/tst_overlay_openbox.cpp CalendarKit/LiveFixture.h
+         LIBS CalendarKit PkgConfig::XCB_SHAPE LABELS gui TIMEOUT 60
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh
+         ENV ${HVN_LIVE_ENV})

@@ -256,6 +256,17 @@ private slots:
                              << "problem: " + CalendarFeed::noAnswer(503).left(60);
         QTest::newRow("login page") << QByteArray("/login") << FeedServer::Route{200, fixture("login.html")}
                                     << "problem: " + CalendarFeed::notACalendar.left(60);
+        // The marker counts wherever it stands, not only on the first line.
+        const QByteArray notice = "Exported by the district office. Questions: help desk.\r\n\r\n";
+        QTest::newRow("notice before the calendar")
+            << QByteArray("/notice.ics") << FeedServer::Route{200, notice + school}
+            << "calendar: " + QString::fromUtf8(notice + school).left(60);
+        QTest::newRow("blank lines before the calendar")
+            << QByteArray("/blank.ics") << FeedServer::Route{200, "\r\n\r\n" + school}
+            << "calendar: " + QString::fromUtf8("\r\n\r\n" + school).left(60);
+        QTest::newRow("lower-case marker")
+            << QByteArray("/lower.ics") << FeedServer::Route{200, QByteArray(school).toLower()}
+            << "problem: " + CalendarFeed::notACalendar.left(60);
         QTest::newRow("empty body") << QByteArray("/empty") << FeedServer::Route{200, ""}
                                     << "problem: " + CalendarFeed::notACalendar.left(60);
         QTest::newRow("not UTF-8") << QByteArray("/latin1")

@@ -95,6 +95,67 @@ private slots:
         QCOMPARE(g.frame(width, 0).height(), 1.0);
     }
 
+    // A 1280 × 800 screen with the desktop's bar on each edge in turn: the panel opens away from
+    // the bar and stays inside the visible area, whatever the content's height.
+    void placementOnEachEdge_data() {
+        QTest::addColumn<QRectF>("anchor");
+        QTest::addColumn<QRectF>("visible");
+        QTest::addColumn<qreal>("contentHeight");
+        QTest::addColumn<int>("edge");
+        QTest::addColumn<QRectF>("frame");
+        using E = DropdownGeometry::Edge;
+        const QRectF underTop(0, 30, 1280, 770), overBottom(0, 0, 1280, 770);
+        const QRectF besideLeft(40, 0, 1240, 800), besideRight(0, 0, 1240, 800);
+        QTest::newRow("top bar") << QRectF(500, 0, 30, 24) << underTop << 300.0 << int(E::top)
+                                 << QRectF(325, 35, 380, 300);
+        QTest::newRow("bottom bar, right corner") << QRectF(1200, 773, 24, 24) << overBottom << 300.0
+                                                  << int(E::bottom) << QRectF(890, 465, 380, 300);
+        QTest::newRow("bottom bar, left corner")
+            << QRectF(6, 773, 24, 24) << overBottom << 300.0 << int(E::bottom) << QRectF(10, 465, 380, 300);
+        QTest::newRow("bottom bar, tall content") << QRectF(1200, 773, 24, 24) << overBottom << 2000.0
+                                                  << int(E::bottom) << QRectF(890, 10, 380, 755);
+        QTest::newRow("bottom bar the desktop doesn't reserve, pointer")
+            << QRectF(640, 789, 2, 2) << QRectF(0, 0, 1280, 800) << 300.0 << int(E::bottom)
+            << QRectF(451, 484, 380, 300);
+        QTest::newRow("left bar, icon low")
+            << QRectF(8, 700, 24, 24) << besideLeft << 300.0 << int(E::left) << QRectF(45, 490, 380, 300);
+        QTest::newRow("left bar, icon high")
+            << QRectF(8, 100, 24, 24) << besideLeft << 50.0 << int(E::left) << QRectF(45, 100, 380, 50);
+        QTest::newRow("left bar, tall content")
+            << QRectF(8, 100, 24, 24) << besideLeft << 2000.0 << int(E::left) << QRectF(45, 10, 380, 780);
+        QTest::newRow("right bar") << QRectF(1248, 100, 24, 24) << besideRight << 300.0 << int(E::right)
+                                   << QRectF(855, 100, 380, 300);
+        QTest::newRow("right bar, icon at the bottom") << QRectF(1248, 770, 24, 24) << besideRight << 300.0
+                                                       << int(E::right) << QRectF(855, 490, 380, 300);
+    }
+    void placementOnEachEdge() {
+        QFETCH(QRectF, anchor);
+        QFETCH(QRectF, visible);
+        QFETCH(qreal, contentHeight);
+        QFETCH(int, edge);
+        QFETCH(QRectF, frame);
+        const DropdownGeometry g = DropdownGeometry::compute(anchor, visible, 380);
+        QCOMPARE(int(g.edge), edge);
+        // The frame view reports the content's height up to the most it may take.
+        const QRectF got = g.frame(380, std::min(contentHeight, g.maxHeight));
+        QCOMPARE(got, frame);
+        QVERIFY(visible.contains(got));
+        QVERIFY(!got.intersects(anchor));
+    }
+
+    void bottomBarPanelGrowsUpwards() {
+        HVNDropdown dropdown(380);
+        Content content(300);
+        dropdown.showIn(QRectF(500, 576, 30, 24), QRectF(0, 0, 800, 570), nullptr,
+                        [&] { return content.widget; });
+        QTRY_COMPARE(dropdown.frameForTest(), std::optional<QRect>(QRect(325, 265, 380, 300)));
+        QCOMPARE(dropdown.top(), 265.0);
+        // Content that grows: refitted, bottom edge kept above the bar.
+        content.addBlock(100);
+        QTRY_COMPARE(dropdown.frameForTest(), std::optional<QRect>(QRect(325, 165, 380, 400)));
+        QCOMPARE(dropdown.top(), 165.0);
+    }
+
     void panelFitsItsContent() {
         HVNDropdown dropdown(380);
         QCOMPARE(HVNDropdown().width(), 360.0);
