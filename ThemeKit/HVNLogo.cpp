@@ -33,6 +33,11 @@ QString HVNLogo::picturePath(HVNLogoKind kind) {
     return QStringLiteral(":/hvn/logo/%1.svg").arg(toString(kind));
 }
 
+QIcon HVNLogo::appIcon() {
+    Resources::ensureLoaded();
+    return QIcon(picturePath(HVNLogoKind::Tile));
+}
+
 void HVNLogo::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);

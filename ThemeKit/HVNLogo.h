@@ -3,6 +3,7 @@
 // the application's icon in a size×size frame.
 #include "ThemeKit/HVNLogoKind.h"
 
+#include <QIcon>
 #include <QSvgRenderer>
 #include <QWidget>
 
@@ -16,6 +17,8 @@ public:
     HVNLogo(const QString &picturePath, qreal size, QWidget *parent = nullptr);
 
     static QString picturePath(HVNLogoKind kind);
+    // The app's icon (the tile), drawn at whatever size is asked for.
+    static QIcon appIcon();
 
     // false when the application's icon stands in for a missing or unreadable picture.
     bool showsPicture() const { return m_picture; }

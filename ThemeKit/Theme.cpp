@@ -3,11 +3,11 @@
 #include "Platform/Defaults.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
+#include "ThemeKit/HVNStyle.h"
 #include "ThemeKit/SystemScheme.h"
 
 #include <QApplication>
 #include <QPointer>
-#include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -86,8 +86,7 @@ void Theme::apply() {
     HVNFont::registerFont();
     if (!m_applied) {
         m_applied = true;
-        if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        if (qobject_cast<QApplication *>(QCoreApplication::instance())) QApplication::setStyle(new HVNStyle);
         if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
         connect(&SystemScheme::shared(), &SystemScheme::changed, this, &Theme::followSystemLater);
     }

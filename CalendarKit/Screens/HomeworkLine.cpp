@@ -5,6 +5,7 @@
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
+#include "ThemeKit/HVNStyle.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/Pill.h"
 #include "ThemeKit/SymbolButton.h"
@@ -158,7 +159,8 @@ QMenu *HomeworkLine::makeMenu(QWidget *parent) {
         });
     }
     menu->addSeparator();
-    menu->addAction(QStringLiteral("Delete"), [store, id] { store->deleteHomework(id); });
+    HVNStyle::setDestructive(
+        menu->addAction(QStringLiteral("Delete"), [store, id] { store->deleteHomework(id); }));
     return menu;
 }
 

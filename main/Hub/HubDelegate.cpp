@@ -3,6 +3,7 @@
 #include "CalendarKit/App/BellquillTool.h"
 #include "Platform/NotificationRouter.h"
 #include "ThemeKit/Dropdown/HVNMenuItem.h"
+#include "ThemeKit/HVNLogo.h"
 #include "ThemeKit/Theme.h"
 #include "main/Hub/Hub.h"
 #include "main/Hub/HubMenuBar.h"
@@ -33,6 +34,8 @@ HubDelegate::~HubDelegate() {
 std::optional<int> HubDelegate::launch() {
     Theme::shared().apply();
     if (Bellquill::runTests()) return Bellquill::testExitStatus();
+    // Window frames, the task bar and the About box show it.
+    QApplication::setWindowIcon(HVNLogo::appIcon());
 
     m_instance = new SingleInstance(QString(), this);
     if (!m_instance->claim()) return 0;

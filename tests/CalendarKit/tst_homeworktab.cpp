@@ -233,6 +233,21 @@ private slots:
         for (QAction *a : menu->actions())
             if (!a->isSeparator()) texts.append(a->text());
         QCOMPARE(texts, (QStringList{"Mark as Done", "Type", "Delete"}));
+        // "Delete" reads as destructive: its text is drawn in the danger colour, the others not.
+        // (Text is antialiased: a pixel counts when it leans the way the danger colour does.)
+        const auto drawsRed = [&](const QString &text) {
+            menu->adjustSize();
+            const QImage row = menu->grab(menu->actionGeometry(action(menu.get(), text))).toImage();
+            for (int y = 0; y < row.height(); ++y)
+                for (int x = 0; x < row.width(); ++x)
+                    if (const QColor c = row.pixelColor(x, y); c.red() - c.green() > 60) return true;
+            return false;
+        };
+        QVERIFY(ThemeKit::HVN::danger().resolve(menu->palette()).red() -
+                    ThemeKit::HVN::danger().resolve(menu->palette()).green() >
+                60);
+        QVERIFY(drawsRed("Delete"));
+        QVERIFY(!drawsRed("Mark as Done"));
         QStringList kinds;
         for (QAction *a : action(menu.get(), "Type")->menu()->actions())
             kinds.append(a->text() + (a->isChecked() ? "*" : ""));

@@ -13,3 +13,7 @@ add_dependencies(tst_hub_app hvn_notify_server)
 add_test(NAME halvenor_starts COMMAND ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh $<TARGET_FILE:halvenor>)
 set_tests_properties(halvenor_starts PROPERTIES TIMEOUT 30 LABELS gui
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HVN_QUIT_AFTER_START=1")
+# The hub on X on a fresh home, with the school tool switched off.
+hvn_test(NAME tst_hub_window SOURCES Hub/tst_hub_window.cpp LIBS HalvenorHub LABELS integration gui TIMEOUT 120
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+         ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QWidget>
 
@@ -230,7 +231,9 @@ private slots:
                  HVN::highlight().resolve(window == 0x0B1110u));
         QCOMPARE(QApplication::font().family(), QStringLiteral("Inter"));
         QCOMPARE(QApplication::font().pixelSize(), 13);
-        QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+        auto *style = qobject_cast<QProxyStyle *>(QApplication::style());
+        QVERIFY(style);
+        QCOMPARE(style->baseStyle()->name().toLower(), QStringLiteral("fusion"));
         QCOMPARE(theme.effectiveDark(), window == 0x0B1110u);
     }
 

@@ -1,0 +1,43 @@
+#include "ThemeKit/HVNStyle.h"
+
+#include "ThemeKit/HVN.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QStyleFactory>
+#include <QStyleOptionMenuItem>
+
+namespace ThemeKit {
+
+namespace {
+const char *kDestructive = "hvnDestructive";
+}
+
+HVNStyle::HVNStyle()
+    : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+void HVNStyle::setDestructive(QAction *action, bool destructive) {
+    if (action) action->setProperty(kDestructive, destructive);
+}
+
+bool HVNStyle::isDestructive(const QAction *action) {
+    return action && action->property(kDestructive).toBool();
+}
+
+void HVNStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                           const QWidget *widget) const {
+    const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+    const auto *menu = qobject_cast<const QMenu *>(widget);
+    if (element == CE_MenuItem && item && menu && option->state & State_Enabled &&
+        isDestructive(menu->actionAt(option->rect.center()))) {
+        QStyleOptionMenuItem red(*item);
+        const QColor danger = HVN::danger().resolve(option->palette);
+        for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+            red.palette.setColor(role, danger);
+        QProxyStyle::drawControl(element, &red, painter, widget);
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+} // namespace ThemeKit

@@ -1,0 +1,26 @@
+#pragma once
+// The application's widget style: Fusion, which draws from the theme's palette, plus what the
+// palette alone can't say: a menu entry that destroys something (its "destructive" role) is drawn
+// in the danger colour.
+//
+//   QAction *del = menu->addAction("Delete", ...);
+//   HVNStyle::setDestructive(del);
+#include <QProxyStyle>
+
+class QAction;
+
+namespace ThemeKit {
+
+class HVNStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    HVNStyle();
+
+    static void setDestructive(QAction *action, bool destructive = true);
+    static bool isDestructive(const QAction *action);
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+};
+
+} // namespace ThemeKit

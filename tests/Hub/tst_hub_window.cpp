@@ -1,0 +1,145 @@
+// The hub on a fresh home under X (Xvfb, 1280 × 800) with the school tool switched off, as a new
+// user who turned it off would see it: the school page still works and its homework still reminds,
+// the window opens in the middle of the screen, its colours follow a change of appearance while it
+// is open, and the About box shows the app's icon and the legal text.
+#include "CalendarKit/App/BellquillTool.h"
+#include "CalendarKit/Store/CalendarStore.h"
+#include "Platform/Defaults.h"
+#include "Platform/NotificationScheduler.h"
+#include "ThemeKit/HVN.h"
+#include "ThemeKit/Theme.h"
+#include "main/Hub/Hub.h"
+#include "main/Hub/HubDelegate.h"
+#include "main/Hub/HubWindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Halvenor;
+using namespace ThemeKit;
+namespace Bellquill = CalendarKit::BellquillTool;
+
+namespace {
+
+QAction *findAction(QMenuBar *bar, const QString &text) {
+    for (QAction *menu : bar->actions())
+        if (menu->menu())
+            for (QAction *a : menu->menu()->actions())
+                if (a->text() == text) return a;
+    return nullptr;
+}
+
+// Whether an area of a picture holds a pixel of exactly this colour.
+bool holds(const QImage &image, const QRect &area, const QColor &colour) {
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixelColor(x, y).rgb() == colour.rgb()) return true;
+    return false;
+}
+
+} // namespace
+
+class TstHubWindow : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_data;
+    HubDelegate *m_delegate = nullptr;
+
+private slots:
+    void initTestCase() {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1280, 800));
+        QVERIFY(QFile::copy(HVN_FIXTURES "/hub/data.json", m_data.filePath("data.json")));
+        QFile::setPermissions(m_data.filePath("data.json"), QFile::ReadOwner | QFile::WriteOwner);
+        qputenv("BQ_DATA_DIR", m_data.path().toLocal8Bit());
+        Platform::Defaults::setValue(QStringLiteral("hubOn-calendar"), false);
+        m_delegate = new HubDelegate;
+        QCOMPARE(m_delegate->launch(), std::nullopt);
+        QVERIFY(QTest::qWaitForWindowExposed(m_delegate->window()));
+    }
+    void cleanupTestCase() { delete m_delegate; }
+
+    void firstWindowIsCentred() {
+        HubWindow *window = m_delegate->window();
+        QCOMPARE(window->size(), QSize(1120, 760));
+        QCOMPARE(window->geometry().topLeft(), QPoint(80, 20));
+    }
+
+    void schoolPageRemindsWithTheToolOff() {
+        QVERIFY(!Bellquill::isRunning());
+        QVERIFY(m_delegate->window()->shownPage() == HubPage::calendar);
+        auto &scheduler = Platform::NotificationScheduler::shared();
+        // Homework added on the page (its quick add goes through the store) gets its reminder.
+        Bellquill::store().addHomework(QStringLiteral("Lab report"), QStringLiteral("Chemistry"),
+                                       CalendarKit::Day(QDate::currentDate().addDays(3)));
+        const auto added = std::find_if(
+            Bellquill::store().data().homework.cbegin(), Bellquill::store().data().homework.cend(),
+            [](const auto &h) { return h.title == QStringLiteral("Lab report"); });
+        QVERIFY(added != Bellquill::store().data().homework.cend());
+        const QString id = QStringLiteral("bq-hw-") + added->id.toString(QUuid::WithoutBraces).toUpper();
+        QStringList pending;
+        for (const auto &r : scheduler.pending())
+            pending << r.identifier;
+        QVERIFY2(pending.contains(id), qPrintable(pending.join(' ')));
+    }
+
+    void coloursFollowTheAppearanceLive() {
+        Theme &theme = Theme::shared();
+        QVERIFY(theme.appearance() == ThemeAppearance::Dark);
+        HubWindow *window = m_delegate->window();
+        QLabel *apps = nullptr;
+        for (QLabel *l : window->findChildren<QLabel *>())
+            if (l->text() == QStringLiteral("Apps")) apps = l;
+        QVERIFY(apps);
+        const auto rendered = [&] {
+            QApplication::processEvents();
+            return window->grab().toImage();
+        };
+        const QRect header(apps->mapTo(window, QPoint()), apps->size());
+        const QPoint sidebar = header.topLeft() + QPoint(2, 2);
+        const QPoint detail(window->width() - 40, window->height() / 2);
+
+        QImage dark = rendered();
+        QCOMPARE(dark.pixelColor(sidebar), HVN::bgSoft().resolve(true));
+        QCOMPARE(dark.pixelColor(detail), HVN::bg().resolve(true));
+        QVERIFY(holds(dark, header, HVN::muted().resolve(true)));
+
+        theme.setAppearance(ThemeAppearance::Light);
+        const QImage light = rendered();
+        QCOMPARE(light.pixelColor(sidebar), HVN::bgSoft().resolve(false));
+        QCOMPARE(light.pixelColor(detail), HVN::bg().resolve(false));
+        // The section header is drawn in the light muted colour; nothing of the dark one is left.
+        QVERIFY(holds(light, header, HVN::muted().resolve(false)));
+        QVERIFY(!holds(light, header, HVN::muted().resolve(true)));
+        theme.setAppearance(ThemeAppearance::Dark);
+        QVERIFY(holds(rendered(), header, HVN::muted().resolve(true)));
+    }
+
+    void aboutShowsTheIconAndLegalText() {
+        QAction *about = findAction(m_delegate->window()->menuBar(), QStringLiteral("About Halvenor"));
+        QVERIFY(about);
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box) return;
+            seen = true;
+            QVERIFY(!box->iconPixmap().isNull());
+            // The tile logo, not a blank square.
+            const QImage icon = box->iconPixmap().toImage();
+            QVERIFY(icon.pixelColor(icon.width() / 2, icon.height() / 2).alpha() > 0);
+            QCOMPARE(box->informativeText(), Hub::legalText());
+            box->accept();
+        });
+        about->trigger();
+        QVERIFY(seen);
+    }
+};
+
+QTEST_MAIN(TstHubWindow)
+#include "tst_hub_window.moc"
