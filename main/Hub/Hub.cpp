@@ -1,6 +1,7 @@
 #include "main/Hub/Hub.h"
 
 #include "Platform/Defaults.h"
+#include "main/Hub/Credit.h"
 #include "main/Hub/Site.h"
 
 namespace Halvenor {
@@ -47,12 +48,9 @@ QString Hub::legalText() {
     const QString host = Site::host();
     return QStringList{
         QStringLiteral("© 2026 Halvenor. All rights reserved."),
-        QStringLiteral(
-            "Bellquill, Inkwren, and Glintara were made by Halvenor. The app is built with Qt (LGPL 3), "
-            "QCoro (MIT), QtKeychain (BSD), ICU (Unicode License), zlib (zlib License), xcb (MIT), "
-            "Tesseract (Apache 2.0) and libphonenumber (Apache 2.0), as installed by your system. "
-            "It uses the typeface Inter by Rasmus Andersson under the SIL Open Font License 1.1 (see "
-            "Inter-LICENSE.txt in the app)."),
+        QStringLiteral("Bellquill, Inkwren, and Glintara were made by Halvenor. The app is built with ") +
+            Credit::libraryList() + QStringLiteral(", as installed by your system. It uses ") +
+            Credit::assetList() + QStringLiteral("."),
         QStringLiteral(
             "Halvenor isn’t affiliated with or endorsed by Apple, Google, Yahoo, Microsoft, or Anthropic. "
             "Their names are used only to say which services the apps work with."),

@@ -1,5 +1,7 @@
 # The hub: model and switches, one running copy, window, tray item, notification routing.
 hvn_test(NAME tst_hub_model SOURCES Hub/tst_hub_model.cpp LIBS HalvenorHub LABELS unit)
+target_compile_definitions(tst_hub_model PRIVATE HVN_APP="$<TARGET_FILE:halvenor>")
+add_dependencies(tst_hub_model halvenor)
 hvn_test(NAME tst_single_instance SOURCES Hub/tst_single_instance.cpp LIBS HalvenorHub LABELS integration
          TIMEOUT 60)
 # The whole hub on a private session bus (our notification server answers there), offscreen,

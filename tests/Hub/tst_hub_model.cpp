@@ -1,7 +1,14 @@
 #include "Platform/Defaults.h"
+#include "ThemeKit/Resources.h"
+#include "main/Hub/Credit.h"
 #include "main/Hub/Hub.h"
 #include "main/Hub/Site.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -81,6 +88,60 @@ private slots:
         QVERIFY(Hub::legalText().endsWith("Terms: " + Site::host() + "/terms · Privacy: " + Site::host() +
                                           "/privacy"));
         QCOMPARE(Hub::legalText().count('\n'), 4);
+    }
+
+    // The legal text names exactly what the program links and what it ships: read from the built
+    // program (its dynamic section) and from its resources, not from a list kept beside the code.
+    void creditsMatchTheProgram() {
+        QProcess readelf;
+        readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(HVN_APP)});
+        QVERIFY(readelf.waitForFinished(10000));
+        QCOMPARE(readelf.exitCode(), 0);
+        QStringList linked;
+        static const QRegularExpression needed(QStringLiteral("\\(NEEDED\\).*\\[(.+)\\]"));
+        for (const QString &line : QString::fromUtf8(readelf.readAllStandardOutput()).split('\n'))
+            if (const auto m = needed.match(line); m.hasMatch()) linked << m.captured(1);
+        QVERIFY(linked.contains(QStringLiteral("libQt6Core.so.6")));
+        // The compiler's and the system's own runtime.
+        static const QStringList system{"libc.so", "libm.so", "libstdc++.so", "libgcc_s.so", "ld-linux"};
+
+        const QString text = Hub::legalText();
+        const auto claims = [](const Credit &c, const QString &so) {
+            return std::any_of(c.sharedObjects.cbegin(), c.sharedObjects.cend(),
+                               [&](const QString &start) { return so.startsWith(start); });
+        };
+        for (const QString &so : linked) {
+            if (std::any_of(system.cbegin(), system.cend(),
+                            [&](const QString &s) { return so.startsWith(s); }))
+                continue;
+            const auto owner = std::find_if(Credit::all().cbegin(), Credit::all().cend(),
+                                            [&](const Credit &c) { return claims(c, so); });
+            QVERIFY2(owner != Credit::all().cend(), qPrintable(so + " is linked but not credited"));
+        }
+        ThemeKit::Resources::ensureLoaded();
+        QStringList shippedLicences;
+        for (const Credit &c : Credit::all()) {
+            QVERIFY2(text.contains(c.name + (c.kind == Credit::Kind::library
+                                                 ? " (" + c.licence + ")"
+                                                 : " by " + c.author + " under the " + c.licence)),
+                     qPrintable(c.name));
+            if (c.kind == Credit::Kind::library) {
+                if (c.loadedAtRunTime) continue;
+                QVERIFY2(std::any_of(linked.cbegin(), linked.cend(),
+                                     [&](const QString &so) { return claims(c, so); }),
+                         qPrintable(c.name + " is credited but not linked"));
+            } else {
+                QVERIFY2(QFile::exists(c.licenceFile), qPrintable(c.licenceFile));
+                QVERIFY(text.contains("(see " + QFileInfo(c.licenceFile).fileName() + " in the app)"));
+                shippedLicences << QFileInfo(c.licenceFile).path();
+            }
+        }
+        // Every folder of others' files the app ships has its credit (the logo is the app's own).
+        for (const QString &folder : QDir(QStringLiteral(":/hvn")).entryList(QDir::Dirs)) {
+            if (folder == QStringLiteral("logo")) continue;
+            QVERIFY2(shippedLicences.contains(":/hvn/" + folder),
+                     qPrintable(folder + " is shipped but not credited"));
+        }
     }
 };
 
