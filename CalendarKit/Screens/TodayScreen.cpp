@@ -66,7 +66,10 @@ TodayScreen::TodayScreen(CalendarStore &store, QWidget *parent)
     dateFont.setLetterSpacing(QFont::AbsoluteSpacing, -1);
     m_date = new Label(QString(), dateFont, HVN::ink(), m_content);
     dateBlock->addWidget(m_date);
+    m_date->setWordWrap(true);
     m_dayLine = new Label(QString(), textFont(TextStyle::title3), HVN::muted(), m_content);
+    // A special day's note can be long: it wraps, so the right column keeps its place.
+    m_dayLine->setWordWrap(true);
     dateBlock->addWidget(m_dayLine);
     left->addLayout(dateBlock);
     m_countdown = new ClassCountdown(store, false, m_content);

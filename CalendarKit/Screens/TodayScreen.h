@@ -37,6 +37,7 @@ public:
     ClassCountdown *countdown() const { return m_countdown; }
     DayTimeline *timeline() const { return m_timeline; }
     QuickAdd *quickAdd() const { return m_quickAdd; }
+    ThemeKit::Label *dayLineLabel() const { return m_dayLine; }
     DueSoon *dueSoon() const { return m_dueSoon; }
 
 private:

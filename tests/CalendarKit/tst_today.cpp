@@ -2,6 +2,7 @@
 // pinned Wednesday (2026-10-14, 9:30, Day B). The live views are asked for other instants
 // directly; tst_screens_live watches them move with the clock.
 #include "CalendarKit/Engine/Engine.h"
+#include "CalendarKit/Engine/Presets.h"
 #include "CalendarKit/Screens/BlockList.h"
 #include "CalendarKit/Screens/ClassCountdown.h"
 #include "CalendarKit/Screens/DayTimeline.h"
@@ -15,6 +16,8 @@
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "tst_screens_fixture.h"
+
+#include <QScrollBar>
 
 using namespace CalendarKit;
 using namespace ScreensFixture;
@@ -352,6 +355,49 @@ private slots:
         QCOMPARE(screen.dayLineText(), QStringLiteral("Day B · Early release"));
         QVERIFY(screen.showsSchedule());
         QCOMPARE(screen.timeline()->looks().size(), 2);
+    }
+
+    // At the hub window's smallest size (960 × 620: a 740 × 540 page beside the sidebar, under the
+    // top bar and above the footer) with the longest day line the preset school's year has: the
+    // left column wraps, the right column keeps its 300 and the padding, clear of the scroll bar.
+    void todayScreenAtTheSmallestSize() {
+        const Engine preset(Presets::tarrowbyHigh());
+        QString longest;
+        for (Day d = preset.setup().firstDay; d <= preset.setup().lastDay; d = d.adding(1))
+            if (const QString line = TodayScreen::dayLine(preset.info(d)); line.size() > longest.size())
+                longest = line;
+        QVERIFY(longest.size() > 30);
+
+        Folder folder;
+        CalendarStore store;
+        store.setKind(DayKind::special, Day("2026-10-14"), longest);
+        TodayScreen screen(store);
+        screen.resize(740, 540);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QCOMPARE(screen.dayLineText(), longest);
+
+        const QWidget *page = screen.widget();
+        const int room = screen.viewport()->width();
+        QVERIFY(room <= 740 - screen.verticalScrollBar()->width());
+        QCOMPARE(page->width(), room);
+        const QRect right(screen.quickAdd()->parentWidget()->mapTo(page, QPoint()),
+                          screen.quickAdd()->parentWidget()->size());
+        QCOMPARE(right.width(), 300);
+        QCOMPARE(right.right() + 1 + 24, room);
+        const QRect line(screen.dayLineLabel()->mapTo(page, QPoint()), screen.dayLineLabel()->size());
+        QVERIFY(line.right() + 24 < right.left());
+        // The whole line shows, over more than one row.
+        QVERIFY(screen.dayLineLabel()->wordWrap());
+        QVERIFY(line.height() > screen.dayLineLabel()->fontMetrics().height() * 3 / 2);
+        // Nothing of the left column reaches into the right one's padding.
+        const QWidget *rightBox = screen.quickAdd()->parentWidget();
+        for (const QWidget *w : page->findChildren<QWidget *>()) {
+            if (!w->isVisible() || w == rightBox || rightBox->isAncestorOf(w) || w->isAncestorOf(rightBox))
+                continue;
+            const QRect r(w->mapTo(page, QPoint()), w->size());
+            QVERIFY2(r.right() + 24 < right.left(), qPrintable(w->metaObject()->className()));
+        }
     }
 
     void todayScreenWithoutSetUp() {
