@@ -25,6 +25,12 @@ QString resourcePath() {
 
 void registerFont() {
     if (g_loaded) return;
+    // An Inter installed on the system (fonts-inter) draws the same faces: a bundled copy beside it
+    // would only be a second one in memory. A file given on purpose is still registered.
+    if (g_path.isEmpty() && QFontDatabase::families().contains(QLatin1String(family))) {
+        g_loaded = true;
+        return;
+    }
     Resources::ensureLoaded();
     const QString path = fontPath();
     if (!QFile::exists(path)) {

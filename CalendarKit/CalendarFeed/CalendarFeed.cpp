@@ -77,6 +77,10 @@ void CalendarFeed::start(CalendarStore *store) {
 
 QCoro::Task<> CalendarFeed::syncIfDue() {
     QPointer<CalendarFeed> self(this);
+    // Most students never connect a calendar: their app shouldn't load the keyring's libraries for
+    // the six-hourly question. A connected one always has a feed state, and asks the keyring.
+    if (m_store && !m_store->data().feed && !co_await FeedLink::mayBeStored()) co_return;
+    if (!self) co_return;
     const std::optional<QString> link = co_await FeedLink::get();
     if (!self || !link || !m_store) co_return;
     const std::optional<FeedState> &feed = m_store->data().feed;

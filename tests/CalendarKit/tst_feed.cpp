@@ -548,6 +548,20 @@ private slots:
         QCOMPARE(feedState(), std::nullopt);
     }
 
+    // Whether a link may be stored, asked of the secret service itself (no keyring library):
+    // only a plain "nothing under these names" says no; a locked item still counts.
+    void linkPresenceWithoutTheKeyringLibrary() {
+        QCOMPARE(awaitTask(FeedLink::mayBeStored()), false);
+        storeLink(m_server->url("/cal/school.ics"));
+        QCOMPARE(awaitTask(FeedLink::mayBeStored()), true);
+        QVERIFY(TestKeyring::setLocked(true));
+        const bool whileLocked = awaitTask(FeedLink::mayBeStored());
+        QVERIFY(TestKeyring::setLocked(false));
+        QVERIFY(whileLocked);
+        FeedLink::setBlocking(std::nullopt);
+        QCOMPARE(awaitTask(FeedLink::mayBeStored()), false);
+    }
+
     void syncIfDue_data() {
         QTest::addColumn<bool>("link");
         QTest::addColumn<QString>("state"); // "none", "never synced", or seconds since the last sync

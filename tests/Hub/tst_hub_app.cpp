@@ -56,6 +56,18 @@ private slots:
         QVERIFY(m_delegate->menuBar()->item()->toolTip().startsWith("Geometry · 12m\n"));
     }
 
+    // With no calendar connected and no keyring on the bus, starting the school tool (and its
+    // feed) loads no keyring library.
+    void noKeyringLoadedAtStart() {
+        QVERIFY(Bellquill::isRunning());
+        QTest::qWait(500); // the feed's first check has run by then
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        QVERIFY(maps.open(QIODevice::ReadOnly));
+        const QByteArray mapped = maps.readAll();
+        QVERIFY(mapped.contains("libQt6Core"));
+        QVERIFY(!mapped.contains("libsecret"));
+    }
+
     void repeatedTitleChangesNothing() {
         HubMenuBar *bar = m_delegate->menuBar();
         QSignalSpy spy(bar, &HubMenuBar::titleChanged);

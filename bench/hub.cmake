@@ -1,0 +1,4 @@
+# Start-up to the hub window mapped, and idle memory, of the real program (needs X and a bus).
+hvn_bench(NAME bench_hub SOURCES ${CMAKE_SOURCE_DIR}/bench/bench_hub.cpp LIBS Qt6::Core PkgConfig::XCB)
+target_compile_definitions(bench_hub PRIVATE HVN_APP="$<TARGET_FILE:halvenor>")
+add_dependencies(bench_hub halvenor)
