@@ -1,4 +1,5 @@
 #include "ThemeKit/FooterLink.h"
+#include "ThemeKit/FocusRing.h"
 
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
@@ -16,6 +17,8 @@ FooterLink::FooterLink(const QString &title, const QString &url, QWidget *parent
     setText(title);
     setFont(HVNFont::mono(10.5));
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab, not focused by a click: the ring means the keyboard is on it.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(title);
     connect(this, &QAbstractButton::clicked, this, [this] { QDesktopServices::openUrl(QUrl(m_url)); });
@@ -49,6 +52,7 @@ void FooterLink::paintEvent(QPaintEvent *) {
     p.setFont(f);
     p.setPen(textColor());
     p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, text().toUpper());
+    FocusRing::paint(p, this, QRectF(rect()), 4);
 }
 
 } // namespace ThemeKit

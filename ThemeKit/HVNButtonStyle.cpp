@@ -1,4 +1,5 @@
 #include "ThemeKit/HVNButtonStyle.h"
+#include "ThemeKit/FocusRing.h"
 
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
@@ -32,6 +33,8 @@ HVNButtonStyle::HVNButtonStyle(const QString &text, QWidget *parent)
     setFont(HVNFont::mono(12));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab, not focused by a click: the ring means the keyboard is on it.
+    setFocusPolicy(Qt::TabFocus);
     m_fade.setDuration(150);
     m_fade.setEasingCurve(QEasingCurve::OutCubic);
     connect(&m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
@@ -83,6 +86,7 @@ void HVNButtonStyle::paintEvent(QPaintEvent *) {
     p.setPen(HVN::onInk().resolve(this));
     p.setFont(font());
     p.drawText(rect().adjusted(kPadding, 0, -kPadding, 0), Qt::AlignCenter, text().toUpper());
+    FocusRing::paint(p, this, QRectF(rect()), kRadius);
 }
 
 } // namespace ThemeKit

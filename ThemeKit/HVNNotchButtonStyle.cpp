@@ -1,4 +1,5 @@
 #include "ThemeKit/HVNNotchButtonStyle.h"
+#include "ThemeKit/FocusRing.h"
 
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNButtonStyle.h"
@@ -31,6 +32,8 @@ HVNNotchButtonStyle::HVNNotchButtonStyle(const QString &text, QWidget *parent)
     setFont(HVNFont::mono(12));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab, not focused by a click: the ring means the keyboard is on it.
+    setFocusPolicy(Qt::TabFocus);
     m_motion.setDuration(450);
     QEasingCurve curve(QEasingCurve::BezierSpline);
     curve.addCubicBezierSegment(QPointF(0.25, 1), QPointF(0.5, 1), QPointF(1, 1));
@@ -130,6 +133,7 @@ void HVNNotchButtonStyle::paintEvent(QPaintEvent *) {
     const QPointF centre = blob.center() + QPointF(arrowOffset(), 0);
     p.drawPixmap(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), arrow, arrow.rect());
     p.restore();
+    FocusRing::paint(p, this, NotchTab().path(tab));
 }
 
 } // namespace ThemeKit

@@ -1,4 +1,5 @@
 #include "ThemeKit/SegmentButton.h"
+#include "ThemeKit/FocusRing.h"
 
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
@@ -59,6 +60,7 @@ void SegmentButton::paintEvent(QPaintEvent *) {
     p.setPen(ink);
     p.setFont(font());
     p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    FocusRing::paint(p, this, r, 5);
 }
 
 } // namespace ThemeKit

@@ -1,4 +1,5 @@
 #include "ThemeKit/Switch.h"
+#include "ThemeKit/FocusRing.h"
 
 #include "ThemeKit/HVN.h"
 
@@ -16,6 +17,8 @@ Switch::Switch(const QString &text, QWidget *parent)
     setText(text);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
+    // Reached by Tab, not focused by a click: the ring means the keyboard is on it.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_slide.setDuration(150);
     m_slide.setEasingCurve(QEasingCurve::OutCubic);
@@ -86,6 +89,7 @@ void Switch::paintEvent(QPaintEvent *) {
     p.setBrush(QColor(Qt::white));
     p.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
     p.drawEllipse(QRectF(x, track.top() + kKnobInset, d, d));
+    FocusRing::paint(p, this, track.adjusted(-3, -3, 3, 3), kTrackH / 2 + 3);
 }
 
 } // namespace ThemeKit

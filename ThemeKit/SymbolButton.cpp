@@ -1,4 +1,5 @@
 #include "ThemeKit/SymbolButton.h"
+#include "ThemeKit/FocusRing.h"
 
 #include "ThemeKit/HVNButtonStyle.h"
 #include "ThemeKit/SymbolTable.h"
@@ -42,8 +43,9 @@ void SymbolButton::paintEvent(QPaintEvent *) {
     const qreal side = SymbolTable::sideFor(m_size);
     const QPixmap pm = SymbolTable::pixmap(m_name, m_color.resolve(this), side,
                                            p.paintEngine()->paintDevice()->devicePixelRatioF());
-    if (pm.isNull()) return;
-    p.drawPixmap(QRectF((width() - side) / 2, (height() - side) / 2, side, side), pm, pm.rect());
+    if (!pm.isNull())
+        p.drawPixmap(QRectF((width() - side) / 2, (height() - side) / 2, side, side), pm, pm.rect());
+    FocusRing::paint(p, this, QRectF(rect()), qMin(width(), height()) / 2.0);
 }
 
 } // namespace ThemeKit

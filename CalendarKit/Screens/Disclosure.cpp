@@ -1,5 +1,6 @@
 #include "CalendarKit/Screens/Disclosure.h"
 
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SymbolTable.h"
@@ -97,6 +98,12 @@ bool Disclosure::eventFilter(QObject *watched, QEvent *event) {
             static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
             m_header->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
             toggle();
+            return true;
+        }
+        if (event->type() == QEvent::Paint) {
+            // The header draws nothing of its own but the keyboard's ring.
+            QPainter p(m_header);
+            FocusRing::paint(p, m_header, QRectF(m_header->rect()), 6);
             return true;
         }
         if (event->type() == QEvent::KeyPress) {

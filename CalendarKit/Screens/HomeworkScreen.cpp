@@ -21,6 +21,8 @@ using namespace ThemeKit;
 HomeworkScreen::HomeworkScreen(CalendarStore &store, QWidget *parent)
     : QScrollArea(parent)
     , m_store(store) {
+    // No Tab stop of its own (no ring to show); the controls on it are.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -45,6 +45,9 @@ TodayScreen::TodayScreen(CalendarStore &store, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The page itself is no stop for Tab (it has no ring to show); its controls are, and a control
+    // reached by Tab is scrolled into view.
+    setFocusPolicy(Qt::NoFocus);
 
     auto *page = new QWidget;
     page->setAutoFillBackground(false);

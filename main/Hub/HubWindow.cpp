@@ -1,6 +1,7 @@
 #include "main/Hub/HubWindow.h"
 
 #include "Platform/Defaults.h"
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/HVNFooterBar.h"
@@ -55,6 +56,7 @@ public:
         setAccessibleName(QStringLiteral("Halvenor, go to Home"));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
+        setFocusPolicy(Qt::TabFocus);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(10, 6, 10, 6);
         row->setSpacing(10);
@@ -67,12 +69,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override {
-        if (!underMouse()) return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(HVN::surface2().resolve(this));
-        p.drawRoundedRect(QRectF(rect()), 10, 10);
+        if (underMouse()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(HVN::surface2().resolve(this));
+            p.drawRoundedRect(QRectF(rect()), 10, 10);
+        }
+        FocusRing::paint(p, this, QRectF(rect()), 10);
     }
 };
 
@@ -88,6 +92,7 @@ public:
         setAttribute(Qt::WA_Hover);
         setFixedHeight(30);
         setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
     }
     HubPage page() const { return m_page; }
 
@@ -108,6 +113,7 @@ protected:
         p.setFont(HVNFont::sans(13, isChecked() ? QFont::DemiBold : QFont::Normal));
         p.setPen(ink);
         p.drawText(QRect(34, 0, width() - 40, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+        FocusRing::paint(p, this, QRectF(rect()).adjusted(0, 1, 0, -1), 8);
     }
 
 private:

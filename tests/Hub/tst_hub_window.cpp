@@ -121,6 +121,42 @@ private slots:
         QVERIFY(holds(rendered(), header, HVN::muted().resolve(true)));
     }
 
+    // Every control the Tab key reaches shows that it has the focus: the window looks different
+    // with the focus on it than without, from the first Tab on.
+    void everyFocusShowsARing_data() {
+        QTest::addColumn<CalendarKit::CalTab>("tab");
+        QTest::newRow("today") << CalendarKit::CalTab::today;
+        QTest::newRow("calendar") << CalendarKit::CalTab::calendar;
+        QTest::newRow("homework") << CalendarKit::CalTab::homework;
+    }
+    void everyFocusShowsARing() {
+        QFETCH(CalendarKit::CalTab, tab);
+        Bellquill::store().setTab(tab);
+        HubWindow *window = m_delegate->window();
+        QTest::qWait(50); // the page laid out
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        if (QWidget *f = QApplication::focusWidget()) f->clearFocus();
+        QStringList unseen;
+        QList<QWidget *> visited;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(window, Qt::Key_Tab);
+            QWidget *focus = QApplication::focusWidget();
+            if (!focus || visited.contains(focus)) break;
+            visited << focus;
+            QWidget *area = focus->parentWidget() ? focus->parentWidget() : focus;
+            const QImage with = area->grab().toImage();
+            focus->clearFocus();
+            const QImage without = area->grab().toImage();
+            focus->setFocus(Qt::TabFocusReason);
+            if (with == without)
+                unseen << QString::fromLatin1(focus->metaObject()->className()) + " " +
+                              focus->accessibleName();
+        }
+        QVERIFY(visited.size() > 3);
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(", ")));
+    }
+
     void aboutShowsTheIconAndLegalText() {
         QAction *about = findAction(m_delegate->window()->menuBar(), QStringLiteral("About Halvenor"));
         QVERIFY(about);
