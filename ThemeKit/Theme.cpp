@@ -4,6 +4,7 @@
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/HVNStyle.h"
+#include "ThemeKit/HoverWatch.h"
 #include "ThemeKit/SystemScheme.h"
 
 #include <QApplication>
@@ -88,6 +89,7 @@ void Theme::apply() {
         m_applied = true;
         if (qobject_cast<QApplication *>(QCoreApplication::instance())) QApplication::setStyle(new HVNStyle);
         if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+        HoverWatch::shared().install();
         connect(&SystemScheme::shared(), &SystemScheme::changed, this, &Theme::followSystemLater);
     }
     installPalette();

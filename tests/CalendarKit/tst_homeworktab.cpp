@@ -14,9 +14,13 @@
 #include "ThemeKit/SystemColor.h"
 #include "tst_screens_fixture.h"
 
+#include <QCursor>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QWheelEvent>
 
 using namespace CalendarKit;
 using namespace ScreensFixture;

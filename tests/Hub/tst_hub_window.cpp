@@ -3,20 +3,25 @@
 // the window opens in the middle of the screen, its colours follow a change of appearance while it
 // is open, and the About box shows the app's icon and the legal text.
 #include "CalendarKit/App/BellquillTool.h"
+#include "CalendarKit/Screens/HomeworkLine.h"
+#include "CalendarKit/Screens/HomeworkScreen.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "Platform/Defaults.h"
 #include "Platform/NotificationScheduler.h"
 #include "ThemeKit/HVN.h"
+#include "ThemeKit/SymbolButton.h"
 #include "ThemeKit/Theme.h"
 #include "main/Hub/Hub.h"
 #include "main/Hub/HubDelegate.h"
 #include "main/Hub/HubWindow.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +39,12 @@ QAction *findAction(QMenuBar *bar, const QString &text) {
             for (QAction *a : menu->menu()->actions())
                 if (a->text() == text) return a;
     return nullptr;
+}
+
+bool run(const QStringList &args) {
+    QProcess p;
+    p.start(args.first(), args.mid(1));
+    return p.waitForFinished(10000) && p.exitCode() == 0;
 }
 
 // Whether an area of a picture holds a pixel of exactly this colour.
@@ -155,6 +166,58 @@ private slots:
         }
         QVERIFY(visited.size() > 3);
         QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(", ")));
+    }
+
+    // A homework row lit under the pointer goes dark once the pointer is no longer over it,
+    // though the pointer never moved: the wheel scrolled the list, or a dialog came over it.
+    void hoverClearsWithoutAPointerMove() {
+        CalendarKit::CalendarStore &store = Bellquill::store();
+        store.edit([](CalendarKit::AppData &d) {
+            for (int i = 0; i < 30; ++i) {
+                CalendarKit::Homework h;
+                h.title = QStringLiteral("Reading %1").arg(i);
+                h.className = QStringLiteral("English");
+                h.due = CalendarKit::Day(QStringLiteral("2026-10-20"));
+                d.homework.append(h);
+            }
+        });
+        store.setTab(CalendarKit::CalTab::homework);
+        HubWindow *window = m_delegate->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::qWait(50);
+        CalendarKit::HomeworkLine *line = nullptr;
+        for (auto *l : window->findChildren<CalendarKit::HomeworkLine *>())
+            if (l->isVisible() && l->homework().title == QStringLiteral("Reading 10")) line = l;
+        QVERIFY(line);
+        auto *page = window->findChild<CalendarKit::HomeworkScreen *>();
+        QVERIFY(page);
+        page->ensureWidgetVisible(line, 0, 200);
+        QTest::qWait(50);
+        const QPoint middle = line->mapToGlobal(line->rect().center());
+        QVERIFY(run(
+            {"xdotool", "mousemove", "--sync", QString::number(middle.x()), QString::number(middle.y())}));
+        QTRY_VERIFY(line->hover());
+
+        // Two notches down: the list moves, the pointer stays.
+        QVERIFY(run({"xdotool", "click", "--repeat", "2", "5"}));
+        QTRY_VERIFY(line->mapToGlobal(line->rect().center()) != middle);
+        QTRY_VERIFY(!line->hover());
+        QVERIFY(line->deleteButton()->isHidden());
+
+        // Back under the pointer and lit; then a dialog opens over the window.
+        QVERIFY(run({"xdotool", "click", "--repeat", "2", "4"}));
+        QTRY_COMPARE(line->mapToGlobal(line->rect().center()), middle);
+        QVERIFY(run({"xdotool", "mousemove", "--sync", QString::number(middle.x() + 1),
+                     QString::number(middle.y())}));
+        QTRY_VERIFY(line->hover());
+        QDialog dialog(window);
+        dialog.setModal(true);
+        dialog.setGeometry(QRect(middle - QPoint(100, 50), QSize(200, 100)));
+        dialog.show();
+        QTRY_VERIFY(!line->hover());
+        dialog.close();
+        store.setTab(CalendarKit::CalTab::today);
     }
 
     void aboutShowsTheIconAndLegalText() {
