@@ -237,7 +237,7 @@ QList<IMAP::Header> IMAP::fetchHeaders(const QList<quint32> &uids) {
     const QList<Response> responses =
         command(QStringLiteral("UID FETCH ") + uidList(uids) +
                 QStringLiteral(" (UID BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE LIST-UNSUBSCRIBE PRECEDENCE "
-                               "MESSAGE-ID)])"));
+                               "MESSAGE-ID LIST-ID AUTO-SUBMITTED)])"));
     QList<Header> out;
     for (const Response &r : responses) {
         if (r.literals.isEmpty()) continue;

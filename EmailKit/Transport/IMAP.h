@@ -67,7 +67,7 @@ public:
     QList<quint32> searchSince(const QDateTime &date);
     // The first limit bytes of each message, without setting \Seen.
     QList<Message> fetch(const QList<quint32> &uids, int limit = defaultFetchLimit);
-    // The six header fields the sort-and-clean list needs.
+    // The header fields the sort-and-clean list shows and the ones that mark bulk mail.
     QList<Header> fetchHeaders(const QList<quint32> &uids);
     QList<Folder> folders();
     // The first folder carrying the special-use flag, else the first whose name is one of the

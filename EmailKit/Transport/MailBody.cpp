@@ -1,11 +1,13 @@
 #include "EmailKit/Transport/MailBody.h"
 
+#include "EmailKit/Transport/HtmlEntities.h"
 #include "Platform/Text.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 #include <array>
-#include <limits>
+#include <optional>
+#include <utility>
 
 namespace EmailKit::MIME {
 
@@ -76,6 +78,61 @@ QString dropSpans(const QString &text, QLatin1String start, QLatin1String end, q
     return out;
 }
 
+// The character a reference after "&" stands for ("amp;", "#8217;", "#x2019;"), with the length
+// it takes up to and with its ";"; nullopt when it is none. Numbers beyond the last code point
+// and surrogates are no characters and are left as written.
+std::optional<std::pair<char32_t, qsizetype>> reference(QStringView rest) {
+    const qsizetype semicolon = rest.left(40).indexOf(QLatin1Char(';'));
+    if (semicolon <= 0) return std::nullopt;
+    const QStringView name = rest.first(semicolon);
+    if (name[0] != QLatin1Char('#')) {
+        const std::optional<char32_t> c = namedEntity(name);
+        if (!c) return std::nullopt;
+        // A no-break space in mail layout is spacing, to be squeezed with the blanks around it.
+        return std::pair{*c == 0xA0 ? char32_t(' ') : *c, semicolon + 1};
+    }
+    const bool hex = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
+    const QStringView digits = name.sliced(hex ? 2 : 1);
+    if (digits.isEmpty()) return std::nullopt;
+    quint64 code = 0;
+    for (QChar d : digits) {
+        int v = -1;
+        if (d >= QLatin1Char('0') && d <= QLatin1Char('9'))
+            v = d.unicode() - '0';
+        else if (hex && d >= QLatin1Char('a') && d <= QLatin1Char('f'))
+            v = d.unicode() - 'a' + 10;
+        else if (hex && d >= QLatin1Char('A') && d <= QLatin1Char('F'))
+            v = d.unicode() - 'A' + 10;
+        if (v < 0) return std::nullopt;
+        code = code * (hex ? 16 : 10) + quint64(v);
+        if (code >= 0x110000) return std::nullopt;
+    }
+    if (code >= 0xD800 && code <= 0xDFFF) return std::nullopt;
+    return std::pair{char32_t(code), semicolon + 1};
+}
+
+// Every named, decimal and hexadecimal reference replaced in one pass, so text escaped twice
+// ("&amp;lt;") keeps exactly one level of escaping.
+QString decodeReferences(const QString &text) {
+    qsizetype amp = text.indexOf(QLatin1Char('&'));
+    if (amp < 0) return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype copied = 0;
+    while (amp >= 0) {
+        if (const auto found = reference(QStringView(text).sliced(amp + 1))) {
+            out += QStringView(text).sliced(copied, amp - copied);
+            const char32_t c = found->first;
+            out += QStringView(QString::fromUcs4(&c, 1));
+            copied = amp + 1 + found->second;
+        }
+        amp = text.indexOf(QLatin1Char('&'), std::max(amp + 1, copied));
+    }
+    if (copied == 0) return text;
+    out += QStringView(text).sliced(copied);
+    return out;
+}
+
 } // namespace
 
 QString htmlToText(const QString &html) {
@@ -88,47 +145,7 @@ QString htmlToText(const QString &html) {
     text.replace(lineEnds, QStringLiteral("\n"));
     text = dropSpans(text, QLatin1String("<"), QLatin1String(">"), 1);
 
-    // "&amp;" goes last so that text escaped twice keeps one level of escaping.
-    static const std::array<std::pair<QLatin1String, QString>, 14> entities = {{
-        {QLatin1String("&nbsp;"), QStringLiteral(" ")},
-        {QLatin1String("&lt;"), QStringLiteral("<")},
-        {QLatin1String("&gt;"), QStringLiteral(">")},
-        {QLatin1String("&quot;"), QStringLiteral("\"")},
-        {QLatin1String("&#39;"), QStringLiteral("'")},
-        {QLatin1String("&apos;"), QStringLiteral("'")},
-        {QLatin1String("&rsquo;"), QStringLiteral("\u2019")},
-        {QLatin1String("&lsquo;"), QStringLiteral("\u2018")},
-        {QLatin1String("&rdquo;"), QStringLiteral("\u201D")},
-        {QLatin1String("&ldquo;"), QStringLiteral("\u201C")},
-        {QLatin1String("&mdash;"), QStringLiteral("\u2014")},
-        {QLatin1String("&ndash;"), QStringLiteral("\u2013")},
-        {QLatin1String("&hellip;"), QStringLiteral("\u2026")},
-        {QLatin1String("&amp;"), QStringLiteral("&")},
-    }};
-    if (text.contains(QLatin1Char('&')))
-        for (const auto &[entity, replacement] : entities)
-            text.replace(entity, replacement);
-
-    if (!text.contains(QLatin1String("&#"))) return text;
-    static const QRegularExpression decimal(QStringLiteral("&#([0-9]+);"));
-    QString out;
-    qsizetype copied = 0;
-    for (QRegularExpressionMatchIterator it = decimal.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        bool ok = false;
-        const qulonglong code = m.capturedView(1).toULongLong(&ok);
-        // Too big for 32 bits, a surrogate, or past the last code point: left as written.
-        if (!ok || code > std::numeric_limits<quint32>::max() || (code >= 0xD800 && code <= 0xDFFF) ||
-            code >= 0x110000)
-            continue;
-        out += QStringView(text).sliced(copied, m.capturedStart() - copied);
-        const char32_t c = char32_t(code);
-        out += QString::fromUcs4(&c, 1);
-        copied = m.capturedEnd();
-    }
-    if (copied == 0) return text;
-    out += QStringView(text).sliced(copied);
-    return out;
+    return decodeReferences(text);
 }
 
 QString cleanBody(const QString &body) {

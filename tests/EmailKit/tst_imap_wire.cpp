@@ -305,7 +305,7 @@ private slots:
         QTRY_VERIFY(server.finished());
         QCOMPARE(server.received()[2],
                  QByteArray("A3 UID FETCH 3,4 (UID BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE "
-                            "LIST-UNSUBSCRIBE PRECEDENCE MESSAGE-ID)])"));
+                            "LIST-UNSUBSCRIBE PRECEDENCE MESSAGE-ID LIST-ID AUTO-SUBMITTED)])"));
         QCOMPARE(got.size(), 2);
         QCOMPARE(got[0].uid, 3u);
         QCOMPARE(got[0].data, QByteArray("Subject: Hi\n"));
