@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <array>
+#include <cstring>
 
 namespace EmailKit::MIME {
 
@@ -333,6 +334,19 @@ RawPart cut(QByteArrayView bytes) {
     return part;
 }
 
+// The next place from `from` on where the text of a delimiter starts a line. Attachments make up
+// most of a large body: a scan for the line break before the delimiter goes through them at
+// memmem's speed.
+qsizetype findDelimiterStart(QByteArrayView body, const QByteArray &dashes, qsizetype from) {
+    if (from == 0 && body.startsWith(dashes)) return 0;
+    const QByteArray needle = '\n' + dashes;
+    const qsizetype start = std::max<qsizetype>(0, from - 1);
+    if (start >= body.size()) return -1;
+    const void *hit =
+        memmem(body.data() + start, size_t(body.size() - start), needle.constData(), size_t(needle.size()));
+    return hit ? static_cast<const char *>(hit) - body.data() + 1 : -1;
+}
+
 // The parts of a multipart body. A delimiter is a whole line: "--" and the boundary, "--" after
 // it on the closing one, then only blanks to the line end (RFC 2046). The line break before a
 // delimiter belongs to it, not to the part above.
@@ -343,7 +357,7 @@ QList<QByteArrayView> multipartViews(QByteArrayView body, QByteArrayView boundar
     qsizetype partStart = -1;
     qsizetype from = 0;
     while (from <= body.size()) {
-        const qsizetype at = body.indexOf(dashes, from);
+        const qsizetype at = findDelimiterStart(body, dashes, from);
         if (at < 0) break;
         from = at + 1;
         if (at > 0 && body[at - 1] != '\n') continue;
@@ -409,6 +423,11 @@ QString bodyText(const RawPart &part, const QString &contentType) {
 struct Texts {
     std::optional<QString> plain;
     std::optional<QString> html;
+    // The record only falls back to HTML without a plain part: once one is found, the rest of the
+    // message need not be decoded.
+    bool plainIsEnough = false;
+
+    bool done() const { return plain && (html || plainIsEnough); }
 };
 
 void collect(const RawPart &part, int depth, int &partsLeft, Texts &found) {
@@ -419,7 +438,7 @@ void collect(const RawPart &part, int depth, int &partsLeft, Texts &found) {
             // Deeper nesting and parts beyond the budget are skipped rather than followed.
             if (depth >= maxDepth) return;
             for (const QByteArrayView raw : multipartViews(part.body, boundary->toUtf8())) {
-                if (found.plain && found.html) return;
+                if (found.done()) return;
                 if (--partsLeft < 0) return;
                 collect(cut(raw), depth + 1, partsLeft, found);
             }
@@ -429,7 +448,7 @@ void collect(const RawPart &part, int depth, int &partsLeft, Texts &found) {
     if (part.text("content-disposition").toLower().startsWith(QLatin1String("attachment"))) return;
     const bool plain = media == QLatin1String("text/plain");
     if (!plain && media != QLatin1String("text/html")) return;
-    if (plain ? found.plain.has_value() : found.html.has_value()) return;
+    if (plain ? found.plain.has_value() : found.html.has_value() || found.done()) return;
     (plain ? found.plain : found.html) = bodyText(part, contentType);
 }
 
@@ -709,6 +728,7 @@ MailMessage message(const QByteArray &raw, const QUuid &accountID, quint32 uid) 
         if (QString address = rawMailbox(*replyTo).second; !address.isEmpty()) m.replyTo = std::move(address);
 
     Texts found;
+    found.plainIsEnough = true;
     int partsLeft = maxParts;
     collect(top, 0, partsLeft, found);
     m.body = cleanBody(found.plain ? *found.plain : found.html ? htmlToText(*found.html) : QString());

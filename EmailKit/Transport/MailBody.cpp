@@ -78,6 +78,80 @@ QString dropSpans(const QString &text, QLatin1String start, QLatin1String end, q
     return out;
 }
 
+// White space as a Unicode regular expression's \s has it.
+bool isSpace(QChar c) {
+    return c.isSpace() || c.unicode() == 0x180E;
+}
+
+bool hasSpaceRun(QStringView line) {
+    for (qsizetype i = 1; i < line.size(); ++i)
+        if (isSpace(line[i]) && isSpace(line[i - 1])) return true;
+    return false;
+}
+
+// Every run of two or more white-space characters made one blank.
+QString squeezed(QStringView line) {
+    QString out;
+    out.reserve(line.size());
+    for (qsizetype i = 0; i < line.size();) {
+        qsizetype j = i;
+        while (j < line.size() && isSpace(line[j]))
+            ++j;
+        if (j - i >= 2) {
+            out += QLatin1Char(' ');
+            i = j;
+        } else {
+            out += line[i++];
+        }
+    }
+    return out;
+}
+
+// "<br>", "<br/>", "<br />" and the end tags of paragraphs, divisions, list items, table rows and
+// headings, in any case, made line breaks.
+QString breakLines(const QString &html) {
+    static const std::array<QLatin1String, 5> blocks = {QLatin1String("p"), QLatin1String("div"),
+                                                        QLatin1String("li"), QLatin1String("tr"),
+                                                        QLatin1String("h")};
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype lt = html.indexOf(QLatin1Char('<')); lt >= 0;
+         lt = html.indexOf(QLatin1Char('<'), lt + 1)) {
+        const QStringView rest = QStringView(html).sliced(lt + 1);
+        qsizetype length = 0; // of the whole tag, "<" and ">" included
+        if (rest.startsWith(QLatin1String("br"), Qt::CaseInsensitive)) {
+            qsizetype i = 2;
+            while (i < rest.size() && isSpace(rest[i]))
+                ++i;
+            if (i < rest.size() && rest[i] == QLatin1Char('/')) ++i;
+            if (i < rest.size() && rest[i] == QLatin1Char('>')) length = i + 2;
+        } else if (rest.startsWith(QLatin1Char('/'))) {
+            for (const QLatin1String name : blocks) {
+                if (!rest.sliced(1).startsWith(name, Qt::CaseInsensitive)) continue;
+                qsizetype i = 1 + name.size();
+                if (name == QLatin1String("h")) {
+                    if (i >= rest.size() || rest[i] < QLatin1Char('1') || rest[i] > QLatin1Char('6'))
+                        continue;
+                    ++i;
+                }
+                if (i < rest.size() && rest[i] == QLatin1Char('>')) {
+                    length = i + 2;
+                    break;
+                }
+            }
+        }
+        if (length == 0) continue;
+        if (out.isEmpty()) out.reserve(html.size());
+        out += QStringView(html).sliced(copied, lt - copied);
+        out += QLatin1Char('\n');
+        copied = lt + length;
+        lt = copied - 1;
+    }
+    if (copied == 0) return html;
+    out += QStringView(html).sliced(copied);
+    return out;
+}
+
 // The character a reference after "&" stands for ("amp;", "#8217;", "#x2019;"), with the length
 // it takes up to and with its ";"; nullopt when it is none. Numbers beyond the last code point
 // and surrogates are no characters and are left as written.
@@ -139,10 +213,7 @@ QString htmlToText(const QString &html) {
     QString text = dropElements(html);
     text = dropSpans(text, QLatin1String("<!--"), QLatin1String("-->"), 0);
 
-    static const QRegularExpression lineEnds(QStringLiteral("<br\\s*/?>|</(p|div|li|tr|h[1-6])>"),
-                                             QRegularExpression::CaseInsensitiveOption |
-                                                 QRegularExpression::UseUnicodePropertiesOption);
-    text.replace(lineEnds, QStringLiteral("\n"));
+    text = breakLines(text);
     text = dropSpans(text, QLatin1String("<"), QLatin1String(">"), 1);
 
     return decodeReferences(text);
@@ -151,8 +222,6 @@ QString htmlToText(const QString &html) {
 QString cleanBody(const QString &body) {
     static const QRegularExpression attribution(QStringLiteral("^On .{6,80} wrote:$"),
                                                 QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression spaces(QStringLiteral("\\s{2,}"),
-                                           QRegularExpression::UseUnicodePropertiesOption);
     static const QLatin1String underscores("________________________________");
 
     QString text = body;
@@ -161,14 +230,17 @@ QString cleanBody(const QString &body) {
     for (QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
         QString line = Platform::Text::trimBlanks(raw);
         if (line.startsWith(QLatin1Char('>'))) continue;
+        // The regular expressions run only on lines that can match them: a long body has
+        // thousands of lines.
         if (line.startsWith(QLatin1String("-----Original Message-----")) || line.startsWith(underscores) ||
-            attribution.match(line).hasMatch())
+            (line.startsWith(QLatin1String("On ")) && line.endsWith(QLatin1String(" wrote:")) &&
+             attribution.match(line).hasMatch()))
             break;
         if (line.isEmpty()) {
             if (!kept.isEmpty() && !kept.last().isEmpty()) kept.append(line);
             continue;
         }
-        line.replace(spaces, QStringLiteral(" "));
+        if (hasSpaceRun(line)) line = squeezed(line);
         kept.append(line);
     }
     return kept.join(QLatin1Char('\n')).trimmed();
