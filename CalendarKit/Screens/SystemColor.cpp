@@ -14,4 +14,14 @@ const ThemeKit::HVNColor &red() {
     return c;
 }
 
+const ThemeKit::HVNColor &blue() {
+    static const ThemeKit::HVNColor c = ThemeKit::HVN::dynamic(0x007AFF, 0x0A84FF);
+    return c;
+}
+
+const ThemeKit::HVNColor &orange() {
+    static const ThemeKit::HVNColor c = ThemeKit::HVN::dynamic(0xFF9500, 0xFF9F0A);
+    return c;
+}
+
 } // namespace CalendarKit::SystemColor
