@@ -168,6 +168,8 @@ DayInfo DayDetail::currentInfo() const {
 
 void DayDetail::chooseKind(DayKind kind) {
     m_store.setKind(kind, m_day, note());
+    // A choice that changed nothing (a day off only through the feed) shows the day as it is again.
+    refresh();
 }
 
 void DayDetail::submitNote() {
@@ -178,11 +180,13 @@ void DayDetail::submitNote() {
 void DayDetail::chooseRotation(int index) {
     const Day day = m_day;
     m_store.update([&](SchoolSetup &setup) { setup.anchors.insert(day, index); });
+    refresh();
 }
 
 void DayDetail::chooseSchedule(const QUuid &id) {
     const Day day = m_day;
     m_store.update([&](SchoolSetup &setup) { setup.scheduleOverride.insert(day, id); });
+    refresh();
 }
 
 void DayDetail::refresh() {
