@@ -125,6 +125,12 @@ bool shot(QWidget *view, const QSizeF &size, const QString &path) {
 }
 
 bool snapshots(CalendarStore &store, const QString &dir) {
+    // Qt can't make even an offscreen window without a screen.
+    if (!QGuiApplication::primaryScreen()) {
+        print(QStringLiteral("✗ no screen to draw the pictures on"));
+        print(QStringLiteral("snapshots saved in ") + dir);
+        return false;
+    }
     // A folder that can't be made shows up as pictures that can't be written.
     QDir().mkpath(dir);
     bool ok = true;
