@@ -135,6 +135,16 @@ DayDetail::DayDetail(CalendarStore &store, const Day &day, QWidget *parent)
 
     m_editor = {divider, editorTitle, kindRow, m_noteField};
 
+    // The pickers line up under one another, as in a form.
+    QList<Label *> titles;
+    for (QWidget *row : {kindRow, m_rotationRow, m_scheduleRow})
+        titles << row->findChild<Label *>();
+    int titleWidth = 0;
+    for (const Label *title : std::as_const(titles))
+        titleWidth = std::max(titleWidth, title->sizeHint().width());
+    for (Label *title : std::as_const(titles))
+        title->setFixedWidth(titleWidth);
+
     setWidget(page);
     viewport()->setAutoFillBackground(false);
 
