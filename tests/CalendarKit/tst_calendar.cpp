@@ -266,6 +266,22 @@ private slots:
         QCOMPARE(view.detail()->day(), Day("2026-10-14"));
     }
 
+    // A month of five rows after one of six takes the height of five, not of six.
+    void gridHeightFollowsRows() {
+        Folder folder;
+        CalendarStore store;
+        store.setMonth(Day("2026-09-10"));
+        MonthGrid grid(store);
+        QCOMPARE(grid.rows(), 5);
+        const int five = grid.sizeHint().height();
+        store.setMonth(Day("2026-08-10"));
+        QCOMPARE(grid.rows(), 6);
+        QCOMPARE(grid.sizeHint().height(), five + 62 + 6);
+        store.setMonth(Day("2026-09-10"));
+        QCOMPARE(grid.rows(), 5);
+        QCOMPARE(grid.sizeHint().height(), five);
+    }
+
     void legend() {
         Legend legend;
         QCOMPARE(legend.labels(),
