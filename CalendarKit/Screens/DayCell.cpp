@@ -1,10 +1,10 @@
 #include "CalendarKit/Screens/DayCell.h"
 
-#include "CalendarKit/Screens/SystemColor.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
+#include "ThemeKit/SystemColor.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QHelpEvent>
 #include <QPainter>

@@ -2,12 +2,12 @@
 
 #include "CalendarKit/Engine/Engine.h"
 #include "CalendarKit/Screens/BlockList.h"
-#include "CalendarKit/Screens/Divider.h"
 #include "CalendarKit/Screens/HomeworkLineList.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/Divider.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "CalendarKit/Screens/Legend.h"
 
 #include "CalendarKit/Screens/ColorBar.h"
-#include "CalendarKit/Screens/SystemColor.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/SystemColor.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QHBoxLayout>
 

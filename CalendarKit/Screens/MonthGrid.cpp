@@ -2,10 +2,10 @@
 
 #include "CalendarKit/Engine/Engine.h"
 #include "CalendarKit/Screens/DayCell.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QGridLayout>
 

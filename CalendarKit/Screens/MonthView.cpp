@@ -1,14 +1,14 @@
 #include "CalendarKit/Screens/MonthView.h"
 
-#include "CalendarKit/Screens/ActionButton.h"
 #include "CalendarKit/Screens/ColorBar.h"
 #include "CalendarKit/Screens/DayDetail.h"
 #include "CalendarKit/Screens/Legend.h"
 #include "CalendarKit/Screens/MonthGrid.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -7,12 +7,12 @@
 #include <QWidget>
 
 namespace ThemeKit {
+class ActionButton;
 class Label;
-}
+} // namespace ThemeKit
 
 namespace CalendarKit {
 
-class ActionButton;
 class CalendarStore;
 class DayDetail;
 class Legend;
@@ -29,9 +29,9 @@ public:
     Day shift(int n) const;
 
     QString titleText() const;
-    ActionButton *previousButton() const { return m_previous; }
-    ActionButton *todayButton() const { return m_today; }
-    ActionButton *nextButton() const { return m_next; }
+    ThemeKit::ActionButton *previousButton() const { return m_previous; }
+    ThemeKit::ActionButton *todayButton() const { return m_today; }
+    ThemeKit::ActionButton *nextButton() const { return m_next; }
     MonthGrid *grid() const { return m_grid; }
     Legend *legend() const { return m_legend; }
     DayDetail *detail() const { return m_detail; }
@@ -41,9 +41,9 @@ private:
 
     CalendarStore &m_store;
     ThemeKit::Label *m_title;
-    ActionButton *m_previous;
-    ActionButton *m_today;
-    ActionButton *m_next;
+    ThemeKit::ActionButton *m_previous;
+    ThemeKit::ActionButton *m_today;
+    ThemeKit::ActionButton *m_next;
     MonthGrid *m_grid;
     Legend *m_legend;
     DayDetail *m_detail;

@@ -1,7 +1,6 @@
 // The Calendar tab on a pinned Wednesday (2026-10-14, 9:30) over the fixture school: the month
 // grid in Sunday-first and Monday-first locales, the looks of its day cells, stepping months, and
 // the day detail, whose edits must land in data.json.
-#include "CalendarKit/Screens/ActionButton.h"
 #include "CalendarKit/Screens/BlockList.h"
 #include "CalendarKit/Screens/CalendarScreen.h"
 #include "CalendarKit/Screens/DayCell.h"
@@ -11,10 +10,11 @@
 #include "CalendarKit/Screens/Legend.h"
 #include "CalendarKit/Screens/MonthGrid.h"
 #include "CalendarKit/Screens/MonthView.h"
-#include "CalendarKit/Screens/SegmentedPicker.h"
-#include "CalendarKit/Screens/SystemColor.h"
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/SegmentedPicker.h"
+#include "ThemeKit/SystemColor.h"
 #include "tst_screens_fixture.h"
 
 #include <QComboBox>
@@ -23,6 +23,7 @@
 using namespace CalendarKit;
 using namespace ScreensFixture;
 using ThemeKit::HVNColor;
+namespace SystemColor = ThemeKit::SystemColor;
 namespace HVN = ThemeKit::HVN;
 
 namespace {
