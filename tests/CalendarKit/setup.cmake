@@ -9,3 +9,5 @@ set_tests_properties(tst_setup_bindings_spring PROPERTIES TIMEOUT 120 LABELS uni
                      "QT_QPA_PLATFORM=offscreen;${HVN_SETUP_ENV};BQ_FAKE_NOW=2027-03-14 00:30")
 hvn_test(NAME tst_setup_school SOURCES CalendarKit/tst_setup_school.cpp ${HVN_SETUP_SOURCES}
          LIBS CalendarKit LABELS unit ENV ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-10-14 09:00")
+hvn_test(NAME tst_setup_bells SOURCES CalendarKit/tst_setup_bells.cpp ${HVN_SETUP_SOURCES}
+         LIBS CalendarKit LABELS unit ENV ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-10-14 09:00")
