@@ -17,8 +17,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimeEdit>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -144,10 +144,9 @@ ScheduleEditor::ScheduleEditor(CalendarStore &store, const QUuid &id, QWidget *p
     };
     m_binder->check(m_regular, role(&SchoolSetup::regularID));
     m_binder->check(m_short, role(&SchoolSetup::shortID));
-    m_every = new QToolButton(m_content);
+    m_every = new QPushButton(m_content);
     m_every->setText(QStringLiteral("Every…"));
     m_every->setAccessibleName(QStringLiteral("Every…"));
-    m_every->setPopupMode(QToolButton::InstantPopup);
     m_every->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_everyMenu = new QMenu(m_every);
     for (int weekday = 2; weekday <= 6; ++weekday) {

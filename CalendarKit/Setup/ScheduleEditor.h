@@ -18,7 +18,7 @@ class QCheckBox;
 class QLineEdit;
 class QMenu;
 class QTimeEdit;
-class QToolButton;
+class QPushButton;
 class QVBoxLayout;
 
 namespace CalendarKit {
@@ -66,7 +66,7 @@ public:
     QLineEdit *nameField() const { return m_name; }
     QCheckBox *regularBox() const { return m_regular; }
     QCheckBox *shortBox() const { return m_short; }
-    QToolButton *everyButton() const { return m_every; }
+    QPushButton *everyButton() const { return m_every; }
     // The "Every…" items, Monday to Friday.
     const QList<QAction *> &weekdayActions() const { return m_weekdayActions; }
     ActionButton *addButton() const { return m_addBlock; }
@@ -89,7 +89,7 @@ private:
     QLineEdit *m_name;
     QCheckBox *m_regular;
     QCheckBox *m_short;
-    QToolButton *m_every;
+    QPushButton *m_every;
     QMenu *m_everyMenu;
     QList<QAction *> m_weekdayActions;
     QWidget *m_rowsBox;

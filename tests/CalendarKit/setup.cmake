@@ -11,3 +11,6 @@ hvn_test(NAME tst_setup_school SOURCES CalendarKit/tst_setup_school.cpp ${HVN_SE
          LIBS CalendarKit LABELS unit ENV ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-10-14 09:00")
 hvn_test(NAME tst_setup_bells SOURCES CalendarKit/tst_setup_bells.cpp ${HVN_SETUP_SOURCES}
          LIBS CalendarKit LABELS unit ENV ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-10-14 09:00")
+# Writes <build>/setup-snapshots/*.png, light and dark.
+hvn_test(NAME tst_setup_snapshots SOURCES CalendarKit/tst_setup_snapshots.cpp ${HVN_SETUP_SOURCES}
+         LIBS CalendarKit LABELS unit ENV ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-10-14 09:00")

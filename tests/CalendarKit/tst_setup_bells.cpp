@@ -15,8 +15,8 @@
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimeEdit>
-#include <QToolButton>
 
 using namespace CalendarKit;
 using namespace SetupFixture;
