@@ -131,7 +131,6 @@ void LunchWaveEditor::rebuildRows(const QList<QUuid> &ids) {
                 .remove = new SymbolButton(QStringLiteral("minus.circle"), 13, HVN::muted(), w)};
         row.name->setPlaceholderText(QStringLiteral("Name"));
         row.name->setMinimumWidth(90);
-        row.remove->setToolTip(QStringLiteral("Remove"));
         row.remove->setAccessibleName(QStringLiteral("Remove"));
         line->addWidget(row.name, 1);
         line->addWidget(row.start);
