@@ -1,16 +1,18 @@
 #include "CalendarKit/Screens/CalendarScreen.h"
 
-#include "CalendarKit/Screens/Divider.h"
 #include "CalendarKit/Screens/HomeworkScreen.h"
-#include "CalendarKit/Screens/SegmentedPicker.h"
 #include "CalendarKit/Screens/TodayScreen.h"
 #include "CalendarKit/Screens/WelcomeView.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/Divider.h"
+#include "ThemeKit/SegmentedPicker.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace CalendarKit {
+
+using namespace ThemeKit;
 
 CalendarScreen::CalendarScreen(CalendarStore &store, QWidget *parent)
     : QWidget(parent)

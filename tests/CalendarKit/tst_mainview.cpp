@@ -1,17 +1,17 @@
 // The main view with its tabs, the welcome face and the views the facade hands out, on a pinned
 // Wednesday (2026-10-14, 9:30).
-#include "CalendarKit/Screens/ActionButton.h"
+#include "CalendarKit/App/FacadeViews.h"
 #include "CalendarKit/Screens/CalendarScreen.h"
 #include "CalendarKit/Screens/Disclosure.h"
-#include "CalendarKit/Screens/FacadeViews.h"
 #include "CalendarKit/Screens/HomeworkScreen.h"
 #include "CalendarKit/Screens/MiniView.h"
-#include "CalendarKit/Screens/SegmentButton.h"
-#include "CalendarKit/Screens/SegmentedPicker.h"
-#include "CalendarKit/Screens/SystemColor.h"
 #include "CalendarKit/Screens/TodayScreen.h"
 #include "CalendarKit/Screens/WelcomeView.h"
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/SegmentButton.h"
+#include "ThemeKit/SegmentedPicker.h"
+#include "ThemeKit/SystemColor.h"
 #include "tst_screens_fixture.h"
 
 #include <QLineEdit>
@@ -172,7 +172,7 @@ private slots:
         QVERIFY(!welcome->problemLabel()->isHidden());
         QCOMPARE(welcome->problem(),
                  QStringLiteral("That code didn’t work. Copy the whole thing and try again."));
-        QVERIFY(same(welcome->problemLabel()->color(), SystemColor::red()));
+        QVERIFY(same(welcome->problemLabel()->color(), ThemeKit::SystemColor::red()));
         QCOMPARE(welcome->code(), typed);
         // Typing doesn't clear the line; only the next attempt replaces it.
         QTest::keyClicks(welcome->codeField(), "x");

@@ -6,7 +6,7 @@
 #include "CalendarKit/Screens/BlockList.h"
 #include "CalendarKit/Screens/ClassCountdown.h"
 #include "CalendarKit/Screens/DayTimeline.h"
-#include "CalendarKit/Screens/DigitsLabel.h"
+#include "ThemeKit/DigitsLabel.h"
 #include "tst_screens_fixture.h"
 
 #include <QVBoxLayout>

@@ -1,4 +1,4 @@
-#include "CalendarKit/Screens/SegmentButton.h"
+#include "ThemeKit/SegmentButton.h"
 
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
@@ -9,9 +9,7 @@
 #include <QPainter>
 #include <cmath>
 
-namespace CalendarKit {
-
-using namespace ThemeKit;
+namespace ThemeKit {
 
 namespace {
 constexpr qreal kGap = 5, kPad = 12;
@@ -63,4 +61,4 @@ void SegmentButton::paintEvent(QPaintEvent *) {
     p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
-} // namespace CalendarKit
+} // namespace ThemeKit

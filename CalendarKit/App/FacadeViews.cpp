@@ -1,4 +1,4 @@
-#include "CalendarKit/Screens/FacadeViews.h"
+#include "CalendarKit/App/FacadeViews.h"
 
 #include "CalendarKit/Screens/CalendarScreen.h"
 #include "CalendarKit/Screens/MiniView.h"

@@ -7,7 +7,7 @@
 class QButtonGroup;
 class QHBoxLayout;
 
-namespace CalendarKit {
+namespace ThemeKit {
 
 class SegmentButton;
 
@@ -35,4 +35,4 @@ private:
     QHBoxLayout *m_row;
 };
 
-} // namespace CalendarKit
+} // namespace ThemeKit

@@ -1,11 +1,11 @@
-#include "CalendarKit/Screens/CalendarTests.h"
+#include "CalendarKit/SelfTest/CalendarTests.h"
 
 #include "CalendarKit/Engine/Engine.h"
 #include "CalendarKit/Engine/Presets.h"
-#include "CalendarKit/Screens/Graphemes.h"
-#include "CalendarKit/Screens/SampleSchool.h"
+#include "CalendarKit/SelfTest/SampleSchool.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "Platform/Env.h"
+#include "Platform/Graphemes.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -106,7 +106,7 @@ void presetTest(const QString &path) {
     for (Day day = setup.firstDay; day <= setup.lastDay; day = day.adding(1)) {
         const DayInfo info = engine.info(day);
         if (info.rotationName && info.isSchool())
-            letters.insert(day.key, Graphemes::last(*info.rotationName));
+            letters.insert(day.key, Platform::Graphemes::last(*info.rotationName));
     }
     // Not atomic, and silent about failures: the caller looks for the file.
     QFile file(path);

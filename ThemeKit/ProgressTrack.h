@@ -2,7 +2,7 @@
 // A thin linear progress bar: a rounded track with the done part filled in the highlight colour.
 #include <QWidget>
 
-namespace CalendarKit {
+namespace ThemeKit {
 
 class ProgressTrack : public QWidget {
     Q_OBJECT
@@ -22,4 +22,4 @@ private:
     double m_value = 0;
 };
 
-} // namespace CalendarKit
+} // namespace ThemeKit

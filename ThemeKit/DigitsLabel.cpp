@@ -1,13 +1,13 @@
-#include "CalendarKit/Screens/DigitsLabel.h"
+#include "ThemeKit/DigitsLabel.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
 
-namespace CalendarKit {
+namespace ThemeKit {
 
-DigitsLabel::DigitsLabel(const QFont &font, const ThemeKit::HVNColor &color, QWidget *parent)
+DigitsLabel::DigitsLabel(const QFont &font, const HVNColor &color, QWidget *parent)
     : QWidget(parent)
     , m_color(color) {
     setFont(font);
@@ -22,7 +22,7 @@ void DigitsLabel::setText(const QString &text) {
     update();
 }
 
-void DigitsLabel::setColor(const ThemeKit::HVNColor &color) {
+void DigitsLabel::setColor(const HVNColor &color) {
     m_color = color;
     update();
 }
@@ -87,4 +87,4 @@ void DigitsLabel::changeEvent(QEvent *event) {
     if (event->type() == QEvent::FontChange) updateGeometry();
 }
 
-} // namespace CalendarKit
+} // namespace ThemeKit

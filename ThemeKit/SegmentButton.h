@@ -2,7 +2,7 @@
 // One segment of a segmented picker: a symbol and a title, lifted onto a surface while chosen.
 #include <QAbstractButton>
 
-namespace CalendarKit {
+namespace ThemeKit {
 
 class SegmentButton : public QAbstractButton {
     Q_OBJECT
@@ -21,4 +21,4 @@ private:
     QString m_symbol;
 };
 
-} // namespace CalendarKit
+} // namespace ThemeKit

@@ -3,7 +3,7 @@
 // family emoji counts as one and is never cut in half.
 #include <QString>
 
-namespace CalendarKit::Graphemes {
+namespace Platform::Graphemes {
 
 qsizetype count(const QString &text);
 // The first n characters (all of the text when it is shorter).
@@ -13,4 +13,4 @@ QString last(const QString &text);
 // The text when it has at most `limit` characters, else its first limit − 1 followed by "…".
 QString shortened(const QString &text, qsizetype limit);
 
-} // namespace CalendarKit::Graphemes
+} // namespace Platform::Graphemes

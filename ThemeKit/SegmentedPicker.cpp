@@ -1,16 +1,14 @@
-#include "CalendarKit/Screens/SegmentedPicker.h"
+#include "ThemeKit/SegmentedPicker.h"
 
-#include "CalendarKit/Screens/SegmentButton.h"
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
+#include "ThemeKit/SegmentButton.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPainter>
 
-namespace CalendarKit {
-
-using namespace ThemeKit;
+namespace ThemeKit {
 
 SegmentedPicker::SegmentedPicker(QWidget *parent)
     : QWidget(parent)
@@ -63,4 +61,4 @@ void SegmentedPicker::paintEvent(QPaintEvent *) {
     p.drawPath(continuousBorder(r, 7, 1));
 }
 
-} // namespace CalendarKit
+} // namespace ThemeKit

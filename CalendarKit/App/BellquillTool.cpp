@@ -1,9 +1,9 @@
-#include "CalendarKit/Screens/BellquillTool.h"
+#include "CalendarKit/App/BellquillTool.h"
 
+#include "CalendarKit/App/FacadeViews.h"
 #include "CalendarKit/MenuBar/CalendarMenuBar.h"
-#include "CalendarKit/Screens/CalendarTests.h"
-#include "CalendarKit/Screens/FacadeViews.h"
 #include "CalendarKit/Screens/OverlayBar.h"
+#include "CalendarKit/SelfTest/CalendarTests.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "CalendarKit/Store/ReminderService.h"
 #include "CalendarKit/Store/Reminders.h"

@@ -3,7 +3,7 @@
 // present one wins, whatever its value): BQ_ENGINE_TEST, BQ_PRESET_TEST (path of a JSON file to
 // write), BQ_FEATURE_TEST. Each prints its findings and a summary line; the app then quits.
 // The modes build their own set-ups and stores and never save anything to the user's data.
-#include "CalendarKit/Screens/CalendarTestsReport.h"
+#include "CalendarKit/SelfTest/CalendarTestsReport.h"
 
 #include <QString>
 

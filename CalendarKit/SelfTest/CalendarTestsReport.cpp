@@ -1,4 +1,4 @@
-#include "CalendarKit/Screens/CalendarTestsReport.h"
+#include "CalendarKit/SelfTest/CalendarTestsReport.h"
 
 #include <cstdio>
 

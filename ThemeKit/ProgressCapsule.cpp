@@ -1,4 +1,4 @@
-#include "CalendarKit/Screens/ProgressCapsule.h"
+#include "ThemeKit/ProgressCapsule.h"
 
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <algorithm>
 
-namespace CalendarKit {
+namespace ThemeKit {
 
 ProgressCapsule::ProgressCapsule(QWidget *parent)
     : QWidget(parent) {
@@ -30,9 +30,9 @@ void ProgressCapsule::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     const qreal radius = height() / 2.0;
     const QRectF track = rect();
-    p.fillPath(ThemeKit::continuousRoundedRect(track, radius), ThemeKit::HVN::line().resolve(this));
+    p.fillPath(continuousRoundedRect(track, radius), HVN::line().resolve(this));
     const QRectF fill(track.x(), track.y(), std::min(fillWidth(), track.width()), track.height());
-    p.fillPath(ThemeKit::continuousRoundedRect(fill, radius), ThemeKit::HVN::highlight().resolve(this));
+    p.fillPath(continuousRoundedRect(fill, radius), HVN::highlight().resolve(this));
 }
 
-} // namespace CalendarKit
+} // namespace ThemeKit

@@ -5,18 +5,18 @@
 
 #include <QAbstractButton>
 
-namespace CalendarKit {
+namespace ThemeKit {
 
 class SymbolButton : public QAbstractButton {
     Q_OBJECT
 public:
     // `size` is the font size the symbol matches.
-    SymbolButton(const QString &name, qreal size, const ThemeKit::HVNColor &color, QWidget *parent = nullptr);
+    SymbolButton(const QString &name, qreal size, const HVNColor &color, QWidget *parent = nullptr);
 
     QString name() const { return m_name; }
     void setName(const QString &name);
-    ThemeKit::HVNColor color() const { return m_color; }
-    void setColor(const ThemeKit::HVNColor &color);
+    HVNColor color() const { return m_color; }
+    void setColor(const HVNColor &color);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -27,7 +27,7 @@ protected:
 private:
     QString m_name;
     qreal m_size;
-    ThemeKit::HVNColor m_color;
+    HVNColor m_color;
 };
 
-} // namespace CalendarKit
+} // namespace ThemeKit

@@ -1,10 +1,10 @@
 #pragma once
-// The text styles the school screens are laid out in, at the sizes the desktop system uses for
+// The text styles the tools' screens are laid out in, at the sizes the desktop system uses for
 // them (pixels): large title 26, title 22, title 2 17, title 3 15, headline 13 bold, body 13,
 // callout 12, subheadline 11, footnote and captions 10.
 #include <QFont>
 
-namespace CalendarKit {
+namespace ThemeKit {
 
 enum class TextStyle {
     largeTitle,
@@ -25,4 +25,4 @@ enum class TextStyle {
 QFont textFont(TextStyle style);
 QFont textFont(TextStyle style, QFont::Weight weight);
 
-} // namespace CalendarKit
+} // namespace ThemeKit

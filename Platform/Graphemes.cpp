@@ -1,8 +1,8 @@
-#include "CalendarKit/Screens/Graphemes.h"
+#include "Platform/Graphemes.h"
 
 #include <QTextBoundaryFinder>
 
-namespace CalendarKit::Graphemes {
+namespace Platform::Graphemes {
 
 qsizetype count(const QString &text) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -36,4 +36,4 @@ QString shortened(const QString &text, qsizetype limit) {
     return prefix(text, limit - 1) + QStringLiteral("…");
 }
 
-} // namespace CalendarKit::Graphemes
+} // namespace Platform::Graphemes

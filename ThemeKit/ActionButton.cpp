@@ -1,4 +1,4 @@
-#include "CalendarKit/Screens/ActionButton.h"
+#include "ThemeKit/ActionButton.h"
 
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
@@ -10,9 +10,7 @@
 #include <QPainter>
 #include <cmath>
 
-namespace CalendarKit {
-
-using namespace ThemeKit;
+namespace ThemeKit {
 
 namespace {
 constexpr qreal kGap = 6;
@@ -95,4 +93,4 @@ void ActionButton::paintEvent(QPaintEvent *) {
     p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
 }
 
-} // namespace CalendarKit
+} // namespace ThemeKit

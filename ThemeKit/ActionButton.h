@@ -1,10 +1,10 @@
 #pragma once
-// A push button of the school screens: the standard bordered button, or the prominent one filled
+// A push button of the tools' screens: the standard bordered button, or the prominent one filled
 // with the highlight colour, optionally with a symbol before its title, in the regular or the large
 // control size. Dimmed when disabled, like the look's own buttons.
 #include <QAbstractButton>
 
-namespace CalendarKit {
+namespace ThemeKit {
 
 class ActionButton : public QAbstractButton {
     Q_OBJECT
@@ -34,4 +34,4 @@ private:
     bool m_hover = false;
 };
 
-} // namespace CalendarKit
+} // namespace ThemeKit

@@ -3,7 +3,7 @@
 // highlight, never narrower than its own height so an empty bar still shows a stub.
 #include <QWidget>
 
-namespace CalendarKit {
+namespace ThemeKit {
 
 class ProgressCapsule : public QWidget {
     Q_OBJECT
@@ -27,4 +27,4 @@ private:
     double m_progress = 0;
 };
 
-} // namespace CalendarKit
+} // namespace ThemeKit

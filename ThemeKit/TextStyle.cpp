@@ -1,8 +1,8 @@
-#include "CalendarKit/Screens/TextStyle.h"
+#include "ThemeKit/TextStyle.h"
 
 #include "ThemeKit/HVNFont.h"
 
-namespace CalendarKit {
+namespace ThemeKit {
 
 namespace {
 qreal sizeOf(TextStyle style) {
@@ -47,7 +47,7 @@ QFont textFont(TextStyle style) {
 }
 
 QFont textFont(TextStyle style, QFont::Weight weight) {
-    return ThemeKit::HVNFont::sans(sizeOf(style), weight);
+    return HVNFont::sans(sizeOf(style), weight);
 }
 
-} // namespace CalendarKit
+} // namespace ThemeKit

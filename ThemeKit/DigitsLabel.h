@@ -5,18 +5,18 @@
 
 #include <QWidget>
 
-namespace CalendarKit {
+namespace ThemeKit {
 
 class DigitsLabel : public QWidget {
     Q_OBJECT
 public:
-    DigitsLabel(const QFont &font, const ThemeKit::HVNColor &color, QWidget *parent = nullptr);
+    DigitsLabel(const QFont &font, const HVNColor &color, QWidget *parent = nullptr);
 
     QString text() const { return m_text; }
     // Does nothing when the text is unchanged.
     void setText(const QString &text);
-    ThemeKit::HVNColor color() const { return m_color; }
-    void setColor(const ThemeKit::HVNColor &color);
+    HVNColor color() const { return m_color; }
+    void setColor(const HVNColor &color);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -29,7 +29,7 @@ private:
     qreal digitWidth() const;
 
     QString m_text;
-    ThemeKit::HVNColor m_color;
+    HVNColor m_color;
 };
 
-} // namespace CalendarKit
+} // namespace ThemeKit

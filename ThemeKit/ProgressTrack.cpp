@@ -1,13 +1,11 @@
-#include "CalendarKit/Screens/ProgressTrack.h"
+#include "ThemeKit/ProgressTrack.h"
 
 #include "ThemeKit/HVN.h"
 
 #include <QPainter>
 #include <algorithm>
 
-namespace CalendarKit {
-
-using namespace ThemeKit;
+namespace ThemeKit {
 
 ProgressTrack::ProgressTrack(QWidget *parent)
     : QWidget(parent) {
@@ -36,4 +34,4 @@ void ProgressTrack::paintEvent(QPaintEvent *) {
                       radius, radius);
 }
 
-} // namespace CalendarKit
+} // namespace ThemeKit

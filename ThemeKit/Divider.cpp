@@ -1,10 +1,10 @@
-#include "CalendarKit/Screens/Divider.h"
+#include "ThemeKit/Divider.h"
 
 #include "ThemeKit/HVN.h"
 
 #include <QPainter>
 
-namespace CalendarKit {
+namespace ThemeKit {
 
 Divider::Divider(QWidget *parent)
     : QWidget(parent) {
@@ -14,7 +14,7 @@ Divider::Divider(QWidget *parent)
 
 void Divider::paintEvent(QPaintEvent *) {
     QPainter p(this);
-    p.fillRect(rect(), ThemeKit::HVN::line().resolve(this));
+    p.fillRect(rect(), HVN::line().resolve(this));
 }
 
-} // namespace CalendarKit
+} // namespace ThemeKit

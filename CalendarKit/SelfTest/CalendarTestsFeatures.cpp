@@ -2,7 +2,7 @@
 // fixtures. It reads no file and changes no stored data.
 #include "CalendarKit/Engine/Engine.h"
 #include "CalendarKit/Engine/Presets.h"
-#include "CalendarKit/Screens/CalendarTests.h"
+#include "CalendarKit/SelfTest/CalendarTests.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "CalendarKit/Store/QuickNote.h"
 #include "CalendarKit/Store/StudyPlan.h"

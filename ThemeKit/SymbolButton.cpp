@@ -1,4 +1,4 @@
-#include "CalendarKit/Screens/SymbolButton.h"
+#include "ThemeKit/SymbolButton.h"
 
 #include "ThemeKit/HVNButtonStyle.h"
 #include "ThemeKit/SymbolTable.h"
@@ -7,9 +7,7 @@
 #include <QPainter>
 #include <cmath>
 
-namespace CalendarKit {
-
-using namespace ThemeKit;
+namespace ThemeKit {
 
 SymbolButton::SymbolButton(const QString &name, qreal size, const HVNColor &color, QWidget *parent)
     : QAbstractButton(parent)
@@ -48,4 +46,4 @@ void SymbolButton::paintEvent(QPaintEvent *) {
     p.drawPixmap(QRectF((width() - side) / 2, (height() - side) / 2, side, side), pm, pm.rect());
 }
 
-} // namespace CalendarKit
+} // namespace ThemeKit

@@ -1,4 +1,4 @@
-#include "CalendarKit/Screens/SampleSchool.h"
+#include "CalendarKit/SelfTest/SampleSchool.h"
 
 namespace CalendarKit::CalendarTests {
 

@@ -2,7 +2,7 @@
 // A one-pixel hairline across the width it is given.
 #include <QWidget>
 
-namespace CalendarKit {
+namespace ThemeKit {
 
 class Divider : public QWidget {
     Q_OBJECT
@@ -14,4 +14,4 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-} // namespace CalendarKit
+} // namespace ThemeKit
