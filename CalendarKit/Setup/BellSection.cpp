@@ -1,15 +1,15 @@
 #include "CalendarKit/Setup/BellSection.h"
 
-#include "CalendarKit/Screens/ActionButton.h"
-#include "CalendarKit/Screens/CapsuleLabel.h"
 #include "CalendarKit/Screens/Disclosure.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Setup/FormSection.h"
 #include "CalendarKit/Setup/ScheduleEditor.h"
 #include "CalendarKit/Setup/Weekdays.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/Pill.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -20,8 +20,10 @@ using namespace ThemeKit;
 
 namespace {
 QWidget *tag(const QString &text, QWidget *parent) {
-    auto *capsule = new CapsuleLabel(textFont(TextStyle::caption), HVN::accent().opacity(0.15), parent);
-    capsule->setText(text);
+    auto *capsule = new Pill(text, parent);
+    capsule->setFont(textFont(TextStyle::caption));
+    capsule->setFill(HVN::accent().opacity(0.15));
+    capsule->setPadding(6, 1);
     return capsule;
 }
 } // namespace

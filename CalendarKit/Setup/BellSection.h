@@ -11,12 +11,12 @@
 class QVBoxLayout;
 
 namespace ThemeKit {
+class ActionButton;
 class Label;
-}
+} // namespace ThemeKit
 
 namespace CalendarKit {
 
-class ActionButton;
 class CalendarStore;
 class Disclosure;
 class FormSection;
@@ -48,7 +48,7 @@ public:
     const QList<Group> &groups() const { return m_groups; }
     ScheduleEditor *openEditor() const;
     FormSection *section() const { return m_section; }
-    ActionButton *addButton() const { return m_add; }
+    ThemeKit::ActionButton *addButton() const { return m_add; }
 
     void refresh();
 
@@ -62,7 +62,7 @@ private:
     QWidget *m_groupsBox;
     QVBoxLayout *m_groupsLayout;
     QList<Group> m_groups;
-    ActionButton *m_add;
+    ThemeKit::ActionButton *m_add;
 };
 
 } // namespace CalendarKit

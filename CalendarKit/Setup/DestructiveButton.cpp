@@ -1,10 +1,10 @@
 #include "CalendarKit/Setup/DestructiveButton.h"
 
-#include "CalendarKit/Screens/SystemColor.h"
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNButtonStyle.h"
 #include "ThemeKit/HVNFont.h"
+#include "ThemeKit/SystemColor.h"
 
 #include <QPainter>
 #include <cmath>
@@ -38,7 +38,7 @@ void DestructiveButton::paintEvent(QPaintEvent *) {
         p.setPen(QPen(HVN::accent().opacity(0.6).resolve(this), 2));
         p.drawPath(continuousBorder(QRectF(rect()), 6, 2));
     }
-    p.setPen(SystemColor::red().resolve(this));
+    p.setPen(ThemeKit::SystemColor::red().resolve(this));
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -1,9 +1,9 @@
 #include "CalendarKit/Setup/FormSection.h"
 
-#include "CalendarKit/Screens/TextStyle.h"
 #include "ThemeKit/Card.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,15 +1,15 @@
 #include "CalendarKit/Setup/LunchWaveEditor.h"
 
-#include "CalendarKit/Screens/ActionButton.h"
 #include "CalendarKit/Screens/Disclosure.h"
-#include "CalendarKit/Screens/SymbolButton.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Setup/SetupBinder.h"
 #include "CalendarKit/Setup/SetupBindings.h"
 #include "CalendarKit/Setup/TimePicker.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/SymbolButton.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

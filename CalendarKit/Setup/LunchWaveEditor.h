@@ -15,13 +15,16 @@ class QLineEdit;
 class QTimeEdit;
 class QVBoxLayout;
 
+namespace ThemeKit {
+class ActionButton;
+class SymbolButton;
+} // namespace ThemeKit
+
 namespace CalendarKit {
 
-class ActionButton;
 class CalendarStore;
 class Disclosure;
 class SetupBinder;
-class SymbolButton;
 
 class LunchWaveEditor : public QWidget {
     Q_OBJECT
@@ -46,10 +49,10 @@ public:
         QLineEdit *name;
         QTimeEdit *start;
         QTimeEdit *end;
-        SymbolButton *remove;
+        ThemeKit::SymbolButton *remove;
     };
     const QList<Row> &rows() const { return m_rows; }
-    ActionButton *addButton() const { return m_add; }
+    ThemeKit::ActionButton *addButton() const { return m_add; }
 
     void refresh();
 
@@ -66,7 +69,7 @@ private:
     QVBoxLayout *m_rowsLayout;
     QList<Row> m_rows;
     QList<QUuid> m_rowIDs;
-    ActionButton *m_add;
+    ThemeKit::ActionButton *m_add;
 };
 
 } // namespace CalendarKit

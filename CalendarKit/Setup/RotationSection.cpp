@@ -1,6 +1,5 @@
 #include "CalendarKit/Setup/RotationSection.h"
 
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Setup/FormSection.h"
 #include "CalendarKit/Setup/SetupBinder.h"
 #include "CalendarKit/Setup/SetupBindings.h"
@@ -8,6 +7,7 @@
 #include "CalendarKit/Store/CalendarStore.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,8 +1,5 @@
 #include "CalendarKit/Setup/ScheduleEditor.h"
 
-#include "CalendarKit/Screens/ActionButton.h"
-#include "CalendarKit/Screens/SymbolButton.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Setup/DestructiveButton.h"
 #include "CalendarKit/Setup/LunchWaveEditor.h"
 #include "CalendarKit/Setup/SetupBinder.h"
@@ -10,8 +7,11 @@
 #include "CalendarKit/Setup/TimePicker.h"
 #include "CalendarKit/Setup/Weekdays.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/SymbolButton.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

@@ -21,14 +21,17 @@ class QTimeEdit;
 class QPushButton;
 class QVBoxLayout;
 
+namespace ThemeKit {
+class ActionButton;
+class SymbolButton;
+} // namespace ThemeKit
+
 namespace CalendarKit {
 
-class ActionButton;
 class CalendarStore;
 class DestructiveButton;
 class LunchWaveEditor;
 class SetupBinder;
-class SymbolButton;
 
 class ScheduleEditor : public QWidget {
     Q_OBJECT
@@ -58,7 +61,7 @@ public:
         QTimeEdit *start;
         QTimeEdit *end;
         QCheckBox *isClass;
-        SymbolButton *remove;
+        ThemeKit::SymbolButton *remove;
         LunchWaveEditor *lunches;
     };
     // Rows in the order shown.
@@ -69,8 +72,8 @@ public:
     QPushButton *everyButton() const { return m_every; }
     // The "Every…" items, Monday to Friday.
     const QList<QAction *> &weekdayActions() const { return m_weekdayActions; }
-    ActionButton *addButton() const { return m_addBlock; }
-    ActionButton *sortButton() const { return m_sort; }
+    ThemeKit::ActionButton *addButton() const { return m_addBlock; }
+    ThemeKit::ActionButton *sortButton() const { return m_sort; }
     DestructiveButton *deleteButton() const { return m_delete; }
     // Whether the set exists and the editor shows it.
     bool showsSchedule() const;
@@ -96,8 +99,8 @@ private:
     QVBoxLayout *m_rowsLayout;
     QHash<QUuid, Row> m_rows;
     QList<QUuid> m_order;
-    ActionButton *m_addBlock;
-    ActionButton *m_sort;
+    ThemeKit::ActionButton *m_addBlock;
+    ThemeKit::ActionButton *m_sort;
     DestructiveButton *m_delete;
 };
 

@@ -1,14 +1,14 @@
 // The bell schedules section, the bell schedule editor and the lunch wave editor: each action is
 // checked in data.json right after it.
-#include "CalendarKit/Screens/ActionButton.h"
 #include "CalendarKit/Screens/Disclosure.h"
-#include "CalendarKit/Screens/SymbolButton.h"
 #include "CalendarKit/Setup/BellSection.h"
 #include "CalendarKit/Setup/DestructiveButton.h"
 #include "CalendarKit/Setup/FormSection.h"
 #include "CalendarKit/Setup/LunchWaveEditor.h"
 #include "CalendarKit/Setup/ScheduleEditor.h"
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/SymbolButton.h"
 #include "tst_setup_fixture.h"
 
 #include <QAction>
