@@ -39,6 +39,7 @@ private:
 
     QNetworkAccessManager *m_network;
     QPointer<QNetworkReply> m_reply;
+    QMetaObject::Connection m_cancelConnection;
     QByteArray m_pending;
     int m_status = 0;
     bool m_cancelled = false;

@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <chrono>
 
+class QNetworkReply;
+
 namespace Platform::ModelHttp {
 
 // Only https goes to another machine; plain http only to a loopback address (a local model server
@@ -26,6 +28,10 @@ QNetworkRequest request(const QUrl &url, std::chrono::milliseconds timeout);
 // Sends and waits for the whole answer. Throws NetworkError when there is no complete answer.
 QCoro::Task<HttpAnswer> send(QNetworkRequest request, QByteArray verb, QByteArray body,
                              QPointer<Cancellation> cancellation = {});
+
+// Throws NetworkError when the reply ended without a whole answer: nothing answered, it broke off,
+// its time-out ran out or it was cancelled. An HTTP error status is an answer, not a failure.
+void throwIfBroken(QNetworkReply *reply, bool cancelled);
 
 // Tests: trust these CAs as well, for every later request of the model clients.
 void addCaCertificates(const QList<QSslCertificate> &certificates);
