@@ -51,12 +51,14 @@ QNetworkRequest request(const QUrl &url, std::chrono::milliseconds timeout) {
 void throwIfBroken(QNetworkReply *reply, bool cancelled) {
     if (cancelled) throw NetworkError::cancelled();
     const QNetworkReply::NetworkError error = reply->error();
-    // Qt reports an HTTP error status as an error of the 200s (4xx) or 400s (5xx): still an answer.
-    const bool statusOnly =
-        (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-        (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
+    // Qt turns an HTTP error status into an error code of its own (400 even into a "protocol"
+    // error): with a status, only the connection-level codes, and a broken chunked body, mean
+    // that the answer did not arrive whole.
+    const bool connectionFailed =
+        (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) ||
+        error == QNetworkReply::ProtocolFailure;
     const bool hasStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
-    if (hasStatus && (error == QNetworkReply::NoError || statusOnly)) return;
+    if (hasStatus && !connectionFailed) return;
     // A transfer time-out aborts the reply, which Qt reports as a cancellation we didn't ask for.
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
         throw NetworkError::timedOut();

@@ -1,0 +1,4 @@
+# Mail records and data file, the brains' prompts, the basic brain, and the Claude and on-device
+# brains against loopback servers speaking the real wire formats.
+hvn_test(NAME tst_claude_brain SOURCES EmailKit/tst_claude_brain.cpp servers/FakeHttpServer.h
+         LIBS EmailKit LABELS unit TIMEOUT 120)
