@@ -2,3 +2,5 @@
 # brains against loopback servers speaking the real wire formats.
 hvn_test(NAME tst_claude_brain SOURCES EmailKit/tst_claude_brain.cpp servers/FakeHttpServer.h
          LIBS EmailKit LABELS unit TIMEOUT 120)
+hvn_test(NAME tst_apple_brain SOURCES EmailKit/tst_apple_brain.cpp servers/FakeHttpServer.h
+         LIBS EmailKit LABELS unit TIMEOUT 120)
