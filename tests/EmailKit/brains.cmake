@@ -4,3 +4,5 @@ hvn_test(NAME tst_claude_brain SOURCES EmailKit/tst_claude_brain.cpp servers/Fak
          LIBS EmailKit LABELS unit TIMEOUT 120)
 hvn_test(NAME tst_apple_brain SOURCES EmailKit/tst_apple_brain.cpp servers/FakeHttpServer.h
          LIBS EmailKit LABELS unit TIMEOUT 120)
+hvn_test(NAME tst_mail_records SOURCES EmailKit/tst_mail_records.cpp LIBS EmailKit LABELS unit TIMEOUT 60
+         ENV TZ=Pacific/Auckland)
