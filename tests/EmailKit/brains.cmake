@@ -6,3 +6,4 @@ hvn_test(NAME tst_apple_brain SOURCES EmailKit/tst_apple_brain.cpp servers/FakeH
          LIBS EmailKit LABELS unit TIMEOUT 120)
 hvn_test(NAME tst_mail_records SOURCES EmailKit/tst_mail_records.cpp LIBS EmailKit LABELS unit TIMEOUT 60
          ENV TZ=Pacific/Auckland)
+hvn_test(NAME tst_mail_prompts SOURCES EmailKit/tst_mail_prompts.cpp LIBS EmailKit LABELS unit TIMEOUT 60)
