@@ -7,3 +7,4 @@ hvn_test(NAME tst_apple_brain SOURCES EmailKit/tst_apple_brain.cpp servers/FakeH
 hvn_test(NAME tst_mail_records SOURCES EmailKit/tst_mail_records.cpp LIBS EmailKit LABELS unit TIMEOUT 60
          ENV TZ=Pacific/Auckland)
 hvn_test(NAME tst_mail_prompts SOURCES EmailKit/tst_mail_prompts.cpp LIBS EmailKit LABELS unit TIMEOUT 60)
+hvn_test(NAME tst_basic_brain SOURCES EmailKit/tst_basic_brain.cpp LIBS EmailKit LABELS unit TIMEOUT 60)
