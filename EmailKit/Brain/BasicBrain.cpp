@@ -4,6 +4,7 @@
 #include "Platform/Text.h"
 
 #include <QSet>
+#include <string_view>
 
 namespace EmailKit {
 
@@ -59,10 +60,35 @@ QString categoryOf(const MailMessage &message) {
     return QStringLiteral("other");
 }
 
+char16_t lowered(char16_t u) {
+    if (u < 128) return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    return char16_t(QChar::toLower(u));
+}
+
+// Whether the text, lower-cased, contains "please" or "let me know". Lower-casing one character at
+// a time gives the same answer as lower-casing the whole text for these needles (no letter of them
+// comes from a character that lower-cases to more than one), without copying a body of 60 KB. One
+// pass: only a 'p', an 'l' (either case) or a character outside ASCII can begin a match.
+bool mentionsPleaseOrLetMeKnow(QStringView text) {
+    static constexpr std::u16string_view please = u"please", letMeKnow = u"let me know";
+    const auto matchesAt = [&](qsizetype i, std::u16string_view needle) {
+        if (text.size() - i < qsizetype(needle.size())) return false;
+        for (size_t j = 0; j < needle.size(); ++j)
+            if (lowered(text[i + qsizetype(j)].unicode()) != needle[j]) return false;
+        return true;
+    };
+    const char16_t *units = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = units[i];
+        const char16_t folded = u | 0x20;
+        if (folded != u'p' && folded != u'l' && u < 128) continue;
+        if (matchesAt(i, please) || matchesAt(i, letMeKnow)) return true;
+    }
+    return false;
+}
+
 bool asksForSomething(const QString &body) {
-    if (body.contains(QLatin1Char('?'))) return true;
-    const QString lower = body.toLower();
-    return lower.contains(QLatin1String("please")) || lower.contains(QLatin1String("let me know"));
+    return body.contains(QLatin1Char('?')) || mentionsPleaseOrLetMeKnow(body);
 }
 
 // The sender's name on the screen: the last column before "<" on the first line whose part from

@@ -19,23 +19,31 @@ QString replyLine(const QString &lead, const QString &signName, const QString &t
 }
 
 // The position after the first limit characters, or -1 when the text has no more than limit.
+// Only as much of the text is looked at as the count needs: a boundary that lies before the end of
+// a prefix is the same in the whole text, since the rules only look back from it.
 qsizetype cutPosition(const QString &text, int limit) {
-    // Every character is at least one UTF-16 unit, and a cluster at most as many as it has units.
+    // Every character is at least one UTF-16 unit.
     if (text.size() <= limit) return -1;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype at = 0;
-    for (int counted = 0; counted < limit; ++counted) {
-        at = finder.toNextBoundary();
-        if (at < 0) return -1;
+    for (qsizetype span = qsizetype(limit) * 2 + 16;; span *= 2) {
+        const bool whole = span >= text.size();
+        const QString prefix = whole ? text : text.left(span);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, prefix);
+        qsizetype at = 0;
+        int counted = 0;
+        while (counted < limit && (at = finder.toNextBoundary()) >= 0)
+            ++counted;
+        if (whole) return counted == limit && at < text.size() ? at : -1;
+        if (counted == limit && at < prefix.size()) return at;
     }
-    return at < text.size() ? at : -1;
 }
 
 // The number of characters, counted no further than upTo.
 int characterCount(const QString &text, int upTo) {
+    const qsizetype cut = cutPosition(text, upTo);
+    if (cut >= 0) return upTo;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     int count = 0;
-    while (count < upTo && finder.toNextBoundary() >= 0)
+    while (finder.toNextBoundary() >= 0)
         ++count;
     return count;
 }
