@@ -7,7 +7,9 @@
 //   GET /v1/models: 200 with at least one model          available
 //   GET /v1/models: 503 (loading its model)              unavailable, modelNotReady
 //   nothing answers, another status, no model listed     unavailable, other
+//   chat: the model list is 503 or lists no model        LocalModelError assetsUnavailable
 //   chat: 400 whose error speaks of the context size     LocalModelError exceededContextWindowSize
+//   chat: an error event in the stream                   as its status would, the context rule first
 //   chat: 503                                            LocalModelError assetsUnavailable
 //   chat: 429                                            LocalModelError rateLimited
 //   chat: finish_reason "content_filter"                 LocalModelError guardrailViolation
