@@ -14,4 +14,14 @@ const HVNColor &red() {
     return c;
 }
 
+const HVNColor &blue() {
+    static const HVNColor c = HVN::dynamic(0x007AFF, 0x0A84FF);
+    return c;
+}
+
+const HVNColor &orange() {
+    static const HVNColor c = HVN::dynamic(0xFF9500, 0xFF9F0A);
+    return c;
+}
+
 } // namespace ThemeKit::SystemColor

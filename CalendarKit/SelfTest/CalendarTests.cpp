@@ -24,13 +24,22 @@ QString dayLine(const DayInfo &info) {
 
 } // namespace
 
-Outcome run(CalendarStore &) {
+Outcome run(CalendarStore &store) {
     if (Platform::Env::isSet("BQ_ENGINE_TEST")) return {true, !engineTest()};
     if (const auto path = Platform::Env::value("BQ_PRESET_TEST")) {
         presetTest(*path);
         return {true, false};
     }
     if (Platform::Env::isSet("BQ_FEATURE_TEST")) return {true, !featureTest()};
+    if (const auto dir = Platform::Env::value("BQ_SNAPSHOT_DIR")) {
+        // The pictures change the first store's data: never one that saves to the user's file.
+        if (store.saves()) {
+            CalendarStore scratch(CalendarStore::Persistence::scratch);
+            return {true, !snapshots(scratch, *dir)};
+        }
+        return {true, !snapshots(store, *dir)};
+    }
+    if (const auto prefix = Platform::Env::value("BQ_DROPDOWN_TEST")) return {true, !dropdownTest(*prefix)};
     return {};
 }
 

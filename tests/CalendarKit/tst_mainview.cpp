@@ -48,7 +48,8 @@ private slots:
         CalendarScreen screen(store);
         QVERIFY(!screen.welcome());
         // Only the tabs that have a page are offered, in tab order.
-        QCOMPARE(screen.tabBar()->tags(), (QList<int>{int(CalTab::today), int(CalTab::homework)}));
+        QCOMPARE(screen.tabBar()->tags(),
+                 (QList<int>{int(CalTab::today), int(CalTab::calendar), int(CalTab::homework)}));
         QCOMPARE(screen.tabBar()->segment(int(CalTab::today))->text(), QStringLiteral("Today"));
         QCOMPARE(screen.tabBar()->segment(int(CalTab::today))->symbol(), QStringLiteral("clock"));
         QCOMPARE(screen.tabBar()->segment(int(CalTab::homework))->text(), QStringLiteral("Homework"));
@@ -75,10 +76,10 @@ private slots:
         QVERIFY(!homework->doneGroup()->isExpanded());
 
         // A tab whose page is not built yet shows Today; the store keeps the tab it was given.
-        store.setTab(CalTab::calendar);
+        store.setTab(CalTab::setup);
         QCOMPARE(screen.tabBar()->current(), int(CalTab::today));
         QVERIFY(qobject_cast<TodayScreen *>(screen.content()));
-        QVERIFY(isTab(store, CalTab::calendar));
+        QVERIFY(isTab(store, CalTab::setup));
     }
 
     void pickerAtTheSmallestSize() {
