@@ -63,6 +63,8 @@ DayDetail::DayDetail(CalendarStore &store, const Day &day, QWidget *parent)
     : QScrollArea(parent)
     , m_store(store)
     , m_day(day) {
+    // No Tab stop of its own (no ring to show); the controls on it are.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
