@@ -4,6 +4,7 @@
 #include "CalendarKit/Store/CalendarStore.h"
 #include "Platform/Text.h"
 #include "ThemeKit/ActionButton.h"
+#include "ThemeKit/DatePicker.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SymbolView.h"
@@ -90,9 +91,8 @@ QuickAdd::QuickAdd(CalendarStore &store, QWidget *parent)
         if (!m_touchedDue) setDue(m_store.suggestedDue(m_cls));
     });
     manual->addWidget(m_classPicker);
-    m_duePicker = new QDateEdit(m_manual);
+    m_duePicker = new DatePicker(m_manual);
     m_duePicker->setAccessibleName(QStringLiteral("Due"));
-    m_duePicker->setCalendarPopup(true);
     m_duePicker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     connect(m_duePicker, &QDateEdit::dateChanged, this, [this](QDate date) {
         m_due = Day(date);

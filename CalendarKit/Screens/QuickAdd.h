@@ -10,12 +10,12 @@
 #include <QWidget>
 
 class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class QVBoxLayout;
 
 namespace ThemeKit {
 class ActionButton;
+class DatePicker;
 class Label;
 } // namespace ThemeKit
 
@@ -49,7 +49,7 @@ public:
 
     QLineEdit *field() const { return m_field; }
     QComboBox *classPicker() const { return m_classPicker; }
-    QDateEdit *duePicker() const { return m_duePicker; }
+    ThemeKit::DatePicker *duePicker() const { return m_duePicker; }
     ThemeKit::ActionButton *addButton() const { return m_add; }
 
 protected:
@@ -75,7 +75,7 @@ private:
     ThemeKit::Label *m_hint;
     QWidget *m_manual;
     QComboBox *m_classPicker;
-    QDateEdit *m_duePicker;
+    ThemeKit::DatePicker *m_duePicker;
     ThemeKit::ActionButton *m_add;
 };
 

@@ -2,6 +2,7 @@
 #include "CalendarKit/Screens/DueSoon.h"
 #include "CalendarKit/Screens/QuickAdd.h"
 #include "ThemeKit/ActionButton.h"
+#include "ThemeKit/DatePicker.h"
 #include "tst_screens_fixture.h"
 
 #include <QComboBox>

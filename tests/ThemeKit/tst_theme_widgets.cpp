@@ -1,4 +1,5 @@
 #include "ThemeKit/Card.h"
+#include "ThemeKit/DatePicker.h"
 #include "ThemeKit/Eyebrow.h"
 #include "ThemeKit/FooterLink.h"
 #include "ThemeKit/HVN.h"
@@ -17,8 +18,10 @@
 #include "ThemeKit/Theme.h"
 #include "ThemeTestMain.h"
 
+#include <QCalendarWidget>
 #include <QEnterEvent>
 #include <QSignalSpy>
+#include <QTextCharFormat>
 #include <QVBoxLayout>
 
 using namespace ThemeKit;
@@ -361,6 +364,43 @@ private slots:
         // The highlight square sits 8 in from the leading edge.
         QCOMPARE(img.pixelColor(12, img.height() / 2), HVN::highlight().resolve(false));
         QCOMPARE(img.pixelColor(eyebrow.width() - 5, 4), HVN::surface().resolve(false));
+    }
+
+    // The date field's pop-up: weeks start on the locale's first weekday, weekends are drawn like
+    // the other days, and its colours follow the theme as it changes.
+    void datePickerFollowsLocaleAndTheme_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("firstDay");
+        QTest::newRow("en_US: Sunday") << "en_US" << int(Qt::Sunday);
+        QTest::newRow("de_DE: Monday") << "de_DE" << int(Qt::Monday);
+        QTest::newRow("ar_EG: Saturday") << "ar_EG" << int(Qt::Saturday);
+    }
+    void datePickerFollowsLocaleAndTheme() {
+        QFETCH(QString, locale);
+        QFETCH(int, firstDay);
+        Theme &theme = Theme::shared();
+        theme.apply();
+        theme.setAppearance(ThemeAppearance::Dark);
+        DatePicker picker;
+        picker.setLocale(QLocale(locale));
+        QVERIFY(picker.calendarPopup());
+        QCalendarWidget *calendar = picker.preparedCalendar();
+        QVERIFY(calendar);
+        QCOMPARE(int(calendar->firstDayOfWeek()), firstDay);
+        const auto looks = [&](bool dark) {
+            for (Qt::DayOfWeek d : {Qt::Saturday, Qt::Sunday, Qt::Wednesday})
+                if (calendar->weekdayTextFormat(d).foreground().color() != HVN::ink().resolve(dark))
+                    return false;
+            return calendar->palette().color(QPalette::Base) == HVN::surface().resolve(dark) &&
+                   calendar->headerTextFormat().foreground().color() == HVN::muted().resolve(dark);
+        };
+        QVERIFY(looks(true));
+        theme.setAppearance(ThemeAppearance::Light);
+        QTRY_VERIFY(looks(false));
+        // Another locale later: its first weekday.
+        picker.setLocale(QLocale(QStringLiteral("en_US")));
+        QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
+        theme.setAppearance(ThemeAppearance::Dark);
     }
 
     void cardDefaults() {
