@@ -11,6 +11,8 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QThread>
+#include <QWidget>
+#include <QWindow>
 
 using namespace ThemeKit;
 
@@ -32,6 +34,18 @@ public slots:
         if (ns != QLatin1String("org.freedesktop.appearance") || key != QLatin1String("color-scheme"))
             return QDBusVariant(QVariant::fromValue(QDBusVariant(QString())));
         return QDBusVariant(QVariant::fromValue(QDBusVariant(scheme)));
+    }
+};
+// Counts the application's palette changes (each one reaches every widget of every window).
+class PaletteChanges : public QObject {
+public:
+    int count = 0;
+    PaletteChanges() { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) ++count;
+        return false;
     }
 };
 } // namespace
@@ -98,6 +112,42 @@ private slots:
         QCOMPARE(QApplication::palette().color(QPalette::Window), HVN::bg().resolve(true));
         // Read once; changes arrive as signals.
         QCOMPARE(m_portal->reads, 1);
+    }
+
+    // One desktop switch reaches the app twice (the portal's signal and the platform's theme
+    // change on each window); the application palette changes once, and not at all when the
+    // appearance it gives is the one shown already.
+    void oneSwitchOnePaletteChange() {
+        Theme &theme = Theme::shared();
+        theme.apply();
+        theme.setAppearance(ThemeAppearance::System);
+        announce(1);
+        QTRY_COMPARE(QApplication::palette().color(QPalette::Window), HVN::bg().resolve(true));
+        QWidget first, second;
+        first.show();
+        second.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        PaletteChanges changes;
+        const auto desktopSwitches = [&](uint value) {
+            announce(value);
+            for (QWidget *w : {&first, &second}) {
+                QEvent themeChange(QEvent::ThemeChange);
+                QCoreApplication::sendEvent(w->windowHandle(), &themeChange);
+            }
+        };
+        desktopSwitches(2);
+        QTRY_COMPARE(QApplication::palette().color(QPalette::Window), HVN::bg().resolve(false));
+        QTest::qWait(200);
+        QCOMPARE(changes.count, 1);
+        desktopSwitches(2); // the same again
+        QTest::qWait(200);
+        QCOMPARE(changes.count, 1);
+        desktopSwitches(1);
+        QTRY_COMPARE(QApplication::palette().color(QPalette::Window), HVN::bg().resolve(true));
+        QTest::qWait(200);
+        QCOMPARE(changes.count, 2);
+        theme.setAppearance(ThemeAppearance::Dark);
     }
 };
 
