@@ -86,6 +86,9 @@ HVNColor Theme::highlightColor() const {
 void Theme::apply() {
     HVNFont::registerFont();
     if (!m_applied) {
+        // Nothing of ours is on yet: the platform's own palette shows.
+        if (QGuiApplication::instance() && !QCoreApplication::testAttribute(Qt::AA_SetPalette))
+            m_platformDark = HVN::isDark(QGuiApplication::palette());
         m_applied = true;
         if (qobject_cast<QApplication *>(QCoreApplication::instance())) QApplication::setStyle(new HVNStyle);
         if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
@@ -111,10 +114,14 @@ bool Theme::effectiveDark() const {
 
 bool Theme::platformPrefersDark() const {
     // No portal answer: the platform theme's own palette tells (a desktop's GTK or KDE theme).
-    // Ours hides it once installed, so drop ours for a moment to look underneath.
     if (!m_applied || !QGuiApplication::instance()) return HVN::isDark(QGuiApplication::palette());
-    QGuiApplication::setPalette(QPalette());
-    return HVN::isDark(QGuiApplication::palette());
+    // Ours hides it once installed: it was read before ours went on, and is read again only after
+    // the platform says its theme changed, by dropping ours for a moment (Qt has no other way).
+    if (!m_platformDark) {
+        QGuiApplication::setPalette(QPalette());
+        m_platformDark = HVN::isDark(QGuiApplication::palette());
+    }
+    return *m_platformDark;
 }
 
 void Theme::installPalette() {
@@ -140,7 +147,10 @@ void Theme::followSystemLater() {
 
 bool Theme::eventFilter(QObject *watched, QEvent *event) {
     // The platform theme changed (a desktop theme switch): re-read it while following the system.
-    if (event->type() == QEvent::ThemeChange && qobject_cast<QWindow *>(watched)) followSystemLater();
+    if (event->type() == QEvent::ThemeChange && qobject_cast<QWindow *>(watched)) {
+        m_platformDark.reset();
+        followSystemLater();
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -9,6 +9,7 @@
 #include "ThemeKit/ThemeAppearance.h"
 
 #include <QObject>
+#include <optional>
 
 class QWidget;
 
@@ -62,6 +63,8 @@ private:
     ThemeAccent m_accent = ThemeAccent::Lime;
     bool m_applied = false;
     bool m_refreshQueued = false;
+    // The platform theme's own light or dark, while known (see platformPrefersDark).
+    mutable std::optional<bool> m_platformDark;
 };
 
 // The root theme of a window, panel or snapshot: the default font HVNFont::sans(13) (unless the

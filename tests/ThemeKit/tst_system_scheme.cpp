@@ -36,15 +36,15 @@ public slots:
         return QDBusVariant(QVariant::fromValue(QDBusVariant(scheme)));
     }
 };
-// Counts the application's palette changes (each one reaches every widget of every window).
+// Counts the application palette changes a widget is told of (every widget of every window is).
 class PaletteChanges : public QObject {
 public:
     int count = 0;
-    PaletteChanges() { qApp->installEventFilter(this); }
+    explicit PaletteChanges(QWidget *watched) { watched->installEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) ++count;
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::ApplicationPaletteChange) ++count;
         return false;
     }
 };
@@ -128,7 +128,7 @@ private slots:
         second.show();
         QVERIFY(QTest::qWaitForWindowExposed(&first));
         QVERIFY(QTest::qWaitForWindowExposed(&second));
-        PaletteChanges changes;
+        PaletteChanges changes(&second);
         const auto desktopSwitches = [&](uint value) {
             announce(value);
             for (QWidget *w : {&first, &second}) {

@@ -43,6 +43,24 @@ protected:
 };
 } // namespace
 
+// Counts the application's palette changes (in a running app, each reaches every widget).
+class PaletteChangeCounter : public QObject {
+public:
+    explicit PaletteChangeCounter(int *count)
+        : m_count(count) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange) ++*m_count;
+        return false;
+    }
+
+private:
+    int *m_count;
+};
+
 class TstTheme : public QObject {
     Q_OBJECT
 private slots:
@@ -235,6 +253,32 @@ private slots:
         QVERIFY(style);
         QCOMPARE(style->baseStyle()->name().toLower(), QStringLiteral("fusion"));
         QCOMPARE(theme.effectiveDark(), window == 0x0B1110u);
+    }
+
+    // Choosing "Match System" (no portal here: the platform's palette decides) changes the
+    // application palette once: what the platform shows was read before ours went on.
+    void matchSystemChangesThePaletteOnce() {
+        QGuiApplication::setPalette(QPalette()); // as at start: nothing of ours on yet
+        Theme theme;
+        theme.setAppearance(ThemeAppearance::Light);
+        theme.setAppearance(ThemeAppearance::Dark);
+        QWidget window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        int changes = 0;
+        PaletteChangeCounter counter(&changes);
+        theme.setAppearance(ThemeAppearance::System);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), HVN::bg().resolve(false));
+        QCOMPARE(changes, 1);
+        // The platform's theme changed: read again (dropping ours for a moment, Qt has no other way).
+        QEvent themeChange(QEvent::ThemeChange);
+        QCoreApplication::sendEvent(window.windowHandle(), &themeChange);
+        QTRY_VERIFY(changes > 1);
+        QCOMPARE(QApplication::palette().color(QPalette::Window), HVN::bg().resolve(false));
+        changes = 0;
+        theme.setAppearance(ThemeAppearance::Dark);
+        theme.setAppearance(ThemeAppearance::System);
+        QCOMPARE(changes, 2);
     }
 
     void themedViewsFollowTheAccent() {
