@@ -64,6 +64,22 @@ QList<QRect> shape(xcb_window_t window, xcb_shape_kind_t kind) {
     return out;
 }
 
+// Whether `upper` is stacked above `lower` among the root window's children.
+bool isAbove(xcb_window_t upper, xcb_window_t lower) {
+    xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection())).data;
+    xcb_query_tree_reply_t *tree =
+        xcb_query_tree_reply(connection(), xcb_query_tree(connection(), screen->root), nullptr);
+    if (!tree) return false;
+    const xcb_window_t *children = xcb_query_tree_children(tree);
+    int u = -1, l = -1;
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        if (children[i] == upper) u = i;
+        if (children[i] == lower) l = i;
+    }
+    free(tree);
+    return u > l && l >= 0;
+}
+
 bool covers(const QList<QRect> &rects, QPoint p) {
     for (const QRect &r : rects)
         if (r.contains(p)) return true;
@@ -129,6 +145,16 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window.presses.size(), 1, 3000);
         QCOMPARE(window.presses.first(), window.mapFromGlobal(middle));
 
+        // Still above that window once the manager has raised and focused it for the click, and
+        // above a window opened after it.
+        QTest::qWait(300);
+        QVERIFY(isAbove(id, parentOf(xcb_window_t(window.winId()))));
+        Target later;
+        later.setGeometry(window.geometry());
+        later.show();
+        QVERIFY(QTest::qWaitForWindowActive(&later));
+        QTest::qWait(300);
+        QVERIFY(isAbove(id, parentOf(xcb_window_t(later.winId()))));
         // A later refresh keeps it where it is, unframed and still above the window.
         bar.update(at("2026-11-19", 8, 11));
         QCOMPARE(bar.panel(), panel);
