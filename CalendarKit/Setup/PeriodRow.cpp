@@ -48,7 +48,6 @@ PeriodRow::PeriodRow(CalendarStore &store, const QString &label, QWidget *parent
     bottom->setContentsMargins(84, 0, 0, 0);
     bottom->setSpacing(10);
     m_meets = new Label(QString(), textFont(TextStyle::caption), HVN::muted(), this);
-    m_meets->setWordWrap(true);
     bottom->addWidget(m_meets);
     m_different = new QCheckBox(QStringLiteral("Different on each day"), this);
     m_different->setFont(textFont(TextStyle::caption));

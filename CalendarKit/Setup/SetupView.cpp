@@ -18,9 +18,11 @@
 #include "ThemeKit/Label.h"
 #include "ThemeKit/TextStyle.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace CalendarKit {
@@ -110,6 +112,33 @@ SetupView::SetupView(CalendarStore &store, QWidget *parent)
     refresh();
 }
 
+bool SetupView::event(QEvent *event) {
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+        scheduleSettle();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void SetupView::scheduleSettle() {
+    if (m_settleQueued) return;
+    m_settleQueued = true;
+    QTimer::singleShot(0, this, &SetupView::settle);
+}
+
+void SetupView::settle() {
+    m_settleQueued = false;
+    const QList<QWidget *> all = m_form->findChildren<QWidget *>();
+    for (QWidget *w : all)
+        w->updateGeometry();
+}
+
 void SetupView::rebuild(Mode mode) {
     for (QWidget *s : std::as_const(m_ownSections)) {
         m_ownLayout->removeWidget(s);
@@ -185,6 +214,7 @@ void SetupView::refresh() {
     // Without a set-up the tab shows nothing at all.
     m_form->setVisible(setup.has_value());
     m_offer->setVisible(setup && setup->schoolName != presetName);
+    scheduleSettle();
 }
 
 } // namespace CalendarKit

@@ -43,7 +43,17 @@ public:
 
     void refresh();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    // Qt keeps each layout item's height for a width; a change deep inside a section (a new
+    // font, rows made before the form was shown) does not always reach the form's item, and the
+    // scroll area would then cut the form short. Asks every widget of the form for its size
+    // afresh, once per pass of the event loop after such a change.
+    void scheduleSettle();
+    void settle();
+
     enum class Mode { none, periodNumbers, typedClasses };
     void rebuild(Mode mode);
 
@@ -60,6 +70,7 @@ private:
     ThemeKit::ActionButton *m_resetPreset;
     ThemeKit::ActionButton *m_resetBlank;
     Mode m_mode = Mode::none;
+    bool m_settleQueued = false;
     bool m_built = false;
 };
 

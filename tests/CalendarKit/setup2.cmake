@@ -1,0 +1,5 @@
+# The Setup tab and its remaining sections, offscreen over a small school in its own data folder;
+# the calendar link against an HTTPS server on loopback and a real keyring; and a whole set-up
+# driven with real clicks and keys under Xvfb.
+hvn_test(NAME tst_setup2_snapshots SOURCES CalendarKit/tst_setup2_snapshots.cpp ${HVN_SETUP_SOURCES}
+         LIBS CalendarKit LABELS unit ENV ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-10-14 09:00")

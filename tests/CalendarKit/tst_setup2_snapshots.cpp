@@ -1,0 +1,78 @@
+// Renders the whole Setup tab, light and dark, into <build>/setup2-snapshots/ for a person to look
+// at: the small test school (typed classes) and the preset school (classes by period) with a few
+// classes, days off and a feed state.
+#include "CalendarKit/Setup/SetupView.h"
+#include "Platform/Sandbox.h"
+#include "ThemeKit/ActionButton.h"
+#include "ThemeKit/HVN.h"
+#include "ThemeKit/HVNSnapshot.h"
+#include "tst_setup_fixture.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLayout>
+#include <QScrollArea>
+
+using namespace CalendarKit;
+using namespace SetupFixture;
+using ThemeKit::ThemeAppearance;
+
+class TstSetup2Snapshots : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Platform::Sandbox::setOn(true); }
+
+    void setupTab_data() {
+        QTest::addColumn<bool>("preset");
+        QTest::newRow("typed-classes") << false;
+        QTest::newRow("period-numbers") << true;
+    }
+    void setupTab() {
+        QFETCH(bool, preset);
+        const QString dir = QStringLiteral(HVN_BUILD_DIR "/setup2-snapshots");
+        QDir().mkpath(dir);
+        for (const ThemeAppearance appearance : {ThemeAppearance::Light, ThemeAppearance::Dark}) {
+            Folder folder(preset ? std::nullopt : std::optional<SchoolSetup>(school()));
+            CalendarStore store;
+            if (preset) {
+                store.setClass("1", [](MyClass &c) { c.name = "AP Biology"; });
+                store.setClass("2", [](MyClass &c) {
+                    c.name = "Bio Mini";
+                    c.minis = true;
+                    c.secondMini = "Speech";
+                });
+            } else {
+                store.update([](SchoolSetup &s) {
+                    s.classes.insert(SchoolSetup::classKey(0, "Period 1"), "Algebra");
+                    s.classes.insert(SchoolSetup::classKey(1, "Period 1"), "Chemistry");
+                    s.lunchPick.insert(SchoolSetup::classKey(0, "Period 3"), 1);
+                });
+                store.setKind(DayKind::off, Day("2026-11-26"), "Thanksgiving");
+                store.setKind(DayKind::shortDay, Day("2026-11-25"), "");
+            }
+            SetupView view(store);
+            ThemeKit::hvnTheme(&view, appearance);
+            view.setAutoFillBackground(true);
+            view.scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            // As in a window: the scroll area's content must hold every section, none cut off.
+            view.resize(820, 700);
+            view.show();
+            QTest::qWait(50);
+            QWidget *last = view.resetBlankButton()->parentWidget();
+            QVERIFY2(last->geometry().bottom() < view.form()->height(), "the form is cut short");
+            const QSize size(820, view.form()->height());
+            const QString file =
+                dir + QStringLiteral("/%1-%2.png").arg(QTest::currentDataTag(), toString(appearance));
+            QFile::remove(file);
+            QVERIFY(ThemeKit::HVNSnapshot::save(&view, QSizeF(size), file, 1));
+            const QImage image(file);
+            QCOMPARE(image.size(), size);
+            const bool dark = appearance == ThemeAppearance::Dark;
+            QCOMPARE(image.pixelColor(1, 1).rgb(), ThemeKit::HVN::bg().resolve(dark).rgb());
+        }
+    }
+};
+
+HVN_SETUP_TEST_MAIN(TstSetup2Snapshots)
+#include "tst_setup2_snapshots.moc"
