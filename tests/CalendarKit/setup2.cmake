@@ -3,3 +3,5 @@
 # driven with real clicks and keys under Xvfb.
 hvn_test(NAME tst_setup2_snapshots SOURCES CalendarKit/tst_setup2_snapshots.cpp ${HVN_SETUP_SOURCES}
          LIBS CalendarKit LABELS unit ENV ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-10-14 09:00")
+hvn_test(NAME tst_setup2_classes SOURCES CalendarKit/tst_setup2_classes.cpp ${HVN_SETUP_SOURCES}
+         LIBS CalendarKit LABELS unit ENV ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-10-14 09:00")
