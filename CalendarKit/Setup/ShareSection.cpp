@@ -98,7 +98,7 @@ void ShareSection::copy() {
     clipboard->setText(*code);
     setCopied(true);
     // Each press resets on its own schedule; a later press does not push the first one back.
-    QTimer::singleShot(copiedMs, this, [this] { setCopied(false); });
+    QTimer::singleShot(copiedMs, Qt::PreciseTimer, this, [this] { setCopied(false); });
 }
 
 void ShareSection::useCode() {

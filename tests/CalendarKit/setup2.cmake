@@ -5,3 +5,5 @@ hvn_test(NAME tst_setup2_snapshots SOURCES CalendarKit/tst_setup2_snapshots.cpp 
          LIBS CalendarKit LABELS unit ENV ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-10-14 09:00")
 hvn_test(NAME tst_setup2_classes SOURCES CalendarKit/tst_setup2_classes.cpp ${HVN_SETUP_SOURCES}
          LIBS CalendarKit LABELS unit ENV ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-10-14 09:00")
+hvn_test(NAME tst_setup2_sections SOURCES CalendarKit/tst_setup2_sections.cpp CalendarKit/tst_setup2_fixture.h
+         ${HVN_SETUP_SOURCES} LIBS CalendarKit LABELS unit ENV ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-10-14 09:00")

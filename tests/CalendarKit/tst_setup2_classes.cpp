@@ -66,7 +66,8 @@ private slots:
         QVERIFY(cell);
         QCOMPARE(cell->placeholderText(), QString("Class"));
         QTest::keyClicks(cell, "Art  ");
-        QCOMPARE(savedSetup(folder).value("classes").toObject().value("1|Period 2").toString(), QString("Art  "));
+        QCOMPARE(savedSetup(folder).value("classes").toObject().value("1|Period 2").toString(),
+                 QString("Art  "));
         cell->selectAll();
         QTest::keyClick(cell, Qt::Key_Backspace);
         QVERIFY(!savedSetup(folder).value("classes").toObject().contains("1|Period 2"));
@@ -175,8 +176,10 @@ private slots:
             titles.append(r->titleLabel()->fullText());
         QCOMPARE(titles, QStringList({"Period 1", "Period 2", "Period 3", "Period 4", "Period 5", "Period 6",
                                       "Period 7", "Period 8"}));
-        QCOMPARE(section.row("1")->meetsLabel()->fullText(), QString("Meets Day A First Block, Day C Second Block"));
-        QCOMPARE(section.row("8")->meetsLabel()->fullText(), QString("Meets Day B Fourth Block, Day D Third Block"));
+        QCOMPARE(section.row("1")->meetsLabel()->fullText(),
+                 QString("Meets Day A First Block, Day C Second Block"));
+        QCOMPARE(section.row("8")->meetsLabel()->fullText(),
+                 QString("Meets Day B Fourth Block, Day D Third Block"));
         QCOMPARE(section.row("1")->everyDayFields()->firstField()->placeholderText(), QString("Class name"));
         QCOMPARE(section.row("1")->differentBox()->text(), QString("Different on each day"));
         // Lunch choices only where a meeting is a block with lunch waves.
@@ -206,7 +209,13 @@ private slots:
             QVERIFY(field->hasFocus());
             QCOMPARE(field->cursorPosition(), i + 1);
             QCOMPARE(section->row("3")->everyDayFields()->firstField(), field);
-            QCOMPARE(savedSetup(folder).value("myClasses").toObject().value("3").toObject().value("name").toString(),
+            QCOMPARE(savedSetup(folder)
+                         .value("myClasses")
+                         .toObject()
+                         .value("3")
+                         .toObject()
+                         .value("name")
+                         .toString(),
                      text.left(i + 1));
         }
         // Back to the middle and type there: the cursor stays where the key went.
@@ -311,7 +320,8 @@ private slots:
 
     void lunchChoice() {
         SchoolSetup s = Presets::tarrowbyHigh();
-        s.myClasses.insert("6", MyClass{.name = "Theater", .minis = false, .secondMini = {}, .lunch = 9, .days = {}});
+        s.myClasses.insert(
+            "6", MyClass{.name = "Theater", .minis = false, .secondMini = {}, .lunch = 9, .days = {}});
         Folder folder(s);
         CalendarStore store;
         YourClassesSection section(store);
@@ -349,7 +359,8 @@ private slots:
         SchoolSetup s = Presets::tarrowbyHigh();
         for (LunchRule &r : s.lunchRules)
             r.wave = 40;
-        s.myClasses.insert("5", MyClass{.name = "Biology", .minis = false, .secondMini = {}, .lunch = {}, .days = {}});
+        s.myClasses.insert(
+            "5", MyClass{.name = "Biology", .minis = false, .secondMini = {}, .lunch = {}, .days = {}});
         Folder folder(s);
         CalendarStore store;
         YourClassesSection section(store);
