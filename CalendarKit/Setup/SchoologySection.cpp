@@ -122,7 +122,10 @@ SchoologySection::SchoologySection(CalendarStore &store, QWidget *parent)
     connect(m_disconnect, &QAbstractButton::clicked, this, &SchoologySection::disconnectLink);
 
     connect(&store, &CalendarStore::dataChanged, this, &SchoologySection::refresh);
-    connect(&m_feed, &CalendarFeed::connectedChanged, this, [this] { readLink(); });
+    connect(&m_feed, &CalendarFeed::connectedChanged, this, [this] {
+        refresh();
+        readLink();
+    });
     refresh();
     readLink();
 }
@@ -140,7 +143,7 @@ QCoro::Task<> SchoologySection::readLink() {
 }
 
 bool SchoologySection::isConnected() const {
-    return m_keptHost.has_value() && m_store.data().feed.has_value();
+    return m_feed.isConnected() && m_store.data().feed.has_value();
 }
 
 QString SchoologySection::footerHost() const {

@@ -35,9 +35,9 @@ class SchoologySection : public QWidget {
 public:
     explicit SchoologySection(CalendarStore &store, QWidget *parent = nullptr);
 
-    // A link is kept (as last read) and the store holds a feed state.
+    // A link is kept (as the feed last learned) and the store holds a feed state.
     bool isConnected() const;
-    // Whether the keyring read after the last change has come back.
+    // Whether the keyring read of the kept link after the last change has come back.
     bool linkKnown() const { return m_linkKnown; }
     bool working() const { return m_working; }
     std::optional<QString> problem() const { return m_problem; }
