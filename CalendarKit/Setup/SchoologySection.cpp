@@ -148,7 +148,8 @@ bool SchoologySection::isConnected() const {
 
 QString SchoologySection::footerHost() const {
     if (const std::optional<QUrl> typed = FeedLink::normalize(m_link->text())) return typed->host();
-    if (m_keptHost) return *m_keptHost;
+    // The feed learns of a disconnect before the keyring has let go of the link.
+    if (m_keptHost && m_feed.isConnected()) return *m_keptHost;
     return QStringLiteral("Schoology");
 }
 

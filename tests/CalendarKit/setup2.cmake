@@ -9,3 +9,7 @@ hvn_test(NAME tst_setup2_sections SOURCES CalendarKit/tst_setup2_sections.cpp Ca
          ${HVN_SETUP_SOURCES} LIBS CalendarKit LABELS unit ENV ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-10-14 09:00")
 hvn_test(NAME tst_setup2_view SOURCES CalendarKit/tst_setup2_view.cpp CalendarKit/tst_setup2_fixture.h
          ${HVN_SETUP_SOURCES} LIBS CalendarKit LABELS unit ENV ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-10-14 09:00")
+hvn_test(NAME tst_setup2_feed SOURCES CalendarKit/tst_setup2_feed.cpp ${HVN_SETUP_SOURCES}
+         LIBS CalendarKit LABELS integration TIMEOUT 180
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/keyring-run.sh
+         ENV QT_QPA_PLATFORM=offscreen ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-12-02 09:00")

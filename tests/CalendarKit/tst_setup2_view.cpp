@@ -53,7 +53,8 @@ void fillAround(CalendarStore &store) {
 QByteArray withoutIds(const std::optional<SchoolSetup> &setup) {
     if (!setup) return {};
     QByteArray json = QJsonDocument(toJson(*setup).toObject()).toJson(QJsonDocument::Compact);
-    static const QRegularExpression uuid("[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}");
+    static const QRegularExpression uuid(
+        "[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}");
     return QString::fromUtf8(json).replace(uuid, "ID").toUtf8();
 }
 
@@ -73,15 +74,14 @@ private slots:
     void sectionOrder_data() {
         QTest::addColumn<bool>("preset");
         QTest::addColumn<QStringList>("sections");
-        QTest::newRow("typed classes") << false
-                                       << QStringList{"offer",          "SchoolSection",  "RotationSection",
-                                                      "BellSection",    "ClassesSection", "SchoologySection",
-                                                      "DatesSection",   "ShareSection",   "PrefsSection",
-                                                      "start over"};
-        QTest::newRow("period numbers") << true
-                                        << QStringList{"YourClassesSection", "SchoologySection", "SchoolSection",
-                                                       "RotationSection",    "BellSection",      "DatesSection",
-                                                       "ShareSection",       "PrefsSection",     "start over"};
+        QTest::newRow("typed classes")
+            << false << QStringList{"offer",          "SchoolSection",    "RotationSection", "BellSection",
+                                    "ClassesSection", "SchoologySection", "DatesSection",    "ShareSection",
+                                    "PrefsSection",   "start over"};
+        QTest::newRow("period numbers")
+            << true << QStringList{"YourClassesSection", "SchoologySection", "SchoolSection",
+                                   "RotationSection",    "BellSection",      "DatesSection",
+                                   "ShareSection",       "PrefsSection",     "start over"};
     }
     void sectionOrder() {
         QFETCH(bool, preset);
@@ -166,10 +166,11 @@ private slots:
         answerNextAlert(&alert, "Use Tarrowby High School");
         QTest::mouseClick(view.presetButton(), Qt::LeftButton);
         QCOMPARE(alert.message, QString("Use Tarrowby High School 2026–27?"));
-        QCOMPARE(alert.informative,
-                 QString("This replaces your bell times, rotation, and days off with Tarrowby High School’s "
-                         "official 2026–27 schedule. Your homework stays. Then type your 8 classes under Your "
-                         "classes."));
+        QCOMPARE(
+            alert.informative,
+            QString("This replaces your bell times, rotation, and days off with Tarrowby High School’s "
+                    "official 2026–27 schedule. Your homework stays. Then type your 8 classes under Your "
+                    "classes."));
         QCOMPARE(alert.buttons, QStringList({"Use Tarrowby High School", "Cancel"}));
         QCOMPARE(alert.defaultButton, QString("Use Tarrowby High School"));
         const AppData saved = fromJson<AppData>(folder.json());
@@ -189,9 +190,10 @@ private slots:
         QTest::addColumn<bool>("blank");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("informative");
-        QTest::newRow("preset") << false << "Start over with Tarrowby High School?"
-                                << "This puts back Tarrowby High School’s official 2026–27 schedule and clears your "
-                                   "classes. Your homework list stays.";
+        QTest::newRow("preset")
+            << false << "Start over with Tarrowby High School?"
+            << "This puts back Tarrowby High School’s official 2026–27 schedule and clears your "
+               "classes. Your homework list stays.";
         QTest::newRow("different school")
             << true << "Set up a different school?"
             << "You’ll start from a blank school and type in its bell times, classes, and days off. Your "
@@ -202,7 +204,8 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QString, informative);
         SchoolSetup s = Presets::tarrowbyHigh();
-        s.myClasses = {{"1", MyClass{.name = "Bio", .minis = false, .secondMini = {}, .lunch = 1, .days = {}}}};
+        s.myClasses = {
+            {"1", MyClass{.name = "Bio", .minis = false, .secondMini = {}, .lunch = 1, .days = {}}}};
         Folder folder(s);
         CalendarStore store;
         fillAround(store);
