@@ -3,6 +3,7 @@
 #include "CalendarKit/Setup/DatesSection.h"
 #include "CalendarKit/Setup/FormSection.h"
 #include "CalendarKit/Setup/PrefsSection.h"
+#include "CalendarKit/Setup/RelativeDate.h"
 #include "CalendarKit/Setup/ShareSection.h"
 #include "CalendarKit/Setup/Stepper.h"
 #include "ThemeKit/ActionButton.h"
@@ -317,6 +318,31 @@ private slots:
         QTest::mouseClick(section.useButton(), Qt::LeftButton);
         QCOMPARE(section.problem(), ShareSection::problemText());
         QCOMPARE(folder.saved().schoolName, QString("Test School"));
+    }
+
+    // ---- "Checked …" of the calendar link
+
+    void checkedPhrases_data() {
+        QTest::addColumn<qint64>("secondsAgo");
+        QTest::addColumn<QString>("phrase");
+        QTest::newRow("just now") << qint64(0) << "now";
+        QTest::newRow("seconds") << qint64(40) << "40 seconds ago";
+        QTest::newRow("minutes") << qint64(5 * 60 + 20) << "5 minutes ago";
+        QTest::newRow("hours") << qint64(2 * 3600) << "2 hours ago";
+        QTest::newRow("a day") << qint64(26 * 3600) << "yesterday";
+        QTest::newRow("days") << qint64(3 * 86400) << "3 days ago";
+        QTest::newRow("a week") << qint64(8 * 86400) << "last week";
+        QTest::newRow("a month") << qint64(40 * 86400) << "last month";
+        QTest::newRow("years") << qint64(800 * 86400) << "2 years ago";
+        QTest::newRow("ahead") << qint64(-10 * 60) << "in 10 minutes";
+    }
+    void checkedPhrases() {
+        QFETCH(qint64, secondsAgo);
+        QFETCH(QString, phrase);
+        const QDateTime now(QDate(2026, 10, 14), QTime(9, 0));
+        QCOMPARE(RelativeDate::phrase(now.addSecs(-secondsAgo), now,
+                                      QLocale(QLocale::English, QLocale::UnitedStates)),
+                 phrase);
     }
 
     // ---- Preferences

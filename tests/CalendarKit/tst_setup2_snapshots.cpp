@@ -1,7 +1,13 @@
 // Renders the whole Setup tab, light and dark, into <build>/setup2-snapshots/ for a person to look
 // at: the small test school (typed classes) and the preset school (classes by period) with a few
 // classes, days off and a feed state.
+#include "CalendarKit/CalendarFeed/CalendarFeed.h"
+#include "CalendarKit/CalendarFeed/FeedLink.h"
+#include "CalendarKit/Engine/Clock.h"
+#include "CalendarKit/Screens/Disclosure.h"
+#include "CalendarKit/Setup/FeedDaysList.h"
 #include "CalendarKit/Setup/SetupView.h"
+#include "Platform/AwaitTask.h"
 #include "Platform/Sandbox.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
@@ -42,7 +48,26 @@ private slots:
                     c.minis = true;
                     c.secondMini = "Speech";
                 });
+                // Connected, with what the feed found (the keyring is the sandbox's, in memory).
+                awaitTask(
+                    FeedLink::set(QString("https://lps.schoology.com/calendar/feed/ical/1/calendar.ics")));
+                awaitTask(CalendarFeed::shared().checkConnected());
+                store.edit([](AppData &d) {
+                    FeedState f;
+                    f.lastSync = Clock::now().addSecs(-300);
+                    f.lastProblem =
+                        "Couldn’t reach Schoology. Check your internet connection; it will try again later.";
+                    f.daysOff = {{Day("2026-10-16"), "No School - Staff Day"},
+                                 {Day("2026-11-26"), "Thanksgiving"}};
+                    f.shortDays = {{Day("2026-10-21"), "Early Dismissal"}};
+                    f.delays = {{Day("2026-10-16"), "2-hour delay"}};
+                    f.ignored = {Day("2026-10-16")};
+                    f.assignmentsSeen = 4;
+                    d.feed = f;
+                });
             } else {
+                awaitTask(FeedLink::set(std::nullopt));
+                awaitTask(CalendarFeed::shared().checkConnected());
                 store.update([](SchoolSetup &s) {
                     s.classes.insert(SchoolSetup::classKey(0, "Period 1"), "Algebra");
                     s.classes.insert(SchoolSetup::classKey(1, "Period 1"), "Chemistry");
@@ -60,6 +85,12 @@ private slots:
             view.show();
             QTest::qWait(50);
             QWidget *last = view.resetBlankButton()->parentWidget();
+            if (preset) {
+                auto *list = view.findChild<FeedDaysList *>();
+                QVERIFY(list && !list->isHidden());
+                list->group()->setExpanded(true);
+                QTest::qWait(50);
+            }
             QVERIFY2(last->geometry().bottom() < view.form()->height(), "the form is cut short");
             const QSize size(820, view.form()->height());
             const QString file =
