@@ -5,6 +5,7 @@
 #include "CalendarKit/CalendarFeed/FeedLink.h"
 #include "CalendarKit/Engine/Clock.h"
 #include "CalendarKit/Screens/Disclosure.h"
+#include "CalendarKit/Setup/BellSection.h"
 #include "CalendarKit/Setup/FeedDaysList.h"
 #include "CalendarKit/Setup/SetupView.h"
 #include "Platform/AwaitTask.h"
@@ -22,6 +23,28 @@
 using namespace CalendarKit;
 using namespace SetupFixture;
 using ThemeKit::ThemeAppearance;
+
+namespace {
+// Why the form would show a section cut off or overlapping the next; empty when all is well.
+QString cutShort(const SetupView &view) {
+    int bottom = 0;
+    for (QWidget *section : view.sections()) {
+        const QRect r(section->mapTo(view.form(), QPoint(0, 0)), section->size());
+        const int needs = section->hasHeightForWidth() ? section->heightForWidth(section->width())
+                                                       : section->minimumSizeHint().height();
+        if (r.top() < bottom || r.height() < needs)
+            return QStringLiteral("%1 at %2, %3 high, needs %4, previous ends at %5")
+                .arg(section->metaObject()->className())
+                .arg(r.top())
+                .arg(r.height())
+                .arg(needs)
+                .arg(bottom);
+        bottom = r.bottom();
+    }
+    if (bottom >= view.form()->height()) return QStringLiteral("the form ends before its last section");
+    return {};
+}
+} // namespace
 
 class TstSetup2Snapshots : public QObject {
     Q_OBJECT
@@ -85,13 +108,24 @@ private slots:
             view.show();
             QTest::qWait(50);
             QWidget *last = view.resetBlankButton()->parentWidget();
+            // Opening a set of bell times later grows the form too.
+            {
+                auto *bells = view.findChild<BellSection *>();
+                QVERIFY(bells);
+                QTest::mouseClick(bells->groups().first().group->header(), Qt::LeftButton);
+                QTRY_VERIFY(bells->openEditor());
+                QTest::qWait(50);
+                QVERIFY2(cutShort(view).isEmpty(), qPrintable(cutShort(view)));
+                QTest::mouseClick(bells->groups().first().group->header(), Qt::LeftButton);
+                QTRY_VERIFY(!bells->openEditor());
+            }
             if (preset) {
                 auto *list = view.findChild<FeedDaysList *>();
                 QVERIFY(list && !list->isHidden());
                 list->group()->setExpanded(true);
                 QTest::qWait(50);
             }
-            QVERIFY2(last->geometry().bottom() < view.form()->height(), "the form is cut short");
+            QVERIFY2(cutShort(view).isEmpty(), qPrintable(cutShort(view)));
             const QSize size(820, view.form()->height());
             const QString file =
                 dir + QStringLiteral("/%1-%2.png").arg(QTest::currentDataTag(), toString(appearance));
