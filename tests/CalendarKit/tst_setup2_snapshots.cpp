@@ -42,6 +42,15 @@ QString cutShort(const SetupView &view) {
         bottom = r.bottom();
     }
     if (bottom >= view.form()->height()) return QStringLiteral("the form ends before its last section");
+    // The height the scroll area gives the form must be the one its widgets really need: asked
+    // afresh, every widget gives its own size again.
+    const int width = view.form()->width();
+    const int given = view.form()->heightForWidth(width);
+    for (QWidget *w : view.form()->findChildren<QWidget *>())
+        w->updateGeometry();
+    const int needed = view.form()->heightForWidth(width);
+    if (given < needed)
+        return QStringLiteral("the form is given %1 of the %2 it needs").arg(given).arg(needed);
     return {};
 }
 } // namespace

@@ -5,12 +5,14 @@
 #include "CalendarKit/Setup/BellSection.h"
 #include "CalendarKit/Setup/ClassesSection.h"
 #include "CalendarKit/Setup/DatesSection.h"
+#include "CalendarKit/Setup/PeriodRow.h"
 #include "CalendarKit/Setup/PrefsSection.h"
 #include "CalendarKit/Setup/RotationSection.h"
 #include "CalendarKit/Setup/SchoolSection.h"
 #include "CalendarKit/Setup/SchoologySection.h"
 #include "CalendarKit/Setup/SetupView.h"
 #include "CalendarKit/Setup/ShareSection.h"
+#include "CalendarKit/Setup/SlotFields.h"
 #include "CalendarKit/Setup/YourClassesSection.h"
 #include "Platform/Sandbox.h"
 #include "ThemeKit/ActionButton.h"
@@ -19,6 +21,7 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QLineEdit>
 #include <QRegularExpression>
 
 using namespace CalendarKit;
@@ -229,6 +232,34 @@ private slots:
         QTest::qWait(0);
         QCOMPARE(view.sections().contains(view.presetOffer()), blank);
         QCOMPARE(order(view).at(blank ? 1 : 0), QString(blank ? "SchoolSection" : "YourClassesSection"));
+    }
+
+    // Key by key in the whole tab: each keystroke saves, and the field keeps focus and cursor.
+    void typingInTheTab() {
+        Folder folder(Presets::tarrowbyHigh());
+        CalendarStore store;
+        SetupView view(store);
+        view.resize(820, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *classes = view.findChild<YourClassesSection *>();
+        QLineEdit *field = classes->row("4")->everyDayFields()->firstField();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        for (const QChar c : QString("Art")) {
+            QTest::keyClick(field, c.toLatin1());
+            QTest::qWait(0);
+            QVERIFY(field->hasFocus());
+            QCOMPARE(field->cursorPosition(), field->text().size());
+        }
+        QCOMPARE(folder.saved().myClasses.value("4").name, QString("Art"));
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QTest::qWait(0);
+            QVERIFY(field->hasFocus());
+        }
+        QVERIFY(!folder.saved().myClasses.contains("4"));
+        QCOMPARE(classes->row("4")->everyDayFields()->firstField(), field);
     }
 
     // Typing in a section keeps it: the form is rebuilt only when the kind of set-up changes.
