@@ -176,8 +176,8 @@ private slots:
         QTest::newRow("25 hours ago") << "It was yesterday at 9am" << QDateTime();
         QTest::newRow("today counts here")
             << "Finish it today" << QDateTime(QDate(2026, 12, 16), QTime(12, 0));
-        QTest::newRow("first that fits")
-            << "Since March 1, 2001, next due Friday 3-5pm" << QDateTime(QDate(2026, 12, 18), QTime(15, 0));
+        QTest::newRow("first that fits, a deadline at its end")
+            << "Since March 1, 2001, next due Friday 3-5pm" << QDateTime(QDate(2026, 12, 18), QTime(17, 0));
         QTest::newRow("none") << "No dates here" << QDateTime();
     }
     void firstDate() {
