@@ -1,13 +1,15 @@
 #include "Platform/TextRecognizer.h"
 
-#include "Platform/Background.h"
 #include "Platform/ReadingOrder.h"
 #include "Platform/Text.h"
 
 #include <QCoreApplication>
+#include <QCoroFuture>
 #include <QMutexLocker>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 #include <malloc.h>
+#include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -71,25 +73,46 @@ QList<RecognizedPiece> TextRecognizer::recognize(const QImage &image) {
     {
         QMutexLocker lock(&m_mutex);
         if (!ensureLoaded()) return pieces;
+        // The engine's parallel loops ask for many threads that spin while they wait: on a busy machine a
+        // reading then takes minutes instead of a fraction of a second. Let the runtime fit the number of
+        // threads to the load.
+        omp_set_dynamic(1);
         m_api->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
         m_api->SetSourceResolution(96);
         if (m_api->Recognize(nullptr) == 0) {
             const double w = grey.width(), h = grey.height();
             std::unique_ptr<tesseract::ResultIterator> it(m_api->GetIterator());
-            if (it) {
+            // The engine reads a row across the whole picture as one line even where it spans two columns
+            // of a window; a gap of more than twice the line's height between two words parts them, as
+            // they would be two labels on screen.
+            QRect box;
+            QStringList words;
+            int lineHeight = 0;
+            auto flush = [&] {
+                if (!words.isEmpty())
+                    pieces.append({QRectF(box.left() / w, 1.0 - (box.bottom() + 1) / h, box.width() / w,
+                                          box.height() / h),
+                                   words.join(QLatin1Char(' '))});
+                words.clear();
+                box = QRect();
+            };
+            if (it && !it->Empty(tesseract::RIL_WORD)) {
                 do {
-                    if (it->Empty(tesseract::RIL_TEXTLINE)) continue;
-                    std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
                     int x1, y1, x2, y2;
-                    if (!text || !it->BoundingBox(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2)) continue;
-                    QString line = QString::fromUtf8(text.get());
-                    // The engine ends every line with a line feed of its own; it is not part of the words.
-                    while (line.endsWith(QLatin1Char('\n')))
-                        line.chop(1);
-                    const QRectF box(x1 / w, 1.0 - y2 / h, (x2 - x1) / w, (y2 - y1) / h);
-                    pieces.append({box, line});
-                } while (it->Next(tesseract::RIL_TEXTLINE));
+                    if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+                        flush();
+                        lineHeight =
+                            it->BoundingBox(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2) ? y2 - y1 : 0;
+                    }
+                    std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
+                    if (!text || !it->BoundingBox(tesseract::RIL_WORD, &x1, &y1, &x2, &y2)) continue;
+                    const QRect word(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
+                    if (!words.isEmpty() && word.left() - box.right() > 2 * lineHeight) flush();
+                    words.append(QString::fromUtf8(text.get()));
+                    box = box.isNull() ? word : box.united(word);
+                } while (it->Next(tesseract::RIL_WORD));
             }
+            flush();
         }
         m_api->Clear();
         m_lastUse = std::chrono::steady_clock::now();
@@ -108,8 +131,12 @@ QStringList TextRecognizer::lines(const QImage &image) {
 }
 
 QCoro::Task<QStringList> TextRecognizer::readLines(QImage image) {
-    TextRecognizer &r = shared();
-    co_return co_await background([&r, image] { return r.lines(image); });
+    TextRecognizer *r = &shared();
+    // The future is made outside the co_await: g++ 12 destroys a closure's captures twice when the
+    // closure is a temporary inside a co_await expression, and a picture would be freed under the reader.
+    QFuture<QStringList> future = QtConcurrent::run([r, image] { return r->lines(image); });
+    QStringList lines = co_await future;
+    co_return lines;
 }
 
 void TextRecognizer::armRelease() {
