@@ -3,3 +3,12 @@
 hvn_test(NAME tst_reader SOURCES ScreenKit/tst_reader.cpp LIBS ScreenKit LABELS unit TIMEOUT 60)
 hvn_test(NAME tst_text_reading SOURCES ScreenKit/tst_text_reading.cpp ScreenKit/TextFixture.h LIBS ScreenKit
          LABELS integration TIMEOUT 120)
+add_executable(hvn_screen_window ScreenKit/screen_window.cpp ScreenKit/TextFixture.h)
+target_link_libraries(hvn_screen_window PRIVATE Qt6::Widgets)
+target_include_directories(hvn_screen_window PRIVATE ${CMAKE_SOURCE_DIR}/tests/ScreenKit)
+target_compile_definitions(hvn_screen_window PRIVATE HVN_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures")
+hvn_test(NAME tst_capture_x11 SOURCES ScreenKit/tst_capture_x11.cpp ScreenKit/TextFixture.h LIBS ScreenKit
+         LABELS gui TIMEOUT 180
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${CMAKE_CURRENT_SOURCE_DIR}/ScreenKit/with-openbox.sh)
+target_compile_definitions(tst_capture_x11 PRIVATE HVN_SCREEN_WINDOW="$<TARGET_FILE:hvn_screen_window>")
+add_dependencies(tst_capture_x11 hvn_screen_window)
