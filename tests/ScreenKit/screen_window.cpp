@@ -1,6 +1,7 @@
 // Another client for the capture tests: shows windows of known content and prints
 // "READY <pid> <window id>..." once they are on screen; quits when stdin closes.
-//   hvn_screen_window --name Notes [--panels | --fill #rrggbb] [--type utility] WxH+X+Y [WxH+X+Y...]
+//   hvn_screen_window --name Notes [--panels | --lines 'a|b'] [--fill #rrggbb] [--type utility] WxH+X+Y
+//   [WxH+X+Y...]
 // Every geometry is one window, shown in order (the last on top). --panels draws the text fixture.
 #include "TextFixture.h"
 
@@ -18,8 +19,9 @@ namespace {
 
 class Window : public QWidget {
 public:
-    Window(bool panels, QColor fill)
+    Window(bool panels, QStringList lines, QColor fill)
         : m_panels(panels)
+        , m_lines(lines)
         , m_fill(fill) {}
 
 protected:
@@ -27,10 +29,12 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), m_fill);
         if (m_panels) TextFixture::paint(p, TextFixture::panels(), width());
+        if (!m_lines.isEmpty()) TextFixture::paint(p, {{"DejaVu Sans", 15, 400, false, m_lines}}, width());
     }
 
 private:
     bool m_panels;
+    QStringList m_lines;
     QColor m_fill;
 };
 
@@ -47,6 +51,7 @@ int main(int argc, char **argv) {
     parser.addOption({"name", "application name (WM_CLASS)", "name"});
     parser.addOption({"title", "window title", "title"});
     parser.addOption({"panels", "draw the text fixture"});
+    parser.addOption({"lines", "draw these lines (separated by |)", "lines"});
     parser.addOption({"fill", "background colour", "colour", "#ffffff"});
     parser.addOption({"type", "utility for a tool window", "type"});
     parser.addPositionalArgument("geometry", "WxH+X+Y, one per window");
@@ -57,7 +62,9 @@ int main(int argc, char **argv) {
     for (const QString &g : parser.positionalArguments()) {
         const QRegularExpressionMatch m = geometry.match(g);
         if (!m.hasMatch()) return 2;
-        auto *w = new Window(parser.isSet("panels"), QColor(parser.value("fill")));
+        const QStringList lines =
+            parser.isSet("lines") ? parser.value("lines").split(QLatin1Char('|')) : QStringList();
+        auto *w = new Window(parser.isSet("panels"), lines, QColor(parser.value("fill")));
         if (parser.value("type") == QLatin1String("utility")) w->setWindowFlag(Qt::Tool);
         w->setWindowTitle(parser.isSet("title") ? parser.value("title") : parser.value("name"));
         w->setGeometry(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(),

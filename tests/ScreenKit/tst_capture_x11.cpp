@@ -5,6 +5,7 @@
 #include "Platform/ScreenAccess.h"
 #include "Platform/ScreenGrabber.h"
 #include "Platform/WindowList.h"
+#include "ScreenClient.h"
 #include "ScreenKit/Capture/Capture.h"
 #include "ScreenKit/Capture/CaptureError.h"
 #include "ScreenKit/Capture/Reader.h"
@@ -21,55 +22,8 @@ using namespace ScreenKit;
 
 namespace {
 
-// Another X client showing windows; gone when the object is.
-class Client {
-public:
-    explicit Client(QStringList args) {
-        m_process.setProgram(QStringLiteral(HVN_SCREEN_WINDOW));
-        m_process.setArguments(args);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        QByteArray out;
-        for (int i = 0; i < 200 && !out.contains('\n'); ++i) {
-            m_process.waitForReadyRead(100);
-            out += m_process.readAllStandardOutput();
-        }
-        const QList<QByteArray> words = out.trimmed().split(' ');
-        if (words.size() >= 3 && words[0] == "READY") {
-            pid = words[1].toLongLong();
-            for (qsizetype i = 2; i < words.size(); ++i)
-                windows.append(words[i].toUInt());
-        }
-    }
-    ~Client() {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(3000)) m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-    Platform::RunningApp app(const QString &name) const { return {pid, name, {}}; }
-
-    qint64 pid = 0;
-    QList<quint32> windows;
-
-private:
-    QProcess m_process;
-};
-
 Shot take(std::optional<Platform::RunningApp> app, bool whole) {
     return QCoro::waitFor(Capture::take(app, whole));
-}
-
-// QCoro::waitFor never returns from a task that throws: the error comes back as a value.
-template <class Error, class Work> std::optional<Error> failureOf(Work work) {
-    auto run = [&]() -> QCoro::Task<std::optional<Error>> {
-        try {
-            co_await work();
-        } catch (const Error &e) {
-            co_return e;
-        }
-        co_return std::nullopt;
-    };
-    return QCoro::waitFor(run());
 }
 
 int countColour(const QImage &img, QRgb colour) {
@@ -91,7 +45,7 @@ private slots:
 
     void frontWindowFollowsTheRules() {
         // The big window first, then a 120-point-wide palette and a 200 x 80 strip on top of it.
-        Client notes({"--name", "Notes", "600x400+100+100", "120x300+150+120", "200x80+300+150"});
+        ScreenClient notes({"--name", "Notes", "600x400+100+100", "120x300+150+120", "200x80+300+150"});
         QCOMPARE(notes.windows.size(), 3);
         const QList<Platform::WindowInfo> list = Platform::WindowList::onScreen();
         QVERIFY(!list.isEmpty());
@@ -105,14 +59,14 @@ private slots:
     }
 
     void utilityWindowIsNotOnTheNormalLayer() {
-        Client palette({"--name", "Palette", "--type", "utility", "400x300+50+50"});
+        ScreenClient palette({"--name", "Palette", "--type", "utility", "400x300+50+50"});
         QCOMPARE(Capture::frontWindow(qint32(palette.pid)), std::nullopt);
     }
 
     void windowPictureHasItsOwnPixels() {
-        Client notes({"--name", "Notes", "--title", "Lab notes", "--panels", "900x640+40+40"});
+        ScreenClient notes({"--name", "Notes", "--title", "Lab notes", "--panels", "900x640+40+40"});
         // A red window of another client covers the middle of it.
-        Client cover({"--name", "Cover", "--fill", "#ff0000", "500x300+240+200"});
+        ScreenClient cover({"--name", "Cover", "--fill", "#ff0000", "500x300+240+200"});
         QVERIFY(notes.pid && cover.pid);
         const Shot shot = take(notes.app("Notes"), false);
         QCOMPARE(shot.whole, false);
@@ -130,7 +84,7 @@ private slots:
     }
 
     void displayPictureLeavesOurPanelOut() {
-        Client backdrop({"--name", "Backdrop", "--fill", "#00c000", "1000x700+0+0"});
+        ScreenClient backdrop({"--name", "Backdrop", "--fill", "#00c000", "1000x700+0+0"});
         // This process's own floating panel, magenta, on top of the other window.
         QWidget panel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         panel.setAttribute(Qt::WA_ShowWithoutActivating);
@@ -167,8 +121,8 @@ private slots:
         QFETCH(QString, who);
         QFETCH(bool, whole);
         QFETCH(QString, app);
-        Client notes({"--name", "Notes", "600x400+100+100"});
-        Client tiny({"--name", "Tiny", "120x400+50+50", "300x80+400+400"});
+        ScreenClient notes({"--name", "Notes", "600x400+100+100"});
+        ScreenClient tiny({"--name", "Tiny", "120x400+50+50", "300x80+400+400"});
         std::optional<Platform::RunningApp> target;
         if (who == "self") target = Platform::RunningApp{Platform::RunningApp::ownPid(), "Halvenor", {}};
         if (who == "notes") target = notes.app("Notes");
@@ -182,14 +136,14 @@ private slots:
     }
 
     void frontmostAppIsTheActiveWindow() {
-        Client notes({"--name", "Notes", "600x400+100+100"});
+        ScreenClient notes({"--name", "Notes", "600x400+100+100"});
         QTRY_VERIFY_WITH_TIMEOUT(Platform::RunningApp::frontmost().has_value(), 3000);
         QTRY_COMPARE_WITH_TIMEOUT(Platform::RunningApp::frontmost()->pid, notes.pid, 3000);
         QCOMPARE(Platform::RunningApp::frontmost()->name, QStringLiteral("Notes"));
     }
 
     void withoutPermissionNothingIsTakenOrAsked() {
-        Client notes({"--name", "Notes", "600x400+100+100"});
+        ScreenClient notes({"--name", "Notes", "600x400+100+100"});
         const int asked = Platform::ScreenAccess::requestCount();
         Platform::ScreenAccess::setDeniedForTesting(true);
         auto restore = qScopeGuard([] { Platform::ScreenAccess::setDeniedForTesting(false); });
