@@ -40,7 +40,9 @@ class TstCaptureX11 : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        QVERIFY2(Platform::ScreenGrabber::shared().hasComposite(), "Xvfb offers the Composite extension");
+        // Run once on an X server with the Composite extension and once on one without it.
+        QCOMPARE(Platform::ScreenGrabber::shared().hasComposite(),
+                 qEnvironmentVariable("HVN_COMPOSITE") != "off");
     }
 
     void frontWindowFollowsTheRules() {
@@ -73,6 +75,11 @@ private slots:
         QCOMPARE(shot.app, QStringLiteral("Notes"));
         QCOMPARE(shot.title, QStringLiteral("Lab notes"));
         QCOMPARE(shot.image.size(), QSize(900, 640));
+        if (!Platform::ScreenGrabber::shared().hasComposite()) {
+            // Without pixmaps of its own the window's picture is what the screen shows of it.
+            QVERIFY(countColour(shot.image, qRgb(255, 0, 0)) > 100000);
+            return;
+        }
         shot.image.save(QStringLiteral(HVN_BUILD_DIR "/capture-window.png"));
         QCOMPARE(countColour(shot.image, qRgb(255, 0, 0)), 0);
         // The covered text reads back.
