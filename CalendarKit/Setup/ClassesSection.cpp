@@ -67,8 +67,9 @@ ClassesSection::Shape ClassesSection::currentShape() const {
 }
 
 void ClassesSection::rebuild(const Shape &shape) {
-    // Old controls go with the old binder; the new one holds only the new grid's bindings.
-    delete m_binder;
+    // Old controls go with the old binder (later: a write of its own may have led here); the new
+    // one holds only the new grid's bindings.
+    if (m_binder) m_binder->deleteLater();
     m_binder = new SetupBinder(this);
     while (QLayoutItem *item = m_gridLayout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
