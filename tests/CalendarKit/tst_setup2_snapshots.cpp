@@ -25,8 +25,8 @@ using namespace SetupFixture;
 using ThemeKit::ThemeAppearance;
 
 namespace {
-// Why the form would show a section cut off or overlapping the next; empty when all is well.
-QString cutShort(const SetupView &view) {
+// Why the form shows a section cut off or overlapping the next; empty when all is well.
+QString overlaps(const SetupView &view) {
     int bottom = 0;
     for (QWidget *section : view.sections()) {
         const QRect r(section->mapTo(view.form(), QPoint(0, 0)), section->size());
@@ -42,8 +42,12 @@ QString cutShort(const SetupView &view) {
         bottom = r.bottom();
     }
     if (bottom >= view.form()->height()) return QStringLiteral("the form ends before its last section");
-    // The height the scroll area gives the form must be the one its widgets really need: asked
-    // afresh, every widget gives its own size again.
+    return {};
+}
+
+// Whether the height the scroll area gives the form is the one its widgets really need: asked
+// afresh, every widget gives its own size again (so call it last: it changes what it measures).
+QString underGiven(const SetupView &view) {
     const int width = view.form()->width();
     const int given = view.form()->heightForWidth(width);
     for (QWidget *w : view.form()->findChildren<QWidget *>())
@@ -123,8 +127,7 @@ private slots:
                 QVERIFY(bells);
                 QTest::mouseClick(bells->groups().first().group->header(), Qt::LeftButton);
                 QTRY_VERIFY(bells->openEditor());
-                QTest::qWait(50);
-                QVERIFY2(cutShort(view).isEmpty(), qPrintable(cutShort(view)));
+                QTRY_VERIFY2(overlaps(view).isEmpty(), qPrintable(overlaps(view)));
                 QTest::mouseClick(bells->groups().first().group->header(), Qt::LeftButton);
                 QTRY_VERIFY(!bells->openEditor());
             }
@@ -134,7 +137,8 @@ private slots:
                 list->group()->setExpanded(true);
                 QTest::qWait(50);
             }
-            QVERIFY2(cutShort(view).isEmpty(), qPrintable(cutShort(view)));
+            QTRY_VERIFY2(overlaps(view).isEmpty(), qPrintable(overlaps(view)));
+            QVERIFY2(underGiven(view).isEmpty(), qPrintable(underGiven(view)));
             const QSize size(820, view.form()->height());
             const QString file =
                 dir + QStringLiteral("/%1-%2.png").arg(QTest::currentDataTag(), toString(appearance));
