@@ -13,6 +13,7 @@ hvn_test(NAME tst_setup2_feed SOURCES CalendarKit/tst_setup2_feed.cpp ${HVN_SETU
          LIBS CalendarKit LABELS integration TIMEOUT 180
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/keyring-run.sh
          ENV QT_QPA_PLATFORM=offscreen ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-12-02 09:00")
-hvn_test(NAME tst_setup2_flow SOURCES CalendarKit/tst_setup2_flow.cpp ${HVN_SETUP_SOURCES}
+hvn_test(NAME tst_setup2_flow SOURCES CalendarKit/tst_setup2_flow.cpp CalendarKit/tst_setup2_fixture.h
+         ${HVN_SETUP_SOURCES}
          LIBS CalendarKit LABELS gui TIMEOUT 120 WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
          ENV ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-10-14 09:00")

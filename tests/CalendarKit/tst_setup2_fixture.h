@@ -1,9 +1,12 @@
 #pragma once
 // Shared by the Setup tab tests: answers the next confirmation alert as a person would (clicking
-// one of its buttons) and remembers what it said.
+// one of its buttons) and remembers what it said; reads a share code with Python's zlib.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -40,6 +43,31 @@ inline void answerNextAlert(Alert *seen, const QString &answer) {
         box->reject();
     });
     poll->start();
+}
+
+// Runs a short Python program with the text on its standard input; its standard output.
+inline QByteArray python(const QString &program, const QByteArray &input) {
+    QProcess p;
+    p.start("/usr/bin/python3", {"-c", program});
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        qWarning() << p.readAllStandardError();
+        return {};
+    }
+    return p.readAllStandardOutput();
+}
+
+// The set-up inside a share code, decoded by another program: standard Base64 of a raw DEFLATE
+// stream after the prefix.
+inline QJsonObject decodedByPython(const QString &code) {
+    const QByteArray json = python("import sys, zlib, base64\n"
+                                   "t = sys.stdin.read()\n"
+                                   "assert t.startswith('BELLQUILL1:')\n"
+                                   "raw = base64.b64decode(t[len('BELLQUILL1:'):], validate=True)\n"
+                                   "sys.stdout.buffer.write(zlib.decompress(raw, -15))\n",
+                                   code.toUtf8());
+    return QJsonDocument::fromJson(json).object();
 }
 
 } // namespace Setup2Fixture

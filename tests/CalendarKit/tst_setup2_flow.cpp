@@ -1,7 +1,8 @@
 // A new student sets up a school by hand, start to finish, in a real window under Xvfb: the
 // welcome screen's "A different school", then the Setup tab with clicks and typed keys (school
-// name, a third rotation day, classes copied to every day, a day off, a preference), then the
-// Today tab. data.json and the Today tab must show what was typed.
+// name, a third rotation day, classes copied to every day, a day off, a preference, the share code
+// through the X clipboard), then the Today tab. data.json and the Today tab must show what was
+// typed.
 #include "CalendarKit/Screens/CalendarScreen.h"
 #include "CalendarKit/Screens/ClassCountdown.h"
 #include "CalendarKit/Screens/TodayScreen.h"
@@ -12,17 +13,20 @@
 #include "CalendarKit/Setup/RotationSection.h"
 #include "CalendarKit/Setup/SchoolSection.h"
 #include "CalendarKit/Setup/SetupView.h"
+#include "CalendarKit/Setup/ShareSection.h"
 #include "CalendarKit/Setup/Stepper.h"
 #include "Platform/Sandbox.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/SegmentButton.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Switch.h"
+#include "tst_setup2_fixture.h"
 #include "tst_setup_fixture.h"
 
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -117,6 +121,22 @@ private slots:
         // A preference: seconds in the countdown.
         auto *prefs = only<PrefsSection>(view);
         click(view, prefs->secondsSwitch());
+
+        // The share code, with the classes, through the X clipboard to another program.
+        auto *share = only<ShareSection>(view);
+        click(view, share->withClassesSwitch());
+        click(view, share->copyButton());
+        QCOMPARE(share->copyButton()->text(), QString("Copied!"));
+        QProcess xclip;
+        xclip.start("xclip", {"-selection", "clipboard", "-o"});
+        // This process answers xclip's request for the clipboard: keep its event loop running.
+        QTRY_VERIFY_WITH_TIMEOUT(xclip.state() == QProcess::NotRunning, 10000);
+        QCOMPARE(xclip.exitCode(), 0);
+        const QJsonObject shared =
+            Setup2Fixture::decodedByPython(QString::fromUtf8(xclip.readAllStandardOutput()));
+        QCOMPARE(shared.value("schoolName").toString(), QString("Maple Ridge High"));
+        QCOMPARE(shared.value("classes").toObject().value("2|Period 2").toString(), QString("Algebra"));
+        QVERIFY(!shared.contains("homework"));
 
         // What was typed is in the file.
         const QJsonObject saved = folder.json();

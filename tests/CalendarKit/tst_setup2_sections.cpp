@@ -26,6 +26,8 @@ using namespace CalendarKit;
 using namespace SetupFixture;
 using Setup2Fixture::Alert;
 using Setup2Fixture::answerNextAlert;
+using Setup2Fixture::decodedByPython;
+using Setup2Fixture::python;
 
 namespace {
 QJsonObject savedSetup(const Folder &f) {
@@ -38,30 +40,6 @@ QJsonObject savedSettings(const Folder &f) {
 void pick(QComboBox *box, int index) {
     box->setCurrentIndex(index);
     emit box->activated(index);
-}
-
-// Runs a short Python program with the text on its standard input; its standard output.
-QByteArray python(const QString &program, const QByteArray &input) {
-    QProcess p;
-    p.start("/usr/bin/python3", {"-c", program});
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
-        qWarning() << p.readAllStandardError();
-        return {};
-    }
-    return p.readAllStandardOutput();
-}
-
-// The set-up inside a share code, decoded by another program.
-QJsonObject decodedByPython(const QString &code) {
-    const QByteArray json = python("import sys, zlib, base64\n"
-                                   "t = sys.stdin.read()\n"
-                                   "assert t.startswith('BELLQUILL1:')\n"
-                                   "raw = base64.b64decode(t[len('BELLQUILL1:'):], validate=True)\n"
-                                   "sys.stdout.buffer.write(zlib.decompress(raw, -15))\n",
-                                   code.toUtf8());
-    return QJsonDocument::fromJson(json).object();
 }
 
 // A code whose stream inflates far past what a set-up could be.
