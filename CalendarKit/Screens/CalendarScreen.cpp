@@ -1,16 +1,19 @@
 #include "CalendarKit/Screens/CalendarScreen.h"
 
-#include "CalendarKit/Screens/Divider.h"
 #include "CalendarKit/Screens/HomeworkScreen.h"
-#include "CalendarKit/Screens/SegmentedPicker.h"
+#include "CalendarKit/Screens/MonthView.h"
 #include "CalendarKit/Screens/TodayScreen.h"
 #include "CalendarKit/Screens/WelcomeView.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/Divider.h"
+#include "ThemeKit/SegmentedPicker.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace CalendarKit {
+
+using namespace ThemeKit;
 
 CalendarScreen::CalendarScreen(CalendarStore &store, QWidget *parent)
     : QWidget(parent)
@@ -25,17 +28,18 @@ CalendarScreen::CalendarScreen(CalendarStore &store, QWidget *parent)
 }
 
 QList<CalTab> CalendarScreen::tabs() {
-    // The Calendar and Setup pages come later; until then their tabs are not offered.
-    return {CalTab::today, CalTab::homework};
+    // The Setup page comes later; until then its tab is not offered.
+    return {CalTab::today, CalTab::calendar, CalTab::homework};
 }
 
 QWidget *CalendarScreen::makeContent(CalTab tab, CalendarStore &store, QWidget *parent) {
     switch (tab) {
     case CalTab::today:
         return new TodayScreen(store, parent);
+    case CalTab::calendar:
+        return new MonthView(store, parent);
     case CalTab::homework:
         return new HomeworkScreen(store, parent);
-    case CalTab::calendar:
     case CalTab::setup:
         return nullptr;
     }

@@ -345,16 +345,20 @@ private slots:
 
     void localStreamBreaksOff() {
         localStreams({{chunk(R"({"content":"Hi"})"), 0}});
-        m_local->onRequest([inner = m_local.get()](const FakeHttpServer::Request &r) {
+        m_local->onRequest([](const FakeHttpServer::Request &r) {
             if (r.path == "/v1/models") return FakeHttpServer::answer(200, R"({"data":[{"id":"tiny"}]})");
-            QTimer::singleShot(100, inner, [inner] { inner->dropAll(); });
             return FakeHttpServer::chunked(200, {{chunk(R"({"content":"Hi"})"), 0}}, "text/event-stream",
                                            false);
         });
         QStringList updates;
+        // The connection drops once the first piece has arrived, whatever the machine's load.
+        FakeHttpServer *server = m_local.get();
         try {
-            awaitTask(Platform::LocalModelClient::stream({Platform::LocalModelClient::message("user", "Hi")},
-                                                         [&](const QString &t) { updates << t; }));
+            awaitTask(Platform::LocalModelClient::stream(
+                {Platform::LocalModelClient::message("user", "Hi")}, [&](const QString &t) {
+                    updates << t;
+                    QTimer::singleShot(0, server, [server] { server->dropAll(); });
+                }));
             QFAIL("no error");
         } catch (const Platform::NetworkError &e) {
             QCOMPARE(e.kind(), Platform::NetworkError::Kind::failed);
