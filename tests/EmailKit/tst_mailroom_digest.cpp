@@ -68,10 +68,12 @@ private slots:
         QSignalSpy changed(&store, &Mailroom::dataChanged);
         store.setData(store.data());
         QCOMPARE(changed.count(), 0);
+        store.waitForSaved();
         QVERIFY(!QFile::exists(store.filePath()));
 
         store.edit([](AppData &d) { d.settings.signName = QStringLiteral("Ana"); });
         QCOMPARE(changed.count(), 1);
+        store.waitForSaved();
         QVERIFY(QFile::exists(store.filePath()));
         QCOMPARE(Mailroom{DataFile(dir)}.data().settings.signName, QStringLiteral("Ana"));
     }
@@ -110,6 +112,7 @@ private slots:
         store.skip(b);
         QVERIFY(store.openItems().isEmpty());
         QCOMPARE(store.data().digest->items.size(), 2);
+        store.waitForSaved();
         QCOMPARE(Mailroom{DataFile(dir)}.data(), store.data());
     }
 
@@ -311,6 +314,7 @@ private slots:
             QVERIFY(item.status == ItemStatus::open);
         QCOMPARE(store->data().settings.lastCheck, now);
         QCOMPARE(store->data().settings.lastSummaryDay, Day::string(now));
+        store->waitForSaved();
         QCOMPARE(Mailroom{DataFile(dir)}.data().digest->items.size(), expectedItems.size());
 
         // The long report was read only up to its cut: its question never reached the brain.
