@@ -107,7 +107,9 @@ public:
     void skip(const DigestItem &item);
     // Sends the reply to the message's reply address, flags the message \Answered (iCloud Mail:
     // also files the reply in Sent) and marks the item sent. Only failures up to the delivery
-    // are thrown. The account's name, else the settings' sign name, is the sender name.
+    // are thrown. The account's name, else the settings' sign name, is the sender name. Text that
+    // came with the message (reply address, names, subject) never adds a command or a header line:
+    // an address holding CR, LF or NUL is refused before anything is sent.
     QCoro::Task<> send(DigestItem item, QString body);
     // Moves the message to the account's archive mailbox and marks the item archived. An item
     // whose account is gone throws accountGoneText.
