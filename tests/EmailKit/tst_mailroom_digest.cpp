@@ -541,7 +541,7 @@ private slots:
         QCoro::Task<> second = store->runSummary(false);
         QVERIFY(second.isReady());
         store->tick();
-        QVERIFY(!held.hasPendingConnections());
+        QCOMPARE(store->busy(), std::nullopt); // a run that started would show its first text at once
 
         // Whatever the client tries again is turned away too.
         connect(&held, &QTcpServer::newConnection, [&] {
