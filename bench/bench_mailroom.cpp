@@ -4,7 +4,8 @@
 // and with_dovecot.sh. Reports per run the wall time, the process's peak resident memory
 // (peak_rss_mb; peak_over_start_mb above the size at the run's start) and the longest stall of the
 // UI thread (longest_stall_ms: the longest gap between two beats of a 1 ms timer on the main
-// thread, less the 1 ms; above 16 ms the run is marked as an error). Use --benchmark_repetitions
+// thread, less the 1 ms; above 16 ms the run is marked as an error), and beside it the same
+// heartbeat over an idle event loop, the floor a loaded machine sets. Use --benchmark_repetitions
 // for medians.
 #include "EmailKit/Brain/BasicBrain.h"
 #include "EmailKit/Digest/Mailroom.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -123,6 +125,31 @@ void BM_DigestRun(benchmark::State &state) {
     state.counters["items"] = items;
 }
 BENCHMARK(BM_DigestRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same heartbeat over an idle event loop for about as long as a run: the stall this machine
+// shows with no work at all (a busy machine preempts the UI thread whatever it does).
+void BM_IdleHeartbeat(benchmark::State &state) {
+    double stall = 0;
+    for (auto _ : state) {
+        QElapsedTimer sinceBeat;
+        qint64 longest = 0;
+        QTimer beat;
+        beat.setTimerType(Qt::PreciseTimer);
+        beat.setInterval(1);
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            longest = std::max(longest, sinceBeat.nsecsElapsed());
+            sinceBeat.restart();
+        });
+        QEventLoop loop;
+        QTimer::singleShot(70, &loop, &QEventLoop::quit);
+        sinceBeat.start();
+        beat.start();
+        loop.exec();
+        stall = std::max(stall, longest / 1e6 - 1.0);
+    }
+    state.counters["longest_stall_ms"] = stall;
+}
+BENCHMARK(BM_IdleHeartbeat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 
 } // namespace
 

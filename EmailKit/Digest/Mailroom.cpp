@@ -15,6 +15,7 @@
 #include "Platform/Json.h"
 #include "Platform/Text.h"
 
+#include <QCoroTimer>
 #include <QSet>
 #include <algorithm>
 #include <exception>
@@ -392,6 +393,9 @@ QCoro::Task<> Mailroom::runSummaryBody(bool show) {
     QList<DigestItem> items;
     for (int i = 0; i < n; ++i) {
         progress(readingText(i + 1, n));
+        // A brain that answers at once (the basic rules) would otherwise hold the UI thread for
+        // the whole list, and the progress text would never be painted.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         const MailMessage &message = toAnalyse.at(i);
         const Analysis analysis = co_await analyse(*chosen, message);
         if (analysis.important)
