@@ -115,7 +115,9 @@ QSize LineText::sizeHint() const {
 }
 
 QSize LineText::minimumSizeHint() const {
-    return {0, heightForWidth(qMax(1, width()))};
+    // The height for a width comes from heightForWidth(); a floor of one line is enough here (a
+    // floor taken at a width not yet laid out would hold the card needlessly tall).
+    return {0, qCeil(QFontMetricsF(font()).lineSpacing())};
 }
 
 void LineText::paintEvent(QPaintEvent *) {

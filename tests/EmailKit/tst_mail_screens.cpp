@@ -26,6 +26,7 @@
 
 #include <QCoroSignal>
 #include <QLabel>
+#include <QLayout>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -578,6 +579,91 @@ private slots:
         QCOMPARE(light, dark);
         // The middle of the card is the card's own background.
         QCOMPARE(light.pixelColor(light.width() / 2, light.height() - 4), C::bg());
+    }
+
+    // Every screen renders 420 wide and as high as its content; with HVN_PNG_DIR set, the pictures are
+    // written there to look at. Every screen renders 420 wide and as high as its content; with HVN_PNG_DIR
+    // set, the pictures are written there to look at.
+    void debugHeights() {
+        Card card;
+        for (int k = 0; k < 2; ++k) {
+            card.view->resize(card.view->sizeHint());
+            QCoreApplication::processEvents();
+        }
+        qDebug() << "card" << card.view->sizeHint() << card.view->layout()->heightForWidth(420);
+        for (QWidget *w : card.choose()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            qDebug() << w->metaObject()->className() << w->isVisible() << w->geometry() << w->sizeHint()
+                     << (w->hasHeightForWidth() ? w->heightForWidth(388) : -1);
+        qDebug() << "choose hfw" << card.choose()->layout()->heightForWidth(388) << card.choose()->geometry();
+    }
+    void renders() {
+        const QString dir = qEnvironmentVariable("HVN_PNG_DIR");
+        auto save = [&](QWidget *w, const QString &name) {
+            // Fields settle their height once laid out at their width: size, settle, size again.
+            w->resize(w->sizeHint());
+            QCoreApplication::processEvents();
+            w->resize(w->sizeHint());
+            QCoreApplication::processEvents();
+            // Nothing holds the card taller than its screen.
+            QCOMPARE(w->size(), w->sizeHint());
+            const QImage image = w->grab().toImage();
+            QCOMPARE(image.width() / image.devicePixelRatio(), double(w->sizeHint().width()));
+            if (!dir.isEmpty()) QVERIFY(image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+        };
+        {
+            Card card;
+            save(card.view.get(), QStringLiteral("choose"));
+            card.tap(card.choose()->otherRow());
+            card.choose()->otherField()->editor()->setPlainText(
+                QStringLiteral("Thanks! I'll ask my mom tonight."));
+            save(card.view.get(), QStringLiteral("choose-other"));
+            card.view->previewAndSend();
+            save(card.view.get(), QStringLiteral("preview"));
+            card.view->act([]() -> QCoro::Task<> {
+                throw MailError::notSetUp(Mailroom::accountGoneText);
+                co_return;
+            });
+            QTRY_VERIFY(!card.view->isWorking());
+            save(card.view.get(), QStringLiteral("preview-error"));
+            card.room().setBusy(QStringLiteral("Reading email 3 of 12…"));
+            save(card.view.get(), QStringLiteral("busy"));
+        }
+        {
+            Card card(withOpen(MailCardFixture::fixtureData(), 3));
+            save(card.view.get(), QStringLiteral("no-reply"));
+        }
+        {
+            Card card(withOpen(MailCardFixture::fixtureData(), 0));
+            card.room().setProblem(
+                QStringLiteral("sam.student@example.com: Yahoo didn’t accept the password."));
+            save(card.view.get(), QStringLiteral("caught-up"));
+        }
+        {
+            Card card{AppData()};
+            save(card.view.get(), QStringLiteral("welcome"));
+        }
+        for (int open : {5, 0}) {
+            Store store(withOpen(MailCardFixture::fixtureData(), open));
+            if (open == 0)
+                store.room->setProblem(QStringLiteral("sam.student@example.com: Couldn’t connect."));
+            EmailMini mini(*store.room, {});
+            ThemeKit::hvnTheme(&mini);
+            mini.setAutoFillBackground(true);
+            mini.resize(360, mini.heightForWidth(360));
+            mini.show();
+            QCoreApplication::processEvents();
+            if (!dir.isEmpty()) QVERIFY(mini.grab().save(dir + QStringLiteral("/mini-%1.png").arg(open)));
+        }
+        {
+            Store store{AppData()};
+            EmailMini mini(*store.room, {});
+            ThemeKit::hvnTheme(&mini);
+            mini.setAutoFillBackground(true);
+            mini.resize(360, mini.heightForWidth(360));
+            mini.show();
+            QCoreApplication::processEvents();
+            if (!dir.isEmpty()) QVERIFY(mini.grab().save(dir + QStringLiteral("/mini-none.png")));
+        }
     }
 
     // --- mini view
