@@ -13,10 +13,12 @@
 #include "EmailKit/Transport/SMTP.h"
 #include "Platform/Background.h"
 #include "Platform/Json.h"
+#include "Platform/Text.h"
 
 #include <QSet>
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 namespace EmailKit {
 
@@ -50,6 +52,10 @@ QString oauthKey(const Account &account) {
 QList<quint32> lastOf(const QList<quint32> &uids, int count) {
     return uids.size() > count ? uids.mid(uids.size() - count) : uids;
 }
+
+// Blocking jobs go to Platform::background by reference (std::ref): g++ 12 destroys a closure
+// passed by value to that coroutine twice, and its captured texts with it. The job lives in the
+// awaiting coroutine's frame until the work is done.
 
 // Runs the work on a logged-in connection and logs out whatever happens.
 template <class F> auto withLogout(IMAP &imap, F work) {
@@ -87,16 +93,6 @@ QList<MailMessage> fetchAccount(const Account &account, const Secret &secret, co
         kept.append(std::move(message));
     }
     return kept;
-}
-
-QString trimBlanks(const QString &text) {
-    qsizetype from = 0, to = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (from < to && blank(text.at(from)))
-        ++from;
-    while (to > from && blank(text.at(to - 1)))
-        --to;
-    return text.mid(from, to - from);
 }
 
 } // namespace
@@ -205,7 +201,7 @@ QCoro::Task<> Mailroom::send(DigestItem item, QString body) {
         const QByteArray bytes = MIME::reply(from, item.message, body);
         const quint32 uid = item.message.uid;
         const QString to = item.message.replyTo;
-        co_await Platform::background([from, secret, bytes, uid, to] {
+        auto job = [from, secret, bytes, uid, to] {
             SMTP::send(from, secret, {to}, bytes);
             // The reply is out: what follows only files it, and its failures are not the user's concern.
             try {
@@ -230,7 +226,8 @@ QCoro::Task<> Mailroom::send(DigestItem item, QString body) {
                 imap.logout();
             } catch (...) {
             }
-        });
+        };
+        co_await Platform::background(std::ref(job));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -247,13 +244,14 @@ QCoro::Task<> Mailroom::archive(DigestItem item) {
         const Account acc = *stored;
         const Secret secret = co_await this->secret(acc);
         const quint32 uid = item.message.uid;
-        co_await Platform::background([acc, secret, uid] {
+        auto job = [acc, secret, uid] {
             IMAP imap(acc, secret);
             withLogout(imap, [&] {
                 imap.select(inbox);
                 imap.move({uid}, archiveFolder(imap, acc));
             });
-        });
+        };
+        co_await Platform::background(std::ref(job));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -321,14 +319,18 @@ QCoro::Task<> Mailroom::runSummary(bool show) {
 QCoro::Task<Analysis> Mailroom::analyse(const Brain &brain, const MailMessage &message) {
     std::exception_ptr failure;
     try {
-        co_return co_await brain.analyze(message, m_data.settings.signName, m_data.settings.tone);
+        const QString signName = m_data.settings.signName, tone = m_data.settings.tone;
+        Analysis analysis = co_await brain.analyze(message, signName, tone);
+        co_return analysis;
     } catch (...) {
         failure = std::current_exception();
     }
     if (dynamic_cast<const ClaudeBrain *>(&brain)) setProblem(FailureText::of(failure));
     try {
         const BasicBrain basic;
-        co_return co_await basic.analyze(message, m_data.settings.signName, m_data.settings.tone);
+        const QString signName = m_data.settings.signName, tone = m_data.settings.tone;
+        Analysis analysis = co_await basic.analyze(message, signName, tone);
+        co_return analysis;
     } catch (...) {
     }
     co_return Analysis{message.subject, QStringLiteral("other"), false, false, {}};
@@ -361,8 +363,9 @@ QCoro::Task<> Mailroom::runSummaryBody(bool show) {
         std::exception_ptr failure;
         try {
             const Secret secret = co_await this->secret(account);
-            gathered += co_await Platform::background(
-                [account, secret, since] { return fetchAccount(account, secret, since); });
+            auto job = [account, secret, since] { return fetchAccount(account, secret, since); };
+            const QList<MailMessage> fetched = co_await Platform::background(std::ref(job));
+            gathered += fetched;
         } catch (...) {
             failure = std::current_exception();
         }
@@ -392,7 +395,9 @@ QCoro::Task<> Mailroom::runSummaryBody(bool show) {
             ++otherCount;
     }
 
-    const QDateTime finished = now();
+    // Whole seconds, as the file keeps them: the data read back equals the data held.
+    QDateTime finished = now();
+    finished = finished.addMSecs(-finished.time().msec());
     const QString today = Day::string(finished);
     Digest digest{today, finished, items, otherCount, chosen->name()};
     if (const std::optional<Digest> &old = m_data.digest; old && old->day == today) {
@@ -427,13 +432,14 @@ QCoro::Task<QList<SortRow>> Mailroom::loadSort() {
         std::exception_ptr failure;
         try {
             const Secret secret = co_await this->secret(account);
-            const QList<IMAP::Header> headers = co_await Platform::background([account, secret, since] {
+            auto job = [account, secret, since] {
                 IMAP imap(account, secret);
                 return withLogout(imap, [&] {
                     imap.select(inbox);
                     return imap.fetchHeaders(lastOf(imap.searchSince(since), sortPerAccount));
                 });
-            });
+            };
+            const QList<IMAP::Header> headers = co_await Platform::background(std::ref(job));
             for (auto it = headers.crbegin(); it != headers.crend(); ++it) {
                 const MailMessage m = MIME::message(it->data, account.id, it->uid);
                 rows.append(SortRow{account.id, it->uid, m.fromName, m.subject,
@@ -461,13 +467,14 @@ QCoro::Task<> Mailroom::applySort(QList<SortRow> rows, bool trash) {
                 if (row.selected && row.accountID == account.id) uids.append(row.uid);
             if (uids.isEmpty()) continue;
             const Secret secret = co_await this->secret(account);
-            co_await Platform::background([account, secret, uids, trash] {
+            auto job = [account, secret, uids, trash] {
                 IMAP imap(account, secret);
                 withLogout(imap, [&] {
                     imap.select(inbox);
                     imap.move(uids, trash ? trashFolder(imap) : archiveFolder(imap, account));
                 });
-            });
+            };
+            co_await Platform::background(std::ref(job));
         }
     } catch (...) {
         failure = std::current_exception();
@@ -486,9 +493,12 @@ std::optional<Account> Mailroom::account(const QUuid &id) const {
 QCoro::Task<Secret> Mailroom::secret(Account account) {
     std::exception_ptr failure;
     try {
-        if (usesOAuth(account.provider))
-            co_return Secret{std::nullopt, co_await OutlookAuth::accessToken(account)};
-        const std::optional<QString> password = co_await Keychain::getAsync(account.keychainKey());
+        if (usesOAuth(account.provider)) {
+            const QString token = co_await OutlookAuth::accessToken(account);
+            co_return Secret{std::nullopt, token};
+        }
+        const QString key = account.keychainKey();
+        const std::optional<QString> password = co_await Keychain::getAsync(key);
         if (password) co_return Secret{*password, std::nullopt};
     } catch (...) {
         failure = std::current_exception();
@@ -498,19 +508,22 @@ QCoro::Task<Secret> Mailroom::secret(Account account) {
 }
 
 QCoro::Task<> Mailroom::addAccount(Provider provider, QString email, QString password) {
-    const Account added{QUuid::createUuid(), provider, trimBlanks(email).toLower(), QString()};
+    const Account added{QUuid::createUuid(), provider, Platform::Text::trimBlanks(email).toLower(),
+                        QString()};
     if (const std::optional<QString> refusal = added.notPersonal()) throw MailError::notSetUp(*refusal);
     password.remove(QLatin1Char(' '));
     const Secret secret{password, std::nullopt};
 
     std::exception_ptr failure;
     try {
-        co_await Platform::background([added, secret] {
+        auto job = [added, secret] {
             IMAP imap(added, secret);
             imap.logout();
-        });
+        };
+        co_await Platform::background(std::ref(job));
         // An account whose password didn't reach the keyring could never be read: the add fails.
-        co_await Keychain::setAsync(password, added.keychainKey());
+        const QString key = added.keychainKey();
+        co_await Keychain::setAsync(password, key);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -530,12 +543,13 @@ QCoro::Task<> Mailroom::addAccount(Provider provider, QString email, QString pas
     edit([&](AppData &d) { d.accounts.append(added); });
     // The replaced account's secrets would otherwise stay in the keyring for good.
     for (const Account &old : std::as_const(replaced)) {
+        const QString key = old.keychainKey(), oauth = oauthKey(old);
         try {
-            co_await Keychain::removeAsync(old.keychainKey());
+            co_await Keychain::removeAsync(key);
         } catch (...) {
         }
         try {
-            co_await Keychain::removeAsync(oauthKey(old));
+            co_await Keychain::removeAsync(oauth);
         } catch (...) {
         }
     }
@@ -561,9 +575,10 @@ QCoro::Task<> Mailroom::addOutlookAccount() {
         });
         edit([&](AppData &d) { d.accounts.append(added); });
         for (const Account &old : std::as_const(replaced)) {
+            const QString key = old.keychainKey(), oauth = oauthKey(old);
             try {
-                co_await Keychain::removeAsync(old.keychainKey());
-                co_await Keychain::removeAsync(oauthKey(old));
+                co_await Keychain::removeAsync(key);
+                co_await Keychain::removeAsync(oauth);
             } catch (...) {
             }
         }
@@ -589,13 +604,14 @@ QCoro::Task<QList<AccessCheck>> Mailroom::testAccess(Account account) {
     const QDateTime since = now().addSecs(-oneDay);
     const Secret s = *secret;
     try {
-        const qsizetype count = co_await Platform::background([account, s, since] {
+        auto job = [account, s, since] {
             IMAP imap(account, s);
             return withLogout(imap, [&] {
                 imap.select(inbox);
                 return imap.searchSince(since).size();
             });
-        });
+        };
+        const qsizetype count = co_await Platform::background(std::ref(job));
         rows.append({true, QStringLiteral("Can read your inbox (%1 email%2 in the last day)")
                                .arg(count)
                                .arg(count == 1 ? QString() : QStringLiteral("s"))});
@@ -605,7 +621,8 @@ QCoro::Task<QList<AccessCheck>> Mailroom::testAccess(Account account) {
     if (failure) rows.append({false, QStringLiteral("Can’t read your inbox: ") + FailureText::of(failure)});
     failure = nullptr;
     try {
-        co_await Platform::background([account, s] { SMTP::checkLogin(account, s); });
+        auto job = [account, s] { SMTP::checkLogin(account, s); };
+        co_await Platform::background(std::ref(job));
         rows.append({true, QStringLiteral("Can send replies (only when you press Send)")});
     } catch (...) {
         failure = std::current_exception();
@@ -615,12 +632,13 @@ QCoro::Task<QList<AccessCheck>> Mailroom::testAccess(Account account) {
 }
 
 QCoro::Task<> Mailroom::removeAccount(Account account) {
+    const QString key = account.keychainKey(), oauth = oauthKey(account);
     try {
-        co_await Keychain::removeAsync(account.keychainKey());
+        co_await Keychain::removeAsync(key);
     } catch (...) {
     }
     try {
-        co_await Keychain::removeAsync(oauthKey(account));
+        co_await Keychain::removeAsync(oauth);
     } catch (...) {
     }
     edit([&](AppData &d) { d.accounts.removeIf([&](const Account &a) { return a.id == account.id; }); });
