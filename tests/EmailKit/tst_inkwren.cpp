@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 using namespace EmailKit;
