@@ -1,5 +1,6 @@
 #include "EmailKit/App/AppDelegate.h"
 
+#include "EmailKit/App/FrontAppWatcher.h"
 #include "EmailKit/App/KeyPanel.h"
 #include "EmailKit/Digest/Day.h"
 #include "EmailKit/Digest/Mailroom.h"
@@ -111,6 +112,10 @@ CardView *AppDelegate::card() const {
     return m_panel ? qobject_cast<CardView *>(m_panel->content()) : nullptr;
 }
 
+std::optional<FrontApp> AppDelegate::lastApp() const {
+    return m_front ? m_front->last() : std::nullopt;
+}
+
 bool AppDelegate::runTestModes() {
     // The first variable present decides; the modes' own runs come before the end.
     for (const char *name : {"IW_SNAPSHOT_DIR", "IW_SELFTEST", "IW_SCREEN_TEST"}) {
@@ -125,6 +130,8 @@ bool AppDelegate::runTestModes() {
 
 void AppDelegate::launch() {
     if (runTestModes()) return;
+
+    m_front = new FrontAppWatcher(this);
 
     QPointer<AppDelegate> self(this);
     m_room->setShowCard([self] {

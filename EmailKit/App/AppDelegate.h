@@ -3,6 +3,7 @@
 // and sort windows and the once-a-minute tick towards the daily digest, and starts the tool. The
 // facade InkwrenTool makes the one shell of the process and calls launch(); the rest of the program
 // reaches it only through the facade. Main thread only.
+#include "EmailKit/App/FrontApp.h"
 #include "EmailKit/App/KeyPanel.h"
 #include "EmailKit/Screens/CardTabs.h"
 
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTimer;
 class QWidget;
@@ -17,6 +19,7 @@ class QWidget;
 namespace EmailKit {
 
 class CardView;
+class FrontAppWatcher;
 class Mailroom;
 
 class AppDelegate : public QObject {
@@ -33,7 +36,8 @@ public:
     ~AppDelegate() override;
 
     // The start: a test or snapshot mode when the environment asks for one (then the program
-    // ends), else the card hook, the tick and the launch card.
+    // ends), else following the application in front, the card hook, the tick and the launch
+    // card.
     void launch();
     // Whether the launch handed the run to a test or snapshot mode (the program is ending).
     bool ranTestMode() const { return m_ranTestMode; }
@@ -54,6 +58,10 @@ public:
     QWidget *settingsWindow() const { return m_settingsWindow; }
     QWidget *sortWindow() const { return m_sortWindow; }
     QTimer *timer() const { return m_timer; }
+    // The last application other than this one that came to the front since the launch: the one
+    // whose window the on-screen reply reads.
+    std::optional<FrontApp> lastApp() const;
+    FrontAppWatcher *frontAppWatcher() const { return m_front; }
 
     // How the shell ends the program after a test mode ran (default: the application quits once
     // its event loop runs). Tests replace it.
@@ -73,6 +81,7 @@ private:
     QPointer<QWidget> m_settingsWindow;
     QPointer<QWidget> m_sortWindow;
     QTimer *m_timer = nullptr;
+    FrontAppWatcher *m_front = nullptr;
     bool m_ranTestMode = false;
 };
 

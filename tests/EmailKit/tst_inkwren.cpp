@@ -2,6 +2,7 @@
 // today's digest), the card's place in the corner, the settings and sort windows, and the facade's
 // entry points, menu and mini view.
 #include "EmailKit/App/AppDelegate.h"
+#include "EmailKit/App/FrontAppWatcher.h"
 #include "EmailKit/App/InkwrenTool.h"
 #include "EmailKit/App/KeyPanel.h"
 #include "EmailKit/App/LoginItem.h"
@@ -20,8 +21,12 @@
 #include <QFile>
 #include <QMenu>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 
 using namespace EmailKit;
 
@@ -36,6 +41,49 @@ struct DataDir {
         if (data) DataFile(dir.path()).write(*data);
         qputenv("IW_DATA_DIR", dir.path().toUtf8());
     }
+};
+
+// Plays the window manager's part on its own connection: windows of other applications, and the
+// root window's _NET_ACTIVE_WINDOW.
+class FakeWindowManager {
+public:
+    FakeWindowManager() {
+        c = xcb_connect(nullptr, nullptr);
+        root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    }
+    ~FakeWindowManager() { xcb_disconnect(c); }
+    xcb_atom_t atom(const char *name) {
+        auto *r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+        const xcb_atom_t a = r->atom;
+        free(r);
+        return a;
+    }
+    void set(xcb_window_t w, xcb_atom_t name, xcb_atom_t type, int format, const void *data, uint32_t count) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, name, type, uint8_t(format), count, data);
+    }
+    // A window of another process.
+    xcb_window_t window(quint32 pid, const QByteArray &wmClass, const QByteArray &title,
+                        const QList<quint32> &icon) {
+        const xcb_window_t w = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, 0, 0, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          XCB_COPY_FROM_PARENT, 0, nullptr);
+        if (pid) set(w, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, &pid, 1);
+        if (!wmClass.isEmpty())
+            set(w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, wmClass.constData(), uint32_t(wmClass.size()));
+        if (!title.isEmpty())
+            set(w, atom("_NET_WM_NAME"), atom("UTF8_STRING"), 8, title.constData(), uint32_t(title.size()));
+        if (!icon.isEmpty())
+            set(w, atom("_NET_WM_ICON"), XCB_ATOM_CARDINAL, 32, icon.constData(), uint32_t(icon.size()));
+        xcb_flush(c);
+        return w;
+    }
+    void activate(xcb_window_t w) {
+        set(root, atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 32, &w, 1);
+        // A round trip: the server has it when this returns.
+        free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    }
+    xcb_connection_t *c;
+    xcb_window_t root;
 };
 
 QRect cornerSpot(const QWidget *panel) {
@@ -324,6 +372,44 @@ private slots:
         QCoro::waitFor(shell.room().runSummary(true));
         QVERIFY(shell.panel() && shell.panel()->isVisible());
         QCOMPARE(shell.tabs().tab(), CardTabs::Tab::inbox);
+    }
+
+    void followsFrontApp() {
+        DataDir dir;
+        FakeWindowManager wm;
+        AppDelegate shell;
+        shell.launch();
+        QVERIFY(shell.frontAppWatcher()->isWatching());
+        QSignalSpy changes(shell.frontAppWatcher(), &FrontAppWatcher::changed);
+        // Two icon sizes: 2×2 and 1×1, ARGB.
+        const QList<quint32> icon = {2, 2, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 1, 1, 0xFF000000};
+        wm.activate(wm.window(4242, QByteArray("mailer\0Mailer\0", 14), "Inbox – Mailer", icon));
+        QTRY_COMPARE(changes.size(), 1);
+        QCOMPARE(shell.lastApp()->name, QStringLiteral("Mailer"));
+        QCOMPARE(shell.lastApp()->pid, 4242);
+        QCOMPARE(shell.lastApp()->icon.size(), QSize(2, 2));
+        QCOMPARE(shell.lastApp()->icon.pixel(0, 0), 0xFFFF0000u);
+
+        // This process's own window never counts.
+        shell.showSettings();
+        wm.activate(xcb_window_t(shell.settingsWindow()->winId()));
+        // No class: the title names it.
+        wm.activate(wm.window(5151, {}, "Notes", {}));
+        QTRY_COMPARE(changes.size(), 2);
+        QCOMPARE(shell.lastApp()->name, QStringLiteral("Notes"));
+        QVERIFY(shell.lastApp()->icon.isNull());
+        shell.settingsWindow()->close();
+
+        // A launch takes the application in front at once.
+        AppDelegate later;
+        later.launch();
+        QCOMPARE(later.lastApp()->name, QStringLiteral("Notes"));
+        // Unless it is this process.
+        wm.activate(xcb_window_t(shell.panel()->winId()));
+        AppDelegate third;
+        third.launch();
+        QVERIFY(!third.lastApp());
+        QCOMPARE(later.lastApp()->name, QStringLiteral("Notes"));
     }
 
     void settingsWindowReused() {
