@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
 
 namespace EmailKit {
 
@@ -41,6 +45,24 @@ bool KeyPanel::eventFilter(QObject *watched, QEvent *event) {
 void KeyPanel::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     emit resized();
+}
+
+void KeyPanel::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // On X11, every desktop: _NET_WM_DESKTOP "all" (0xFFFFFFFF), set before the window is mapped.
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    auto *x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11) return;
+    xcb_connection_t *c = x11->connection();
+    static const char name[] = "_NET_WM_DESKTOP";
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    if (!reply) return;
+    const quint32 all = 0xFFFFFFFF;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(winId()), reply->atom, XCB_ATOM_CARDINAL, 32,
+                        1, &all);
+    free(reply);
+    xcb_flush(c);
 }
 
 void KeyPanel::mousePressEvent(QMouseEvent *event) {

@@ -1,5 +1,5 @@
 #pragma once
-// The mail card's window: frameless, above other windows, with a
+// The mail card's window: frameless, above other windows, on every desktop, with a
 // transparent background so the card's rounded corners show. It takes the keyboard when shown (the
 // card has text fields), follows its content's size, and moves when dragged by the card's
 // background.
@@ -25,6 +25,7 @@ signals:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

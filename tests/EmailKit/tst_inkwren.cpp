@@ -275,6 +275,16 @@ private slots:
             QCOMPARE(shell.panel()->width(), 420);
             QVERIFY(shell.panel()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
             QVERIFY(shell.panel()->windowFlags().testFlag(Qt::FramelessWindowHint));
+            // On every desktop.
+            FakeWindowManager wm;
+            auto *desktop =
+                xcb_get_property_reply(wm.c,
+                                       xcb_get_property(wm.c, 0, xcb_window_t(shell.panel()->winId()),
+                                                        wm.atom("_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL, 0, 1),
+                                       nullptr);
+            QVERIFY(desktop && xcb_get_property_value_length(desktop) == 4);
+            QCOMPARE(*static_cast<quint32 *>(xcb_get_property_value(desktop)), 0xFFFFFFFFu);
+            free(desktop);
             QCOMPARE(Platform::Defaults::boolValue(QStringLiteral("iwWelcomed")), std::optional<bool>(true));
             QVERIFY(shell.timer()->isActive());
             QCOMPARE(shell.timer()->interval(), 60000);

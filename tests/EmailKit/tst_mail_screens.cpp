@@ -327,6 +327,24 @@ private slots:
         QCOMPARE(card.view->choice(), 2);
     }
 
+    void otherFieldGrowsToFourLines() {
+        Card card;
+        CardField *field = card.choose()->otherField();
+        const int one = field->height();
+        field->editor()->setPlainText(QStringLiteral("a\nb"));
+        const int two = field->height();
+        QVERIFY(two > one);
+        field->editor()->setPlainText(QStringLiteral("a\nb\nc\nd"));
+        const int four = field->height();
+        QVERIFY(four > two);
+        // Beyond four lines it scrolls instead of growing.
+        field->editor()->setPlainText(QStringLiteral("a\nb\nc\nd\ne\nf\ng"));
+        QCOMPARE(field->height(), four);
+        QCOMPARE(field->editor()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        field->editor()->clear();
+        QCOMPARE(field->height(), one);
+    }
+
     void focusIntoOtherChoosesIt() {
         Card card;
         card.view->activateWindow();
