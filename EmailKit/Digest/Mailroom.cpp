@@ -103,17 +103,27 @@ Mailroom::Mailroom(QObject *parent)
 Mailroom::Mailroom(DataFile file, QObject *parent)
     : QObject(parent)
     , m_file(std::move(file))
+    , m_path(m_file.path())
     , m_showCard([] {}) {
     m_data = m_file.read();
+    m_writer.setMaxThreadCount(1);
+    m_writer.setExpiryTimeout(-1);
 }
 
-Mailroom::~Mailroom() = default;
+Mailroom::~Mailroom() {
+    m_writer.waitForDone();
+}
 
 void Mailroom::setData(AppData data) {
     if (data == m_data) return;
     m_data = std::move(data);
-    m_file.write(m_data);
+    // The copy shares the data; the writer gets a snapshot that later changes leave alone.
+    m_writer.start([file = &m_file, snapshot = m_data] { file->write(snapshot); });
     emit dataChanged();
+}
+
+void Mailroom::waitForSaved() {
+    m_writer.waitForDone();
 }
 
 void Mailroom::edit(const std::function<void(AppData &)> &change) {

@@ -11,7 +11,9 @@
 // Published state, each group with its own signal, emitted after the change and only when the
 // value really changed:
 //   data()    → dataChanged()     accounts, settings and the latest digest; each real change
-//                                 writes data.json whole, at once
+//                                 writes data.json whole: encoded and written in order on a
+//                                 writer thread of the store's own, so a large digest's disk
+//                                 write never holds the UI thread (waitForSaved() waits for it)
 //   busy()    → busyChanged()     progress text of an operation under way, nullopt when idle
 //   problem() → problemChanged()  the last problem to show on the card and in the mini view
 //
@@ -31,6 +33,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QThreadPool>
 #include <QUuid>
 #include <functional>
 #include <memory>
@@ -86,7 +89,9 @@ public:
     // to show its result.
     void setShowCard(std::function<void()> hook);
 
-    QString filePath() const { return m_file.path(); }
+    QString filePath() const { return m_path; }
+    // Returns once every change so far is on disk (or failed to be written).
+    void waitForSaved();
 
     // The stored digest's open items in stored order, whatever the digest's day.
     QList<DigestItem> openItems() const;
@@ -102,7 +107,9 @@ public:
     void skip(const DigestItem &item);
     // Sends the reply to the message's reply address, flags the message \Answered (iCloud Mail:
     // also files the reply in Sent) and marks the item sent. Only failures up to the delivery
-    // are thrown. The account's name, else the settings' sign name, is the sender name.
+    // are thrown. The account's name, else the settings' sign name, is the sender name. Text that
+    // came with the message (reply address, names, subject) never adds a command or a header line:
+    // an address holding CR, LF or NUL is refused before anything is sent.
     QCoro::Task<> send(DigestItem item, QString body);
     // Moves the message to the account's archive mailbox and marks the item archived. An item
     // whose account is gone throws accountGoneText.
@@ -171,7 +178,8 @@ private:
     QCoro::Task<Analysis> analyse(const Brain &brain, const MailMessage &message);
     QCoro::Task<> runSummaryBody(bool show);
 
-    DataFile m_file;
+    DataFile m_file; // used only on m_writer once the data is read
+    QString m_path;
     AppData m_data;
     std::optional<QString> m_busy;
     std::optional<QString> m_problem;
@@ -186,6 +194,9 @@ private:
     int m_loads = 0;
     // The day the tick last showed the card for a list with no personal account.
     QString m_notPersonalShownDay;
+    // One thread: the writes reach the disk in the order the changes were made. Declared last, so
+    // it is gone (its writes done) before the file it writes.
+    QThreadPool m_writer;
 };
 
 } // namespace EmailKit

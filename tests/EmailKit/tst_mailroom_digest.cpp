@@ -68,10 +68,12 @@ private slots:
         QSignalSpy changed(&store, &Mailroom::dataChanged);
         store.setData(store.data());
         QCOMPARE(changed.count(), 0);
+        store.waitForSaved();
         QVERIFY(!QFile::exists(store.filePath()));
 
         store.edit([](AppData &d) { d.settings.signName = QStringLiteral("Ana"); });
         QCOMPARE(changed.count(), 1);
+        store.waitForSaved();
         QVERIFY(QFile::exists(store.filePath()));
         QCOMPARE(Mailroom{DataFile(dir)}.data().settings.signName, QStringLiteral("Ana"));
     }
@@ -110,6 +112,7 @@ private slots:
         store.skip(b);
         QVERIFY(store.openItems().isEmpty());
         QCOMPARE(store.data().digest->items.size(), 2);
+        store.waitForSaved();
         QCOMPARE(Mailroom{DataFile(dir)}.data(), store.data());
     }
 
@@ -148,17 +151,20 @@ private slots:
         QTest::addColumn<QString>("clock");
         QTest::addColumn<bool>("summaryDoneToday");
         QTest::addColumn<bool>("anyAccount");
+        QTest::addColumn<bool>("busy");
         QTest::addColumn<bool>("starts");
-        QTest::newRow("15:29") << "15:29" << false << true << false;
-        QTest::newRow("15:30") << "15:30" << false << true << true;
-        QTest::newRow("23:59") << "23:59" << false << true << true;
-        QTest::newRow("done today") << "23:00" << true << true << false;
-        QTest::newRow("no account") << "16:00" << false << false << false;
+        QTest::newRow("15:29") << "15:29" << false << true << false << false;
+        QTest::newRow("15:30") << "15:30" << false << true << false << true;
+        QTest::newRow("23:59") << "23:59" << false << true << false << true;
+        QTest::newRow("done today") << "23:00" << true << true << false << false;
+        QTest::newRow("no account") << "16:00" << false << false << false << false;
+        QTest::newRow("busy") << "16:00" << false << true << true << false;
     }
     void tick() {
         QFETCH(QString, clock);
         QFETCH(bool, summaryDoneToday);
         QFETCH(bool, anyAccount);
+        QFETCH(bool, busy);
         QFETCH(bool, starts);
         const QDateTime at(QDate(2026, 11, 5), QTime::fromString(clock, QStringLiteral("HH:mm")));
         Mailroom store{DataFile(folder())};
@@ -172,6 +178,7 @@ private slots:
                     Account{QUuid::createUuid(), Provider::yahoo, QStringLiteral("kid@stanford.edu"), {}});
             if (summaryDoneToday) d.settings.lastSummaryDay = Day::string(at);
         });
+        if (busy) store.setBusy(Mailroom::lookingText);
         store.tick();
         QCOMPARE(cards, starts ? 1 : 0);
         QCOMPARE(store.problem(), starts ? std::optional(Mailroom::notPersonalText) : std::nullopt);
@@ -311,6 +318,7 @@ private slots:
             QVERIFY(item.status == ItemStatus::open);
         QCOMPARE(store->data().settings.lastCheck, now);
         QCOMPARE(store->data().settings.lastSummaryDay, Day::string(now));
+        store->waitForSaved();
         QCOMPARE(Mailroom{DataFile(dir)}.data().digest->items.size(), expectedItems.size());
 
         // The long report was read only up to its cut: its question never reached the brain.
@@ -363,6 +371,24 @@ private slots:
         QCOMPARE(digest.day, Day::string(now));
         QVERIFY(digest.items.isEmpty());
         QCOMPARE(digest.otherCount, 0);
+    }
+
+    void onlyBulkMail() {
+        const QDateTime now = wholeNow();
+        User a = m_servers.fresh();
+        QList<Mail> mail;
+        for (int i = 0; i < 3; ++i)
+            mail.append({QStringLiteral("Deal %1").arg(i), 5 + i, QStringLiteral("Shop <shop@example.org>"),
+                         QStringLiteral("Please buy?"), true});
+        Servers::seed(a, mail, now);
+        auto store = storeWith(folder(), {a});
+        store->setClock([now] { return now; });
+        BusyLog busy(*store);
+        awaitTask(store->runSummary(false));
+        QCOMPARE(busy.values, (QStringList{Mailroom::checkingText, "-"}));
+        QVERIFY(store->data().digest->items.isEmpty());
+        QCOMPARE(store->data().digest->otherCount, 3);
+        QCOMPARE(store->data().digest->brain, BasicBrain::displayName);
     }
 
     void window_data() {

@@ -96,6 +96,7 @@ private slots:
         QCOMPARE(keychainItem(second.keychainKey()), sam.password);
         QCOMPARE(keychainItem(first.keychainKey()), std::nullopt);
         QCOMPARE(keychainItem(QStringLiteral("oauth-") + first.keychainKey().mid(8)), std::nullopt);
+        store.waitForSaved();
         QCOMPARE(Mailroom{DataFile(store.filePath().chopped(10))}.data().accounts, store.data().accounts);
     }
 
@@ -126,7 +127,8 @@ private slots:
         auto locked = failureOf(store.addAccount(Provider::icloud, u.account.email, u.password));
         QVERIFY(TestKeyring::setLocked(false));
         QVERIFY(locked);
-        QVERIFY(!locked->description().isEmpty());
+        QCOMPARE(locked->description(),
+                 QStringLiteral("Your keyring didn’t allow that. Unlock it and try again."));
         QVERIFY(store.data().accounts.isEmpty());
 
         auto outlook = failureOf(store.addOutlookAccount());
@@ -134,6 +136,7 @@ private slots:
         QCOMPARE(outlook->description(),
                  QStringLiteral("Outlook sign-in isn’t available in this version yet."));
         QVERIFY(store.data().accounts.isEmpty());
+        store.waitForSaved();
         QVERIFY(!QFile::exists(store.filePath()));
     }
 
@@ -257,8 +260,8 @@ private slots:
         const QMap<quint32, QByteArray> copies = Servers::messages(sam, QStringLiteral("Sent"));
         if (sentCopy) {
             QCOMPARE(copies.size(), 1);
-            qDebug() << copies.first().size() << bytes.size() << copies.first().right(30) << bytes.right(30);
-            QCOMPARE(copies.first(), bytes); // byte for byte what the server took
+            // The same bytes, but for the empty last line the SMTP sender ends every message with.
+            QCOMPARE(copies.first() + "\r\n", bytes);
         } else {
             QVERIFY(copies.isEmpty());
         }
