@@ -92,8 +92,7 @@ QWidget *sortContent(const std::function<void()> &close) {
 
 AppDelegate::AppDelegate(QObject *parent)
     : QObject(parent)
-    , m_room(std::make_unique<Mailroom>())
-    , m_tabs(new CardTabs(this)) {}
+    , m_room(std::make_unique<Mailroom>()) {}
 
 AppDelegate::~AppDelegate() {
     delete m_panel;
@@ -112,8 +111,13 @@ CardView *AppDelegate::card() const {
     return m_panel ? qobject_cast<CardView *>(m_panel->content()) : nullptr;
 }
 
-std::optional<FrontApp> AppDelegate::lastApp() const {
-    return m_front ? m_front->last() : std::nullopt;
+ScreenHelper &AppDelegate::screen() {
+    if (!m_screen) {
+        Mailroom *room = m_room.get();
+        m_screen = new ScreenHelper(
+            {[room] { return room->data().settings; }, [room] { return room->brain(); }}, this);
+    }
+    return *m_screen;
 }
 
 bool AppDelegate::runTestModes() {
@@ -131,12 +135,15 @@ bool AppDelegate::runTestModes() {
 void AppDelegate::launch() {
     if (runTestModes()) return;
 
+    // The application in front now, then each other one that comes to the front.
     m_front = new FrontAppWatcher(this);
+    screen().lastApp = m_front->last();
+    connect(m_front, &FrontAppWatcher::changed, this, [this] { screen().lastApp = m_front->last(); });
 
     QPointer<AppDelegate> self(this);
     m_room->setShowCard([self] {
         if (!self) return;
-        self->m_tabs->setTab(CardTabs::Tab::inbox);
+        self->screen().setTab(ScreenHelper::Tab::Inbox);
         self->showCard();
     });
 
@@ -165,7 +172,7 @@ void AppDelegate::showCard() {
         QPointer<AppDelegate> self(this);
         QPointer<KeyPanel> weakPanel(panel);
         auto *card = new CardView(
-            *m_room, *m_tabs,
+            *m_room, screen(),
             [weakPanel] {
                 if (weakPanel) weakPanel->hide();
             },
@@ -199,7 +206,7 @@ void AppDelegate::place() {
 }
 
 void AppDelegate::menuCheck() {
-    m_tabs->setTab(CardTabs::Tab::inbox);
+    screen().setTab(ScreenHelper::Tab::Inbox);
     showCard();
     QCoro::Task<> detached = m_room->runSummary(true);
 }

@@ -3,9 +3,8 @@
 // and sort windows and the once-a-minute tick towards the daily digest, and starts the tool. The
 // facade InkwrenTool makes the one shell of the process and calls launch(); the rest of the program
 // reaches it only through the facade. Main thread only.
-#include "EmailKit/App/FrontApp.h"
 #include "EmailKit/App/KeyPanel.h"
-#include "EmailKit/Screens/CardTabs.h"
+#include "EmailKit/Digest/ScreenHelper.h"
 
 #include <QObject>
 #include <QPointer>
@@ -52,15 +51,13 @@ public:
     void showSort();
 
     Mailroom &room() const { return *m_room; }
-    CardTabs &tabs() const { return *m_tabs; }
+    // The on-screen reply: its tab chooses the card's side; made on first use.
+    ScreenHelper &screen();
     KeyPanel *panel() const { return m_panel; }
     CardView *card() const;
     QWidget *settingsWindow() const { return m_settingsWindow; }
     QWidget *sortWindow() const { return m_sortWindow; }
     QTimer *timer() const { return m_timer; }
-    // The last application other than this one that came to the front since the launch: the one
-    // whose window the on-screen reply reads.
-    std::optional<FrontApp> lastApp() const;
     FrontAppWatcher *frontAppWatcher() const { return m_front; }
 
     // How the shell ends the program after a test mode ran (default: the application quits once
@@ -76,7 +73,7 @@ private:
     void freeOnClose(QWidget *window, std::function<void()> done);
 
     std::unique_ptr<Mailroom> m_room;
-    CardTabs *m_tabs;
+    ScreenHelper *m_screen = nullptr;
     QPointer<KeyPanel> m_panel;
     QPointer<QWidget> m_settingsWindow;
     QPointer<QWidget> m_sortWindow;

@@ -3,7 +3,7 @@
 // window, read at start and at each change. Windows of this process never count, so `last()` is
 // always the last other application that was in front. Without an X11 connection (another
 // platform, offscreen) it reports nothing.
-#include "EmailKit/App/FrontApp.h"
+#include "Platform/RunningApp.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
@@ -17,7 +17,7 @@ public:
     explicit FrontAppWatcher(QObject *parent = nullptr);
     ~FrontAppWatcher() override;
 
-    const std::optional<FrontApp> &last() const { return m_last; }
+    const std::optional<Platform::RunningApp> &last() const { return m_last; }
     // Whether it is connected to an X11 display.
     bool isWatching() const { return m_root != 0; }
 
@@ -32,7 +32,7 @@ private:
 
     quint32 m_root = 0;
     quint32 m_activeAtom = 0;
-    std::optional<FrontApp> m_last;
+    std::optional<Platform::RunningApp> m_last;
 };
 
 } // namespace EmailKit

@@ -41,8 +41,9 @@ void showSummary() {
 void replyOnScreen() {
     AppDelegate *s = started();
     if (!s) return;
-    s->tabs().setTab(CardTabs::Tab::screen);
+    s->screen().setTab(ScreenHelper::Tab::Screen);
     s->showCard();
+    QCoro::Task<> reading = s->screen().read();
 }
 
 void checkNow() {

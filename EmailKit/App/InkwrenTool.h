@@ -29,7 +29,7 @@ AppDelegate *shell();
 
 // Each starts the tool when needed, then:
 void showSummary();   // the card, on whatever side it was left
-void replyOnScreen(); // the card on its "On screen" side
+void replyOnScreen(); // the card on its "On screen" side, reading the screen
 void checkNow();      // the daily-summary side and a digest run now
 void openSort();      // a new sort-and-clean window
 void openSettings();  // the settings window

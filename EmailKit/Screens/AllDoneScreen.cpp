@@ -41,7 +41,7 @@ AllDoneScreen::AllDoneScreen(CardView &card, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_header = new CardHeader(
-        card.tabs(), std::nullopt, [&card] { card.closeCard(); }, this);
+        card.screenHelper(), std::nullopt, [&card] { card.closeCard(); }, this);
     column->addWidget(m_header);
 
     m_welcome = new QWidget(this);

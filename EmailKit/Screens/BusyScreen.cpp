@@ -20,7 +20,7 @@ BusyScreen::BusyScreen(CardView &card, QWidget *parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_header = new CardHeader(
-        card.tabs(), std::nullopt, [&card] { card.closeCard(); }, this);
+        card.screenHelper(), std::nullopt, [&card] { card.closeCard(); }, this);
     column->addWidget(m_header);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 18, 0, 18);

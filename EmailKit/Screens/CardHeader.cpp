@@ -10,17 +10,17 @@
 
 namespace EmailKit {
 
-CardHeader::CardHeader(CardTabs &tabs, std::optional<QString> right, std::function<void()> close,
+CardHeader::CardHeader(ScreenHelper &helper, std::optional<QString> right, std::function<void()> close,
                        QWidget *parent)
     : QWidget(parent)
-    , m_tabs(&tabs)
+    , m_helper(&helper)
     , m_onClose(std::move(close)) {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 10);
     row->setSpacing(6);
 
-    m_inbox = new CardTabButton(tr("Daily summary"), tabs, CardTabs::Tab::inbox, this);
-    m_screen = new CardTabButton(tr("On screen"), tabs, CardTabs::Tab::screen, this);
+    m_inbox = new CardTabButton(tr("Daily summary"), helper, ScreenHelper::Tab::Inbox, this);
+    m_screen = new CardTabButton(tr("On screen"), helper, ScreenHelper::Tab::Screen, this);
     row->addWidget(m_inbox, 0, Qt::AlignVCenter);
     row->addWidget(m_screen, 0, Qt::AlignVCenter);
     m_rightLabel = new QLabel(this);
@@ -59,8 +59,8 @@ void CardHeader::setRight(const std::optional<QString> &right) {
     elideRight();
 }
 
-CardTabButton *CardHeader::tabButton(CardTabs::Tab tab) const {
-    return tab == CardTabs::Tab::inbox ? m_inbox : m_screen;
+CardTabButton *CardHeader::tabButton(ScreenHelper::Tab tab) const {
+    return tab == ScreenHelper::Tab::Inbox ? m_inbox : m_screen;
 }
 
 void CardHeader::resizeEvent(QResizeEvent *event) {

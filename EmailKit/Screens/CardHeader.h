@@ -1,7 +1,7 @@
 #pragma once
 // The top row of every screen of the mail card: the "Daily summary" / "On screen" tab switch,
 // an optional short text at the right, and the close button.
-#include "EmailKit/Screens/CardTabs.h"
+#include "EmailKit/Digest/ScreenHelper.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -20,13 +20,13 @@ class CardTabButton;
 class CardHeader : public QWidget {
     Q_OBJECT
 public:
-    CardHeader(CardTabs &tabs, std::optional<QString> right = std::nullopt, std::function<void()> close = {},
-               QWidget *parent = nullptr);
+    CardHeader(ScreenHelper &helper, std::optional<QString> right = std::nullopt,
+               std::function<void()> close = {}, QWidget *parent = nullptr);
 
     void setRight(const std::optional<QString> &right);
     std::optional<QString> right() const { return m_right; }
 
-    CardTabButton *tabButton(CardTabs::Tab tab) const;
+    CardTabButton *tabButton(ScreenHelper::Tab tab) const;
     ThemeKit::SymbolButton *closeButton() const { return m_close; }
     QLabel *rightLabel() const { return m_rightLabel; }
 
@@ -36,7 +36,7 @@ protected:
 private:
     void elideRight();
 
-    QPointer<CardTabs> m_tabs;
+    QPointer<ScreenHelper> m_helper;
     std::optional<QString> m_right;
     std::function<void()> m_onClose;
     CardTabButton *m_inbox;

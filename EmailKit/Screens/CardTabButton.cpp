@@ -8,9 +8,10 @@
 
 namespace EmailKit {
 
-CardTabButton::CardTabButton(const QString &title, CardTabs &tabs, CardTabs::Tab tab, QWidget *parent)
+CardTabButton::CardTabButton(const QString &title, ScreenHelper &helper, ScreenHelper::Tab tab,
+                             QWidget *parent)
     : QAbstractButton(parent)
-    , m_tabs(&tabs)
+    , m_helper(&helper)
     , m_tab(tab) {
     setText(title);
     setAccessibleName(title);
@@ -18,13 +19,13 @@ CardTabButton::CardTabButton(const QString &title, CardTabs &tabs, CardTabs::Tab
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_tabs) m_tabs->setTab(m_tab);
+        if (m_helper) m_helper->setTab(m_tab);
     });
-    connect(&tabs, &CardTabs::tabChanged, this, qOverload<>(&QWidget::update));
+    connect(&helper, &ScreenHelper::tabChanged, this, qOverload<>(&QWidget::update));
 }
 
 bool CardTabButton::isSelected() const {
-    return m_tabs && m_tabs->tab() == m_tab;
+    return m_helper && m_helper->tab() == m_tab;
 }
 
 QSize CardTabButton::sizeHint() const {

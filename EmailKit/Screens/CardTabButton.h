@@ -1,7 +1,7 @@
 #pragma once
 // One tab of the card header: a capsule 20 high, filled and tinted while its tab is the chosen
 // one, outlined otherwise. Clicking it chooses its tab and does nothing else.
-#include "EmailKit/Screens/CardTabs.h"
+#include "EmailKit/Digest/ScreenHelper.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -11,7 +11,8 @@ namespace EmailKit {
 class CardTabButton : public QAbstractButton {
     Q_OBJECT
 public:
-    CardTabButton(const QString &title, CardTabs &tabs, CardTabs::Tab tab, QWidget *parent = nullptr);
+    CardTabButton(const QString &title, ScreenHelper &helper, ScreenHelper::Tab tab,
+                  QWidget *parent = nullptr);
 
     bool isSelected() const;
     QSize sizeHint() const override;
@@ -21,8 +22,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPointer<CardTabs> m_tabs;
-    CardTabs::Tab m_tab;
+    QPointer<ScreenHelper> m_helper;
+    ScreenHelper::Tab m_tab;
 };
 
 } // namespace EmailKit

@@ -25,12 +25,12 @@ std::function<void()> orNothing(std::function<void()> f) {
 
 } // namespace
 
-CardView::CardView(Mailroom &room, CardTabs &tabs, std::function<void()> close,
+CardView::CardView(Mailroom &room, ScreenHelper &helper, std::function<void()> close,
                    std::function<void()> openSettings, std::function<void()> openSort, bool previewing,
                    QWidget *parent)
     : QWidget(parent)
     , m_room(&room)
-    , m_tabs(&tabs)
+    , m_helper(&helper)
     , m_close(orNothing(std::move(close)))
     , m_openSettings(orNothing(std::move(openSettings)))
     , m_openSort(orNothing(std::move(openSort)))
@@ -53,7 +53,7 @@ CardView::CardView(Mailroom &room, CardTabs &tabs, std::function<void()> close,
     auto *placeholderColumn = new QVBoxLayout(placeholder);
     placeholderColumn->setContentsMargins(0, 0, 0, 0);
     placeholderColumn->addWidget(new CardHeader(
-        tabs, std::nullopt, [this] { closeCard(); }, placeholder));
+        helper, std::nullopt, [this] { closeCard(); }, placeholder));
     m_onScreen = placeholder;
     m_busy = new BusyScreen(*this, this);
     m_choose = new ChooseScreen(*this, this);
@@ -71,7 +71,7 @@ CardView::CardView(Mailroom &room, CardTabs &tabs, std::function<void()> close,
     connect(&room, &Mailroom::dataChanged, this, &CardView::storeChanged);
     connect(&room, &Mailroom::busyChanged, this, &CardView::storeChanged);
     connect(&room, &Mailroom::problemChanged, this, &CardView::storeChanged);
-    connect(&tabs, &CardTabs::tabChanged, this, &CardView::render);
+    connect(&helper, &ScreenHelper::tabChanged, this, &CardView::render);
     render();
 }
 
@@ -170,7 +170,7 @@ void CardView::checkNow() {
 }
 
 void CardView::useOnScreen() {
-    m_tabs->setTab(CardTabs::Tab::screen);
+    m_helper->setTab(ScreenHelper::Tab::Screen);
 }
 
 void CardView::closeCard() {
@@ -228,7 +228,7 @@ void CardView::resetIfItemChanged() {
 
 void CardView::render() {
     Screen next;
-    if (m_tabs->tab() == CardTabs::Tab::screen)
+    if (m_helper->tab() == ScreenHelper::Tab::Screen)
         next = Screen::onScreen;
     else if (m_room->busy())
         next = Screen::busy;

@@ -10,7 +10,7 @@
 // item's id starts the next item fresh.
 #include "EmailKit/Digest/DigestItem.h"
 #include "EmailKit/Digest/Mailroom.h"
-#include "EmailKit/Screens/CardTabs.h"
+#include "EmailKit/Digest/ScreenHelper.h"
 
 #include <QCoroTask>
 #include <QPointer>
@@ -33,12 +33,12 @@ public:
 
     static constexpr int width = 420;
 
-    CardView(Mailroom &room, CardTabs &tabs, std::function<void()> close = {},
+    CardView(Mailroom &room, ScreenHelper &helper, std::function<void()> close = {},
              std::function<void()> openSettings = {}, std::function<void()> openSort = {},
              bool previewing = false, QWidget *parent = nullptr);
 
     Mailroom &room() const { return *m_room; }
-    CardTabs &tabs() const { return *m_tabs; }
+    ScreenHelper &screenHelper() const { return *m_helper; }
 
     // The on-screen reply side; the card takes it and shows it while the tab is "On screen".
     void setOnScreenView(QWidget *view);
@@ -108,7 +108,7 @@ private:
     void render();
 
     QPointer<Mailroom> m_room;
-    QPointer<CardTabs> m_tabs;
+    QPointer<ScreenHelper> m_helper;
     std::function<void()> m_close;
     std::function<void()> m_openSettings;
     std::function<void()> m_openSort;

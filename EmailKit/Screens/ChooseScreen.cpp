@@ -49,7 +49,7 @@ ChooseScreen::ChooseScreen(CardView &card, QWidget *parent)
     column->setSpacing(0);
 
     m_header = new CardHeader(
-        card.tabs(), std::nullopt, [&card] { card.closeCard(); }, this);
+        card.screenHelper(), std::nullopt, [&card] { card.closeCard(); }, this);
     column->addWidget(m_header);
 
     m_sender = new LineText(ThemeKit::HVNFont::sans(12), C::muted(), 1, this);

@@ -23,7 +23,7 @@ PreviewScreen::PreviewScreen(CardView &card, QWidget *parent)
     column->setSpacing(0);
 
     m_header = new CardHeader(
-        card.tabs(), tr("Preview"), [&card] { card.closeCard(); }, this);
+        card.screenHelper(), tr("Preview"), [&card] { card.closeCard(); }, this);
     column->addWidget(m_header);
 
     m_to = new LineText(ThemeKit::HVNFont::sans(12), C::text(), 1, this);

@@ -3,6 +3,7 @@
 // items, seven other mails) read into a store on a scratch folder, with the digest made today's.
 #include "EmailKit/Digest/Day.h"
 #include "EmailKit/Digest/Mailroom.h"
+#include "EmailKit/Digest/ScreenHelper.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -18,6 +19,11 @@ inline EmailKit::AppData fixtureData() {
     EmailKit::AppData data = EmailKit::AppData::fromJson(QJsonDocument::fromJson(file.readAll()).object());
     data.digest->day = EmailKit::Day::string(QDateTime::currentDateTime());
     return data;
+}
+
+// What the on-screen reply reads of a store, as the mail tool's shell wires it.
+inline EmailKit::ScreenHelper::Room helperRoom(EmailKit::Mailroom &room) {
+    return {[&room] { return room.data().settings; }, [&room] { return room.brain(); }};
 }
 
 // A store in a scratch folder holding `data`.

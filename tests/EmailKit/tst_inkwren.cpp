@@ -153,14 +153,20 @@ private slots:
     void facadeReplyOnScreenSticks() {
         InkwrenTool::replyOnScreen();
         AppDelegate *shell = InkwrenTool::shell();
-        QCOMPARE(shell->tabs().tab(), CardTabs::Tab::screen);
+        QCOMPARE(shell->screen().tab(), ScreenHelper::Tab::Screen);
         QVERIFY(shell->panel()->isVisible());
+        // The entry also reads the screen: a blank display has no words to answer.
+        QVERIFY(shell->screen().isWorking());
+        QTRY_VERIFY_WITH_TIMEOUT(!shell->screen().isWorking(), 60000);
+        QCOMPARE(shell->screen().state().kind, ScreenHelper::State::Kind::Failed);
+        QVERIFY2(shell->screen().state().text.startsWith(QStringLiteral("I couldn’t find any words in ")),
+                 qPrintable(shell->screen().state().text));
         InkwrenTool::showSummary();
-        QCOMPARE(shell->tabs().tab(), CardTabs::Tab::screen);
+        QCOMPARE(shell->screen().tab(), ScreenHelper::Tab::Screen);
         QCOMPARE(shell->card()->screen(), CardView::Screen::onScreen);
         // Check now goes back to the summary side.
         InkwrenTool::checkNow();
-        QCOMPARE(shell->tabs().tab(), CardTabs::Tab::inbox);
+        QCOMPARE(shell->screen().tab(), ScreenHelper::Tab::Inbox);
         QTRY_COMPARE(shell->room().problem(), Mailroom::noAccountText);
     }
 
@@ -227,7 +233,7 @@ private slots:
         log.clear();
         QTest::mouseClick(mini->replyButton(), Qt::LeftButton);
         QCOMPARE(log, QStringList{QStringLiteral("close")});
-        QCOMPARE(shell->tabs().tab(), CardTabs::Tab::screen);
+        QCOMPARE(shell->screen().tab(), ScreenHelper::Tab::Screen);
 
         log.clear();
         QTest::mouseClick(reinterpret_cast<QWidget *>(mini->settingsLink()), Qt::LeftButton);
@@ -334,7 +340,7 @@ private slots:
         shell.launch();
         QTRY_VERIFY(shell.panel() && shell.panel()->isVisible());
         QCOMPARE(shell.room().problem(), Mailroom::notPersonalText);
-        QCOMPARE(shell.tabs().tab(), CardTabs::Tab::inbox);
+        QCOMPARE(shell.screen().tab(), ScreenHelper::Tab::Inbox);
     }
 
     void cardKeepsItsCorner() {
@@ -377,11 +383,11 @@ private slots:
         AppDelegate shell;
         shell.launch();
         QVERIFY(!shell.panel());
-        shell.tabs().setTab(CardTabs::Tab::screen);
+        shell.screen().setTab(ScreenHelper::Tab::Screen);
         // What a digest run calls at its end.
         QCoro::waitFor(shell.room().runSummary(true));
         QVERIFY(shell.panel() && shell.panel()->isVisible());
-        QCOMPARE(shell.tabs().tab(), CardTabs::Tab::inbox);
+        QCOMPARE(shell.screen().tab(), ScreenHelper::Tab::Inbox);
     }
 
     void followsFrontApp() {
@@ -395,31 +401,35 @@ private slots:
         const QList<quint32> icon = {2, 2, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 1, 1, 0xFF000000};
         wm.activate(wm.window(4242, QByteArray("mailer\0Mailer\0", 14), "Inbox – Mailer", icon));
         QTRY_COMPARE(changes.size(), 1);
-        QCOMPARE(shell.lastApp()->name, QStringLiteral("Mailer"));
-        QCOMPARE(shell.lastApp()->pid, 4242);
-        QCOMPARE(shell.lastApp()->icon.size(), QSize(2, 2));
-        QCOMPARE(shell.lastApp()->icon.pixel(0, 0), 0xFFFF0000u);
+        QCOMPARE(shell.screen().lastApp->name, QStringLiteral("Mailer"));
+        QCOMPARE(shell.screen().lastApp->pid, 4242);
+        QCOMPARE(shell.screen().lastApp->icon.size(), QSize(2, 2));
+        QCOMPARE(shell.screen().lastApp->icon.pixel(0, 0), 0xFFFF0000u);
 
         // This process's own window never counts.
         shell.showSettings();
         wm.activate(xcb_window_t(shell.settingsWindow()->winId()));
-        // No class: the title names it.
-        wm.activate(wm.window(5151, {}, "Notes", {}));
-        QTRY_COMPARE(changes.size(), 2);
-        QCOMPARE(shell.lastApp()->name, QStringLiteral("Notes"));
-        QVERIFY(shell.lastApp()->icon.isNull());
+        wm.activate(wm.window(5151, QByteArray("notes\0Notes\0", 12), "Notes", {}));
+        QTRY_COMPARE(shell.screen().lastApp->name, QStringLiteral("Notes"));
+        QCOMPARE(changes.size(), 2);
+        QVERIFY(shell.screen().lastApp->icon.isNull());
+        // A window that tells no process is no application: the next one is the next change.
+        wm.activate(wm.window(0, QByteArray("x\0X\0", 4), "X", {}));
+        wm.activate(wm.window(6161, QByteArray("term\0Terminal\0", 15), "Terminal", {}));
+        QTRY_COMPARE(shell.screen().lastApp->name, QStringLiteral("Terminal"));
+        QCOMPARE(changes.size(), 3);
         shell.settingsWindow()->close();
 
         // A launch takes the application in front at once.
         AppDelegate later;
         later.launch();
-        QCOMPARE(later.lastApp()->name, QStringLiteral("Notes"));
+        QCOMPARE(later.screen().lastApp->name, QStringLiteral("Terminal"));
         // Unless it is this process.
         wm.activate(xcb_window_t(shell.panel()->winId()));
         AppDelegate third;
         third.launch();
-        QVERIFY(!third.lastApp());
-        QCOMPARE(later.lastApp()->name, QStringLiteral("Notes"));
+        QVERIFY(!third.screen().lastApp);
+        QCOMPARE(later.screen().lastApp->name, QStringLiteral("Terminal"));
     }
 
     void settingsWindowReused() {

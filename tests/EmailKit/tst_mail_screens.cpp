@@ -46,7 +46,7 @@ signals:
 
 struct Card {
     Store store;
-    CardTabs tabs;
+    ScreenHelper tabs{MailCardFixture::helperRoom(*store.room)};
     int closed = 0, settings = 0, sorts = 0;
     std::unique_ptr<CardView> view;
     explicit Card(const AppData &data = MailCardFixture::fixtureData(), bool previewing = false)
@@ -135,20 +135,20 @@ private slots:
     // --- header
 
     void headerTabs() {
-        CardTabs tabs;
-        QSignalSpy changes(&tabs, &CardTabs::tabChanged);
+        ScreenHelper tabs{ScreenHelper::Room{}};
+        QSignalSpy changes(&tabs, &ScreenHelper::tabChanged);
         CardHeader header(tabs);
         header.resize(388, 30);
         header.show();
-        CardTabButton *inbox = header.tabButton(CardTabs::Tab::inbox);
-        CardTabButton *screen = header.tabButton(CardTabs::Tab::screen);
+        CardTabButton *inbox = header.tabButton(ScreenHelper::Tab::Inbox);
+        CardTabButton *screen = header.tabButton(ScreenHelper::Tab::Screen);
         QVERIFY(inbox->isSelected());
         QCOMPARE(inbox->sizeHint().height(), 20);
         // The tab already chosen changes nothing.
         QTest::mouseClick(inbox, Qt::LeftButton);
         QCOMPARE(changes.size(), 0);
         QTest::mouseClick(screen, Qt::LeftButton);
-        QCOMPARE(tabs.tab(), CardTabs::Tab::screen);
+        QCOMPARE(tabs.tab(), ScreenHelper::Tab::Screen);
         QVERIFY(screen->isSelected() && !inbox->isSelected());
         QCOMPARE(changes.size(), 1);
         // Built without arguments: no right text, a close button that does nothing.
@@ -158,7 +158,7 @@ private slots:
     }
 
     void headerLongRightText() {
-        CardTabs tabs;
+        ScreenHelper tabs{ScreenHelper::Room{}};
         int closes = 0;
         const QString longText = QStringLiteral("A right-hand text far too long to fit beside the two tabs");
         CardHeader plain(tabs, QStringLiteral("3 of 5 important"));
@@ -170,8 +170,8 @@ private slots:
         QCOMPARE(plain.rightLabel()->text(), QStringLiteral("3 of 5 important"));
         // Cut to one line; the tabs and the close button keep their size.
         QVERIFY(crowded.rightLabel()->text().endsWith(QChar(0x2026)));
-        QCOMPARE(crowded.tabButton(CardTabs::Tab::inbox)->width(),
-                 plain.tabButton(CardTabs::Tab::inbox)->width());
+        QCOMPARE(crowded.tabButton(ScreenHelper::Tab::Inbox)->width(),
+                 plain.tabButton(ScreenHelper::Tab::Inbox)->width());
         QCOMPARE(crowded.closeButton()->width(), plain.closeButton()->width());
         QTest::mouseClick(crowded.closeButton(), Qt::LeftButton);
         QCOMPARE(closes, 1);
@@ -430,11 +430,11 @@ private slots:
         Card card;
         card.tap(card.choose()->otherRow());
         card.choose()->otherField()->editor()->setPlainText(QStringLiteral("half typed"));
-        card.click(card.choose()->header()->tabButton(CardTabs::Tab::screen));
+        card.click(card.choose()->header()->tabButton(ScreenHelper::Tab::Screen));
         QCOMPARE(card.view->screen(), CardView::Screen::onScreen);
         QVERIFY(card.view->onScreenView()->isVisible());
         QVERIFY(!card.choose()->isVisible());
-        card.tabs.setTab(CardTabs::Tab::inbox);
+        card.tabs.setTab(ScreenHelper::Tab::Inbox);
         QCOMPARE(card.view->screen(), CardView::Screen::choose);
         QCOMPARE(card.view->other(), QStringLiteral("half typed"));
         QCOMPARE(card.view->choice(), 2);
@@ -567,7 +567,7 @@ private slots:
         card.click(a->addEmailButton());
         QCOMPARE(card.settings, 1);
         card.click(a->useOnScreenButton());
-        QCOMPARE(card.tabs.tab(), CardTabs::Tab::screen);
+        QCOMPARE(card.tabs.tab(), ScreenHelper::Tab::Screen);
         QCOMPARE(card.view->screen(), CardView::Screen::onScreen);
     }
 

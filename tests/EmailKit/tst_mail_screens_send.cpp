@@ -1,6 +1,7 @@
 // The card's Send and Archive against the real servers: the Dovecot mailbox, the SMTP submission
 // server and the test keyring (keyring-run.sh, with_dovecot.sh, smtp-run.sh).
 #include "EmailKit/Digest/Day.h"
+#include "EmailKit/MailCardFixture.h"
 #include "EmailKit/Screens/CardButton.h"
 #include "EmailKit/Screens/CardField.h"
 #include "EmailKit/Screens/CardFooter.h"
@@ -55,7 +56,7 @@ class TestMailScreensSend : public QObject {
         User sam = Servers::sam(Provider::yahoo);
         std::unique_ptr<Mailroom> store;
         QList<quint32> uids;
-        CardTabs tabs;
+        std::unique_ptr<ScreenHelper> tabs;
         std::unique_ptr<CardView> card;
     };
     void setUp(Setup &s) {
@@ -87,7 +88,8 @@ class TestMailScreensSend : public QObject {
              Analysis{QStringLiteral("No practice today."), QStringLiteral("school"), true, false, {}},
              ItemStatus::open});
         s.store->edit([&](AppData &d) { d.digest = digest; });
-        s.card = std::make_unique<CardView>(*s.store, s.tabs);
+        s.tabs = std::make_unique<ScreenHelper>(MailCardFixture::helperRoom(*s.store));
+        s.card = std::make_unique<CardView>(*s.store, *s.tabs);
         s.card->resize(s.card->sizeHint());
         s.card->show();
     }
