@@ -17,8 +17,9 @@ struct Freer {
 template <class T> using Reply = std::unique_ptr<T, Freer>;
 
 xcb_connection_t *connection() {
+    // Only on the X11 platform (the offscreen one may answer for X11 without a connection).
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-    if (!app) return nullptr;
+    if (!app || QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
     auto *x11 = app->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->connection() : nullptr;
 }

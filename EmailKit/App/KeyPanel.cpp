@@ -50,10 +50,12 @@ void KeyPanel::resizeEvent(QResizeEvent *event) {
 void KeyPanel::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     // On X11, every desktop: _NET_WM_DESKTOP "all" (0xFFFFFFFF), set before the window is mapped.
+    // Only on the X11 platform (the offscreen one may answer for X11 without a connection).
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-    auto *x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11) return;
-    xcb_connection_t *c = x11->connection();
+    if (!app || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    auto *x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c) return;
     static const char name[] = "_NET_WM_DESKTOP";
     xcb_intern_atom_reply_t *reply =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
