@@ -351,6 +351,12 @@ private slots:
         shell.launch();
         KeyPanel *panel = shell.panel();
         QTRY_COMPARE(panel->geometry(), cornerSpot(panel));
+        // With HVN_PNG_DIR set, the whole display with the card in its corner, to look at.
+        if (const QString dir = qEnvironmentVariable("HVN_PNG_DIR"); !dir.isEmpty()) {
+            QTest::qWaitForWindowExposed(panel);
+            QVERIFY(
+                QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/display.png")));
+        }
         const int before = panel->height();
         // A taller screen: the bottom-right corner stays.
         shell.card()->previewAndSend();
