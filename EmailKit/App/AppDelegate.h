@@ -1,9 +1,8 @@
 #pragma once
 // The mail tool's controller: it owns the store, the on-screen reply object (whose tab chooses the
 // card's side), the floating card, the settings and sort windows and the once-a-minute tick towards
-// the daily digest, and starts the tool. The
-// facade InkwrenTool makes the one shell of the process and calls launch(); the rest of the program
-// reaches it only through the facade. Main thread only.
+// the daily digest, and starts the tool. The facade InkwrenTool makes the one shell of the process
+// and calls launch(); the rest of the program reaches it only through the facade. Main thread only.
 #include "EmailKit/App/KeyPanel.h"
 #include "EmailKit/Digest/ScreenHelper.h"
 
