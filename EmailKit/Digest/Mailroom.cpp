@@ -18,7 +18,6 @@
 #include <QSet>
 #include <algorithm>
 #include <exception>
-#include <functional>
 
 namespace EmailKit {
 
@@ -52,10 +51,6 @@ QString oauthKey(const Account &account) {
 QList<quint32> lastOf(const QList<quint32> &uids, int count) {
     return uids.size() > count ? uids.mid(uids.size() - count) : uids;
 }
-
-// Blocking jobs go to Platform::background by reference (std::ref): g++ 12 destroys a closure
-// passed by value to that coroutine twice, and its captured texts with it. The job lives in the
-// awaiting coroutine's frame until the work is done.
 
 // Runs the work on a logged-in connection and logs out whatever happens.
 template <class F> auto withLogout(IMAP &imap, F work) {
@@ -237,7 +232,7 @@ QCoro::Task<> Mailroom::send(DigestItem item, QString body) {
             } catch (...) {
             }
         };
-        co_await Platform::background(std::ref(job));
+        co_await Platform::background(std::move(job));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -261,7 +256,7 @@ QCoro::Task<> Mailroom::archive(DigestItem item) {
                 imap.move({uid}, archiveFolder(imap, acc));
             });
         };
-        co_await Platform::background(std::ref(job));
+        co_await Platform::background(std::move(job));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -374,7 +369,7 @@ QCoro::Task<> Mailroom::runSummaryBody(bool show) {
         try {
             const Secret secret = co_await this->secret(account);
             auto job = [account, secret, since] { return fetchAccount(account, secret, since); };
-            const QList<MailMessage> fetched = co_await Platform::background(std::ref(job));
+            const QList<MailMessage> fetched = co_await Platform::background(std::move(job));
             gathered += fetched;
         } catch (...) {
             failure = std::current_exception();
@@ -449,7 +444,7 @@ QCoro::Task<QList<SortRow>> Mailroom::loadSort() {
                     return imap.fetchHeaders(lastOf(imap.searchSince(since), sortPerAccount));
                 });
             };
-            const QList<IMAP::Header> headers = co_await Platform::background(std::ref(job));
+            const QList<IMAP::Header> headers = co_await Platform::background(std::move(job));
             for (auto it = headers.crbegin(); it != headers.crend(); ++it) {
                 const MailMessage m = MIME::message(it->data, account.id, it->uid);
                 rows.append(SortRow{account.id, it->uid, m.fromName, m.subject,
@@ -484,7 +479,7 @@ QCoro::Task<> Mailroom::applySort(QList<SortRow> rows, bool trash) {
                     imap.move(uids, trash ? trashFolder(imap) : archiveFolder(imap, account));
                 });
             };
-            co_await Platform::background(std::ref(job));
+            co_await Platform::background(std::move(job));
         }
     } catch (...) {
         failure = std::current_exception();
@@ -530,7 +525,7 @@ QCoro::Task<> Mailroom::addAccount(Provider provider, QString email, QString pas
             IMAP imap(added, secret);
             imap.logout();
         };
-        co_await Platform::background(std::ref(job));
+        co_await Platform::background(std::move(job));
         // An account whose password didn't reach the keyring could never be read: the add fails.
         const QString key = added.keychainKey();
         co_await Keychain::setAsync(password, key);
@@ -621,7 +616,7 @@ QCoro::Task<QList<AccessCheck>> Mailroom::testAccess(Account account) {
                 return imap.searchSince(since).size();
             });
         };
-        const qsizetype count = co_await Platform::background(std::ref(job));
+        const qsizetype count = co_await Platform::background(std::move(job));
         rows.append({true, QStringLiteral("Can read your inbox (%1 email%2 in the last day)")
                                .arg(count)
                                .arg(count == 1 ? QString() : QStringLiteral("s"))});
@@ -632,7 +627,7 @@ QCoro::Task<QList<AccessCheck>> Mailroom::testAccess(Account account) {
     failure = nullptr;
     try {
         auto job = [account, s] { SMTP::checkLogin(account, s); };
-        co_await Platform::background(std::ref(job));
+        co_await Platform::background(std::move(job));
         rows.append({true, QStringLiteral("Can send replies (only when you press Send)")});
     } catch (...) {
         failure = std::current_exception();

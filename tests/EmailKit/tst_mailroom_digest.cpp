@@ -391,6 +391,25 @@ private slots:
         QCOMPARE(store->data().digest->brain, BasicBrain::displayName);
     }
 
+    // Identity is the account and the UID: one message delivered to two accounts is two items.
+    void sameMessageInTwoAccounts() {
+        const QDateTime now = wholeNow();
+        User a = m_servers.fresh(Provider::yahoo);
+        User b = m_servers.fresh(Provider::icloud);
+        Mail mail{QStringLiteral("Team dinner"), 5, {}, QStringLiteral("Can you come?")};
+        mail.messageID = QStringLiteral("team-dinner");
+        Servers::seed(a, {mail}, now);
+        Servers::seed(b, {mail}, now);
+        auto store = storeWith(folder(), {a, b});
+        store->setClock([now] { return now; });
+        awaitTask(store->runSummary(false));
+        const QList<DigestItem> items = store->data().digest->items;
+        QCOMPARE(subjects(items), (QStringList{"Team dinner", "Team dinner"}));
+        QCOMPARE(items.at(0).message.accountID, a.account.id);
+        QCOMPARE(items.at(1).message.accountID, b.account.id);
+        QCOMPARE(items.at(0).message.messageID, items.at(1).message.messageID);
+    }
+
     void window_data() {
         QTest::addColumn<int>("lastCheckHoursAgo"); // -1: none, -3: three hours ahead
         QTest::addColumn<QStringList>("read");
@@ -522,7 +541,7 @@ private slots:
         QCoro::Task<> second = store->runSummary(false);
         QVERIFY(second.isReady());
         store->tick();
-        QVERIFY(!held.hasPendingConnections());
+        QCOMPARE(store->busy(), std::nullopt); // a run that started would show its first text at once
 
         // Whatever the client tries again is turned away too.
         connect(&held, &QTcpServer::newConnection, [&] {

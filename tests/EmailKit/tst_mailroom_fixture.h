@@ -43,6 +43,7 @@ struct Mail {
     QString tail;             // text after the filler
     QStringList flags;        // set after seeding, e.g. "\\Answered"
     bool alternative = false; // multipart/alternative with an HTML part
+    QString messageID;        // a fresh one when empty
 };
 
 // The data file keeps whole seconds: so do the tests' clocks.
@@ -57,7 +58,9 @@ inline QByteArray raw(const Mail &m, const QDateTime &now) {
         "From: " + m.from.toUtf8() +
         "\r\nTo: Student <student@example.test>\r\nSubject: " + m.subject.toUtf8() + "\r\nDate: " +
         QLocale::c().toString(date.toUTC(), QStringLiteral("ddd, d MMM yyyy HH:mm:ss")).toLatin1() +
-        " +0000\r\nMessage-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() +
+        " +0000\r\nMessage-ID: <" +
+        (m.messageID.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : m.messageID)
+            .toLatin1() +
         "@example.org>\r\nMIME-Version: 1.0\r\n";
     if (!m.replyTo.isEmpty()) head += "Reply-To: " + m.replyTo.toUtf8() + "\r\n";
     if (m.bulk) head += "List-Unsubscribe: <mailto:leave@lists.example.org>\r\n";
