@@ -113,7 +113,8 @@ public:
 
     // --- To-dos.
     void addTodo(const QString &title, std::optional<QDateTime> due = std::nullopt,
-                 std::optional<QDateTime> remindAt = std::nullopt, std::optional<QString> from = std::nullopt);
+                 std::optional<QDateTime> remindAt = std::nullopt,
+                 std::optional<QString> from = std::nullopt);
     // The answer's list lines become to-dos; gives how many.
     int addTodos(const QString &answer);
     void toggle(const QUuid &id);
