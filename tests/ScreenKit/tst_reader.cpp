@@ -1,6 +1,10 @@
 // Reading order, found items and the look's derived texts, on a pinned "now".
 #include "Platform/DataDetector.h"
 #include "Platform/Jpeg.h"
+#include "Platform/ScreenShot.h"
+#include "Platform/WindowList.h"
+#include "ScreenKit/Capture/Capture.h"
+#include "ScreenKit/Capture/CaptureError.h"
 #include "ScreenKit/Capture/Reader.h"
 #include "ScreenKit/Capture/ScreenLook.h"
 
@@ -12,6 +16,10 @@ using namespace ScreenKit;
 using Platform::RecognizedPiece;
 
 Q_DECLARE_METATYPE(QList<RecognizedPiece>)
+Q_DECLARE_METATYPE(QList<Platform::WindowInfo>)
+Q_DECLARE_METATYPE(std::optional<quint32>)
+Q_DECLARE_METATYPE(QList<Platform::ScreenShot::Screen>)
+Q_DECLARE_METATYPE(std::optional<qsizetype>)
 
 namespace {
 
@@ -253,6 +261,77 @@ private slots:
         const QColor c = back.pixelColor(back.width() / 2, back.height() / 2);
         QVERIFY2(c.red() > 250 && c.green() > 250 && c.blue() > 250, qPrintable(c.name()));
         QVERIFY(!Platform::Jpeg::encode(QImage(), maxSide));
+    }
+
+    void frontWindow_data() {
+        using W = Platform::WindowInfo;
+        QTest::addColumn<QList<W>>("windows");
+        QTest::addColumn<std::optional<quint32>>("front");
+        const W big{42, 0, QRectF(0, 0, 800, 600), 7, "Doc"};
+        QTest::newRow("none") << QList<W>{} << std::optional<quint32>();
+        QTest::newRow("first that qualifies wins")
+            << QList<W>{big, W{42, 0, QRectF(0, 0, 900, 700), 8, ""}} << std::optional<quint32>(7);
+        QTest::newRow("exactly 120 wide is skipped")
+            << QList<W>{W{42, 0, QRectF(0, 0, 120, 600), 1, ""}, big} << std::optional<quint32>(7);
+        QTest::newRow("exactly 80 high is skipped")
+            << QList<W>{W{42, 0, QRectF(0, 0, 600, 80), 1, ""}, big} << std::optional<quint32>(7);
+        QTest::newRow("just larger is taken")
+            << QList<W>{W{42, 0, QRectF(0, 0, 120.5, 80.5), 1, ""}, big} << std::optional<quint32>(1);
+        QTest::newRow("another layer is skipped")
+            << QList<W>{W{42, 3, QRectF(0, 0, 800, 600), 1, ""}, big} << std::optional<quint32>(7);
+        QTest::newRow("another process")
+            << QList<W>{W{41, 0, QRectF(0, 0, 800, 600), 1, ""}} << std::optional<quint32>();
+        QTest::newRow("missing entries are skipped")
+            << QList<W>{W{std::nullopt, 0, QRectF(0, 0, 800, 600), 1, ""},
+                        W{42, std::nullopt, QRectF(0, 0, 800, 600), 2, ""}, W{42, 0, std::nullopt, 3, ""},
+                        W{42, 0, QRectF(0, 0, 800, 600), std::nullopt, ""}, big}
+            << std::optional<quint32>(7);
+    }
+    void frontWindow() {
+        QFETCH(QList<Platform::WindowInfo>, windows);
+        QFETCH(std::optional<quint32>, front);
+        QCOMPARE(Platform::WindowList::frontWindow(windows, 42), front);
+    }
+
+    void pickDisplay_data() {
+        using S = Platform::ScreenShot::Screen;
+        QTest::addColumn<QPointF>("pointer");
+        QTest::addColumn<QList<S>>("screens");
+        QTest::addColumn<QStringList>("shareable");
+        QTest::addColumn<std::optional<qsizetype>>("display");
+        const QList<S> two{S{QRectF(0, 0, 1000, 800), "A"}, S{QRectF(1000, 0, 800, 600), "B"}};
+        QTest::newRow("under the pointer")
+            << QPointF(1200, 100) << two << QStringList{"A", "B"} << std::optional<qsizetype>(1);
+        QTest::newRow("pointer on no screen: the main one")
+            << QPointF(5000, 5000) << two << QStringList{"B", "A"} << std::optional<qsizetype>(1);
+        QTest::newRow("id not shareable: the first display")
+            << QPointF(1200, 100) << two << QStringList{"C", "A"} << std::optional<qsizetype>(0);
+        QTest::newRow("screen without an id: the first display")
+            << QPointF(10, 10) << QList<S>{S{QRectF(0, 0, 100, 100), std::nullopt}} << QStringList{"C", "A"}
+            << std::optional<qsizetype>(0);
+        QTest::newRow("no shareable display")
+            << QPointF(10, 10) << two << QStringList{} << std::optional<qsizetype>();
+    }
+    void pickDisplay() {
+        QFETCH(QPointF, pointer);
+        QFETCH(QList<Platform::ScreenShot::Screen>, screens);
+        QFETCH(QStringList, shareable);
+        QFETCH(std::optional<qsizetype>, display);
+        QCOMPARE(Platform::ScreenShot::pickDisplay(pointer, screens, 0, shareable), display);
+    }
+
+    void withoutAnX11SessionThereIsNoPermission() {
+        std::optional<CaptureError> error;
+        auto run = [&]() -> QCoro::Task<> {
+            try {
+                co_await Capture::take(std::nullopt, false);
+            } catch (const CaptureError &e) {
+                error = e;
+            }
+        };
+        QCoro::waitFor(run());
+        QVERIFY(error);
+        QCOMPARE(error->kind(), CaptureError::Kind::NoPermission);
     }
 };
 
