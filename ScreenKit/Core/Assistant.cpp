@@ -91,11 +91,11 @@ Assistant::Assistant(QObject *parent)
     const Storage::Loaded loaded = Storage::read();
     m_data = loaded.data;
     m_setAsideOnSave = loaded.unreadable;
-    try {
-        m_hasClaudeKey = storedKey(Keychain::get(Keychain::claudeKeyAccount));
-    } catch (const Platform::KeychainError &) {
-        m_hasClaudeKey = false;
-    }
+    // The keyring answers asynchronously on the main thread: hasClaudeKey follows when it has.
+    [](QPointer<Assistant> self) -> QCoro::Task<> {
+        const std::optional<QString> key = co_await readClaudeKey();
+        if (self && !self->m_keyAssigned) self->setHasClaudeKey(storedKey(key));
+    }(QPointer<Assistant>(this));
 }
 
 Assistant::~Assistant() {
@@ -189,6 +189,7 @@ void Assistant::setShortcutProblem(std::optional<QString> problem) {
 }
 
 void Assistant::setHasClaudeKey(bool has) {
+    m_keyAssigned = true;
     if (has == m_hasClaudeKey) return;
     m_hasClaudeKey = has;
     emit hasClaudeKeyChanged();

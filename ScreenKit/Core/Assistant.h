@@ -34,7 +34,8 @@ class Chat;
 class Assistant : public QObject {
     Q_OBJECT
 public:
-    // Loads the data file and reads whether a Claude key is stored; starts nothing.
+    // Loads the data file, and starts reading whether a Claude key is stored (hasClaudeKey() turns
+    // true when the keyring answered with one).
     explicit Assistant(QObject *parent = nullptr);
     ~Assistant() override;
 
@@ -183,6 +184,7 @@ private:
     int m_focusTick = 0;
     std::optional<QString> m_shortcutProblem;
     bool m_hasClaudeKey = false;
+    bool m_keyAssigned = false; // set by someone since construction: the first read's answer is stale
 
     std::optional<Platform::RunningApp> m_lastApp;
     bool m_notificationsOn = true;
