@@ -158,6 +158,7 @@ signals:
     void aiProblemChanged();
 
 private:
+    static QCoro::Task<> readKeyAtStart(QPointer<Assistant> self);
     static QCoro::Task<> runLook(QPointer<Assistant> self, std::optional<bool> whole);
     static QCoro::Task<> runAnswer(QPointer<Assistant> self, QUuid answerId, QString question,
                                    std::shared_ptr<Platform::Cancellation> cancel);

@@ -4,3 +4,5 @@ hvn_test(NAME tst_screen_chats SOURCES ScreenKit/tst_screen_chats.cpp servers/Fa
          LIBS ScreenKit LABELS unit TIMEOUT 120)
 hvn_test(NAME tst_screen_records SOURCES ScreenKit/tst_screen_records.cpp LIBS ScreenKit LABELS unit TIMEOUT 60
          ENV TZ=America/New_York)
+hvn_test(NAME tst_assistant SOURCES ScreenKit/tst_assistant.cpp ScreenKit/AssistantFixture.h
+         servers/FakeHttpServer.h LIBS ScreenKit LABELS integration TIMEOUT 180 ENV TZ=America/New_York)
