@@ -288,7 +288,8 @@ QCoro::Task<> Assistant::runLook(QPointer<Assistant> self, std::optional<bool> w
     std::optional<QString> problem;
     bool refused = false;
     try {
-        shot = co_await self->m_capturer(app, wholeScreen);
+        QCoro::Task<Shot> taking = self->m_capturer(app, wholeScreen);
+        shot = co_await std::move(taking);
     } catch (const CaptureError &e) {
         refused = e.kind() == CaptureError::Kind::NoPermission;
         problem = e.description();
@@ -456,7 +457,8 @@ QCoro::Task<> Assistant::runAnswer(QPointer<Assistant> self, QUuid answerId, QSt
     QString answer;
     std::exception_ptr error;
     try {
-        answer = co_await chat->send(question, update, token);
+        QCoro::Task<QString> sending = chat->send(question, update, token);
+        answer = co_await std::move(sending);
     } catch (...) {
         error = std::current_exception();
     }
