@@ -580,6 +580,12 @@ void Assistant::clearDone() {
     setData(std::move(data));
 }
 
+void Assistant::scheduleReminders() {
+    if (!m_notificationsOn) return;
+    for (const Todo &t : m_data.todos)
+        if (!t.done && t.remindAt) Notify::schedule(t.id, t.title, t.remindAt);
+}
+
 void Assistant::use(const Found &item) {
     switch (item.kind) {
     case Found::Kind::Link:

@@ -125,6 +125,9 @@ public:
     // Sets or (nullopt) removes the to-do's reminder.
     void remind(const QUuid &id, std::optional<QDateTime> at);
     void clearDone();
+    // Pending reminders don't outlive the process here: the tool calls this once at launch to hold
+    // again the reminder of every open to-do whose time is still to come.
+    void scheduleReminders();
     // Opens a link or address (http, https and plain mailto only), copies a phone number, and makes
     // a date a to-do with a reminder.
     void use(const Found &item);

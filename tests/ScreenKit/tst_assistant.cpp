@@ -566,6 +566,22 @@ private slots:
         QVERIFY(m->data().todos.isEmpty());
     }
 
+    // A new run holds again the reminders still to come of open to-dos, and no others.
+    void remindersAfterARestart() {
+        m->addTodo(QStringLiteral("Later"), std::nullopt, m_now.addSecs(3600));
+        m->addTodo(QStringLiteral("Done"), std::nullopt, m_now.addSecs(3600));
+        m->toggle(m->data().todos.at(1).id);
+        m->addTodo(QStringLiteral("Passed"), std::nullopt, m_now.addSecs(-60));
+        m->addTodo(QStringLiteral("None"));
+        Platform::NotificationScheduler::shared().removePrefixed(QString());
+        m = std::make_unique<Assistant>();
+        m->scheduleReminders();
+        const QList<Platform::NotificationRequest> pending =
+            Platform::NotificationScheduler::shared().pending();
+        QCOMPARE(pending.size(), 1);
+        QCOMPARE(pending.at(0).body, QStringLiteral("Later"));
+    }
+
     void notificationsOff() {
         m->setNotificationsOn(false);
         m->addTodo(QStringLiteral("Quiet"), std::nullopt, m_now.addSecs(600));
