@@ -131,9 +131,10 @@ void BM_LookMemory(benchmark::State &state) {
     }
 }
 
-BENCHMARK(BM_TesseractAlone)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_WholeLook)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-BENCHMARK(BM_LookMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Wall time: the look reads on the thread pool while the main thread waits.
+BENCHMARK(BM_TesseractAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_WholeLook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_LookMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -76,11 +76,9 @@ inline int paint(QPainter &painter, const QList<Panel> &list, int width, int top
 }
 
 inline QImage render(const QList<Panel> &list, int width = 1280) {
-    QImage probe(1, 1, QImage::Format_RGB32);
     int height = 0;
     {
-        QPainter measure(&probe);
-        QImage scratch(width, 4000, QImage::Format_RGB32);
+        QImage scratch(width, 1, QImage::Format_RGB32);
         QPainter p(&scratch);
         height = paint(p, list, width);
     }
