@@ -5,6 +5,7 @@
 #include "Platform/JsonReadError.h"
 #include "Platform/LocalModelError.h"
 #include "Platform/ModelHttp.h"
+#include "Platform/NetworkError.h"
 
 #include <QJsonDocument>
 
@@ -182,10 +183,14 @@ QCoro::Task<QString> stream(QJsonArray messages, std::function<void(const QStrin
     QString answer;
     QString refusal;
     QString finish;
+    bool done = false;
     while (const std::optional<QByteArray> line = co_await lines->nextLine()) {
         if (!line->startsWith("data:")) continue;
         const QByteArray data = line->mid(5).trimmed();
-        if (data == "[DONE]") break;
+        if (data == "[DONE]") {
+            done = true;
+            break;
+        }
         const QJsonObject event = readJson(data).toObject();
         if (event.contains(QStringLiteral("error"))) throw errorFrom(0, event);
         const QJsonObject choice = event.value(QStringLiteral("choices")).toArray().first().toObject();
@@ -200,6 +205,9 @@ QCoro::Task<QString> stream(QJsonArray messages, std::function<void(const QStrin
         const QJsonValue reason = choice.value(QStringLiteral("finish_reason"));
         if (reason.isString()) finish = reason.toString();
     }
+    // A connection that closes mid-answer can look like a clean end to the HTTP layer; a whole
+    // answer always ends with its finish reason or the done marker.
+    if (!done && finish.isEmpty()) throw NetworkError::failed(QStringLiteral("The answer broke off."));
     if (finish == QLatin1String("content_filter"))
         throw LocalModelError(Kind::guardrailViolation,
                               QStringLiteral("The model’s content filter stopped the answer."));
