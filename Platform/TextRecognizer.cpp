@@ -179,3 +179,7 @@ void TextRecognizer::release() {
 }
 
 } // namespace Platform
+
+// Its meta-object code here, not in the library's shared moc unit, which every program using any
+// of the library's QObjects links: one that never reads text then doesn't load Tesseract at start.
+#include "moc_TextRecognizer.cpp"

@@ -103,7 +103,8 @@ private slots:
             if (const auto m = needed.match(line); m.hasMatch()) linked << m.captured(1);
         QVERIFY(linked.contains(QStringLiteral("libQt6Core.so.6")));
         // The compiler's and the system's own runtime.
-        static const QStringList system{"libc.so", "libm.so", "libstdc++.so", "libgcc_s.so", "ld-linux"};
+        static const QStringList system{"libc.so",     "libm.so",    "libstdc++.so",
+                                        "libgcc_s.so", "libgomp.so", "ld-linux"};
 
         const QString text = Hub::legalText();
         const auto claims = [](const Credit &c, const QString &so) {
