@@ -80,10 +80,9 @@ QCoro::Task<> CalendarFeed::syncIfDue() {
     const quint64 generation = m_generation;
     // Most students never connect a calendar: their app shouldn't load the keyring's libraries for
     // the six-hourly question. A connected one always has a feed state, and asks the keyring.
-    if (m_store && !m_store->data().feed && !co_await FeedLink::mayBeStored()) {
-        if (self && generation == m_generation) setConnected(false);
-        co_return;
-    }
+    // (Nothing to tell the connected state either: it starts as not connected, and a connected
+    // feed state never takes this way.)
+    if (m_store && !m_store->data().feed && !co_await FeedLink::mayBeStored()) co_return;
     const std::optional<QString> link = co_await FeedLink::get();
     // A disconnect meanwhile has the last word on whether a link is stored.
     if (!self || generation != m_generation) co_return;

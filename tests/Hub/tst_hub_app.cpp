@@ -56,8 +56,8 @@ private slots:
         QVERIFY(m_delegate->menuBar()->item()->toolTip().startsWith("Geometry · 12m\n"));
     }
 
-    // With no calendar connected and no keyring on the bus, starting the school tool (and its
-    // feed) loads no keyring library.
+    // With no calendar connected and no keyring on the bus, starting the app with the school tool
+    // (and its feed) loads no keyring library.
     void noKeyringLoadedAtStart() {
         QVERIFY(Bellquill::isRunning());
         QTest::qWait(500); // the feed's first check has run by then
@@ -66,6 +66,8 @@ private slots:
         const QByteArray mapped = maps.readAll();
         QVERIFY(mapped.contains("libQt6Core"));
         QVERIFY(!mapped.contains("libsecret"));
+        // Nor text recognition, which only the screen tool's reading needs.
+        QVERIFY(!mapped.contains("libtesseract"));
     }
 
     void repeatedTitleChangesNothing() {
