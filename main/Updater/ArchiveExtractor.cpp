@@ -42,6 +42,8 @@ bool linkStaysInside(const QString &entryPath, const QString &target) {
     QStringList at = entryPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (at.isEmpty()) return false;
     at.removeLast(); // the link's own name
+    // A link beside the top-level folder belongs to no app folder.
+    if (at.isEmpty()) return false;
     for (const QString &part : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         if (part == QLatin1String(".")) continue;
         if (part == QLatin1String("..")) {

@@ -609,18 +609,19 @@ void Updater::install(std::optional<bool> relaunch) {
 }
 
 std::optional<QString> Updater::installProblem() const {
-    const QString name = appName();
+    return installProblemAt(bundle(), appName());
+}
+
+std::optional<QString> Updater::installProblemAt(const std::optional<QString> &bundle, const QString &name) {
     const QString cannot = QStringLiteral("Your computer doesn’t let ") + name +
                            QStringLiteral(" replace itself in this folder. Download the new version from ") +
                            siteName() + QStringLiteral(" instead.");
-    const auto b = bundle();
-    if (!b) return cannot;
-    if (b->startsWith(QStringLiteral("/media/")) || b->startsWith(QStringLiteral("/run/media/")))
+    if (!bundle) return cannot;
+    if (bundle->startsWith(QStringLiteral("/media/")) || bundle->startsWith(QStringLiteral("/run/media/")))
         return QStringLiteral("First drag ") + name +
-               QStringLiteral(
-                   " into your Applications folder in your home folder in Files and open it from there. "
-                   "Then it can update itself.");
-    const QFileInfo self(*b);
+               QStringLiteral(" into your Applications folder in your home folder in Files and open it from there. "
+                              "Then it can update itself.");
+    const QFileInfo self(*bundle);
     if (QFileInfo(self.absolutePath()).isWritable() && self.isWritable()) return std::nullopt;
     return cannot;
 }

@@ -120,6 +120,7 @@ public:
     void install(std::optional<bool> relaunch = std::nullopt);
     // Why this copy can't replace itself where it lies, or nullopt.
     std::optional<QString> installProblem() const;
+    static std::optional<QString> installProblemAt(const std::optional<QString> &bundle, const QString &appName);
     // The archive check and unpack beside `target` (blocking).
     static UpdateResult unpack(const QString &zip, const Release &release, const QString &bundleID,
                                const QString &target, const QByteArray &publicKey);
