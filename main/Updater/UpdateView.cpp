@@ -216,7 +216,8 @@ void UpdateView::rebuild() {
     }
 
     layout()->activate();
-    setFixedSize(width, layout()->totalHeightForWidth(width));
+    const int forWidth = layout()->totalHeightForWidth(width);
+    setFixedSize(width, forWidth > 0 ? forWidth : layout()->totalSizeHint().height());
 }
 
 QString UpdateView::title() const {

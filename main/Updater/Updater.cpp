@@ -1,6 +1,5 @@
 #include "main/Updater/Updater.h"
 
-#include "Platform/Background.h"
 #include "Platform/Defaults.h"
 #include "Platform/Env.h"
 #include "Platform/Notifications.h"
@@ -19,6 +18,7 @@
 #include "main/Updater/UpdaterEnv.h"
 
 #include <QApplication>
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QCoroTimer>
 #include <QDir>
@@ -31,8 +31,10 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QSslConfiguration>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -542,7 +544,14 @@ std::optional<QString> Updater::moveToApplications() {
             return copyFailed;
         QString trashed;
         if (destInfo.exists() || destInfo.isSymLink()) {
+            // Qt 6.4 moves into a folder relative to the working directory when it can't set up the
+            // home trash; make sure the trash's parent is there, and take a relative answer as failure.
+            QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
             if (!QFile::moveToTrash(dest, &trashed)) return replaceFailed;
+            if (QDir::isRelativePath(trashed)) {
+                QDir().rename(trashed, dest);
+                return replaceFailed;
+            }
         }
         if (!QDir().rename(copied, dest)) {
             if (!trashed.isEmpty()) QDir().rename(trashed, dest);
@@ -619,8 +628,9 @@ std::optional<QString> Updater::installProblemAt(const std::optional<QString> &b
     if (!bundle) return cannot;
     if (bundle->startsWith(QStringLiteral("/media/")) || bundle->startsWith(QStringLiteral("/run/media/")))
         return QStringLiteral("First drag ") + name +
-               QStringLiteral(" into your Applications folder in your home folder in Files and open it from there. "
-                              "Then it can update itself.");
+               QStringLiteral(
+                   " into your Applications folder in your home folder in Files and open it from there. "
+                   "Then it can update itself.");
     const QFileInfo self(*bundle);
     if (QFileInfo(self.absolutePath()).isWritable() && self.isWritable()) return std::nullopt;
     return cannot;
@@ -634,13 +644,15 @@ UpdateResult Updater::unpack(const QString &zip, const Release &release, const Q
 QCoro::Task<> Updater::download(Release release, bool relaunch) {
     setState(State::downloading(0));
     QPointer<Updater> self(this);
-    const UpdateResult fetched =
-        co_await ReleaseDownload::fetch(*m_nam, release.url, ReleaseDownload::Road::interactive,
-                                        m_setup.caCertificates, [self](double fraction) {
-                                            // A late report never overwrites installing or failed.
-                                            if (self && self->m_state.is(State::Kind::downloading))
-                                                self->setState(State::downloading(fraction));
-                                        });
+    // Tasks and closures are named locals, not temporaries inside co_await: g++ 12 destroys such
+    // temporaries twice in coroutines.
+    std::function<void(double)> progress = [self](double fraction) {
+        // A late report never overwrites installing or failed.
+        if (self && self->m_state.is(State::Kind::downloading)) self->setState(State::downloading(fraction));
+    };
+    QCoro::Task<UpdateResult> fetching = ReleaseDownload::fetch(
+        *m_nam, release.url, ReleaseDownload::Road::interactive, m_setup.caCertificates, std::move(progress));
+    const UpdateResult fetched = co_await std::move(fetching);
     if (!self) co_return;
     if (!fetched.ok()) {
         setState(State::failed(fetched.error->message()));
@@ -654,10 +666,8 @@ QCoro::Task<> Updater::download(Release release, bool relaunch) {
         setState(State::failed(*installProblem()));
         co_return;
     }
-    const QByteArray key = publicKey();
-    const QString zip = fetched.path;
-    const UpdateResult unpacked = co_await Platform::background(
-        [zip, release, id, t = *target, key] { return unpack(zip, release, id, t, key); });
+    QFuture<UpdateResult> unpacking = unpackInBackground(fetched.path, release, id, *target, publicKey());
+    const UpdateResult unpacked = co_await unpacking;
     if (!self) co_return;
     if (!unpacked.ok()) {
         setState(State::failed(unpacked.error->message()));
@@ -667,21 +677,26 @@ QCoro::Task<> Updater::download(Release release, bool relaunch) {
     swap(unpacked.path, relaunch, false);
 }
 
+QFuture<UpdateResult> Updater::unpackInBackground(QString zip, Release release, QString id, QString target,
+                                                  QByteArray key) {
+    return QtConcurrent::run(
+        [zip, release, id, target, key] { return unpack(zip, release, id, target, key); });
+}
+
 QCoro::Task<UpdateResult> Updater::prepare(Release release) {
     QPointer<Updater> self(this);
-    const UpdateResult fetched = co_await ReleaseDownload::fetch(
-        *m_nam, release.url, ReleaseDownload::Road::quiet, m_setup.caCertificates);
+    QCoro::Task<UpdateResult> fetching =
+        ReleaseDownload::fetch(*m_nam, release.url, ReleaseDownload::Road::quiet, m_setup.caCertificates);
+    const UpdateResult fetched = co_await std::move(fetching);
     if (!fetched.ok()) co_return fetched;
     const auto target = self ? bundle() : std::nullopt;
     if (!target) {
         QFile::remove(fetched.path);
         co_return UpdateResult::failure(ReleaseUnpacker::noRoom);
     }
-    const QString id = bundleID().value_or(QString());
-    const QByteArray key = publicKey();
-    const QString zip = fetched.path;
-    const UpdateResult unpacked = co_await Platform::background(
-        [zip, release, id, t = *target, key] { return unpack(zip, release, id, t, key); });
+    QFuture<UpdateResult> unpacking =
+        unpackInBackground(fetched.path, release, bundleID().value_or(QString()), *target, publicKey());
+    const UpdateResult unpacked = co_await unpacking;
     if (self && unpacked.ok()) m_freshFolders.insert(unpacked.folder);
     co_return unpacked;
 }

@@ -11,6 +11,7 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -120,7 +121,8 @@ public:
     void install(std::optional<bool> relaunch = std::nullopt);
     // Why this copy can't replace itself where it lies, or nullopt.
     std::optional<QString> installProblem() const;
-    static std::optional<QString> installProblemAt(const std::optional<QString> &bundle, const QString &appName);
+    static std::optional<QString> installProblemAt(const std::optional<QString> &bundle,
+                                                   const QString &appName);
     // The archive check and unpack beside `target` (blocking).
     static UpdateResult unpack(const QString &zip, const Release &release, const QString &bundleID,
                                const QString &target, const QByteArray &publicKey);
@@ -149,6 +151,8 @@ private:
     void offerMove();
     QCoro::Task<> selfTest();
     QCoro::Task<> download(Release release, bool relaunch);
+    static QFuture<UpdateResult> unpackInBackground(QString zip, Release release, QString id, QString target,
+                                                    QByteArray key);
     void swap(const QString &app, bool relaunch, bool quitting);
     void waitForQuietMoment();
     void remind(const Release &release);

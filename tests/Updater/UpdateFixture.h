@@ -155,7 +155,7 @@ inline bool makeBundle(const QString &folder, const QString &version,
     m.close();
     QFile exe(folder + "/bin/halvenor");
     if (!exe.open(QIODevice::WriteOnly)) return false;
-    exe.write("#!/bin/sh\nenv > \"$(dirname \"$0\")/../../relaunched-" + version.toUtf8() + ".env\"\n");
+    exe.write("#!/bin/sh\nenv > \"$(dirname \"$0\")/../../../relaunched-" + version.toUtf8() + ".env\"\n");
     exe.close();
     return exe.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
