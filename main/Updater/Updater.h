@@ -22,7 +22,7 @@
 
 class QNetworkAccessManager;
 class QTimer;
-class QWidget;
+#include <QWidget>
 
 namespace Halvenor {
 
