@@ -30,8 +30,9 @@ UpdateView::UpdateView(Updater &u, std::function<void()> close, QWidget *parent)
     row->addWidget(new HVNLogo(HVNLogoKind::Tile, 64, this), 0, Qt::AlignTop);
     m_column = new QVBoxLayout;
     m_column->setSpacing(9);
+    // Full width for the column (an aligned layout would shrink to its hint); a closing stretch
+    // keeps its items at the top beside the taller icon.
     row->addLayout(m_column, 1);
-    row->setAlignment(m_column, Qt::AlignTop);
 
     connect(&m_u, &Updater::stateChanged, this, &UpdateView::follow);
     connect(&m_u, &Updater::latestChanged, this, &UpdateView::follow);
@@ -215,9 +216,10 @@ void UpdateView::rebuild() {
         break;
     }
 
+    m_column->addStretch(1);
     layout()->activate();
-    const int forWidth = layout()->totalHeightForWidth(width);
-    setFixedSize(width, forWidth > 0 ? forWidth : layout()->totalSizeHint().height());
+    const int forWidth = layout()->totalHeightForWidth(fixedWidth);
+    setFixedSize(fixedWidth, forWidth > 0 ? forWidth : layout()->totalSizeHint().height());
 }
 
 QString UpdateView::title() const {

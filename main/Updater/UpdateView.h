@@ -20,7 +20,7 @@ class Updater;
 class UpdateView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int width = 460;
+    static constexpr int fixedWidth = 460;
 
     explicit UpdateView(
         Updater &u, std::function<void()> close = [] {}, QWidget *parent = nullptr);

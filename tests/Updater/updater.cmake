@@ -11,3 +11,4 @@ hvn_test(NAME tst_updater_e2e SOURCES Updater/tst_updater_e2e.cpp LIBS Qt6::Netw
          TIMEOUT 300)
 target_compile_definitions(tst_updater_e2e PRIVATE HVN_E2E_HOST="$<TARGET_FILE:updater_e2e_host>")
 add_dependencies(tst_updater_e2e updater_e2e_host halvenor)
+hvn_test(NAME tst_update_view SOURCES Updater/tst_update_view.cpp LIBS HalvenorUpdater LABELS unit gui TIMEOUT 120)
