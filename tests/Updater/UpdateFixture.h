@@ -155,7 +155,9 @@ inline bool makeBundle(const QString &folder, const QString &version,
     m.close();
     QFile exe(folder + "/bin/halvenor");
     if (!exe.open(QIODevice::WriteOnly)) return false;
-    exe.write("#!/bin/sh\nenv > \"$(dirname \"$0\")/../../../relaunched-" + version.toUtf8() + ".env\"\n");
+    // Written aside and renamed, so a test that sees the file sees all of it.
+    const QByteArray out = "\"$(dirname \"$0\")/../../../relaunched-" + version.toUtf8() + ".env";
+    exe.write("#!/bin/sh\nenv > " + out + ".part\" && mv " + out + ".part\" " + out + "\"\n");
     exe.close();
     return exe.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);

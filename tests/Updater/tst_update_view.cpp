@@ -275,6 +275,13 @@ private slots:
         withNotes.whatsNewButton()->click();
         QCOMPARE(listed->state(), State::downloading(0.2));
         QVERIFY(!listed->window());
+        // "Check for Updates…" during a download only brings the window forward.
+        withNotes.checkButton()->click();
+        QCOMPARE(listed->state(), State::downloading(0.2));
+        QVERIFY(listed->window()->isVisible());
+        QCOMPARE(listed->window()->findChild<UpdateView *>()->title(),
+                 QStringLiteral("Downloading Halvenor 1.5.0…"));
+        listed->window()->close();
         listed->setState(State::idle());
         withNotes.whatsNewButton()->click();
         QCOMPARE(listed->state(), State::whatsNew());
