@@ -83,7 +83,13 @@ QCoro::Task<> CalendarFeed::syncIfDue() {
     // (Nothing to tell the connected state either: it starts as not connected, and a connected
     // feed state never takes this way.)
     if (m_store && !m_store->data().feed && !co_await FeedLink::mayBeStored()) co_return;
-    const std::optional<QString> link = co_await FeedLink::get();
+    std::optional<QString> link;
+    try {
+        link = co_await FeedLink::read();
+    } catch (const Platform::KeychainError &) {
+        // A locked keyring says nothing about whether a link is stored: keep what we know.
+        co_return;
+    }
     // A disconnect meanwhile has the last word on whether a link is stored.
     if (!self || generation != m_generation) co_return;
     setConnected(link.has_value());
@@ -113,7 +119,12 @@ QCoro::Task<> CalendarFeed::sync() {
         if (self) setSyncing(false);
     });
     const quint64 generation = m_generation;
-    const std::optional<QString> stored = co_await FeedLink::get();
+    std::optional<QString> stored;
+    try {
+        stored = co_await FeedLink::read();
+    } catch (const Platform::KeychainError &) {
+        co_return; // a locked keyring: the link may well be there
+    }
     if (!self || generation != m_generation) co_return;
     setConnected(stored.has_value());
     if (!stored) co_return;

@@ -71,11 +71,15 @@ QCoro::Task<bool> mayBeStored() {
     co_return !unlocked.isEmpty() || !locked.isEmpty();
 }
 
+QCoro::Task<std::optional<QString>> read() {
+    std::optional<QString> link = co_await Platform::Keychain::get(service, account);
+    if (link && link->isEmpty()) link.reset(); // an empty item (another client's) is no link
+    co_return link;
+}
+
 QCoro::Task<std::optional<QString>> get() {
     try {
-        std::optional<QString> link = co_await Platform::Keychain::get(service, account);
-        if (link && link->isEmpty()) link.reset(); // an empty item (another client's) is no link
-        co_return link;
+        co_return co_await read();
     } catch (const Platform::KeychainError &) {
         co_return std::nullopt;
     }

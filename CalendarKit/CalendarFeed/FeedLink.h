@@ -19,6 +19,9 @@ std::optional<QUrl> parseStored(const QString &stored);
 // The stored link; nullopt when there is none or the keyring can't be asked (silently). Awaited
 // on the main thread: nothing else runs inside the call.
 QCoro::Task<std::optional<QString>> get();
+// As get(), but a keyring that can't answer (locked, refused) throws its KeychainError, so a
+// caller can tell that from no link.
+QCoro::Task<std::optional<QString>> read();
 // false only when the desktop's secret service says, without the keyring library, that it holds
 // no link under our names (or there is no secret service nor KWallet at all): then get() would find
 // nothing. true whenever a link may be there, locked or not. A keyring that files items under other
