@@ -2,6 +2,7 @@
 // The hub's one tray item: the logo, the school countdown title kept as the item's title and
 // shown in its tooltip, a left click that opens the hub, and a right-click menu built afresh
 // from the switches each time it opens.
+#include "ThemeKit/Dropdown/HVNDropdown.h"
 #include "main/Hub/HubPage.h"
 
 #include <QObject>
@@ -31,6 +32,14 @@ public:
     void buildMenu(QMenu *menu);
     // Each tool's own menu for the submenus; empty until set (the app points them at the facades).
     std::function<QMenu *(QWidget *)> bellquillMenu;
+    std::function<QMenu *(QWidget *)> inkwrenMenu;
+    std::function<QMenu *(QWidget *)> glintaraMenu;
+
+    // A plain click: the pop-up opens under the item, or closes when open.
+    void togglePopup();
+    // The same under a given screen rectangle (where the tray host tells the item's place).
+    void popupAt(const QRectF &anchor);
+    ThemeKit::HVNDropdown *dropdown() const { return m_dropdown; }
 
     static constexpr const char *tooltip = "Halvenor: click for Bellquill and Inkwren, right-click for more";
 
@@ -41,7 +50,10 @@ private:
     Hub &m_hub;
     std::function<void(HubPage)> m_openPage;
     QSystemTrayIcon *m_item = nullptr;
+    ThemeKit::HVNDropdown::Content popupContent();
+
     QMenu *m_menu = nullptr;
+    ThemeKit::HVNDropdown *m_dropdown = nullptr;
     QString m_title;
 };
 
