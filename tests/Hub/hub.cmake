@@ -13,3 +13,6 @@ add_dependencies(tst_hub_app hvn_notify_server)
 add_test(NAME halvenor_starts COMMAND ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh $<TARGET_FILE:halvenor>)
 set_tests_properties(halvenor_starts PROPERTIES TIMEOUT 30 LABELS gui
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HVN_QUIT_AFTER_START=1")
+# The pop-up, the pages and the old-apps offer, offscreen on a private bus with a fresh HOME.
+hvn_test(NAME tst_hub_views SOURCES Hub/tst_hub_views.cpp LIBS HalvenorHub LABELS gui TIMEOUT 120
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)
