@@ -5,6 +5,7 @@
 #include "ThemeKit/SymbolTable.h"
 #include "main/Hub/Hub.h"
 #include "main/Hub/HubMenuView.h"
+#include "main/Hub/StatusNotifierItem.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -37,7 +38,26 @@ static QIcon logoIcon() {
 }
 
 void HubMenuBar::start() {
-    if (m_item) return;
+    if (m_item || m_sni) return;
+    if (StatusNotifierItem::hostAvailable()) {
+        auto *sni = new StatusNotifierItem(QDBusConnection::sessionBus(), this);
+        sni->setIcon(logoIcon());
+        sni->setToolTip(QStringLiteral("Halvenor"), QString::fromUtf8(tooltip));
+        sni->buildMenu = [this](QMenu *menu) {
+            m_dropdown->close();
+            buildMenu(menu);
+        };
+        sni->activate = [this](QPoint at) {
+            // Hosts that don't tell where the item is send (0, 0): the pointer stands in.
+            const QPoint anchor = at.isNull() ? QCursor::pos() : at;
+            popupAt(QRectF(anchor, QSizeF(1, 1)));
+        };
+        if (sni->start()) {
+            m_sni = sni;
+            return;
+        }
+        delete sni; // no usable host after all: the plain tray icon
+    }
     m_item = new QSystemTrayIcon(logoIcon(), this);
     m_item->setToolTip(QString::fromUtf8(tooltip));
     m_menu = new QMenu;
@@ -93,6 +113,11 @@ void HubMenuBar::popupAt(const QRectF &anchor) {
 void HubMenuBar::setTitle(const QString &title) {
     if (title == m_title) return;
     m_title = title;
+    if (m_sni) {
+        const QString shown = title.trimmed();
+        m_sni->setLabel(title);
+        m_sni->setToolTip(shown.isEmpty() ? QStringLiteral("Halvenor") : shown, QString::fromUtf8(tooltip));
+    }
     if (m_item) {
         const QString shown = title.trimmed();
         m_item->setToolTip(shown.isEmpty() ? QString::fromUtf8(tooltip)

@@ -15,6 +15,7 @@ class QSystemTrayIcon;
 namespace Halvenor {
 
 class Hub;
+class StatusNotifierItem;
 
 class HubMenuBar : public QObject {
     Q_OBJECT
@@ -26,7 +27,10 @@ public:
     // A title differing from the current one replaces it; an equal one changes nothing.
     void setTitle(const QString &title);
     QString title() const { return m_title; }
+    // The plain tray icon, used where no StatusNotifierItem host runs.
     QSystemTrayIcon *item() const { return m_item; }
+    // The item served on the bus, where a host runs.
+    StatusNotifierItem *statusNotifierItem() const { return m_sni; }
 
     // Fills a menu with the entries for the switches of this moment.
     void buildMenu(QMenu *menu);
@@ -50,6 +54,7 @@ private:
     Hub &m_hub;
     std::function<void(HubPage)> m_openPage;
     QSystemTrayIcon *m_item = nullptr;
+    StatusNotifierItem *m_sni = nullptr;
     ThemeKit::HVNDropdown::Content popupContent();
 
     QMenu *m_menu = nullptr;

@@ -23,3 +23,5 @@ target_compile_definitions(tst_hub_snapshots PRIVATE HVN_APP="$<TARGET_FILE:halv
 add_dependencies(tst_hub_snapshots halvenor)
 hvn_test(NAME tst_old_apps SOURCES Hub/tst_old_apps.cpp LIBS HalvenorHub LABELS unit
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)
+hvn_test(NAME tst_hub_tray SOURCES Hub/tst_hub_tray.cpp LIBS HalvenorHub LABELS gui integration TIMEOUT 120
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)
