@@ -15,6 +15,7 @@
 #include "main/Hub/ScreenToolLink.h"
 #include "main/Hub/SingleInstance.h"
 #include "main/Hub/Site.h"
+#include "main/Updater/Updater.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -55,6 +56,9 @@ std::optional<int> HubDelegate::launch() {
     m_instance = new SingleInstance(QString(), this);
     if (!m_instance->claim()) return 0;
     connect(m_instance, &SingleInstance::activateRequested, this, [this] { show(m_hub.page()); });
+
+    Updater::manualOnly = true;
+    Updater::shared().start(QStringLiteral("halvenor-2"));
 
     QPointer<HubDelegate> self(this);
     auto opener = [self](HubPage page) {
