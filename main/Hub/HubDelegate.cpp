@@ -13,8 +13,10 @@
 #include "main/Hub/HubWindow.h"
 #include "main/Hub/OldApps.h"
 #include "main/Hub/ScreenToolLink.h"
+#include "main/Hub/SettingsPage.h"
 #include "main/Hub/SingleInstance.h"
 #include "main/Hub/Site.h"
+#include "main/Updater/UpdateSettings.h"
 #include "main/Updater/Updater.h"
 
 #include <QApplication>
@@ -41,6 +43,9 @@ HubDelegate::~HubDelegate() {
 std::optional<int> HubDelegate::launch() {
     Theme::shared().apply();
     if (Bellquill::runTests()) return Bellquill::testExitStatus();
+    // The updater behind every "Check for Updates…" and the settings page's updates section.
+    m_hub.checkForUpdates = [] { Updater::shared().checkNow(); };
+    SettingsPage::updateSection = [](QWidget *parent) { return new UpdateSettings(parent); };
     // Before the one-copy check, so a snapshot run works while the app runs.
     if (qEnvironmentVariableIsSet("HVN_HUB_SNAPSHOT_DIR")) {
         HubSnapshots::run(qEnvironmentVariable("HVN_HUB_SNAPSHOT_DIR"));
@@ -94,6 +99,7 @@ std::optional<int> HubDelegate::launch() {
     if (m_hub.isOn(HubPage::calendar)) Bellquill::start();
 
     m_router = new HubRouter(this);
+    m_router->whatsNew = [] { Updater::shared().showWhatsNew(); };
     if (Hub::aiToolsWork()) {
         Inkwren::openHub = opener(HubPage::email);
         Inkwren::checkForUpdates = checkForUpdates;

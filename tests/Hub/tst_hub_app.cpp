@@ -166,7 +166,7 @@ private slots:
             QVERIFY(!menu.actions().at(i)->menu()->actions().isEmpty());
         }
         if (!school) QCOMPARE(m_delegate->menuBar()->title(), QString()); // the countdown leaves the tray
-        QVERIFY(!menu.actions().at(items.indexOf("Check for Updates…"))->isEnabled()); // no updater here
+        QVERIFY(menu.actions().at(items.indexOf("Check for Updates…"))->isEnabled());
         hub.set(HubPage::calendar, true);
         hub.set(HubPage::email, true);
         QCOMPARE(m_delegate->menuBar()->title(), QStringLiteral(" Geometry · 12m"));
