@@ -40,6 +40,26 @@ const QDBusArgument &operator>>(const QDBusArgument &arg, SniPixmap &p) {
     arg.endStructure();
     return arg;
 }
+// One menu entry's properties, as GetGroupProperties answers them.
+struct SniMenuProps {
+    int id = 0;
+    QVariantMap properties;
+};
+using SniMenuPropsList = QList<SniMenuProps>;
+
+QDBusArgument &operator<<(QDBusArgument &arg, const SniMenuProps &p) {
+    arg.beginStructure();
+    arg << p.id << p.properties;
+    arg.endStructure();
+    return arg;
+}
+const QDBusArgument &operator>>(const QDBusArgument &arg, SniMenuProps &p) {
+    arg.beginStructure();
+    arg >> p.id >> p.properties;
+    arg.endStructure();
+    return arg;
+}
+
 QDBusArgument &operator<<(QDBusArgument &arg, const SniToolTip &t) {
     arg.beginStructure();
     arg << t.iconName << t.pixmaps << t.title << t.body;
@@ -57,6 +77,7 @@ const QDBusArgument &operator>>(const QDBusArgument &arg, SniToolTip &t) {
 
 Q_DECLARE_METATYPE(SniPixmap)
 Q_DECLARE_METATYPE(SniToolTip)
+Q_DECLARE_METATYPE(SniMenuProps)
 
 namespace Halvenor {
 
@@ -92,6 +113,8 @@ void registerTypes() {
     qDBusRegisterMetaType<SniPixmap>();
     qDBusRegisterMetaType<SniPixmaps>();
     qDBusRegisterMetaType<SniToolTip>();
+    qDBusRegisterMetaType<SniMenuProps>();
+    qDBusRegisterMetaType<SniMenuPropsList>();
 }
 
 } // namespace
@@ -274,6 +297,14 @@ bool StatusNotifierItem::handleMessage(const QDBusMessage &message, const QDBusC
         reply({m_revision, layout});
         return true;
     }
+    if (member == QLatin1String("GetGroupProperties") && !args.isEmpty()) {
+        if (!m_menu) rebuildMenu();
+        SniMenuPropsList out;
+        for (int id : qdbus_cast<QList<int>>(args.at(0)))
+            if (QAction *action = m_actions.value(id)) out.append({id, propertiesOf(action)});
+        reply({QVariant::fromValue(out)});
+        return true;
+    }
     if (member == QLatin1String("Event") && args.size() >= 2) {
         const int id = args.at(0).toInt();
         if (args.at(1).toString() == QLatin1String("clicked")) {
@@ -305,6 +336,7 @@ QString StatusNotifierItem::introspect(const QString &path) const {
 <method name="GetLayout"><arg type="i" direction="in"/><arg type="i" direction="in"/><arg type="as" direction="in"/>
 <arg type="u" direction="out"/><arg type="(ia{sv}av)" direction="out"/></method>
 <method name="Event"><arg type="i" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="in"/><arg type="u" direction="in"/></method>
+<method name="GetGroupProperties"><arg type="ai" direction="in"/><arg type="as" direction="in"/><arg type="a(ia{sv})" direction="out"/></method>
 <method name="AboutToShow"><arg type="i" direction="in"/><arg type="b" direction="out"/></method>
 <signal name="LayoutUpdated"><arg type="u"/><arg type="i"/></signal>
 </interface>)X");

@@ -153,6 +153,20 @@ private slots:
         QCOMPARE(labels(root), items);
         for (const Node &c : root.children)
             if (c.props.contains("children-display")) QCOMPARE(labels(c), QStringList{"Tool entry"});
+        // Hosts may ask for entries' properties by id as well.
+        const QDBusMessage group =
+            call(StatusNotifierItem::menuPath, QStringLiteral("com.canonical.dbusmenu"),
+                 QStringLiteral("GetGroupProperties"),
+                 {QVariant::fromValue(QList<int>{root.children.first().id}), QStringList()});
+        const QDBusArgument list = group.arguments().value(0).value<QDBusArgument>();
+        list.beginArray();
+        int id = 0;
+        QVariantMap props;
+        list.beginStructure();
+        list >> id >> props;
+        list.endStructure();
+        QCOMPARE(id, root.children.first().id);
+        QCOMPARE(props.value("label").toString(), QStringLiteral("Open Halvenor"));
         // Without an updater its entry can't be chosen.
         QCOMPARE(root.children.at(items.indexOf("Check for Updates…")).props.value("enabled", true).toBool(),
                  false);
