@@ -46,7 +46,9 @@ void settle(int ms) {
 
 } // namespace
 
-void run(const QString &dir) {
+void run(const QString &given) {
+    // An empty folder means the current one, never the file system's root.
+    const QString dir = given.isEmpty() ? QStringLiteral(".") : given;
     QDir().mkpath(dir);
     Hub &hub = Hub::shared();
     auto path = [&dir](const QString &name) {
@@ -71,10 +73,11 @@ void run(const QString &dir) {
         HVNSnapshot::save(window.get(), QSizeF(1180, 820), path(QStringLiteral("window-") + id(page)));
     }
     menuShots(dir);
-    say(QStringLiteral("hub snapshots saved in ") + dir);
+    say(QStringLiteral("hub snapshots saved in ") + given);
 }
 
-void menuShots(const QString &dir) {
+void menuShots(const QString &given) {
+    const QString dir = given.isEmpty() ? QStringLiteral(".") : given;
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect frame = screen->geometry();

@@ -15,8 +15,9 @@ class TstHubSnapshots : public QObject {
 
     QString conf() const { return m_tmp.filePath(QStringLiteral("config/halvenor/Halvenor.conf")); }
 
-    QString runApp(const QString &dir) {
+    QString runApp(const QString &dir, const QString &workingDir = {}) {
         QProcess app;
+        if (!workingDir.isEmpty()) app.setWorkingDirectory(workingDir);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HVN_HUB_SNAPSHOT_DIR"), dir);
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_tmp.filePath(QStringLiteral("config")));
@@ -64,6 +65,14 @@ private slots:
         QSettings after(conf(), QSettings::IniFormat);
         QCOMPARE(after.value(QStringLiteral("hvnMenuTab")).toString(), storedTab);
         QCOMPARE(after.contains(QStringLiteral("hvnMenuTab")), !storedTab.isEmpty());
+    }
+
+    void emptyFolderMeansTheCurrentOne() {
+        const QString here = m_tmp.filePath(QStringLiteral("here"));
+        QVERIFY(QDir().mkpath(here));
+        const QStringList lines = runApp(QString(), here).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.value(2), QStringLiteral("hub snapshots saved in "));
+        QCOMPARE(QDir(here).entryList(QDir::Files).size(), 9);
     }
 };
 
