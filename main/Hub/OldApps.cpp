@@ -1,12 +1,13 @@
 #include "main/Hub/OldApps.h"
 
 #include "Platform/Defaults.h"
+#include "main/Updater/AppBundle.h"
+#include "main/Updater/BundleManifest.h"
+#include "main/Updater/Updater.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
 #include <csignal>
@@ -26,15 +27,6 @@ const QList<Former> formers = {
     {QStringLiteral("com.halvenor.glintara"), QStringLiteral("1.1.3")},
 };
 
-QJsonObject manifestFor(const QString &executable) {
-    const QFileInfo exe(executable);
-    QDir bin = exe.absoluteDir();
-    if (bin.dirName() != QLatin1String("bin") || !bin.cdUp()) return {};
-    QFile file(bin.filePath(QStringLiteral("manifest.json")));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
 } // namespace
 
 std::function<bool()> ask = [] {
@@ -51,12 +43,7 @@ std::function<bool()> ask = [] {
 std::function<void(qint64)> requestQuit = [](qint64 pid) { ::kill(static_cast<pid_t>(pid), SIGTERM); };
 
 bool isNewer(const QString &a, const QString &b) {
-    const QStringList pa = a.split(QLatin1Char('.')), pb = b.split(QLatin1Char('.'));
-    for (int i = 0; i < qMax(pa.size(), pb.size()); ++i) {
-        const int x = pa.value(i).toInt(), y = pb.value(i).toInt();
-        if (x != y) return x > y;
-    }
-    return false;
+    return Updater::isNewer(a, b);
 }
 
 QList<Found> find(const QString &procRoot) {
@@ -68,13 +55,14 @@ QList<Found> find(const QString &procRoot) {
         if (!numeric) continue;
         const QString exe = QFileInfo(proc.filePath(entry + QStringLiteral("/exe"))).symLinkTarget();
         if (exe.isEmpty()) continue;
-        const QJsonObject manifest = manifestFor(exe);
-        const QString identifier = manifest.value(QStringLiteral("identifier")).toString();
+        const std::optional<QString> bundle = AppBundle::forExecutable(exe);
+        if (!bundle) continue;
+        const std::optional<BundleManifest> manifest = BundleManifest::read(*bundle);
+        if (!manifest || !manifest->identifier) continue;
         for (const Former &former : formers) {
-            if (identifier != former.identifier) continue;
-            const QJsonValue v = manifest.value(QStringLiteral("version"));
-            const QString version = v.isString() ? v.toString() : QStringLiteral("0");
-            if (isNewer(former.threshold, version)) out.append({pid, identifier, version});
+            if (*manifest->identifier != former.identifier) continue;
+            const QString version = manifest->version.value_or(QStringLiteral("0"));
+            if (isNewer(former.threshold, version)) out.append({pid, former.identifier, version});
         }
     }
     return out;

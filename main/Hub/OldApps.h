@@ -19,7 +19,7 @@ inline const QString askedKey = QStringLiteral("hubAskedOldApps");
 
 // The running old copies; `procRoot` is the process table (tests give their own).
 QList<Found> find(const QString &procRoot = QStringLiteral("/proc"));
-// Whether dotted version `a` is newer than `b` (missing parts count as 0; non-numbers as 0).
+// Whether dotted version `a` is newer than `b`, as the updater compares them.
 bool isNewer(const QString &a, const QString &b);
 
 // Asks the user (true: quit them). Tests replace it; the app shows a modal alert.
