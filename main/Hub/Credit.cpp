@@ -50,6 +50,7 @@ const QList<Credit> &Credit::all() {
         library(QStringLiteral("OpenSSL"), QStringLiteral("Apache 2.0"),
                 {QStringLiteral("libcrypto."), QStringLiteral("libssl.")}),
         library(QStringLiteral("libarchive"), QStringLiteral("BSD"), {QStringLiteral("libarchive.")}),
+        library(QStringLiteral("Tesseract"), QStringLiteral("Apache 2.0"), {QStringLiteral("libtesseract")}),
         asset(QStringLiteral("the typeface"), QStringLiteral("Inter"), QStringLiteral("Rasmus Andersson"),
               QStringLiteral("SIL Open Font License 1.1"), QStringLiteral(":/hvn/fonts/Inter-LICENSE.txt")),
         asset(QStringLiteral("the symbols of"), QStringLiteral("Tabler Icons"), QStringLiteral("Paweł Kuna"),

@@ -29,7 +29,9 @@ bool Hub::isOn(HubPage page) const {
 void Hub::set(HubPage page, bool on) {
     Platform::Defaults::setValue(switchKey(page), on);
     m_on.insert(id(page), on);
-    if (const auto it = m_actions.constFind(id(page)); it != m_actions.cend()) {
+    const bool needsNewer = page == HubPage::email || page == HubPage::screen;
+    const auto it = m_actions.constFind(id(page));
+    if (it != m_actions.cend() && (!needsNewer || aiToolsWork())) {
         if (on && it->start) it->start();
         if (it->setMenuBarVisible) it->setMenuBarVisible(on);
     }
@@ -38,6 +40,16 @@ void Hub::set(HubPage page, bool on) {
 
 void Hub::setToolActions(HubPage page, ToolActions actions) {
     m_actions.insert(id(page), std::move(actions));
+}
+
+static bool s_aiToolsWork = true;
+
+bool Hub::aiToolsWork() {
+    return s_aiToolsWork;
+}
+
+void Hub::setAiToolsWorkForTest(bool works) {
+    s_aiToolsWork = works;
 }
 
 QString Hub::version() {

@@ -22,8 +22,10 @@ public:
     // Stores the switch and acts on the tool at once (switching off never stops a tool).
     void set(HubPage page, bool on);
 
-    // The mail and screen tools need no particular system version here.
-    static bool aiToolsWork() { return true; }
+    // Whether the mail and screen tools run on this system: always in the product; tests turn it
+    // off to reach what an older system shows.
+    static bool aiToolsWork();
+    static void setAiToolsWorkForTest(bool works);
     static QString version();
     static QString legalText();
 
@@ -33,6 +35,9 @@ public:
         std::function<void(bool)> setMenuBarVisible;
     };
     void setToolActions(HubPage page, ToolActions actions);
+
+    // The app's manual update check; empty while no updater is built in (its buttons are then off).
+    std::function<void()> checkForUpdates;
 
 signals:
     void pageChanged(Halvenor::HubPage page);

@@ -1,15 +1,23 @@
 #include "main/Hub/HubDelegate.h"
 
 #include "CalendarKit/App/BellquillTool.h"
+#include "EmailKit/App/InkwrenTool.h"
 #include "Platform/NotificationRouter.h"
 #include "ThemeKit/Dropdown/HVNMenuItem.h"
 #include "ThemeKit/HVNLogo.h"
 #include "ThemeKit/Theme.h"
 #include "main/Hub/Hub.h"
 #include "main/Hub/HubMenuBar.h"
+#include "main/Hub/HubPages.h"
+#include "main/Hub/HubRouter.h"
+#include "main/Hub/HubSnapshots.h"
 #include "main/Hub/HubWindow.h"
+#include "main/Hub/OldApps.h"
+#include "main/Hub/ScreenToolLink.h"
+#include "main/Hub/SettingsPage.h"
 #include "main/Hub/SingleInstance.h"
 #include "main/Hub/Site.h"
+#include "main/Updater/UpdateSettings.h"
 #include "main/Updater/Updater.h"
 
 #include <QApplication>
@@ -21,6 +29,7 @@
 
 using namespace ThemeKit;
 namespace Bellquill = CalendarKit::BellquillTool;
+namespace Inkwren = EmailKit::InkwrenTool;
 
 namespace Halvenor {
 
@@ -37,6 +46,20 @@ std::optional<int> HubDelegate::launch() {
     if (Bellquill::runTests()) return Bellquill::testExitStatus();
     // Window frames, the task bar and the About box show it.
     QApplication::setWindowIcon(HVNLogo::appIcon());
+    // The updater behind every "Check for Updates…" and the settings page's updates section.
+    m_hub.checkForUpdates = [] { Updater::shared().checkNow(); };
+    SettingsPage::updateSection = [](QWidget *parent) { return new UpdateSettings(parent); };
+    // Before the one-copy check, so a snapshot run works while the app runs.
+    if (qEnvironmentVariableIsSet("HVN_HUB_SNAPSHOT_DIR")) {
+        HubSnapshots::run(qEnvironmentVariable("HVN_HUB_SNAPSHOT_DIR"));
+        return 0;
+    }
+    ScreenToolLink &screen = ScreenToolLink::shared();
+    if (qEnvironmentVariableIsSet("GT_SNAPSHOT_DIR") && Hub::aiToolsWork() && screen.present()) {
+        // The screen tool's own start-up runs its test and snapshot modes.
+        screen.start();
+        return std::nullopt;
+    }
 
     m_instance = new SingleInstance(QString(), this);
     if (!m_instance->claim()) return 0;
@@ -46,6 +69,11 @@ std::optional<int> HubDelegate::launch() {
     Updater::shared().start(QStringLiteral("halvenor-2"));
 
     QPointer<HubDelegate> self(this);
+    auto opener = [self](HubPage page) {
+        return [self, page] {
+            if (self) self->show(page);
+        };
+    };
     m_menuBar = new HubMenuBar(
         m_hub,
         [self](HubPage page) {
@@ -53,27 +81,53 @@ std::optional<int> HubDelegate::launch() {
         },
         this);
     m_menuBar->bellquillMenu = [](QWidget *parent) { return Bellquill::menu(parent); };
+    m_menuBar->inkwrenMenu = [](QWidget *parent) { return Inkwren::menu(parent); };
+    m_menuBar->glintaraMenu = [](QWidget *parent) -> QMenu * {
+        const ScreenToolLink &link = ScreenToolLink::shared();
+        return link.menu ? link.menu(parent) : nullptr;
+    };
     m_menuBar->start();
 
     QPointer<HubMenuBar> item(m_menuBar);
     Bellquill::titleChanged = [item](const QString &title) {
         if (item) item->setTitle(title);
     };
-    Bellquill::openHub = [self] {
-        if (self) self->show(HubPage::calendar);
+    Bellquill::openHub = opener(HubPage::calendar);
+    auto checkForUpdates = [this] {
+        if (m_hub.checkForUpdates) m_hub.checkForUpdates();
     };
-    Bellquill::checkForUpdates = [] {}; // no updater in this build
+    Bellquill::checkForUpdates = checkForUpdates;
     m_hub.setToolActions(HubPage::calendar,
                          {[] { Bellquill::start(); }, [](bool on) { Bellquill::setMenuBarVisible(on); }});
     if (m_hub.isOn(HubPage::calendar)) Bellquill::start();
 
-    Platform::NotificationRouter::shared().setHandler(
-        QStringLiteral("bq-hw-"),
-        [](const Platform::NotificationResponse &response) {
-            if (Bellquill::ownsNotification(response.identifier)) Bellquill::openedNotification();
-        },
-        this);
+    m_router = new HubRouter(this);
+    m_router->whatsNew = [] { Updater::shared().showWhatsNew(); };
+    if (Hub::aiToolsWork()) {
+        Inkwren::openHub = opener(HubPage::email);
+        Inkwren::checkForUpdates = checkForUpdates;
+        screen.openHub = opener(HubPage::screen);
+        screen.checkForUpdates = checkForUpdates;
+        m_hub.setToolActions(HubPage::email,
+                             {[] { Inkwren::start(); }, [](bool on) { Inkwren::setMenuBarVisible(on); }});
+        QPointer<HubRouter> router(m_router);
+        m_hub.setToolActions(HubPage::screen, {[router] {
+                                                   const ScreenToolLink &link = ScreenToolLink::shared();
+                                                   if (link.start) link.start();
+                                                   // A late start keeps the hub's routing in charge.
+                                                   if (router) router->install();
+                                               },
+                                               [](bool on) {
+                                                   const ScreenToolLink &link = ScreenToolLink::shared();
+                                                   if (link.setMenuBarVisible) link.setMenuBarVisible(on);
+                                               }});
+        if (m_hub.isOn(HubPage::email)) Inkwren::start();
+        if (m_hub.isOn(HubPage::screen) && screen.start) screen.start();
+    }
+    // After the tools started, so the hub's routing replaces any a tool set up for itself.
+    m_router->install();
 
+    offerToQuitOldApps();
     show(m_hub.page());
     return std::nullopt;
 }
@@ -81,7 +135,7 @@ std::optional<int> HubDelegate::launch() {
 void HubDelegate::show(HubPage page) {
     m_hub.setPage(page);
     if (!m_window) {
-        m_window = new HubWindow(m_hub, {{HubPage::calendar, [] { return Bellquill::mainView(); }}});
+        m_window = new HubWindow(m_hub, hubPages(m_hub));
         installMainMenu(m_window);
     }
     m_window->show();
@@ -105,8 +159,14 @@ void HubDelegate::installMainMenu(QMainWindow *window) {
             if (self) self->about();
         },
         app));
-    QAction *updates = app->addAction(QStringLiteral("Check for Updates…"));
-    updates->setEnabled(false);
+    auto *updates = new HVNMenuItem(
+        QStringLiteral("Check for Updates…"),
+        [self] {
+            if (self && self->m_hub.checkForUpdates) self->m_hub.checkForUpdates();
+        },
+        app);
+    updates->setEnabled(bool(m_hub.checkForUpdates));
+    app->addAction(updates);
     app->addSeparator();
     app->addAction(
         new HVNMenuItem(QStringLiteral("Settings…"), QStringLiteral(","), go(HubPage::settings), app));
@@ -136,8 +196,6 @@ void HubDelegate::installMainMenu(QMainWindow *window) {
     QMenu *goMenu = bar->addMenu(QStringLiteral("Go"));
     const QList<HubPage> pages = allHubPages();
     for (int i = 0; i < pages.size(); ++i) {
-        // Pages this build has no view for are left out; the others keep their number.
-        if (!m_window || !m_window->hasPage(pages[i])) continue;
         goMenu->addAction(new HVNMenuItem(title(pages[i]), QString::number(i + 1), go(pages[i]), goMenu));
     }
 
@@ -154,6 +212,10 @@ void HubDelegate::installMainMenu(QMainWindow *window) {
         QStringLiteral("Terms of Service"), [] { Site::open(Site::terms); }, help));
     help->addAction(new HVNMenuItem(
         QStringLiteral("Privacy Policy"), [] { Site::open(Site::privacy); }, help));
+}
+
+void HubDelegate::offerToQuitOldApps() {
+    OldApps::offer();
 }
 
 void HubDelegate::about() {

@@ -16,6 +16,7 @@ namespace Halvenor {
 
 class Hub;
 class HubMenuBar;
+class HubRouter;
 class HubWindow;
 class SingleInstance;
 
@@ -35,6 +36,10 @@ public:
     Hub &hub() const { return m_hub; }
     HubWindow *window() const { return m_window; }
     HubMenuBar *menuBar() const { return m_menuBar; }
+    HubRouter *router() const { return m_router; }
+
+    // Once per user, when old separate copies of the mail or screen tool still run.
+    void offerToQuitOldApps();
 
 private:
     void installMainMenu(QMainWindow *window);
@@ -44,6 +49,7 @@ private:
     QPointer<HubWindow> m_window;
     HubMenuBar *m_menuBar = nullptr;
     SingleInstance *m_instance = nullptr;
+    HubRouter *m_router = nullptr;
 };
 
 } // namespace Halvenor

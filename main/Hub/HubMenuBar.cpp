@@ -4,10 +4,16 @@
 #include "ThemeKit/HVNLogo.h"
 #include "ThemeKit/SymbolTable.h"
 #include "main/Hub/Hub.h"
+#include "main/Hub/HubMenuView.h"
+#include "main/Hub/StatusNotifierItem.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QPointer>
+#include <QScreen>
 #include <QSystemTrayIcon>
 
 using namespace ThemeKit;
@@ -17,7 +23,8 @@ namespace Halvenor {
 HubMenuBar::HubMenuBar(Hub &hub, std::function<void(HubPage)> openPage, QObject *parent)
     : QObject(parent)
     , m_hub(hub)
-    , m_openPage(std::move(openPage)) {}
+    , m_openPage(std::move(openPage))
+    , m_dropdown(new HVNDropdown(380, this)) {}
 
 HubMenuBar::~HubMenuBar() {
     delete m_menu;
@@ -31,23 +38,86 @@ static QIcon logoIcon() {
 }
 
 void HubMenuBar::start() {
-    if (m_item) return;
+    if (m_item || m_sni) return;
+    if (StatusNotifierItem::hostAvailable()) {
+        auto *sni = new StatusNotifierItem(QDBusConnection::sessionBus(), this);
+        sni->setIcon(logoIcon());
+        sni->setToolTip(QStringLiteral("Halvenor"), QString::fromUtf8(tooltip));
+        sni->buildMenu = [this](QMenu *menu) {
+            m_dropdown->close();
+            buildMenu(menu);
+        };
+        sni->activate = [this](QPoint at) {
+            // Hosts that don't tell where the item is send (0, 0): the pointer stands in.
+            const QPoint anchor = at.isNull() ? QCursor::pos() : at;
+            popupAt(QRectF(anchor, QSizeF(1, 1)));
+        };
+        if (sni->start()) {
+            m_sni = sni;
+            return;
+        }
+        delete sni; // no usable host after all: the plain tray icon
+    }
     m_item = new QSystemTrayIcon(logoIcon(), this);
     m_item->setToolTip(QString::fromUtf8(tooltip));
     m_menu = new QMenu;
     // Built afresh on every opening so it follows the switches of that moment.
-    connect(m_menu, &QMenu::aboutToShow, this, [this] { buildMenu(m_menu); });
+    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        m_dropdown->close();
+        buildMenu(m_menu);
+    });
     buildMenu(m_menu);
     m_item->setContextMenu(m_menu);
     connect(m_item, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger) m_openPage(m_hub.page());
+        if (reason == QSystemTrayIcon::Trigger) togglePopup();
     });
     m_item->show();
+}
+
+HVNDropdown::Content HubMenuBar::popupContent() {
+    QPointer<HubMenuBar> self(this);
+    return [self]() -> QWidget * {
+        if (!self) return new QWidget;
+        auto close = [self] {
+            if (self) self->m_dropdown->close();
+        };
+        auto open = [self](HubPage page) {
+            if (!self) return;
+            self->m_dropdown->close();
+            self->m_openPage(page);
+        };
+        return new HubMenuView(self->m_hub, close, open);
+    };
+}
+
+void HubMenuBar::togglePopup() {
+    if (m_dropdown->isShown()) {
+        m_dropdown->close();
+        return;
+    }
+    if (m_item)
+        m_dropdown->toggle(m_item, popupContent());
+    else
+        m_dropdown->showIn(QRectF(QCursor::pos(), QSizeF(1, 1)), std::nullopt, nullptr, popupContent());
+}
+
+void HubMenuBar::popupAt(const QRectF &anchor) {
+    if (m_dropdown->isShown()) {
+        m_dropdown->close();
+        return;
+    }
+    QScreen *screen = QGuiApplication::screenAt(anchor.center().toPoint());
+    m_dropdown->show(anchor, screen ? screen : QGuiApplication::primaryScreen(), nullptr, popupContent());
 }
 
 void HubMenuBar::setTitle(const QString &title) {
     if (title == m_title) return;
     m_title = title;
+    if (m_sni) {
+        const QString shown = title.trimmed();
+        m_sni->setLabel(title);
+        m_sni->setToolTip(shown.isEmpty() ? QStringLiteral("Halvenor") : shown, QString::fromUtf8(tooltip));
+    }
     if (m_item) {
         const QString shown = title.trimmed();
         m_item->setToolTip(shown.isEmpty() ? QString::fromUtf8(tooltip)
@@ -64,17 +134,28 @@ void HubMenuBar::buildMenu(QMenu *menu) {
     menu->addAction(new HVNMenuItem(
         QStringLiteral("Open Halvenor"), [this] { m_openPage(HubPage::home); }, menu));
     menu->addSeparator();
-    if (m_hub.isOn(HubPage::calendar) && bellquillMenu) {
-        QMenu *sub = bellquillMenu(nullptr);
-        sub->setTitle(QStringLiteral("Bellquill"));
+    auto addTool = [&](HubPage page, const std::function<QMenu *(QWidget *)> &make) {
+        if (!m_hub.isOn(page) || !make) return;
+        if (page != HubPage::calendar && !Hub::aiToolsWork()) return;
+        QMenu *sub = make(nullptr);
+        if (!sub) return;
+        sub->setTitle(Halvenor::title(page));
         menu->addMenu(sub);
-    }
+    };
+    addTool(HubPage::calendar, bellquillMenu);
+    addTool(HubPage::email, inkwrenMenu);
+    addTool(HubPage::screen, glintaraMenu);
     menu->addSeparator();
     menu->addAction(new HVNMenuItem(
         QStringLiteral("Settings…"), [this] { m_openPage(HubPage::settings); }, menu));
-    // The updater comes later; its item is here and shows that it can't act yet.
-    QAction *updates = menu->addAction(QStringLiteral("Check for Updates…"));
-    updates->setEnabled(false);
+    auto *updates = new HVNMenuItem(
+        QStringLiteral("Check for Updates…"),
+        [this] {
+            if (m_hub.checkForUpdates) m_hub.checkForUpdates();
+        },
+        menu);
+    menu->addAction(updates);
+    updates->setEnabled(bool(m_hub.checkForUpdates));
     menu->addSeparator();
     QAction *quit = menu->addAction(QStringLiteral("Quit Halvenor"));
     quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));

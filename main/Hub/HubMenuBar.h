@@ -2,6 +2,7 @@
 // The hub's one tray item: the logo, the school countdown title kept as the item's title and
 // shown in its tooltip, a left click that opens the hub, and a right-click menu built afresh
 // from the switches each time it opens.
+#include "ThemeKit/Dropdown/HVNDropdown.h"
 #include "main/Hub/HubPage.h"
 
 #include <QObject>
@@ -14,6 +15,7 @@ class QSystemTrayIcon;
 namespace Halvenor {
 
 class Hub;
+class StatusNotifierItem;
 
 class HubMenuBar : public QObject {
     Q_OBJECT
@@ -25,12 +27,23 @@ public:
     // A title differing from the current one replaces it; an equal one changes nothing.
     void setTitle(const QString &title);
     QString title() const { return m_title; }
+    // The plain tray icon, used where no StatusNotifierItem host runs.
     QSystemTrayIcon *item() const { return m_item; }
+    // The item served on the bus, where a host runs.
+    StatusNotifierItem *statusNotifierItem() const { return m_sni; }
 
     // Fills a menu with the entries for the switches of this moment.
     void buildMenu(QMenu *menu);
     // Each tool's own menu for the submenus; empty until set (the app points them at the facades).
     std::function<QMenu *(QWidget *)> bellquillMenu;
+    std::function<QMenu *(QWidget *)> inkwrenMenu;
+    std::function<QMenu *(QWidget *)> glintaraMenu;
+
+    // A plain click: the pop-up opens under the item, or closes when open.
+    void togglePopup();
+    // The same under a given screen rectangle (where the tray host tells the item's place).
+    void popupAt(const QRectF &anchor);
+    ThemeKit::HVNDropdown *dropdown() const { return m_dropdown; }
 
     static constexpr const char *tooltip = "Halvenor: click for Bellquill and Inkwren, right-click for more";
 
@@ -41,7 +54,11 @@ private:
     Hub &m_hub;
     std::function<void(HubPage)> m_openPage;
     QSystemTrayIcon *m_item = nullptr;
+    StatusNotifierItem *m_sni = nullptr;
+    ThemeKit::HVNDropdown::Content popupContent();
+
     QMenu *m_menu = nullptr;
+    ThemeKit::HVNDropdown *m_dropdown = nullptr;
     QString m_title;
 };
 

@@ -230,6 +230,13 @@ QWidget *HubWindow::buildSidebar() {
 
 void HubWindow::showPage(HubPage page) {
     if (!hasPage(page) && !m_factories.isEmpty()) page = m_factories.first().first;
+    // The settings page is made anew at each visit, so it reads the login item again.
+    if (m_shown == HubPage::settings && page != HubPage::settings) {
+        if (QWidget *old = m_views.take(id(HubPage::settings))) {
+            m_stack->removeWidget(old);
+            old->deleteLater();
+        }
+    }
     m_shown = page;
     QWidget *view = m_views.value(id(page));
     if (!view) {

@@ -19,3 +19,15 @@ set_tests_properties(halvenor_starts PROPERTIES TIMEOUT 30 LABELS gui
 hvn_test(NAME tst_hub_window SOURCES Hub/tst_hub_window.cpp LIBS HalvenorHub LABELS integration gui TIMEOUT 120
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
+# The pop-up, the pages and the old-apps offer, offscreen on a private bus with a fresh HOME.
+hvn_test(NAME tst_hub_views SOURCES Hub/tst_hub_views.cpp LIBS HalvenorHub LABELS gui TIMEOUT 120
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)
+# The app's snapshot mode, run as a process: nine pictures, the two pop-up verdicts, the last line.
+hvn_test(NAME tst_hub_snapshots SOURCES Hub/tst_hub_snapshots.cpp LIBS Qt6::Widgets LABELS gui TIMEOUT 240
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)
+target_compile_definitions(tst_hub_snapshots PRIVATE HVN_APP="$<TARGET_FILE:halvenor>")
+add_dependencies(tst_hub_snapshots halvenor)
+hvn_test(NAME tst_old_apps SOURCES Hub/tst_old_apps.cpp LIBS HalvenorHub LABELS unit
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)
+hvn_test(NAME tst_hub_tray SOURCES Hub/tst_hub_tray.cpp LIBS HalvenorHub LABELS gui integration TIMEOUT 120
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)

@@ -73,6 +73,7 @@ private slots:
         m_delegate = new HubDelegate;
         QCOMPARE(m_delegate->launch(), std::nullopt);
         QVERIFY(QTest::qWaitForWindowExposed(m_delegate->window()));
+        m_delegate->show(HubPage::calendar);
     }
     void cleanupTestCase() { delete m_delegate; }
 

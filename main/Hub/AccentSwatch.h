@@ -1,0 +1,25 @@
+#pragma once
+// One accent's swatch on the settings page: a 20-point circle in the accent's highlight colour,
+// ringed while it is the chosen accent; choosing it makes it the app's accent.
+#include "ThemeKit/ThemeAccent.h"
+
+#include <QAbstractButton>
+
+namespace Halvenor {
+
+class AccentSwatch : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit AccentSwatch(ThemeKit::ThemeAccent accent, QWidget *parent = nullptr);
+    ThemeKit::ThemeAccent accent() const { return m_accent; }
+    bool ringed() const;
+    QSize sizeHint() const override { return {28, 28}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    ThemeKit::ThemeAccent m_accent;
+};
+
+} // namespace Halvenor

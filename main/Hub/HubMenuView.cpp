@@ -1,0 +1,400 @@
+#include "main/Hub/HubMenuView.h"
+
+#include "CalendarKit/App/BellquillTool.h"
+#include "EmailKit/App/InkwrenTool.h"
+#include "Platform/Defaults.h"
+#include "ThemeKit/Divider.h"
+#include "ThemeKit/HVN.h"
+#include "ThemeKit/HVNFont.h"
+#include "ThemeKit/HVNLogo.h"
+#include "ThemeKit/Label.h"
+#include "ThemeKit/SymbolTable.h"
+#include "ThemeKit/SymbolView.h"
+#include "main/Hub/Hub.h"
+#include "main/Hub/Keycap.h"
+#include "main/Hub/ScreenToolLink.h"
+#include "main/Hub/Site.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace ThemeKit;
+namespace Bellquill = CalendarKit::BellquillTool;
+namespace Inkwren = EmailKit::InkwrenTool;
+
+namespace Halvenor {
+
+std::function<int()> HubMenuView::openCount = [] { return Inkwren::openCount(); };
+
+namespace {
+
+// A text button without chrome: mono, upper case, in a palette colour.
+class PlainButton : public QAbstractButton {
+public:
+    PlainButton(const QString &title, const HVNColor &color, const QString &symbol, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_color(color)
+        , m_symbol(symbol) {
+        setText(title);
+        setAccessibleName(title);
+        setCursor(Qt::PointingHandCursor);
+        setFont(HVNFont::mono(10.5, QFont::Medium));
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics fm(font());
+        return {fm.horizontalAdvance(text().toUpper()) + (m_symbol.isEmpty() ? 0 : 16), fm.height() + 4};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor c = m_color.resolve(this);
+        p.setPen(c);
+        p.setFont(font());
+        int x = 0;
+        if (!m_symbol.isEmpty()) {
+            p.drawPixmap(QPointF(0, (height() - 11) / 2.0),
+                         SymbolTable::pixmap(m_symbol, c, 11, devicePixelRatioF()));
+            x = 16;
+        }
+        p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text().toUpper());
+    }
+
+private:
+    HVNColor m_color;
+    QString m_symbol;
+};
+
+// One of the two tabs: symbol, title and an optional count badge; filled while selected.
+class TabButton : public QAbstractButton {
+public:
+    TabButton(const QString &symbol, const QString &title, int badge, bool selected, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_symbol(symbol)
+        , m_badge(badge)
+        , m_selected(selected) {
+        setText(title);
+        setAccessibleName(title);
+        setCheckable(true);
+        setChecked(selected);
+        setFixedHeight(28);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setCursor(Qt::PointingHandCursor);
+    }
+    QSize sizeHint() const override { return {120, 28}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        if (m_selected) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(HVN::surface().resolve(this));
+            p.drawRoundedRect(QRectF(rect()), 8, 8);
+        }
+        const QColor c = (m_selected ? HVN::ink() : HVN::muted()).resolve(this);
+        const QFont f = HVNFont::sans(12, m_selected ? QFont::DemiBold : QFont::Normal);
+        const QFont bf = HVNFont::sans(10, QFont::Bold);
+        const QFontMetrics fm(f), bfm(bf);
+        const QString badge = QString::number(m_badge);
+        const int badgeW = m_badge >= 1 ? bfm.horizontalAdvance(badge) + 10 : 0;
+        const int total = 13 + 6 + fm.horizontalAdvance(text()) + (m_badge >= 1 ? 6 + badgeW : 0);
+        qreal x = (width() - total) / 2.0;
+        p.drawPixmap(QPointF(x, (height() - 13) / 2.0),
+                     SymbolTable::pixmap(m_symbol, c, 13, devicePixelRatioF()));
+        x += 13 + 6;
+        p.setFont(f);
+        p.setPen(c);
+        p.drawText(QRectF(x, 0, fm.horizontalAdvance(text()) + 2, height()), Qt::AlignVCenter, text());
+        x += fm.horizontalAdvance(text()) + 6;
+        if (m_badge >= 1) {
+            const QRectF pill(x, (height() - bfm.height() - 2) / 2.0, badgeW, bfm.height() + 2);
+            p.setPen(Qt::NoPen);
+            p.setBrush(HVN::highlight().resolve(this));
+            p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+            p.setFont(bf);
+            p.setPen(HVN::onHighlight().resolve(this));
+            p.drawText(pill, Qt::AlignCenter, badge);
+        }
+    }
+
+private:
+    QString m_symbol;
+    int m_badge;
+    bool m_selected;
+};
+
+// A widget that paints a rounded fill (and an optional hairline) behind its layout.
+class Plate : public QWidget {
+public:
+    Plate(const HVNColor &fill, qreal radius, bool hairline, QWidget *parent)
+        : QWidget(parent)
+        , m_fill(fill)
+        , m_radius(radius)
+        , m_hairline(hairline) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(m_hairline ? QPen(HVN::line().resolve(this), 1) : Qt::NoPen);
+        p.setBrush(m_fill.resolve(this));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
+    }
+
+private:
+    HVNColor m_fill;
+    qreal m_radius;
+    bool m_hairline;
+};
+
+// The screen tool's row: a plate that is one big button.
+class ScreenRow : public QAbstractButton {
+public:
+    explicit ScreenRow(QWidget *parent)
+        : QAbstractButton(parent) {
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("Open Glintara"));
+        setAccessibleName(QStringLiteral("Glintara"));
+    }
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(HVN::line().resolve(this), 1));
+        p.setBrush(HVN::surface().resolve(this));
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    }
+};
+
+// The footer strip: soft background with a hairline along its top.
+class FooterStrip : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.fillRect(rect(), HVN::bgSoft().resolve(this));
+        p.fillRect(QRect(0, 0, width(), 1), HVN::line().resolve(this));
+    }
+};
+
+} // namespace
+
+HubMenuView::HubMenuView(Hub &hub, std::function<void()> close, std::function<void(HubPage)> open,
+                         QWidget *parent)
+    : QWidget(parent)
+    , m_hub(hub)
+    , m_close(std::move(close))
+    , m_open(std::move(open))
+    , m_tab(storedTab()) {
+    setFixedWidth(380);
+    m_col = new QVBoxLayout(this);
+    m_col->setContentsMargins(0, 0, 0, 0);
+    m_col->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(14, 12, 14, 10);
+    header->setSpacing(8);
+    header->addWidget(new HVNLogo(HVNLogoKind::Mark, 18, this));
+    QFont nameFont = HVNFont::sans(15, QFont::Medium);
+    nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
+    header->addWidget(new Label(QStringLiteral("Halvenor"), nameFont, HVN::ink(), this));
+    header->addStretch();
+    auto *openApp = new PlainButton(QStringLiteral("Open App"), HVN::highlight(),
+                                    QStringLiteral("arrow.up.forward.app"), this);
+    openApp->setToolTip(QStringLiteral("Open Halvenor"));
+    connect(openApp, &QAbstractButton::clicked, this, [this] { m_open(HubPage::home); });
+    m_openApp = openApp;
+    header->addWidget(openApp);
+    m_col->addLayout(header);
+
+    connect(&m_hub, &Hub::switchChanged, this, [this] { rebuild(); });
+    rebuild();
+}
+
+HubMenuView::MenuTab HubMenuView::storedTab() {
+    return Platform::Defaults::value(QLatin1String(tabKey)).toString() == QLatin1String("email")
+               ? MenuTab::email
+               : MenuTab::school;
+}
+
+QString HubMenuView::raw(MenuTab tab) {
+    return tab == MenuTab::email ? QStringLiteral("email") : QStringLiteral("school");
+}
+
+std::optional<HubMenuView::MenuTab> HubMenuView::tabFromRaw(const QString &raw) {
+    if (raw == QLatin1String("school")) return MenuTab::school;
+    if (raw == QLatin1String("email")) return MenuTab::email;
+    return std::nullopt;
+}
+
+void HubMenuView::choose(MenuTab tab) {
+    Platform::Defaults::setValue(QLatin1String(tabKey), raw(tab));
+    if (tab == m_tab) return;
+    m_tab = tab;
+    rebuild();
+}
+
+int HubMenuView::badge() const {
+    return Hub::aiToolsWork() && m_hub.isOn(HubPage::email) ? openCount() : 0;
+}
+
+QAbstractButton *HubMenuView::tabButton(MenuTab tab) const {
+    return m_tabButtons.value(tab == MenuTab::school ? 0 : 1);
+}
+
+QAbstractButton *HubMenuView::footerButton(const QString &title) const {
+    for (QAbstractButton *b : m_footer)
+        if (b->text() == title) return b;
+    return nullptr;
+}
+
+void HubMenuView::rebuild() {
+    // The old body may hold the button whose click got us here.
+    if (m_body) {
+        m_body->hide();
+        m_col->removeWidget(m_body);
+        m_body->deleteLater();
+    }
+    m_tabButtons.clear();
+    m_footer.clear();
+    m_screenRow = nullptr;
+    m_screenCaption.clear();
+    m_screenKey.clear();
+
+    m_body = new QWidget(this);
+    auto *body = new QVBoxLayout(m_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(tabs());
+    m_content = tabPane();
+    body->addWidget(m_content);
+    if (Hub::aiToolsWork() && m_hub.isOn(HubPage::screen)) {
+        auto *divider = new QWidget(m_body);
+        auto *dl = new QHBoxLayout(divider);
+        dl->setContentsMargins(12, 0, 12, 0);
+        dl->addWidget(new Divider(divider));
+        body->addWidget(divider);
+        auto *rowHost = new QWidget(m_body);
+        auto *rl = new QHBoxLayout(rowHost);
+        rl->setContentsMargins(12, 12, 12, 12);
+        rl->addWidget(screenRowWidget());
+        body->addWidget(rowHost);
+    }
+    body->addWidget(footer());
+    m_col->addWidget(m_body);
+}
+
+QWidget *HubMenuView::tabs() {
+    auto *host = new QWidget(m_body);
+    auto *outer = new QHBoxLayout(host);
+    outer->setContentsMargins(12, 0, 12, 2);
+    auto *plate = new Plate(HVN::surface2(), 10, false, host);
+    auto *row = new QHBoxLayout(plate);
+    row->setContentsMargins(3, 3, 3, 3);
+    row->setSpacing(4);
+    auto add = [&](MenuTab tab, const QString &symbol, const QString &title, int badgeCount) {
+        auto *b = new TabButton(symbol, title, badgeCount, m_tab == tab, plate);
+        connect(b, &QAbstractButton::clicked, this, [this, tab] { choose(tab); });
+        m_tabButtons << b;
+        row->addWidget(b);
+    };
+    add(MenuTab::school, QStringLiteral("calendar"), QStringLiteral("Bellquill"), 0);
+    add(MenuTab::email, QStringLiteral("envelope"), QStringLiteral("Inkwren"), badge());
+    outer->addWidget(plate);
+    return host;
+}
+
+QWidget *HubMenuView::note(const QString &text, const QString &button, std::function<void()> run) {
+    auto *w = new QWidget(m_body);
+    auto *col = new QVBoxLayout(w);
+    col->setContentsMargins(16, 16, 16, 16);
+    col->setSpacing(10);
+    col->addWidget(new Label(text, HVNFont::sans(13), HVN::muted(), w));
+    auto *b = new QPushButton(button, w);
+    b->setDefault(true);
+    b->setObjectName(button);
+    connect(b, &QAbstractButton::clicked, this, std::move(run));
+    col->addWidget(b, 0, Qt::AlignLeft);
+    w->setAccessibleName(text);
+    return w;
+}
+
+QWidget *HubMenuView::tabPane() {
+    if (m_tab == MenuTab::school) {
+        if (m_hub.isOn(HubPage::calendar)) return Bellquill::miniView(m_close, m_body);
+        return note(QStringLiteral("Bellquill is turned off."), QStringLiteral("Turn On"),
+                    [this] { m_hub.set(HubPage::calendar, true); });
+    }
+    if (!Hub::aiToolsWork())
+        return note(QStringLiteral("Inkwren needs a newer system."), QStringLiteral("Learn More"),
+                    [this] { m_open(HubPage::email); });
+    if (m_hub.isOn(HubPage::email)) return Inkwren::miniView(m_close, m_body);
+    return note(QStringLiteral("Inkwren is turned off."), QStringLiteral("Turn On"),
+                [this] { m_hub.set(HubPage::email, true); });
+}
+
+QWidget *HubMenuView::screenRowWidget() {
+    auto *row = new ScreenRow(m_body);
+    auto *l = new QHBoxLayout(row);
+    l->setContentsMargins(8, 8, 8, 8);
+    l->setSpacing(10);
+    auto *tile = new Plate(HVN::surface2(), 8, false, row);
+    tile->setFixedSize(32, 32);
+    auto *symbol = new SymbolView(QStringLiteral("sparkle.magnifyingglass"), 15, HVN::highlight(), tile);
+    symbol->setFrameSize({32, 32});
+    symbol->setGeometry(0, 0, 32, 32);
+    l->addWidget(tile);
+    const QString key = ScreenToolLink::shared().shortcut();
+    m_screenKey = key;
+    m_screenCaption = key.isEmpty() ? QStringLiteral("Click to look at your screen and ask")
+                                    : QStringLiteral("Works in any app, or click here");
+    auto *text = new QVBoxLayout;
+    text->setSpacing(1);
+    text->addWidget(
+        new Label(QStringLiteral("Glintara"), HVNFont::sans(13, QFont::DemiBold), HVN::ink(), row));
+    text->addWidget(new Label(m_screenCaption, HVNFont::sans(11), HVN::muted(), row));
+    l->addLayout(text);
+    l->addStretch();
+    if (!key.isEmpty()) l->addWidget(new Keycap(key, row));
+    for (QWidget *child : row->findChildren<QWidget *>())
+        child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    connect(row, &QAbstractButton::clicked, this, [this] {
+        m_close();
+        if (Hub::aiToolsWork() && ScreenToolLink::shared().open) ScreenToolLink::shared().open();
+    });
+    m_screenRow = row;
+    return row;
+}
+
+QWidget *HubMenuView::footer() {
+    auto *strip = new FooterStrip(m_body);
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(14, 10, 14, 10);
+    row->setSpacing(14);
+    auto add = [&](const QString &title, std::function<void()> run) {
+        auto *b = new PlainButton(title, HVN::muted(), {}, strip);
+        connect(b, &QAbstractButton::clicked, this, std::move(run));
+        m_footer << b;
+        row->addWidget(b);
+    };
+    add(QStringLiteral("Settings"), [this] { m_open(HubPage::settings); });
+    add(QStringLiteral("Website"), [this] {
+        m_close();
+        Site::open();
+    });
+    row->addStretch();
+    add(QStringLiteral("Quit"), [] { QApplication::quit(); });
+    return strip;
+}
+
+} // namespace Halvenor

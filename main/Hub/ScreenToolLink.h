@@ -1,0 +1,41 @@
+#pragma once
+// The hub's way into the screen tool. The tool's facade fills these in when it is built into the
+// app; until then (or in a build without it) every call is a no-op and `shortcutLabel` gives
+// nothing. The hub sets the two hooks (`openHub`, `checkForUpdates`) before it starts the tool.
+#include "Platform/NotificationResponse.h"
+
+#include <QString>
+#include <functional>
+
+class QMenu;
+class QWidget;
+
+namespace Halvenor {
+
+struct ScreenToolLink {
+    static ScreenToolLink &shared();
+
+    // Filled by the facade.
+    std::function<void()> start;
+    std::function<void()> open;
+    std::function<void()> openTodos;
+    std::function<void()> openSettings;
+    std::function<void(bool)> setMenuBarVisible;
+    std::function<QMenu *(QWidget *)> menu;
+    // The shortcut as shown on a key cap ("Alt Space"); empty when the shortcut is off.
+    std::function<QString()> shortcutLabel;
+    // Whether the tool has been started in this run.
+    std::function<bool()> isRunning;
+    // The tool's own handling of a notification response (a to-do's Mark Done, or open the to-dos).
+    std::function<void(const Platform::NotificationResponse &)> handleResponse;
+
+    // Set by the hub.
+    std::function<void()> openHub;
+    std::function<void()> checkForUpdates;
+
+    bool present() const { return bool(start); }
+    bool running() const { return isRunning && isRunning(); }
+    QString shortcut() const { return shortcutLabel ? shortcutLabel() : QString(); }
+};
+
+} // namespace Halvenor

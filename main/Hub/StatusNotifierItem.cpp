@@ -1,0 +1,360 @@
+#include "main/Hub/StatusNotifierItem.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusVariant>
+#include <QImage>
+#include <QMenu>
+#include <QtEndian>
+
+namespace {
+
+// One picture of the item's icon as the protocol carries it: ARGB32 in network byte order.
+struct SniPixmap {
+    int width = 0;
+    int height = 0;
+    QByteArray data;
+};
+using SniPixmaps = QList<SniPixmap>;
+
+struct SniToolTip {
+    QString iconName;
+    SniPixmaps pixmaps;
+    QString title;
+    QString body;
+};
+
+QDBusArgument &operator<<(QDBusArgument &arg, const SniPixmap &p) {
+    arg.beginStructure();
+    arg << p.width << p.height << p.data;
+    arg.endStructure();
+    return arg;
+}
+const QDBusArgument &operator>>(const QDBusArgument &arg, SniPixmap &p) {
+    arg.beginStructure();
+    arg >> p.width >> p.height >> p.data;
+    arg.endStructure();
+    return arg;
+}
+// One menu entry's properties, as GetGroupProperties answers them.
+struct SniMenuProps {
+    int id = 0;
+    QVariantMap properties;
+};
+using SniMenuPropsList = QList<SniMenuProps>;
+
+QDBusArgument &operator<<(QDBusArgument &arg, const SniMenuProps &p) {
+    arg.beginStructure();
+    arg << p.id << p.properties;
+    arg.endStructure();
+    return arg;
+}
+const QDBusArgument &operator>>(const QDBusArgument &arg, SniMenuProps &p) {
+    arg.beginStructure();
+    arg >> p.id >> p.properties;
+    arg.endStructure();
+    return arg;
+}
+
+QDBusArgument &operator<<(QDBusArgument &arg, const SniToolTip &t) {
+    arg.beginStructure();
+    arg << t.iconName << t.pixmaps << t.title << t.body;
+    arg.endStructure();
+    return arg;
+}
+const QDBusArgument &operator>>(const QDBusArgument &arg, SniToolTip &t) {
+    arg.beginStructure();
+    arg >> t.iconName >> t.pixmaps >> t.title >> t.body;
+    arg.endStructure();
+    return arg;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(SniPixmap)
+Q_DECLARE_METATYPE(SniToolTip)
+Q_DECLARE_METATYPE(SniMenuProps)
+
+namespace Halvenor {
+
+namespace {
+
+const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
+const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
+const QString propsInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+SniPixmaps pixmapsOf(const QIcon &icon) {
+    SniPixmaps out;
+    for (int side : {22, 44}) {
+        QImage image = icon.pixmap(side, side).toImage().convertToFormat(QImage::Format_ARGB32);
+        if (image.isNull()) continue;
+        SniPixmap p{image.width(), image.height(), {}};
+        p.data.resize(image.width() * image.height() * 4);
+        auto *dst = reinterpret_cast<quint32 *>(p.data.data());
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *src = reinterpret_cast<const quint32 *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                *dst++ = qToBigEndian(src[x]);
+        }
+        out << p;
+    }
+    return out;
+}
+
+void registerTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    qDBusRegisterMetaType<SniPixmap>();
+    qDBusRegisterMetaType<SniPixmaps>();
+    qDBusRegisterMetaType<SniToolTip>();
+    qDBusRegisterMetaType<SniMenuProps>();
+    qDBusRegisterMetaType<SniMenuPropsList>();
+}
+
+} // namespace
+
+StatusNotifierItem::StatusNotifierItem(QDBusConnection bus, QObject *parent)
+    : QDBusVirtualObject(parent)
+    , m_bus(std::move(bus)) {
+    registerTypes();
+}
+
+StatusNotifierItem::~StatusNotifierItem() {
+    if (!m_service.isEmpty()) {
+        m_bus.unregisterObject(QLatin1String(itemPath));
+        m_bus.unregisterObject(QLatin1String(menuPath));
+        m_bus.unregisterService(m_service);
+    }
+    delete m_menu;
+}
+
+bool StatusNotifierItem::hostAvailable(const QDBusConnection &bus) {
+    return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(watcherService);
+}
+
+bool StatusNotifierItem::start() {
+    if (!m_bus.isConnected()) return false;
+    m_service = QStringLiteral("org.kde.StatusNotifierItem-%1-1").arg(QCoreApplication::applicationPid());
+    if (!m_bus.registerService(m_service)) return false;
+    if (!m_bus.registerVirtualObject(QLatin1String(itemPath), this) ||
+        !m_bus.registerVirtualObject(QLatin1String(menuPath), this))
+        return false;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(watcherService, QStringLiteral("/StatusNotifierWatcher"),
+                                       watcherService, QStringLiteral("RegisterStatusNotifierItem"));
+    call.setArguments({m_service});
+    // Not waited for: the watcher may be slow, and the launch must not stall on it.
+    m_bus.asyncCall(call);
+    return true;
+}
+
+void StatusNotifierItem::setLabel(const QString &label) {
+    if (label == m_label) return;
+    m_label = label;
+    emitSignal(QLatin1String(itemPath), itemInterface, QStringLiteral("XAyatanaNewLabel"),
+               {label, QString()});
+}
+
+void StatusNotifierItem::setToolTip(const QString &title, const QString &body) {
+    if (title == m_toolTipTitle && body == m_toolTipBody) return;
+    m_toolTipTitle = title;
+    m_toolTipBody = body;
+    emitSignal(QLatin1String(itemPath), itemInterface, QStringLiteral("NewToolTip"));
+}
+
+void StatusNotifierItem::emitSignal(const QString &path, const QString &interface, const QString &name,
+                                    const QVariantList &args) {
+    if (m_service.isEmpty()) return;
+    QDBusMessage signal = QDBusMessage::createSignal(path, interface, name);
+    signal.setArguments(args);
+    m_bus.send(signal);
+}
+
+QVariantMap StatusNotifierItem::itemProperties() const {
+    const SniToolTip tip{QString(), {}, m_toolTipTitle, m_toolTipBody};
+    return {
+        {QStringLiteral("Category"), QStringLiteral("ApplicationStatus")},
+        {QStringLiteral("Id"), QStringLiteral("halvenor")},
+        {QStringLiteral("Title"), QStringLiteral("Halvenor")},
+        {QStringLiteral("Status"), QStringLiteral("Active")},
+        {QStringLiteral("WindowId"), 0},
+        {QStringLiteral("IconName"), QString()},
+        {QStringLiteral("IconPixmap"), QVariant::fromValue(pixmapsOf(m_icon))},
+        {QStringLiteral("ToolTip"), QVariant::fromValue(tip)},
+        {QStringLiteral("ItemIsMenu"), false},
+        {QStringLiteral("Menu"), QVariant::fromValue(QDBusObjectPath(QLatin1String(menuPath)))},
+        {QStringLiteral("XAyatanaLabel"), m_label},
+        {QStringLiteral("XAyatanaLabelGuide"), QString()},
+    };
+}
+
+QVariantMap StatusNotifierItem::menuProperties() const {
+    return {
+        {QStringLiteral("Version"), 3u},
+        {QStringLiteral("TextDirection"), QStringLiteral("ltr")},
+        {QStringLiteral("Status"), QStringLiteral("normal")},
+        {QStringLiteral("IconThemePath"), QStringList()},
+    };
+}
+
+void StatusNotifierItem::rebuildMenu() {
+    delete m_menu;
+    m_menu = new QMenu;
+    if (buildMenu) buildMenu(m_menu);
+    m_actions.clear();
+    m_ids.clear();
+    int next = 1;
+    std::function<void(QMenu *)> number = [&](QMenu *menu) {
+        for (QAction *a : menu->actions()) {
+            m_actions.insert(next, a);
+            m_ids.insert(a, next++);
+            if (a->menu()) number(a->menu());
+        }
+    };
+    number(m_menu);
+    ++m_revision;
+}
+
+QVariantMap StatusNotifierItem::propertiesOf(QAction *action) const {
+    QVariantMap p;
+    if (action->isSeparator()) {
+        p.insert(QStringLiteral("type"), QStringLiteral("separator"));
+        return p;
+    }
+    QString text = action->text();
+    text.replace(QLatin1Char('_'), QStringLiteral("__")).remove(QLatin1Char('&'));
+    p.insert(QStringLiteral("label"), text);
+    if (!action->isEnabled()) p.insert(QStringLiteral("enabled"), false);
+    if (!action->isVisible()) p.insert(QStringLiteral("visible"), false);
+    if (action->menu()) p.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
+    return p;
+}
+
+QVariant StatusNotifierItem::layoutOf(int id, QAction *action, QMenu *menu) const {
+    QDBusArgument arg;
+    arg.beginStructure();
+    arg << id
+        << (action ? propertiesOf(action)
+                   : QVariantMap{{QStringLiteral("children-display"), QStringLiteral("submenu")}});
+    arg.beginArray(QMetaType::fromType<QDBusVariant>());
+    if (menu)
+        for (QAction *child : menu->actions())
+            arg << QDBusVariant(layoutOf(m_ids.value(child), child, child->menu()));
+    arg.endArray();
+    arg.endStructure();
+    return QVariant::fromValue(arg);
+}
+
+bool StatusNotifierItem::handleMessage(const QDBusMessage &message, const QDBusConnection &connection) {
+    const QString iface = message.interface();
+    const QString member = message.member();
+    const QVariantList args = message.arguments();
+    const bool isMenu = message.path() == QLatin1String(menuPath);
+    auto reply = [&](const QVariantList &out) { connection.send(message.createReply(out)); };
+
+    if (iface == propsInterface) {
+        const QVariantMap props = isMenu ? menuProperties() : itemProperties();
+        if (member == QLatin1String("Get") && args.size() == 2) {
+            const QString name = args.at(1).toString();
+            if (!props.contains(name)) {
+                connection.send(message.createErrorReply(QDBusError::InvalidArgs, name));
+                return true;
+            }
+            reply({QVariant::fromValue(QDBusVariant(props.value(name)))});
+            return true;
+        }
+        if (member == QLatin1String("GetAll")) {
+            reply({props});
+            return true;
+        }
+        return false;
+    }
+    if (!isMenu) {
+        if (member == QLatin1String("Activate") && args.size() == 2) {
+            if (activate) activate(QPoint(args.at(0).toInt(), args.at(1).toInt()));
+            reply({});
+            return true;
+        }
+        if (member == QLatin1String("SecondaryActivate") || member == QLatin1String("Scroll") ||
+            member == QLatin1String("ContextMenu")) {
+            reply({});
+            return true;
+        }
+        return false;
+    }
+    if (member == QLatin1String("GetLayout") && !args.isEmpty()) {
+        const int parent = args.at(0).toInt();
+        if (parent == 0 || !m_menu) rebuildMenu();
+        QAction *action = m_actions.value(parent);
+        const QVariant layout = parent == 0 ? layoutOf(0, nullptr, m_menu)
+                                            : layoutOf(parent, action, action ? action->menu() : nullptr);
+        reply({m_revision, layout});
+        return true;
+    }
+    if (member == QLatin1String("GetGroupProperties") && !args.isEmpty()) {
+        if (!m_menu) rebuildMenu();
+        SniMenuPropsList out;
+        for (int id : qdbus_cast<QList<int>>(args.at(0)))
+            if (QAction *action = m_actions.value(id)) out.append({id, propertiesOf(action)});
+        reply({QVariant::fromValue(out)});
+        return true;
+    }
+    if (member == QLatin1String("Event") && args.size() >= 2) {
+        const int id = args.at(0).toInt();
+        if (args.at(1).toString() == QLatin1String("clicked")) {
+            QPointer<QAction> action = m_actions.value(id);
+            // After the reply: the action may open windows or quit.
+            QMetaObject::invokeMethod(
+                this,
+                [action] {
+                    if (action && action->isEnabled() && !action->menu()) action->trigger();
+                },
+                Qt::QueuedConnection);
+        }
+        reply({});
+        return true;
+    }
+    if (member == QLatin1String("AboutToShow")) {
+        if (args.value(0).toInt() == 0) rebuildMenu();
+        reply({true});
+        return true;
+    }
+    return false;
+}
+
+QString StatusNotifierItem::introspect(const QString &path) const {
+    if (path == QLatin1String(menuPath))
+        return QStringLiteral(R"X(<interface name="com.canonical.dbusmenu">
+<property name="Version" type="u" access="read"/><property name="TextDirection" type="s" access="read"/>
+<property name="Status" type="s" access="read"/><property name="IconThemePath" type="as" access="read"/>
+<method name="GetLayout"><arg type="i" direction="in"/><arg type="i" direction="in"/><arg type="as" direction="in"/>
+<arg type="u" direction="out"/><arg type="(ia{sv}av)" direction="out"/></method>
+<method name="Event"><arg type="i" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="in"/><arg type="u" direction="in"/></method>
+<method name="GetGroupProperties"><arg type="ai" direction="in"/><arg type="as" direction="in"/><arg type="a(ia{sv})" direction="out"/></method>
+<method name="AboutToShow"><arg type="i" direction="in"/><arg type="b" direction="out"/></method>
+<signal name="LayoutUpdated"><arg type="u"/><arg type="i"/></signal>
+</interface>)X");
+    if (path == QLatin1String(itemPath))
+        return QStringLiteral(R"X(<interface name="org.kde.StatusNotifierItem">
+<property name="Category" type="s" access="read"/><property name="Id" type="s" access="read"/>
+<property name="Title" type="s" access="read"/><property name="Status" type="s" access="read"/>
+<property name="WindowId" type="i" access="read"/><property name="IconName" type="s" access="read"/>
+<property name="IconPixmap" type="a(iiay)" access="read"/><property name="ToolTip" type="(sa(iiay)ss)" access="read"/>
+<property name="ItemIsMenu" type="b" access="read"/><property name="Menu" type="o" access="read"/>
+<property name="XAyatanaLabel" type="s" access="read"/><property name="XAyatanaLabelGuide" type="s" access="read"/>
+<method name="Activate"><arg type="i" direction="in"/><arg type="i" direction="in"/></method>
+<method name="SecondaryActivate"><arg type="i" direction="in"/><arg type="i" direction="in"/></method>
+<method name="ContextMenu"><arg type="i" direction="in"/><arg type="i" direction="in"/></method>
+<method name="Scroll"><arg type="i" direction="in"/><arg type="s" direction="in"/></method>
+<signal name="NewToolTip"/><signal name="XAyatanaNewLabel"><arg type="s"/><arg type="s"/></signal>
+</interface>)X");
+    return {};
+}
+
+} // namespace Halvenor

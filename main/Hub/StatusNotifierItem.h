@@ -1,0 +1,70 @@
+#pragma once
+// The hub's own tray item for desktops with a StatusNotifierItem host: the logo, the countdown as
+// XAyatanaLabel (panels that read it show it beside the icon), a tooltip, and the right-click menu
+// exported as com.canonical.dbusmenu from a QMenu built afresh at each opening. Left click asks
+// for the pop-up at the place the host gives (or the pointer).
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+#include <QHash>
+#include <QIcon>
+#include <QPointer>
+#include <functional>
+
+class QAction;
+class QMenu;
+
+namespace Halvenor {
+
+class StatusNotifierItem : public QDBusVirtualObject {
+    Q_OBJECT
+public:
+    static constexpr const char *itemPath = "/StatusNotifierItem";
+    static constexpr const char *menuPath = "/MenuBar";
+
+    explicit StatusNotifierItem(QDBusConnection bus = QDBusConnection::sessionBus(),
+                                QObject *parent = nullptr);
+    ~StatusNotifierItem() override;
+
+    // A watcher runs on the bus, so some panel shows items of this kind.
+    static bool hostAvailable(const QDBusConnection &bus = QDBusConnection::sessionBus());
+
+    // Puts the item on the bus and asks the watcher to show it; false when the bus refused.
+    bool start();
+    QString serviceName() const { return m_service; }
+
+    void setIcon(const QIcon &icon) { m_icon = icon; }
+    // An equal label changes nothing (no signal).
+    void setLabel(const QString &label);
+    QString label() const { return m_label; }
+    void setToolTip(const QString &title, const QString &body);
+
+    // Fills the menu each time the host asks for it.
+    std::function<void(QMenu *)> buildMenu;
+    // Left click, at the screen point the host gives ((0, 0) when it gives none).
+    std::function<void(QPoint)> activate;
+
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
+    QString introspect(const QString &path) const override;
+
+private:
+    QVariantMap itemProperties() const;
+    QVariantMap menuProperties() const;
+    void emitSignal(const QString &path, const QString &interface, const QString &name,
+                    const QVariantList &args = {});
+    void rebuildMenu();
+    QVariant layoutOf(int id, QAction *action, QMenu *menu) const;
+    QVariantMap propertiesOf(QAction *action) const;
+
+    QDBusConnection m_bus;
+    QString m_service;
+    QIcon m_icon;
+    QString m_label;
+    QString m_toolTipTitle;
+    QString m_toolTipBody;
+    QMenu *m_menu = nullptr;
+    QHash<int, QPointer<QAction>> m_actions;
+    QHash<QAction *, int> m_ids;
+    uint m_revision = 0;
+};
+
+} // namespace Halvenor

@@ -1,0 +1,369 @@
+// The hub's pop-up, settings page, home page and tool pages, offscreen with a fresh HOME.
+#include "Platform/Defaults.h"
+#include "ThemeKit/HVNNotchButtonStyle.h"
+#include "ThemeKit/Label.h"
+#include "ThemeKit/SegmentedPicker.h"
+#include "ThemeKit/Switch.h"
+#include "ThemeKit/Theme.h"
+#include "main/Hub/AccentSwatch.h"
+#include "main/Hub/HomePage.h"
+#include "main/Hub/Hub.h"
+#include "main/Hub/HubLoginItem.h"
+#include "main/Hub/HubMenuView.h"
+#include "main/Hub/ScreenToolLink.h"
+#include "main/Hub/SettingsPage.h"
+#include "main/Hub/StatusChip.h"
+#include "main/Hub/ToolCard.h"
+#include "main/Hub/ToolPage.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Halvenor;
+using namespace ThemeKit;
+
+class TstHubViews : public QObject {
+    Q_OBJECT
+    Hub &hub = Hub::shared();
+    QStringList m_started;
+    int m_closes = 0;
+    QList<HubPage> m_opened;
+
+    HubMenuView *popup() {
+        return new HubMenuView(
+            hub, [this] { ++m_closes; }, [this](HubPage p) { m_opened << p; });
+    }
+    static QAbstractButton *buttonNamed(QWidget *root, const QString &name) {
+        for (auto *b : root->findChildren<QAbstractButton *>())
+            if (b->objectName() == name || b->text() == name) return b;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase() {
+        // The tools themselves are not under test here: their start is recorded.
+        for (HubPage page : {HubPage::calendar, HubPage::email, HubPage::screen})
+            hub.setToolActions(page, {[this, page] { m_started << id(page); }, [](bool) {}});
+        HubMenuView::openCount = [] { return 3; };
+    }
+    void init() {
+        m_started.clear();
+        m_closes = 0;
+        m_opened.clear();
+        Hub::setAiToolsWorkForTest(true);
+        for (HubPage page : {HubPage::calendar, HubPage::email, HubPage::screen})
+            hub.set(page, true);
+        m_started.clear();
+        ScreenToolLink::shared() = ScreenToolLink{};
+    }
+
+    void popupTabIsRemembered_data() {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("mail");
+        QTest::newRow("nothing") << QVariant() << false;
+        QTest::newRow("email") << QVariant(QStringLiteral("email")) << true;
+        QTest::newRow("school") << QVariant(QStringLiteral("school")) << false;
+        QTest::newRow("other text") << QVariant(QStringLiteral("Email")) << false;
+    }
+    void popupTabIsRemembered() {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, mail);
+        if (stored.isValid())
+            Platform::Defaults::setValue(HubMenuView::tabKey, stored);
+        else
+            Platform::Defaults::remove(HubMenuView::tabKey);
+        hub.set(HubPage::calendar, false); // the note, not the school card
+        hub.set(HubPage::email, false);
+        std::unique_ptr<HubMenuView> view(popup());
+        QCOMPARE(view->tab() == HubMenuView::MenuTab::email, mail);
+        QVERIFY(
+            view->tabButton(mail ? HubMenuView::MenuTab::email : HubMenuView::MenuTab::school)->isChecked());
+        // Choosing the other tab is kept for the next opening; the pop-up stays open.
+        const auto other = mail ? HubMenuView::MenuTab::school : HubMenuView::MenuTab::email;
+        view->tabButton(other)->click();
+        QCOMPARE(Platform::Defaults::value(HubMenuView::tabKey).toString(), HubMenuView::raw(other));
+        QCOMPARE(m_closes, 0);
+        std::unique_ptr<HubMenuView> again(popup());
+        QVERIFY(again->tab() == other);
+    }
+
+    void turnOnKeepsPopupOpen_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("school") << "school"
+                                << "Bellquill is turned off."
+                                << "calendar";
+        QTest::newRow("mail") << "email"
+                              << "Inkwren is turned off."
+                              << "email";
+    }
+    void turnOnKeepsPopupOpen() {
+        QFETCH(QString, tab);
+        QFETCH(QString, note);
+        QFETCH(QString, page);
+        Platform::Defaults::setValue(HubMenuView::tabKey, tab);
+        hub.set(*hubPageFromId(page), false);
+        std::unique_ptr<HubMenuView> view(popup());
+        QCOMPARE(view->tabContent()->accessibleName(), note);
+        buttonNamed(view->tabContent(), QStringLiteral("Turn On"))->click();
+        QCoreApplication::processEvents();
+        QVERIFY(hub.isOn(*hubPageFromId(page)));
+        QCOMPARE(m_started, QStringList{page});
+        QCOMPARE(m_closes, 0);
+        QVERIFY(view->tabContent()->accessibleName() != note); // the tool's card took the note's place
+    }
+
+    void mailTabOnOlderSystem() {
+        Hub::setAiToolsWorkForTest(false);
+        Platform::Defaults::setValue(HubMenuView::tabKey, QStringLiteral("email"));
+        std::unique_ptr<HubMenuView> view(popup());
+        QCOMPARE(view->tabContent()->accessibleName(), QStringLiteral("Inkwren needs a newer system."));
+        QCOMPARE(view->badge(), 0);
+        QVERIFY(!view->screenRow());
+        buttonNamed(view->tabContent(), QStringLiteral("Learn More"))->click();
+        QCOMPARE(m_opened, QList<HubPage>{HubPage::email});
+    }
+
+    void badge_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("mailOn");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("three open") << 3 << true << 3;
+        QTest::newRow("one open") << 1 << true << 1;
+        QTest::newRow("none open") << 0 << true << 0;
+        QTest::newRow("mail off") << 5 << false << 0;
+    }
+    void badge() {
+        QFETCH(int, count);
+        QFETCH(bool, mailOn);
+        QFETCH(int, shown);
+        HubMenuView::openCount = [count] { return count; };
+        hub.set(HubPage::email, mailOn);
+        Platform::Defaults::setValue(HubMenuView::tabKey, QStringLiteral("school"));
+        hub.set(HubPage::calendar, false);
+        std::unique_ptr<HubMenuView> view(popup());
+        QCOMPARE(view->badge(), shown);
+        HubMenuView::openCount = [] { return 3; };
+    }
+
+    void screenRow_data() {
+        QTest::addColumn<QString>("shortcut");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("shortcut") << "Alt Space"
+                                  << "Works in any app, or click here";
+        QTest::newRow("no shortcut") << ""
+                                     << "Click to look at your screen and ask";
+    }
+    void screenRow() {
+        QFETCH(QString, shortcut);
+        QFETCH(QString, caption);
+        int opens = 0;
+        ScreenToolLink::shared().shortcutLabel = [shortcut] { return shortcut; };
+        ScreenToolLink::shared().open = [&opens, this] {
+            QCOMPARE(m_closes, 1); // the pop-up goes first
+            ++opens;
+        };
+        hub.set(HubPage::calendar, false);
+        std::unique_ptr<HubMenuView> view(popup());
+        QVERIFY(view->screenRow());
+        QCOMPARE(view->screenCaption(), caption);
+        QCOMPARE(view->screenKey(), shortcut);
+        QCOMPARE(view->screenRow()->findChildren<QWidget *>().size() > 0, true);
+        view->screenRow()->click();
+        QCOMPARE(opens, 1);
+        hub.set(HubPage::screen, false);
+        QCoreApplication::processEvents();
+        QVERIFY(!view->screenRow()); // follows the switch while open
+    }
+
+    void footerAndHeader() {
+        hub.set(HubPage::calendar, false);
+        std::unique_ptr<HubMenuView> view(popup());
+        view->openAppButton()->click();
+        view->footerButton(QStringLiteral("Settings"))->click();
+        QCOMPARE(m_opened, (QList<HubPage>{HubPage::home, HubPage::settings}));
+        QVERIFY(view->footerButton(QStringLiteral("Website")));
+        QVERIFY(view->footerButton(QStringLiteral("Quit")));
+    }
+
+    void settingsLook() {
+        std::unique_ptr<SettingsPage> page(new SettingsPage(hub));
+        QCOMPARE(page->appearancePicker()->current(), 0); // Dark
+        QVERIFY(page->swatches().first()->ringed());      // Lime
+        emit page->appearancePicker()->chosen(1);
+        QVERIFY(Theme::shared().appearance() == ThemeAppearance::Light);
+        QCOMPARE(Platform::Defaults::value(Theme::appearanceKey).toString(), QStringLiteral("light"));
+        page->swatches().at(2)->click();
+        QVERIFY(page->swatches().at(2)->ringed());
+        QVERIFY(!page->swatches().first()->ringed());
+        QCOMPARE(Platform::Defaults::value(Theme::accentKey).toString(), QStringLiteral("sky"));
+        QCOMPARE(page->swatches().at(2)->accessibleName(), QStringLiteral("Sky accent"));
+        Theme::shared().setAppearance(ThemeAppearance::Dark);
+        Theme::shared().setAccent(ThemeAccent::Lime);
+        QCOMPARE(page->appearancePicker()->current(), 0);
+    }
+
+    void settingsSwitchesActLive() {
+        std::unique_ptr<SettingsPage> page(new SettingsPage(hub));
+        Switch *mail = page->toolSwitch(HubPage::email);
+        QVERIFY(mail->isChecked());
+        mail->click();
+        QVERIFY(!hub.isOn(HubPage::email));
+        QCOMPARE(Platform::Defaults::value(QStringLiteral("hubOn-email")).toBool(), false);
+        hub.set(HubPage::email, true); // from elsewhere (the pop-up's Turn On)
+        QVERIFY(mail->isChecked());
+        QCOMPARE(m_started, QStringList{QStringLiteral("email")});
+        QVERIFY(!page->toolsNote());
+
+        Hub::setAiToolsWorkForTest(false);
+        std::unique_ptr<SettingsPage> older(new SettingsPage(hub));
+        QVERIFY(!older->toolSwitch(HubPage::email)->isEnabled());
+        QVERIFY(!older->toolSwitch(HubPage::screen)->isEnabled());
+        QVERIFY(older->toolSwitch(HubPage::calendar)->isEnabled());
+        QCOMPARE(older->toolsNote()->fullText(), QStringLiteral("Inkwren and Glintara need a newer system."));
+    }
+
+    void loginItem_data() {
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("allowed") << false;
+        QTest::newRow("refused") << true;
+    }
+    void loginItem() {
+        QFETCH(bool, refuse);
+        bool system = false;
+        SettingsPage::loginIsOn = [&system] { return system; };
+        SettingsPage::loginSet = [&system, refuse](bool on) -> std::optional<QString> {
+            if (refuse) return HubLoginItem::refusal;
+            system = on;
+            return std::nullopt;
+        };
+        std::unique_ptr<SettingsPage> page(new SettingsPage(hub));
+        QVERIFY(!page->loginSwitch()->isChecked());
+        page->loginSwitch()->click();
+        QCOMPARE(page->loginSwitch()->isChecked(), !refuse);
+        QCOMPARE(page->loginNote()->isVisibleTo(page.get()), refuse);
+        if (refuse) QCOMPARE(page->loginNote()->fullText(), HubLoginItem::refusal);
+        // A new visit reads the system again and has no note.
+        std::unique_ptr<SettingsPage> again(new SettingsPage(hub));
+        QCOMPARE(again->loginSwitch()->isChecked(), !refuse);
+        QVERIFY(!again->loginNote()->isVisibleTo(again.get()));
+        SettingsPage::loginIsOn = [] { return HubLoginItem::isOn(); };
+        SettingsPage::loginSet = [](bool on) { return HubLoginItem::set(on); };
+    }
+
+    void homeColumns_data() {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("one narrow") << 259 << 1;
+        QTest::newRow("one") << 535 << 1;
+        QTest::newRow("two") << 536 << 2;
+        QTest::newRow("two wide") << 811 << 2;
+        QTest::newRow("three") << 812 << 3;
+    }
+    void homeColumns() {
+        QFETCH(int, width);
+        QFETCH(int, columns);
+        QCOMPARE(HomePage::columnsFor(width), columns);
+        HomePage page(hub);
+        page.resize(width + 72, 760);
+        page.show();
+        QCoreApplication::processEvents();
+        // The scroll bar takes its share: give the cards exactly `width`.
+        page.resize(width + 72 + page.width() - page.viewport()->width(), 760);
+        QCoreApplication::processEvents();
+        QCOMPARE(page.columns(), columns);
+        // One card per cell, left to right, then down.
+        const QList<ToolCard *> cards = page.cards();
+        for (int i = 1; i < cards.size(); ++i) {
+            const QPoint a = cards[i - 1]->pos(), b = cards[i]->pos();
+            if (i % columns)
+                QVERIFY(b.x() > a.x() && b.y() == a.y());
+            else
+                QVERIFY(b.y() > a.y());
+        }
+    }
+
+    void homeCards_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<bool>("works");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<QString>("chip");
+        QTest::addColumn<bool>("openable");
+        QTest::newRow("school on") << "calendar" << true << true << "On" << true;
+        QTest::newRow("school off") << "calendar" << true << false << "Off" << true;
+        QTest::newRow("school, older system") << "calendar" << false << true << "On" << true;
+        QTest::newRow("mail on") << "email" << true << true << "On" << true;
+        QTest::newRow("screen off") << "screen" << true << false << "Off" << true;
+        QTest::newRow("mail, older system") << "email" << false << true << "Needs a newer system" << false;
+    }
+    void homeCards() {
+        QFETCH(QString, page);
+        QFETCH(bool, works);
+        QFETCH(bool, on);
+        QFETCH(QString, chip);
+        QFETCH(bool, openable);
+        Hub::setAiToolsWorkForTest(works);
+        const HubPage p = *hubPageFromId(page);
+        ToolCard card(hub, p);
+        hub.set(p, on); // follows the switch without being rebuilt
+        m_started.clear();
+        QCOMPARE(card.chip()->text(), chip);
+        QCOMPARE(card.chip()->lit(), chip == QLatin1String("On"));
+        QCOMPARE(card.openButton()->isEnabled(), openable);
+        hub.setPage(HubPage::home);
+        card.openButton()->click();
+        QVERIFY(hub.page() == (openable ? p : HubPage::home));
+        QCOMPARE(hub.isOn(p), on); // opening neither starts the tool nor changes its switch
+        QVERIFY(m_started.isEmpty());
+    }
+
+    void toolPages() {
+        QStringList calls;
+        auto &link = ScreenToolLink::shared();
+        link.open = [&calls] { calls << "open"; };
+        link.openTodos = [&calls] { calls << "todos"; };
+        link.openSettings = [&calls] { calls << "settings"; };
+        hub.set(HubPage::screen, false);
+        std::unique_ptr<ToolPage> screen(ToolPage::screen(hub));
+        QVERIFY(!screen->toggle()->isChecked());
+        QVERIFY(!screen->buttonRow()->isEnabled());
+        screen->toggle()->click();
+        QVERIFY(hub.isOn(HubPage::screen));
+        QCOMPARE(m_started, QStringList{QStringLiteral("screen")});
+        QVERIFY(screen->buttonRow()->isEnabled());
+        for (const QString &b : {"Look at My Screen", "To-dos", "Settings…"})
+            buttonNamed(screen->buttonRow(), b)->click();
+        QCOMPARE(calls, (QStringList{"open", "todos", "settings"}));
+        QCOMPARE(screen->notes().size(), 4);
+
+        std::unique_ptr<ToolPage> mail(ToolPage::email(hub));
+        QCOMPARE(mail->notes().size(), 3);
+        QCOMPARE(mail->notes().at(2), screen->notes().at(2)); // the same Claude sentence
+        QCOMPARE(mail->buttonRow()->findChildren<QAbstractButton *>().size(), 4);
+
+        Hub::setAiToolsWorkForTest(false);
+        std::unique_ptr<ToolPage> older(ToolPage::email(hub));
+        QVERIFY(!older->toggle());
+        QCOMPARE(older->warning()->accessibleName(),
+                 QStringLiteral("Inkwren needs a newer system. Bellquill works on this computer."));
+        QCOMPARE(older->notes().size(), 3);
+    }
+
+    void switchesStoreAndReadBack() {
+        // Never set in this run, so read from the store: a text there reads as on.
+        Platform::Defaults::setValue(QStringLiteral("hubOn-home"), QStringLiteral("no"));
+        QVERIFY(hub.isOn(HubPage::home));
+        Platform::Defaults::setValue(QStringLiteral("hubOn-home"), false);
+        QVERIFY(!hub.isOn(HubPage::home));
+        Hub::setAiToolsWorkForTest(false);
+        hub.set(HubPage::email, true); // stored, but no tool starts where it can't run
+        QVERIFY(m_started.isEmpty());
+        hub.set(HubPage::calendar, true);
+        QCOMPARE(m_started, QStringList{QStringLiteral("calendar")});
+    }
+};
+
+QTEST_MAIN(TstHubViews)
+#include "tst_hub_views.moc"
