@@ -25,7 +25,7 @@ PanelView::PanelView(Assistant *a, std::function<void()> close, std::function<vo
                      QWidget *parent)
     : QWidget(parent)
     , m_a(a) {
-    setFixedWidth(width);
+    setFixedWidth(panelWidth);
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);

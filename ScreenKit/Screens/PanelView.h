@@ -24,7 +24,7 @@ class WelcomeCard;
 class PanelView : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int width = 600;
+    static constexpr int panelWidth = 600;
 
     PanelView(Assistant *a, std::function<void()> close = {}, std::function<void()> openSettings = {},
               QWidget *parent = nullptr);

@@ -3,14 +3,14 @@
 #include "ThemeKit/HVNFont.h"
 
 #include <QEvent>
+#include <QPainter>
 
 namespace ScreenKit {
 
 TextLine::TextLine(const QString &text, qreal size, QFont::Weight weight, const ThemeKit::HVNColor &color,
                    QWidget *parent)
     : QLabel(parent)
-    , m_color(color)
-    , m_full(text) {
+    , m_color(color) {
     setTextFormat(Qt::PlainText);
     setFont(ThemeKit::HVNFont::sans(size, weight));
     setText(text);
@@ -29,9 +29,7 @@ void TextLine::setWrapping() {
 
 void TextLine::setOneLine() {
     m_oneLine = true;
-    m_full = text();
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    elide();
 }
 
 QSize TextLine::minimumSizeHint() const {
@@ -40,7 +38,7 @@ QSize TextLine::minimumSizeHint() const {
 }
 
 QSize TextLine::sizeHint() const {
-    if (m_oneLine) return {fontMetrics().horizontalAdvance(m_full) + 1, fontMetrics().height()};
+    if (m_oneLine) return {fontMetrics().horizontalAdvance(text()) + 1, fontMetrics().height()};
     return QLabel::sizeHint();
 }
 
@@ -49,9 +47,16 @@ void TextLine::changeEvent(QEvent *event) {
     if (event->type() == QEvent::PaletteChange && !m_applying) applyColor();
 }
 
-void TextLine::resizeEvent(QResizeEvent *event) {
-    QLabel::resizeEvent(event);
-    if (m_oneLine) elide();
+void TextLine::paintEvent(QPaintEvent *event) {
+    if (!m_oneLine) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // Cut when drawn, so text() stays whole.
+    QPainter p(this);
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter,
+               fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width()));
 }
 
 void TextLine::applyColor() {
@@ -63,12 +68,6 @@ void TextLine::applyColor() {
     m_applying = true;
     setPalette(p);
     m_applying = false;
-}
-
-void TextLine::elide() {
-    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(0, width()));
-    if (shown != text()) QLabel::setText(shown);
-    setToolTip(QString());
 }
 
 } // namespace ScreenKit

@@ -23,14 +23,12 @@ public:
 
 protected:
     void changeEvent(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void applyColor();
-    void elide();
 
     ThemeKit::HVNColor m_color;
-    QString m_full;
     bool m_oneLine = false;
     bool m_applying = false;
 };
