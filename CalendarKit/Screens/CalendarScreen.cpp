@@ -4,6 +4,7 @@
 #include "CalendarKit/Screens/MonthView.h"
 #include "CalendarKit/Screens/TodayScreen.h"
 #include "CalendarKit/Screens/WelcomeView.h"
+#include "CalendarKit/Setup/SetupView.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "ThemeKit/Divider.h"
 #include "ThemeKit/SegmentedPicker.h"
@@ -28,8 +29,7 @@ CalendarScreen::CalendarScreen(CalendarStore &store, QWidget *parent)
 }
 
 QList<CalTab> CalendarScreen::tabs() {
-    // The Setup page comes later; until then its tab is not offered.
-    return {CalTab::today, CalTab::calendar, CalTab::homework};
+    return allCalTabs();
 }
 
 QWidget *CalendarScreen::makeContent(CalTab tab, CalendarStore &store, QWidget *parent) {
@@ -41,7 +41,7 @@ QWidget *CalendarScreen::makeContent(CalTab tab, CalendarStore &store, QWidget *
     case CalTab::homework:
         return new HomeworkScreen(store, parent);
     case CalTab::setup:
-        return nullptr;
+        return new SetupView(store, parent);
     }
     return nullptr;
 }
@@ -100,8 +100,7 @@ void CalendarScreen::refreshFace() {
 
 void CalendarScreen::showTab() {
     if (!m_tabsFace) return;
-    // A tab this build has no page for (the welcome choices open Setup) shows the first page; the
-    // store keeps the tab it was asked for.
+    // A tab without a page shows the first page; the store keeps the tab it was asked for.
     const CalTab tab = tabs().contains(m_store.tab()) ? m_store.tab() : tabs().first();
     m_picker->setCurrent(int(tab));
     if (m_content) {

@@ -113,7 +113,7 @@ QCoro::Task<> ScreenHelper::read() {
 
     setState(State::working(QStringLiteral("Writing replies…")));
     const Settings settings = m_room.settings();
-    const std::unique_ptr<Brain> brain = m_room.brain();
+    const std::unique_ptr<Brain> brain = co_await m_room.brain();
     const QString brainName = brain->name();
     ScreenEmail email;
     try {

@@ -41,10 +41,11 @@ public:
     };
 
     // What the helper reads of the mail store: its settings (signName, tone) and the brain it picks for
-    // a job from the settings, the stored key and the platform.
+    // a job from the settings, the stored key and the platform (awaited: the key comes from the
+    // keyring and the on-device model is asked whether it answers).
     struct Room {
         std::function<Settings()> settings;
-        std::function<std::unique_ptr<Brain>()> brain;
+        std::function<QCoro::Task<std::unique_ptr<Brain>>()> brain;
     };
 
     explicit ScreenHelper(Room room, QObject *parent = nullptr);

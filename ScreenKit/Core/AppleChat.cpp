@@ -23,7 +23,8 @@ QCoro::Task<QString> AppleChat::stream(QString prompt, Update update,
                                        QPointer<Platform::Cancellation> cancellation) {
     QJsonArray messages = m_session;
     messages.append(LocalModel::message(QStringLiteral("user"), prompt));
-    const QString answer = co_await LocalModel::stream(messages, update, cancellation);
+    QCoro::Task<QString> streaming = LocalModel::stream(messages, update, cancellation);
+    const QString answer = co_await std::move(streaming);
     if (answer.trimmed().isEmpty())
         throw BrainError(QStringLiteral("On-device AI didn’t write an answer. Try again."));
     m_session.append(LocalModel::message(QStringLiteral("user"), prompt));
@@ -37,7 +38,8 @@ QCoro::Task<QString> AppleChat::send(QString question, Update update,
                                                           QStringLiteral("My request: ") + question
                                                     : question;
     try {
-        const QString answer = co_await stream(prompt, update, cancellation);
+        QCoro::Task<QString> streaming = stream(prompt, update, cancellation);
+        const QString answer = co_await std::move(streaming);
         ++m_turns;
         m_lastAnswer = answer;
         co_return answer;
@@ -54,7 +56,8 @@ QCoro::Task<QString> AppleChat::send(QString question, Update update,
                  QStringLiteral("\n\n");
     again += QStringLiteral("My request: ") + question;
     try {
-        const QString answer = co_await stream(again, update, cancellation);
+        QCoro::Task<QString> streaming = stream(again, update, cancellation);
+        const QString answer = co_await std::move(streaming);
         m_turns = 1;
         m_lastAnswer = answer;
         co_return answer;

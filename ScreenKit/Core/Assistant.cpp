@@ -19,11 +19,12 @@
 #include "ScreenKit/Core/WallClock.h"
 
 #include <QClipboard>
-#include <QCoroSignal>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTimer>
 #include <chrono>
+#include <coroutine>
 
 namespace ScreenKit {
 
@@ -76,6 +77,28 @@ QCoro::Task<std::optional<QString>> readClaudeKey() {
     }
 }
 
+// Suspends until the token fires or the time has passed, whichever comes first; the coroutine goes on
+// from the event loop, never inside the token's signal or the timer's.
+struct CancelledOrElapsed {
+    Platform::Cancellation *token;
+    int ms;
+
+    bool await_ready() const { return token->isCancelled(); }
+    void await_suspend(std::coroutine_handle<> waiting) const {
+        auto *context = new QObject;
+        auto fired = std::make_shared<bool>(false);
+        const auto wake = [context, fired, waiting] {
+            if (*fired) return;
+            *fired = true;
+            context->deleteLater();
+            QTimer::singleShot(0, QCoreApplication::instance(), [waiting] { waiting.resume(); });
+        };
+        QObject::connect(token, &Platform::Cancellation::cancelled, context, wake);
+        QTimer::singleShot(ms, context, wake);
+    }
+    void await_resume() const {}
+};
+
 // The cancel token lives as long as its last holder, and goes from the event loop: a holder may let
 // go while the token is still sending its signal.
 std::shared_ptr<Platform::Cancellation> newToken() {
@@ -92,10 +115,12 @@ Assistant::Assistant(QObject *parent)
     m_data = loaded.data;
     m_setAsideOnSave = loaded.unreadable;
     // The keyring answers asynchronously on the main thread: hasClaudeKey follows when it has.
-    [](QPointer<Assistant> self) -> QCoro::Task<> {
-        const std::optional<QString> key = co_await readClaudeKey();
-        if (self && !self->m_keyAssigned) self->setHasClaudeKey(storedKey(key));
-    }(QPointer<Assistant>(this));
+    readKeyAtStart(QPointer<Assistant>(this));
+}
+
+QCoro::Task<> Assistant::readKeyAtStart(QPointer<Assistant> self) {
+    const std::optional<QString> key = co_await readClaudeKey();
+    if (self && !self->m_keyAssigned) self->setHasClaudeKey(storedKey(key));
 }
 
 Assistant::~Assistant() {
@@ -263,7 +288,8 @@ QCoro::Task<> Assistant::runLook(QPointer<Assistant> self, std::optional<bool> w
     std::optional<QString> problem;
     bool refused = false;
     try {
-        shot = co_await self->m_capturer(app, wholeScreen);
+        QCoro::Task<Shot> taking = self->m_capturer(app, wholeScreen);
+        shot = co_await std::move(taking);
     } catch (const CaptureError &e) {
         refused = e.kind() == CaptureError::Kind::NoPermission;
         problem = e.description();
@@ -364,12 +390,12 @@ QCoro::Task<> Assistant::runAnswer(QPointer<Assistant> self, QUuid answerId, QSt
                                    std::shared_ptr<Platform::Cancellation> cancel) {
     if (!self) co_return;
     // Let the ask that started us return first: every change below happens from the event loop.
-    co_await qCoro(cancel.get(), &Platform::Cancellation::cancelled, 0ms);
+    co_await CancelledOrElapsed{cancel.get(), 0};
     if (!self) co_return;
 
     // A question asked during a look waits for the finished look; a stop ends the wait at once.
     while (self && self->m_looking && !cancel->isCancelled())
-        co_await qCoro(cancel.get(), &Platform::Cancellation::cancelled, 100ms);
+        co_await CancelledOrElapsed{cancel.get(), 100};
     if (!self) co_return;
 
     const auto ended = [&](const std::exception_ptr &error) {
@@ -423,15 +449,16 @@ QCoro::Task<> Assistant::runAnswer(QPointer<Assistant> self, QUuid answerId, QSt
         self->m_chat = chat;
     }
 
+    // Named here, not made inside the awaited call: the compiler must destroy each exactly once.
+    const Chat::Update update = [self, answerId](const QString &text) {
+        if (self) self->setText(answerId, text);
+    };
+    const QPointer<Platform::Cancellation> token(cancel.get());
     QString answer;
     std::exception_ptr error;
     try {
-        answer = co_await chat->send(
-            question,
-            [self, answerId](const QString &text) {
-                if (self) self->setText(answerId, text);
-            },
-            cancel.get());
+        QCoro::Task<QString> sending = chat->send(question, update, token);
+        answer = co_await std::move(sending);
     } catch (...) {
         error = std::current_exception();
     }
@@ -551,6 +578,12 @@ void Assistant::clearDone() {
     AppData data = m_data;
     data.todos.removeIf([](const Todo &t) { return t.done; });
     setData(std::move(data));
+}
+
+void Assistant::scheduleReminders() {
+    if (!m_notificationsOn) return;
+    for (const Todo &t : m_data.todos)
+        if (!t.done && t.remindAt) Notify::schedule(t.id, t.title, t.remindAt);
 }
 
 void Assistant::use(const Found &item) {

@@ -125,6 +125,9 @@ public:
     // Sets or (nullopt) removes the to-do's reminder.
     void remind(const QUuid &id, std::optional<QDateTime> at);
     void clearDone();
+    // Pending reminders don't outlive the process here: the tool calls this once at launch to hold
+    // again the reminder of every open to-do whose time is still to come.
+    void scheduleReminders();
     // Opens a link or address (http, https and plain mailto only), copies a phone number, and makes
     // a date a to-do with a reminder.
     void use(const Found &item);
@@ -158,6 +161,7 @@ signals:
     void aiProblemChanged();
 
 private:
+    static QCoro::Task<> readKeyAtStart(QPointer<Assistant> self);
     static QCoro::Task<> runLook(QPointer<Assistant> self, std::optional<bool> whole);
     static QCoro::Task<> runAnswer(QPointer<Assistant> self, QUuid answerId, QString question,
                                    std::shared_ptr<Platform::Cancellation> cancel);

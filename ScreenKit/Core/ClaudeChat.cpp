@@ -52,7 +52,8 @@ QCoro::Task<QString> ClaudeChat::send(QString question, Update update,
     const QJsonObject user = Claude::userMessage(content);
     QJsonArray messages = m_history;
     messages.append(user);
-    const QString answer = co_await stream(messages, update, cancellation);
+    QCoro::Task<QString> streaming = stream(messages, update, cancellation);
+    const QString answer = co_await std::move(streaming);
     m_history.append(user);
     m_history.append(QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
                                  {QStringLiteral("content"), QJsonArray{Claude::textBlock(answer)}}});

@@ -7,6 +7,7 @@
 #include "CalendarKit/Screens/MiniView.h"
 #include "CalendarKit/Screens/TodayScreen.h"
 #include "CalendarKit/Screens/WelcomeView.h"
+#include "CalendarKit/Setup/SetupView.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SegmentButton.h"
@@ -47,9 +48,12 @@ private slots:
         CalendarStore store;
         CalendarScreen screen(store);
         QVERIFY(!screen.welcome());
-        // Only the tabs that have a page are offered, in tab order.
-        QCOMPARE(screen.tabBar()->tags(),
-                 (QList<int>{int(CalTab::today), int(CalTab::calendar), int(CalTab::homework)}));
+        // Every tab, in tab order.
+        QCOMPARE(screen.tabBar()->tags(), (QList<int>{int(CalTab::today), int(CalTab::calendar),
+                                                      int(CalTab::homework), int(CalTab::setup)}));
+        QCOMPARE(screen.tabBar()->segment(int(CalTab::setup))->text(), QStringLiteral("Setup"));
+        QCOMPARE(screen.tabBar()->segment(int(CalTab::setup))->symbol(),
+                 QStringLiteral("slider.horizontal.3"));
         QCOMPARE(screen.tabBar()->segment(int(CalTab::today))->text(), QStringLiteral("Today"));
         QCOMPARE(screen.tabBar()->segment(int(CalTab::today))->symbol(), QStringLiteral("clock"));
         QCOMPARE(screen.tabBar()->segment(int(CalTab::homework))->text(), QStringLiteral("Homework"));
@@ -75,11 +79,10 @@ private slots:
         QVERIFY(homework);
         QVERIFY(!homework->doneGroup()->isExpanded());
 
-        // A tab whose page is not built yet shows Today; the store keeps the tab it was given.
-        store.setTab(CalTab::setup);
-        QCOMPARE(screen.tabBar()->current(), int(CalTab::today));
-        QVERIFY(qobject_cast<TodayScreen *>(screen.content()));
+        // The Setup tab, chosen in the picker.
+        QTest::mouseClick(screen.tabBar()->segment(int(CalTab::setup)), Qt::LeftButton);
         QVERIFY(isTab(store, CalTab::setup));
+        QVERIFY(qobject_cast<SetupView *>(screen.content()));
     }
 
     void pickerAtTheSmallestSize() {
@@ -137,8 +140,8 @@ private slots:
         QVERIFY(!screen.welcome());
         settle();
         QVERIFY(!welcome);
-        // Setup has no page in this build yet: the Today page shows instead of an empty one.
-        QVERIFY(qobject_cast<TodayScreen *>(screen.content()));
+        QVERIFY(qobject_cast<SetupView *>(screen.content()));
+        QCOMPARE(screen.tabBar()->current(), int(CalTab::setup));
     }
 
     void pastingACode_data() {

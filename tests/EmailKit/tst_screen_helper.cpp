@@ -73,10 +73,10 @@ class TstScreenHelper : public QObject {
                     s.signName = QStringLiteral("Ana");
                     return s;
                 },
-                [this]() -> std::unique_ptr<Brain> {
+                [this]() -> QCoro::Task<std::unique_ptr<Brain>> {
                     ++m_brainsMade;
-                    if (m_useClaude) return std::make_unique<ClaudeBrain>(QStringLiteral("sk-test-key"));
-                    return std::make_unique<BasicBrain>();
+                    if (m_useClaude) co_return std::make_unique<ClaudeBrain>(QStringLiteral("sk-test-key"));
+                    co_return std::make_unique<BasicBrain>();
                 }};
     }
     QList<State> progress(const QString &name) {

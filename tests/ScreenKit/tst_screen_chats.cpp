@@ -509,7 +509,8 @@ private slots:
         QTest::newRow("content filter")
             << streamOf(chunk(QJsonObject{{"content", "Part"}}) + chunk(QJsonObject{}, "\"content_filter\""))
             << "On-device AI’s safety filter stopped this answer. Try asking a different way.";
-        QTest::newRow("refusal") << streamOf(chunk(QJsonObject{{"refusal", "I can't help with that."}}))
+        QTest::newRow("refusal") << streamOf(chunk(QJsonObject{{"refusal", "I can't help with that."}}) +
+                                             chunk(QJsonObject{}, "\"stop\""))
                                  << "On-device AI chose not to answer that. Try asking a different way.";
         QTest::newRow("other status")
             << err(500, "Internal failure") << "On-device AI had a problem (Internal failure).";
@@ -517,6 +518,8 @@ private slots:
             << streamOf(chunk(QJsonObject{{"content", "x"}}) +
                         "data: {\"error\":{\"message\":\"KV cache full\",\"type\":\"server_error\"}}\n\n")
             << "On-device AI had a problem (KV cache full).";
+        QTest::newRow("a stream that breaks off passes on unchanged")
+            << streamOf(chunk(QJsonObject{{"content", "Half"}})) << "The answer broke off.";
         QTest::newRow("only blanks") << streamOf(localAnswer({"  ", "\n"}))
                                      << "On-device AI didn’t write an answer. Try again.";
         QTest::newRow("nothing") << streamOf(localAnswer({}))

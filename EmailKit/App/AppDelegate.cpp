@@ -1,0 +1,250 @@
+#include "EmailKit/App/AppDelegate.h"
+
+#include "EmailKit/App/FrontAppWatcher.h"
+#include "EmailKit/App/KeyPanel.h"
+#include "EmailKit/Digest/Day.h"
+#include "EmailKit/Digest/Mailroom.h"
+#include "EmailKit/Screens/CardView.h"
+#include "Platform/Defaults.h"
+#include "Platform/Env.h"
+#include "Platform/Sandbox.h"
+#include "ThemeKit/HVNFooterBar.h"
+#include "ThemeKit/Theme.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace EmailKit {
+
+namespace {
+
+// Runs `done` once, one event-loop turn after the watched window closed.
+class CloseWatcher : public QObject {
+public:
+    CloseWatcher(QWidget *window, std::function<void()> done)
+        : QObject(window)
+        , m_done(std::move(done)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Close && !m_fired) {
+            m_fired = true;
+            watched->removeEventFilter(this);
+            QPointer<QWidget> window(static_cast<QWidget *>(watched));
+            std::function<void()> done = m_done;
+            // Let the window finish closing before its content goes.
+            QTimer::singleShot(0, qApp, [window, done] {
+                if (window) window->deleteLater();
+                if (done) done();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_done;
+    bool m_fired = false;
+};
+
+// A tool window: the content above the shared footer bar, in the shared look.
+QWidget *toolWindow(const QString &title, QSize size, bool resizable, QWidget *content) {
+    auto *window = new QWidget(nullptr, Qt::Window);
+    window->setWindowTitle(title);
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    auto *column = new QVBoxLayout(window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(content, 1);
+    column->addWidget(new ThemeKit::HVNFooterBar(window), 0);
+    ThemeKit::hvnTheme(window);
+    if (resizable) {
+        window->resize(size);
+    } else {
+        window->setFixedSize(size);
+        window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    }
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size);
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+    return window;
+}
+
+// What the settings window holds; the accounts and settings tabs go here.
+QWidget *settingsContent() {
+    return new QWidget;
+}
+
+// What the sort-and-clean window holds; its list goes here. `close` closes the window.
+QWidget *sortContent(const std::function<void()> &close) {
+    Q_UNUSED(close);
+    return new QWidget;
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(QObject *parent)
+    : QObject(parent)
+    , m_room(std::make_unique<Mailroom>()) {}
+
+AppDelegate::~AppDelegate() {
+    delete m_panel;
+    delete m_settingsWindow;
+    delete m_sortWindow;
+}
+
+std::function<void()> &AppDelegate::terminate() {
+    static std::function<void()> hook = [] {
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    };
+    return hook;
+}
+
+CardView *AppDelegate::card() const {
+    return m_panel ? qobject_cast<CardView *>(m_panel->content()) : nullptr;
+}
+
+ScreenHelper &AppDelegate::screen() {
+    if (!m_screen) {
+        Mailroom *room = m_room.get();
+        m_screen = new ScreenHelper(
+            {[room] { return room->data().settings; }, [room] { return room->brain(); }}, this);
+    }
+    return *m_screen;
+}
+
+bool AppDelegate::runTestModes() {
+    // The first variable present decides; the modes' own runs come before the end.
+    for (const char *name : {"IW_SNAPSHOT_DIR", "IW_SELFTEST", "IW_SCREEN_TEST"}) {
+        if (!Platform::Env::isSet(name)) continue;
+        Platform::Sandbox::enableForTestModes();
+        m_ranTestMode = true;
+        if (terminate()) terminate()();
+        return true;
+    }
+    return false;
+}
+
+void AppDelegate::launch() {
+    if (runTestModes()) return;
+
+    // The application in front now, then each other one that comes to the front.
+    m_front = new FrontAppWatcher(this);
+    screen().lastApp = m_front->last();
+    connect(m_front, &FrontAppWatcher::changed, this, [this] { screen().lastApp = m_front->last(); });
+
+    QPointer<AppDelegate> self(this);
+    m_room->setShowCard([self] {
+        if (!self) return;
+        self->screen().setTab(ScreenHelper::Tab::Inbox);
+        self->showCard();
+    });
+
+    m_timer = new QTimer(this);
+    m_timer->setInterval(tickMs);
+    // Coarse: the wake-ups may gather within a few seconds; the digest starts within the minute.
+    m_timer->setTimerType(Qt::CoarseTimer);
+    connect(m_timer, &QTimer::timeout, this, [this] { m_room->tick(); });
+    m_timer->start();
+
+    if (!m_room->data().accounts.isEmpty()) {
+        m_room->tick();
+        const auto &digest = m_room->data().digest;
+        if (!m_room->openItems().isEmpty() && digest &&
+            digest->day == Day::string(QDateTime::currentDateTime()))
+            showCard();
+    } else if (!Platform::Defaults::boolValue(QString::fromLatin1(welcomedKey)).value_or(false)) {
+        Platform::Defaults::setValue(QString::fromLatin1(welcomedKey), true);
+        showCard();
+    }
+}
+
+void AppDelegate::showCard() {
+    if (!m_panel) {
+        auto *panel = new KeyPanel;
+        QPointer<AppDelegate> self(this);
+        QPointer<KeyPanel> weakPanel(panel);
+        auto *card = new CardView(
+            *m_room, screen(),
+            [weakPanel] {
+                if (weakPanel) weakPanel->hide();
+            },
+            [self] {
+                if (self) self->showSettings();
+            },
+            [self] {
+                if (self) self->showSort();
+            },
+            false);
+        panel->setContent(card);
+        ThemeKit::hvnTheme(panel);
+        // The card keeps its corner when its height changes.
+        connect(panel, &KeyPanel::resized, this, &AppDelegate::place);
+        m_panel = panel;
+    }
+    place();
+    m_panel->show();
+    m_panel->raise();
+    m_panel->activateWindow();
+}
+
+void AppDelegate::place() {
+    if (!m_panel) return;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = m_panel->size();
+    m_panel->move(area.x() + area.width() - size.width() - cornerGap,
+                  area.y() + area.height() - size.height() - cornerGap);
+}
+
+void AppDelegate::menuCheck() {
+    screen().setTab(ScreenHelper::Tab::Inbox);
+    showCard();
+    QCoro::Task<> detached = m_room->runSummary(true);
+}
+
+void AppDelegate::showSettings() {
+    if (!m_settingsWindow) {
+        QWidget *window = toolWindow(tr("Inkwren Settings"), QSize(640, 520), false, settingsContent());
+        m_settingsWindow = window;
+        QPointer<AppDelegate> self(this);
+        freeOnClose(window, [self] {
+            if (self) self->m_settingsWindow = nullptr;
+        });
+    }
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
+}
+
+void AppDelegate::showSort() {
+    if (m_sortWindow) m_sortWindow->close();
+    auto holder = std::make_shared<QPointer<QWidget>>();
+    QWidget *window = toolWindow(tr("Sort & Clean Inbox"), QSize(620, 560), true, sortContent([holder] {
+                                     if (*holder) (*holder)->close();
+                                 }));
+    *holder = window;
+    m_sortWindow = window;
+    QPointer<AppDelegate> self(this);
+    freeOnClose(window, [self, window] {
+        // A newer window may have taken the place meanwhile: leave it.
+        if (self && self->m_sortWindow.data() == window) self->m_sortWindow = nullptr;
+    });
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void AppDelegate::freeOnClose(QWidget *window, std::function<void()> done) {
+    new CloseWatcher(window, std::move(done));
+}
+
+} // namespace EmailKit

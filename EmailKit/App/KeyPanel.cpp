@@ -1,0 +1,98 @@
+#include "EmailKit/App/KeyPanel.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <cstdlib>
+#include <cstring>
+#include <xcb/xcb.h>
+
+namespace EmailKit {
+
+KeyPanel::KeyPanel(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    // Shown and hidden again for the life of the tool, never closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+}
+
+void KeyPanel::setContent(QWidget *content) {
+    if (m_content) m_content->removeEventFilter(this);
+    m_content = content;
+    content->setParent(this);
+    layout()->addWidget(content);
+    content->installEventFilter(this);
+    fitContent();
+}
+
+void KeyPanel::fitContent() {
+    if (!m_content) return;
+    const QSize want = m_content->sizeHint();
+    if (want.isValid() && want != size()) setFixedSize(want);
+}
+
+bool KeyPanel::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_content && event->type() == QEvent::LayoutRequest) fitContent();
+    return QWidget::eventFilter(watched, event);
+}
+
+void KeyPanel::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    emit resized();
+}
+
+void KeyPanel::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // On X11, every desktop: _NET_WM_DESKTOP "all" (0xFFFFFFFF), set before the window is mapped.
+    // Only on the X11 platform (the offscreen one may answer for X11 without a connection).
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    auto *x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c) return;
+    static const char name[] = "_NET_WM_DESKTOP";
+    xcb_intern_atom_reply_t *reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    if (!reply) return;
+    const quint32 all = 0xFFFFFFFF;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(winId()), reply->atom, XCB_ATOM_CARDINAL, 32,
+                        1, &all);
+    free(reply);
+    xcb_flush(c);
+}
+
+void KeyPanel::mousePressEvent(QMouseEvent *event) {
+    // Presses that no control took land here: the card's background.
+    if (event->button() == Qt::LeftButton) {
+        m_pressAt = event->globalPosition().toPoint();
+        m_pressOrigin = pos();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void KeyPanel::mouseMoveEvent(QMouseEvent *event) {
+    if (m_pressAt && (event->buttons() & Qt::LeftButton)) {
+        const QPoint delta = event->globalPosition().toPoint() - *m_pressAt;
+        if (delta.manhattanLength() >= QApplication::startDragDistance()) {
+            // The window manager moves it where it can; without one, we do.
+            if (windowHandle() && windowHandle()->startSystemMove())
+                m_pressAt.reset();
+            else
+                move(m_pressOrigin + delta);
+        }
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void KeyPanel::mouseReleaseEvent(QMouseEvent *event) {
+    m_pressAt.reset();
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace EmailKit

@@ -1,0 +1,129 @@
+#include "EmailKit/Screens/OptionRow.h"
+
+#include "EmailKit/Screens/C.h"
+#include "EmailKit/Screens/CardField.h"
+#include "EmailKit/Screens/LineText.h"
+#include "ThemeKit/ContinuousCorners.h"
+#include "ThemeKit/HVNFont.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <optional>
+
+namespace EmailKit {
+
+namespace {
+
+// The round mark: an outline, filled inside while chosen.
+class OptionMark : public QWidget {
+public:
+    explicit OptionMark(const OptionRow *row, QWidget *parent)
+        : QWidget(parent)
+        , m_row(row) {
+        setFixedSize(14, 14);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const bool on = m_row->isSelected();
+        const QRectF r = QRectF(rect());
+        if (on) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(C::blue());
+            p.drawEllipse(r.adjusted(3.5, 3.5, -3.5, -3.5));
+        }
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(on ? C::blue() : C::hex(0x8A8A8A), 1.5));
+        p.drawEllipse(r.adjusted(0.75, 0.75, -0.75, -0.75));
+    }
+
+private:
+    const OptionRow *m_row;
+};
+
+} // namespace
+
+OptionRow::OptionRow(const QString &title, const std::optional<QString> &sub, CardField *field,
+                     QWidget *parent)
+    : QWidget(parent) {
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 8, 10, 8);
+    row->setSpacing(10);
+
+    auto *markBox = new QVBoxLayout;
+    markBox->setContentsMargins(0, 2, 0, 0);
+    markBox->setSpacing(0);
+    m_mark = new OptionMark(this, this);
+    markBox->addWidget(m_mark);
+    markBox->addStretch(1);
+    row->addLayout(markBox);
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    m_title = new LineText(ThemeKit::HVNFont::sans(13, QFont::DemiBold), C::hex(0xEFEFEF), 0, this);
+    m_title->setText(title);
+    column->addWidget(m_title);
+    m_sub = new LineText(ThemeKit::HVNFont::sans(12), C::muted(), 1, this);
+    column->addWidget(m_sub);
+    setSub(sub);
+    if (field) {
+        // 3 points above the field: the column's 2 and one more.
+        field->setParent(this);
+        auto *fieldBox = new QVBoxLayout;
+        fieldBox->setContentsMargins(0, 1, 0, 0);
+        fieldBox->addWidget(field);
+        column->addLayout(fieldBox);
+    }
+    row->addLayout(column, 1);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName(title);
+}
+
+void OptionRow::setSelected(bool selected) {
+    if (m_selected == selected) return;
+    m_selected = selected;
+    update();
+    m_mark->update();
+}
+
+QString OptionRow::title() const {
+    return m_title->text();
+}
+
+void OptionRow::setTitle(const QString &title) {
+    m_title->setText(title);
+    setAccessibleName(title);
+}
+
+void OptionRow::setSub(const std::optional<QString> &sub) {
+    m_sub->setVisible(sub.has_value());
+    m_sub->setText(sub.value_or(QString()));
+}
+
+void OptionRow::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect());
+    QColor fill = C::blue();
+    fill.setAlphaF(0.13);
+    p.fillPath(ThemeKit::continuousRoundedRect(r, 8), m_selected ? fill : C::opt());
+    p.strokePath(ThemeKit::continuousBorder(r, 8, 1), QPen(m_selected ? C::blue() : C::optBorder(), 1));
+}
+
+void OptionRow::mousePressEvent(QMouseEvent *event) {
+    // Taken here, so a press on an option never starts a drag of the card.
+    event->accept();
+}
+
+void OptionRow::mouseReleaseEvent(QMouseEvent *event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit tapped();
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace EmailKit

@@ -1,0 +1,43 @@
+#pragma once
+// One reply option of the choose screen: a round mark, the option's title and, below it, the
+// line of the reply it offers (or, for "Other", the field to type one). A click anywhere on it
+// chooses it.
+#include <QWidget>
+#include <optional>
+
+namespace EmailKit {
+
+class CardField;
+class LineText;
+
+class OptionRow : public QWidget {
+    Q_OBJECT
+public:
+    // field: the "Other" field to hold under the title (the row takes it as its child), or null.
+    OptionRow(const QString &title, const std::optional<QString> &sub, CardField *field = nullptr,
+              QWidget *parent = nullptr);
+
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+    QString title() const;
+    void setTitle(const QString &title);
+    // nullopt: no second line.
+    void setSub(const std::optional<QString> &sub);
+    LineText *subText() const { return m_sub; }
+
+signals:
+    void tapped();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    bool m_selected = false;
+    LineText *m_title;
+    LineText *m_sub;
+    QWidget *m_mark;
+};
+
+} // namespace EmailKit

@@ -1,0 +1,80 @@
+#include "EmailKit/Screens/PreviewScreen.h"
+
+#include "EmailKit/Digest/Mailroom.h"
+#include "EmailKit/Screens/C.h"
+#include "EmailKit/Screens/CardButton.h"
+#include "EmailKit/Screens/CardField.h"
+#include "EmailKit/Screens/CardFooter.h"
+#include "EmailKit/Screens/CardHeader.h"
+#include "EmailKit/Screens/CardView.h"
+#include "EmailKit/Screens/LineText.h"
+#include "ThemeKit/HVNFont.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace EmailKit {
+
+PreviewScreen::PreviewScreen(CardView &card, QWidget *parent)
+    : QWidget(parent)
+    , m_card(card) {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_header = new CardHeader(
+        card.screenHelper(), tr("Preview"), [&card] { card.closeCard(); }, this);
+    column->addWidget(m_header);
+
+    m_to = new LineText(ThemeKit::HVNFont::sans(12), C::text(), 1, this);
+    m_to->setPrefix(tr("To: "), C::muted());
+    column->addWidget(m_to);
+    m_subject = new LineText(ThemeKit::HVNFont::sans(12), C::text(), 1, this);
+    m_subject->setPrefix(tr("Subject: "), C::muted());
+    column->addWidget(m_subject);
+    column->addSpacing(4 + 8);
+
+    CardField::Look look;
+    look.padX = 6;
+    look.padY = 6;
+    look.fixedHeight = 170;
+    look.focusOutline = false;
+    m_editor = new CardField(look, QString(), this);
+    column->addWidget(m_editor);
+    connect(m_editor, &CardField::textEdited, this, [&card](const QString &text) { card.setDraft(text); });
+    column->addSpacing(8);
+
+    auto *hint = new LineText(ThemeKit::HVNFont::sans(11.5), C::muted(), 0, this);
+    hint->setText(tr("You can edit the reply before sending."));
+    column->addWidget(hint);
+    column->addSpacing(10);
+
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addStretch(1);
+    m_back = new CardButton(tr("Back"), false, this);
+    m_send = new CardButton(tr("Send"), true, this);
+    row->addWidget(m_back, 0, Qt::AlignVCenter);
+    row->addWidget(m_send, 0, Qt::AlignVCenter);
+    column->addLayout(row);
+    connect(m_back, &QAbstractButton::clicked, this, [&card] { card.back(); });
+    connect(m_send, &QAbstractButton::clicked, this, [&card] { card.send(); });
+
+    m_footer = new CardFooter([&card] { card.openSettings(); }, this);
+    column->addWidget(m_footer);
+}
+
+void PreviewScreen::refresh() {
+    const auto item = m_card.currentItem();
+    if (!item) return;
+    const MailMessage &m = item->message;
+    m_to->setText(m.fromName + QStringLiteral(" <") + m.replyTo + QStringLiteral(">"));
+    m_subject->setText(CardView::replySubject(m.subject));
+    m_editor->setText(m_card.draft());
+    m_send->setBusy(m_card.isWorking());
+    m_send->setEnabled(!m_card.isWorking() && !m_card.draft().trimmed().isEmpty());
+    m_footer->show(m_card.note(), m_card.sourceText(item));
+}
+
+} // namespace EmailKit

@@ -1,0 +1,40 @@
+#pragma once
+// The preview screen of the current item: where the reply goes, its subject, the draft in an
+// editor, "Back" and "Send".
+#include <QWidget>
+
+namespace EmailKit {
+
+class CardButton;
+class CardField;
+class CardFooter;
+class CardHeader;
+class CardView;
+class LineText;
+
+class PreviewScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit PreviewScreen(CardView &card, QWidget *parent = nullptr);
+    void refresh();
+
+    CardHeader *header() const { return m_header; }
+    LineText *toText() const { return m_to; }
+    LineText *subjectText() const { return m_subject; }
+    CardField *editor() const { return m_editor; }
+    CardButton *backButton() const { return m_back; }
+    CardButton *sendButton() const { return m_send; }
+    CardFooter *footer() const { return m_footer; }
+
+private:
+    CardView &m_card;
+    CardHeader *m_header;
+    LineText *m_to;
+    LineText *m_subject;
+    CardField *m_editor;
+    CardButton *m_back;
+    CardButton *m_send;
+    CardFooter *m_footer;
+};
+
+} // namespace EmailKit

@@ -1,0 +1,1 @@
+hvn_bench(NAME bench_mailroom SOURCES bench_mailroom.cpp LIBS EmailKit)

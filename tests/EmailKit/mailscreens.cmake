@@ -1,0 +1,9 @@
+# The mail card and the mini view offscreen, from the fixture digest.
+hvn_test(NAME tst_mail_screens SOURCES EmailKit/tst_mail_screens.cpp EmailKit/MailCardFixture.h
+         LIBS EmailKit LABELS unit ENV TZ=UTC)
+# Send and Archive from the card against Dovecot, the SMTP server and the test keyring.
+hvn_test(NAME tst_mail_screens_send SOURCES EmailKit/tst_mail_screens_send.cpp EmailKit/tst_mailroom_fixture.h
+         LIBS EmailKit LABELS integration TIMEOUT 240
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/keyring-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/with_dovecot.sh
+              ${CMAKE_SOURCE_DIR}/tests/servers/smtp-run.sh
+         ENV QT_QPA_PLATFORM=offscreen)
