@@ -28,6 +28,11 @@ Conversation::Conversation(Assistant *a, QWidget *parent)
     m_column->installEventFilter(this);
     // Its first frame is the smallest until the column has measured itself.
     setFixedHeight(minHeight);
+    // Once asked to keep the end in view, the end is kept as the column grows, until the user scrolls.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
+        if (m_follow) verticalScrollBar()->setValue(max);
+    });
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_follow = false; });
     connect(a, &Assistant::messagesChanged, this, &Conversation::rebuild);
     connect(a, &Assistant::messageChanged, this, &Conversation::refreshMessage);
     for (const ChatMessage &m : a->messages()) {
@@ -94,6 +99,8 @@ void Conversation::measure() {
 }
 
 void Conversation::scrollToEnd() {
+    m_follow = true;
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     if (m_scrollQueued) return;
     m_scrollQueued = true;
     // After the layout has taken the new text in, so the end is the new end.

@@ -33,6 +33,7 @@ private:
     QVBoxLayout *m_layout;
     QList<MessageRow *> m_rows;
     bool m_scrollQueued = false;
+    bool m_follow = false;
 };
 
 } // namespace ScreenKit
