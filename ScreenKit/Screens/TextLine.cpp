@@ -23,8 +23,11 @@ void TextLine::setColor(const ThemeKit::HVNColor &color) {
 }
 
 void TextLine::setWrapping() {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    // The height follows the width, so the panel grows with every wrapped line.
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setWordWrap(true);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 }
 
 void TextLine::setOneLine() {

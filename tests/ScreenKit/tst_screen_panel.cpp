@@ -42,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace ScreenKit;
 
@@ -129,14 +130,21 @@ class TstScreenPanel : public QObject {
     void shot(const QString &name) {
         const QByteArray dir = qgetenv("HVN_PANEL_SHOTS");
         if (dir.isEmpty()) return;
+        // In a holder sized by its content, as the panel's window holds the view.
+        QWidget holder;
+        auto *layout = new QVBoxLayout(&holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->addWidget(m_view.get());
         for (auto [appearance, suffix] : {std::pair{ThemeKit::ThemeAppearance::Light, "light"},
                                           std::pair{ThemeKit::ThemeAppearance::Dark, "dark"}}) {
-            ThemeKit::hvnTheme(m_view.get(), appearance);
-            m_view->adjustSize();
+            ThemeKit::hvnTheme(&holder, appearance);
+            layout->activate();
             QVERIFY(ThemeKit::HVNSnapshot::save(
-                m_view.get(), QSizeF(600, m_view->sizeHint().height()),
+                &holder, QSizeF(holder.size()),
                 QString::fromLocal8Bit(dir) + "/" + name + "-" + suffix + ".png", 2));
         }
+        m_view->setParent(nullptr);
     }
     ScreenStrip *strip() { return m_view->screenStrip(); }
 
