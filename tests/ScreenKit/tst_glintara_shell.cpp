@@ -112,6 +112,19 @@ private slots:
         // Nothing is cut off: the footer, the last row, ends inside the panel.
         QWidget *footer = m_shell->view()->footer();
         QVERIFY(footer->mapTo(panel, QPoint(0, footer->height())).y() <= panel->height());
+        // Also with a look in use, whose strip, quick actions and found items make it taller.
+        QImage picture(640, 400, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        a()->setLook(ScreenLook{picture,
+                                QStringLiteral("Notes"),
+                                QStringLiteral("Essay"),
+                                std::nullopt,
+                                false,
+                                {QStringLiteral("Essay due Friday")},
+                                {}});
+        a()->assignUseScreen(true);
+        QTRY_VERIFY(footer->mapTo(panel, QPoint(0, footer->height())).y() <= panel->height());
+        QVERIFY(panel->height() > 300);
         QCOMPARE(a()->shortcutProblem(), std::nullopt);
     }
 

@@ -139,7 +139,8 @@ class TstScreenPanel : public QObject {
         for (auto [appearance, suffix] : {std::pair{ThemeKit::ThemeAppearance::Light, "light"},
                                           std::pair{ThemeKit::ThemeAppearance::Dark, "dark"}}) {
             ThemeKit::hvnTheme(&holder, appearance);
-            layout->activate();
+            holder.show();
+            QTest::qWait(30);
             QVERIFY(ThemeKit::HVNSnapshot::save(
                 &holder, QSizeF(holder.size()),
                 QString::fromLocal8Bit(dir) + "/" + name + "-" + suffix + ".png", 2));
