@@ -1,0 +1,234 @@
+// The screen tool's shell on a real X display with openbox: the global shortcut pressed through XTEST
+// toggles the panel, a key held by another client gives the conflict sentence, the panel lands on the
+// screen under the pointer and grows downwards from its kept top, its keys act, and reminder
+// responses reach only the tool's own to-dos.
+#include "Platform/Defaults.h"
+#include "Platform/LocalModelClient.h"
+#include "Platform/NotificationResponse.h"
+#include "Platform/Sandbox.h"
+#include "ScreenKit/App/AppDelegate.h"
+#include "ScreenKit/App/KeyPanel.h"
+#include "ScreenKit/Core/Assistant.h"
+#include "ScreenKit/Core/Notify.h"
+#include "ScreenKit/Screens/Footer.h"
+#include "ScreenKit/Screens/InputBar.h"
+#include "ScreenKit/Screens/PanelView.h"
+#include "ThemeKit/Theme.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <X11/keysym.h>
+
+using namespace ScreenKit;
+
+namespace {
+
+bool xdotool(const QStringList &args) {
+    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
+// Another X client holding a key, as another app would.
+class OtherClient {
+public:
+    OtherClient()
+        : m_c(xcb_connect(nullptr, nullptr)) {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+    }
+    ~OtherClient() { xcb_disconnect(m_c); }
+    void grab(xcb_keysym_t keysym, uint16_t modifiers) {
+        xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_c);
+        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
+        const xcb_keycode_t code = codes ? codes[0] : 0;
+        free(codes);
+        xcb_key_symbols_free(symbols);
+        free(xcb_request_check(m_c, xcb_grab_key_checked(m_c, 1, m_root, modifiers, code, XCB_GRAB_MODE_ASYNC,
+                                                         XCB_GRAB_MODE_ASYNC)));
+    }
+
+private:
+    xcb_connection_t *m_c;
+    xcb_window_t m_root;
+};
+
+} // namespace
+
+class TstGlintaraShell : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_home;
+    std::unique_ptr<AppDelegate> m_shell;
+
+    Assistant *a() { return m_shell->a(); }
+    void settings(Shortcut shortcut, bool welcomed) {
+        Settings s = a()->data().settings;
+        s.shortcut = shortcut;
+        s.welcomed = welcomed;
+        s.look = LookMode::off; // the panel's own behaviour, without reading the screen
+        a()->setSettings(s);
+    }
+    QRect expectedPlace(int height) {
+        const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+        const int top = visible.top() + qRound(0.12 * visible.height());
+        return {visible.center().x() + 1 - 300, top, 600, height};
+    }
+
+private slots:
+    void initTestCase() {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        Platform::Sandbox::setOn(true);
+        qputenv("XDG_CONFIG_HOME", (m_home.path() + "/config").toLocal8Bit());
+        Platform::Defaults::setValue(Platform::LocalModelClient::baseUrlKey,
+                                     QStringLiteral("http://127.0.0.1:9"));
+        ThemeKit::Theme::shared().apply();
+    }
+    void init() {
+        static int n = 0;
+        qputenv("GT_DATA_DIR", (m_home.path() + QStringLiteral("/data%1").arg(++n)).toLocal8Bit());
+        m_shell = std::make_unique<AppDelegate>();
+    }
+    void cleanup() {
+        m_shell.reset();
+        QTest::qWait(50);
+    }
+
+    void firstRunOpensThePanelAtItsPlace() {
+        settings(Shortcut::optionSpace, false);
+        xdotool({"mousemove", "400", "300"});
+        m_shell->applicationDidFinishLaunching();
+        KeyPanel *panel = m_shell->panel();
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QVERIFY(m_shell->view()->welcomeCard());
+        QCOMPARE(panel->width(), 600);
+        QTRY_COMPARE(panel->geometry(), expectedPlace(panel->height()));
+        // The panel is as tall as its content: the footer is its last row.
+        // Nothing is cut off: the footer, the last row, ends inside the panel.
+        QWidget *footer = m_shell->view()->footer();
+        QVERIFY(footer->mapTo(panel, QPoint(0, footer->height())).y() <= panel->height());
+        // Also with a look in use, whose strip, quick actions and found items make it taller.
+        QImage picture(640, 400, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        a()->setLook(ScreenLook{picture,
+                                QStringLiteral("Notes"),
+                                QStringLiteral("Essay"),
+                                std::nullopt,
+                                false,
+                                {QStringLiteral("Essay due Friday")},
+                                {}});
+        a()->assignUseScreen(true);
+        QTRY_VERIFY(footer->mapTo(panel, QPoint(0, footer->height())).y() <= panel->height());
+        QVERIFY(panel->height() > 300);
+        QCOMPARE(a()->shortcutProblem(), std::nullopt);
+    }
+
+    void laterLaunchShowsNothingUntilTheShortcut() {
+        settings(Shortcut::optionSpace, true);
+        m_shell->applicationDidFinishLaunching();
+        QTest::qWait(100);
+        QVERIFY(!m_shell->panel());
+        QVERIFY(xdotool({"key", "alt+space"}));
+        QTRY_VERIFY(m_shell->panel() && m_shell->panel()->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(m_shell->panel()));
+        a()->setDraft(QStringLiteral("kept"));
+        a()->addTodo(QStringLiteral("x"));
+        QVERIFY(xdotool({"key", "alt+space"}));
+        QTRY_VERIFY(!m_shell->panel()->isVisible());
+        QCOMPARE(a()->draft(), QStringLiteral("kept"));
+        QVERIFY(xdotool({"key", "alt+space"}));
+        QTRY_VERIFY(m_shell->panel()->isVisible());
+        QCOMPARE(a()->tab(), PanelTab::ask);
+    }
+
+    void heldShortcutGivesTheConflictSentence() {
+        OtherClient other;
+        other.grab(XK_s, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+        settings(Shortcut::optionSpace, true);
+        m_shell->applicationDidFinishLaunching();
+        QCOMPARE(a()->shortcutProblem(), std::nullopt);
+        settings(Shortcut::ctrlOptionS, true);
+        QCOMPARE(a()->shortcutProblem(),
+                 QStringLiteral("Another app already uses Ctrl Alt S. Pick a different shortcut."));
+        settings(Shortcut::off, true);
+        QCOMPARE(a()->shortcutProblem(), std::nullopt);
+    }
+
+    void panelKeys() {
+        settings(Shortcut::off, true);
+        m_shell->applicationDidFinishLaunching();
+        m_shell->open(false);
+        KeyPanel *panel = m_shell->panel();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QWidget *field = m_shell->view()->inputBar()->findChild<QPlainTextEdit *>();
+        QTRY_VERIFY(field->hasFocus());
+        a()->setTab(PanelTab::todos);
+        QTest::keyClick(panel, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(a()->tab(), PanelTab::ask);
+        QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
+        QVERIFY(panel->isVisible());
+        QTest::keyClick(field, Qt::Key_Escape, Qt::ShiftModifier);
+        QVERIFY(!panel->isVisible());
+        m_shell->open(false);
+        QTest::keyClick(panel, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!panel->isVisible());
+        // Keys in other windows pass untouched.
+        QWidget other;
+        other.show();
+        int settingsOpened = 0;
+        m_shell->setSettingsOpener([&] { ++settingsOpened; });
+        QTest::keyClick(&other, Qt::Key_Comma, Qt::ControlModifier);
+        QCOMPARE(settingsOpened, 0);
+        m_shell->open(false);
+        QTest::keyClick(panel, Qt::Key_Comma, Qt::ControlModifier);
+        QCOMPARE(settingsOpened, 1);
+    }
+
+    void panelGrowsDownFromItsKeptTop() {
+        settings(Shortcut::off, true);
+        m_shell->applicationDidFinishLaunching();
+        m_shell->open(false);
+        KeyPanel *panel = m_shell->panel();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        // A drag moves the top.
+        panel->move(panel->x() - 50, panel->y() + 40);
+        QTRY_COMPARE(m_shell->topY(), panel->y());
+        const int top = panel->y();
+        QWidget *grow = new QWidget;
+        grow->setFixedHeight(200);
+        m_shell->view()->setTodoList(grow);
+        a()->setTab(PanelTab::todos);
+        QTRY_COMPARE(panel->y(), top);
+        // Past the bottom the top moves up, 8 above the bottom of the visible frame.
+        grow->setFixedHeight(QGuiApplication::primaryScreen()->availableGeometry().height());
+        const int bottom = QGuiApplication::primaryScreen()->availableGeometry().bottom() + 1 - 8;
+        QTRY_COMPARE(panel->geometry().bottom() + 1, bottom);
+        QVERIFY(panel->y() < top);
+    }
+
+    void remindersReachOnlyOwnTodos() {
+        settings(Shortcut::off, true);
+        m_shell->applicationDidFinishLaunching();
+        a()->addTodo(QStringLiteral("Essay"));
+        const QUuid id = a()->data().todos.first().id;
+        QVERIFY(m_shell->respond({Notify::identifier(id), Notify::doneAction}));
+        QVERIFY(a()->data().todos.first().done);
+        QVERIFY(!m_shell->panel());
+        QVERIFY(
+            !m_shell->respond({QStringLiteral("bq-hw-1"), Platform::NotificationResponse::defaultAction}));
+        QVERIFY(!m_shell->respond({QUuid::createUuid().toString(QUuid::WithoutBraces),
+                                   Platform::NotificationResponse::defaultAction}));
+        QVERIFY(!m_shell->panel());
+        QVERIFY(m_shell->respond({Notify::identifier(id), Platform::NotificationResponse::defaultAction}));
+        QVERIFY(m_shell->panel()->isVisible());
+        QCOMPARE(a()->tab(), PanelTab::todos);
+    }
+};
+
+QTEST_MAIN(TstGlintaraShell)
+#include "tst_glintara_shell.moc"

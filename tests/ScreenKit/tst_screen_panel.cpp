@@ -1,0 +1,630 @@
+// The floating panel's views on a real store: faces chosen from the store, texts, buttons, and the
+// chat answered by the local model server on loopback. HVN_PANEL_SHOTS=<dir> also writes every face
+// in light and dark as PNG.
+#include "Platform/Defaults.h"
+#include "Platform/LocalModelClient.h"
+#include "Platform/NotificationScheduler.h"
+#include "Platform/Sandbox.h"
+#include "Platform/ScreenAccess.h"
+#include "ScreenKit/Core/Assistant.h"
+#include "ScreenKit/Screens/ActionGrid.h"
+#include "ScreenKit/Screens/ActionTile.h"
+#include "ScreenKit/Screens/CapsuleButton.h"
+#include "ScreenKit/Screens/Conversation.h"
+#include "ScreenKit/Screens/FilledBox.h"
+#include "ScreenKit/Screens/Footer.h"
+#include "ScreenKit/Screens/FoundRow.h"
+#include "ScreenKit/Screens/IconButton.h"
+#include "ScreenKit/Screens/InputBar.h"
+#include "ScreenKit/Screens/MessageRow.h"
+#include "ScreenKit/Screens/Notice.h"
+#include "ScreenKit/Screens/PanelBackground.h"
+#include "ScreenKit/Screens/PanelView.h"
+#include "ScreenKit/Screens/QuestionField.h"
+#include "ScreenKit/Screens/ScreenStrip.h"
+#include "ScreenKit/Screens/SmallButton.h"
+#include "ScreenKit/Screens/TabButton.h"
+#include "ScreenKit/Screens/TextLine.h"
+#include "ScreenKit/Screens/TopBar.h"
+#include "ScreenKit/Screens/WelcomeCard.h"
+#include "ThemeKit/HVNSnapshot.h"
+#include "ThemeKit/Theme.h"
+#include "servers/FakeHttpServer.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCoroTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLayout>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace ScreenKit;
+
+namespace {
+
+QByteArray chunk(const QString &text) {
+    return "data: {\"object\":\"chat.completion.chunk\",\"choices\":[{\"index\":0,\"delta\":" +
+           QJsonDocument(QJsonObject{{"content", text}}).toJson(QJsonDocument::Compact) +
+           ",\"finish_reason\":null}]}\n\n";
+}
+
+const QByteArray streamEnd =
+    "data: {\"object\":\"chat.completion.chunk\",\"choices\":[{\"index\":0,\"delta\":{},"
+    "\"finish_reason\":\"stop\"}]}\n\ndata: [DONE]\n\n";
+
+ScreenLook fixtureLook(QStringList lines = {QStringLiteral("Essay due Friday"),
+                                            QStringLiteral("Read chapter 4")}) {
+    QImage picture(640, 400, QImage::Format_RGB32);
+    picture.fill(QColor(230, 236, 245));
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(QColor(40, 120, 220));
+    return ScreenLook{picture, QStringLiteral("Notes"), QStringLiteral("History essay"), icon, false, lines,
+                      {}};
+}
+
+QList<Found> fixtureFound() {
+    const QDateTime friday(QDate(2026, 10, 9), QTime(9, 0));
+    return {Found(Found::Kind::Link, QStringLiteral("example.org"),
+                  QUrl(QStringLiteral("https://example.org/a")), std::nullopt,
+                  QStringLiteral("See https://example.org/a")),
+            Found(Found::Kind::Email, QStringLiteral("ms.lee@school.edu"),
+                  QUrl(QStringLiteral("mailto:ms.lee@school.edu")), std::nullopt,
+                  QStringLiteral("Mail ms.lee@school.edu")),
+            Found(Found::Kind::Phone, QStringLiteral("555-0134"), std::nullopt, std::nullopt,
+                  QStringLiteral("Call 555-0134")),
+            Found(Found::Kind::Date, QStringLiteral("Friday"), std::nullopt, friday,
+                  QStringLiteral("Essay due Friday"))};
+}
+
+template <class T> T *shown(QWidget *root) {
+    for (T *w : root->findChildren<T *>())
+        if (w->isVisibleTo(root)) return w;
+    return nullptr;
+}
+
+// The named child on show (one replaced a moment ago may still wait for its deletion).
+template <class T> T *child(QWidget *root, const QString &name) {
+    for (T *w : root->findChildren<T *>(name))
+        if (w->isVisibleTo(root)) return w;
+    return nullptr;
+}
+
+QStringList texts(QWidget *root) {
+    QStringList out;
+    for (QLabel *l : root->findChildren<QLabel *>())
+        if (l->isVisibleTo(root)) out << l->text();
+    return out;
+}
+
+} // namespace
+
+class TstScreenPanel : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_home;
+    std::unique_ptr<FakeHttpServer> m_local;
+    std::unique_ptr<Assistant> m;
+    std::unique_ptr<PanelView> m_view;
+    QDateTime m_now;
+
+    void localSays(const QList<FakeHttpServer::Piece> &pieces, bool finish = true) {
+        m_local->onRequest([=](const FakeHttpServer::Request &r) {
+            if (r.path == "/v1/models") return FakeHttpServer::answer(200, "{\"data\":[{\"id\":\"tiny\"}]}");
+            return FakeHttpServer::chunked(200, pieces, "text/event-stream", finish);
+        });
+    }
+    void welcomed() {
+        Settings s = m->data().settings;
+        s.welcomed = true;
+        m->setSettings(s);
+    }
+    void withLook(ScreenLook look = fixtureLook()) {
+        m->setLook(std::move(look));
+        m->assignUseScreen(true);
+    }
+    void shot(const QString &name) {
+        const QByteArray dir = qgetenv("HVN_PANEL_SHOTS");
+        if (dir.isEmpty()) return;
+        // In a holder sized by its content, as the panel's window holds the view.
+        QWidget holder;
+        auto *layout = new QVBoxLayout(&holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->addWidget(m_view.get());
+        for (auto [appearance, suffix] : {std::pair{ThemeKit::ThemeAppearance::Light, "light"},
+                                          std::pair{ThemeKit::ThemeAppearance::Dark, "dark"}}) {
+            ThemeKit::hvnTheme(&holder, appearance);
+            holder.show();
+            QTest::qWait(30);
+            QVERIFY(ThemeKit::HVNSnapshot::save(
+                &holder, QSizeF(holder.size()),
+                QString::fromLocal8Bit(dir) + "/" + name + "-" + suffix + ".png", 2));
+        }
+        m_view->setParent(nullptr);
+    }
+    ScreenStrip *strip() { return m_view->screenStrip(); }
+
+private slots:
+    void initTestCase() {
+        Platform::Sandbox::setOn(true);
+        qputenv("XDG_CONFIG_HOME", (m_home.path() + "/config").toLocal8Bit());
+        ThemeKit::Theme::shared().apply();
+        PanelBackground::solid = true;
+    }
+    void init() {
+        static int n = 0;
+        qputenv("GT_DATA_DIR", (m_home.path() + QStringLiteral("/data%1").arg(++n)).toLocal8Bit());
+        m_local = std::make_unique<FakeHttpServer>();
+        Platform::Defaults::setValue(Platform::LocalModelClient::baseUrlKey, m_local->base());
+        localSays({{chunk(QStringLiteral("Hello")), 0}, {streamEnd, 0}});
+        Platform::ScreenAccess::setDeniedForTesting(false);
+        m_now = QDateTime(QDate(2026, 10, 5), QTime(10, 0));
+        Platform::NotificationScheduler::shared().setClock([this] { return m_now; });
+        m = std::make_unique<Assistant>();
+        m->setClock([this] { return m_now; });
+        m_view = std::make_unique<PanelView>(m.get());
+    }
+    void cleanup() {
+        m_view.reset();
+        m.reset();
+        QTest::qWait(20);
+    }
+
+    // --- Root and top bar
+
+    void firstRunShowsTheWelcomeCardUntilGotIt() {
+        QVERIFY(m_view->welcomeCard());
+        shot(QStringLiteral("welcome"));
+        const int tick = m->focusTick();
+        auto *gotIt = m_view->welcomeCard()->findChild<QAbstractButton *>();
+        QCOMPARE(gotIt->text(), QStringLiteral("Got it"));
+        gotIt->click();
+        QVERIFY(m->data().settings.welcomed);
+        QCOMPARE(m->focusTick(), tick + 1);
+        QTRY_VERIFY(!m_view->welcomeCard());
+        // Saved: a store read afresh starts welcomed.
+        Assistant again;
+        QVERIFY(again.data().settings.welcomed);
+    }
+
+    void welcomeTextFollowsTheShortcut_data() {
+        QTest::addColumn<Shortcut>("shortcut");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("alt space") << Shortcut::optionSpace
+                                   << QStringLiteral(
+                                          "Press Alt Space anytime (or click the Halvenor tray icon) and");
+        QTest::newRow("ctrl alt s") << Shortcut::ctrlOptionS
+                                    << QStringLiteral(
+                                           "Press Ctrl Alt S anytime (or click the Halvenor tray icon) and");
+        QTest::newRow("off") << Shortcut::off << QStringLiteral("Click the Halvenor tray icon and");
+    }
+    void welcomeTextFollowsTheShortcut() {
+        QFETCH(Shortcut, shortcut);
+        QFETCH(QString, start);
+        Settings s = m->data().settings;
+        s.shortcut = shortcut;
+        m->setSettings(s);
+        const QString rest =
+            QStringLiteral(" I’ll look at the window you’re using. Ask me to summarize it, explain "
+                           "it, make to-dos, write a reply or quiz you, or ask me anything.");
+        // The card already shown changes its text at once.
+        QVERIFY(texts(m_view->welcomeCard()).contains(start + rest));
+    }
+
+    void askTabParts_data() {
+        QTest::addColumn<bool>("look");
+        QTest::addColumn<bool>("permission");
+        QTest::addColumn<bool>("grid");
+        QTest::addColumn<bool>("hint");
+        QTest::newRow("nothing") << false << false << false << true;
+        QTest::newRow("look in use") << true << false << true << false;
+        QTest::newRow("no permission") << false << true << false << false;
+        QTest::newRow("no permission with look") << true << true << true << false;
+    }
+    void askTabParts() {
+        QFETCH(bool, look);
+        QFETCH(bool, permission);
+        QFETCH(bool, grid);
+        QFETCH(bool, hint);
+        welcomed();
+        if (look) withLook();
+        m->setNeedsPermission(permission);
+        QVERIFY(!m_view->welcomeCard());
+        QCOMPARE(bool(m_view->actionGrid()), grid);
+        QCOMPARE(bool(m_view->foundRow()), grid);
+        QCOMPARE(bool(m_view->hint()), hint);
+        if (hint)
+            QCOMPARE(m_view->hint()->text(),
+                     QStringLiteral(
+                         "Ask me anything: homework help, ideas, planning, writing, or what to do next."));
+        QCOMPARE(strip()->face(), permission ? ScreenStrip::Face::permission
+                                             : (look ? ScreenStrip::Face::look : ScreenStrip::Face::idle));
+        QVERIFY(m_view->inputBar()->isVisibleTo(m_view.get()));
+        QVERIFY(m_view->footer()->isVisibleTo(m_view.get()));
+        QCOMPARE(m_view->width(), 600);
+    }
+
+    void aiProblemShowsAnOrangeNoticeUntilTheChatStarts() {
+        welcomed();
+        // Nothing answers on the local model's address.
+        m_local->close();
+        m->refreshAiAvailability();
+        QTRY_VERIFY_WITH_TIMEOUT(m->aiProblem().has_value(), 5000);
+        QTRY_VERIFY(m_view->aiNotice());
+        QCOMPARE(m_view->aiNotice()->text(), *m->aiProblem());
+        shot(QStringLiteral("ai-problem"));
+    }
+
+    void todosTabHidesTheQuestionFieldAndCountsOpenTodos() {
+        welcomed();
+        TopBar *bar = m_view->topBar();
+        QCOMPARE(bar->todosTab()->badge(), 0);
+        m->addTodo(QStringLiteral("Essay"));
+        m->addTodo(QStringLiteral("Read"));
+        m->addTodo(QStringLiteral("Done one"));
+        m->toggle(m->data().todos.last().id);
+        QCOMPARE(bar->todosTab()->badge(), 2);
+        QCOMPARE(bar->askTab()->badge(), 0);
+        bar->todosTab()->click();
+        QCOMPARE(m->tab(), PanelTab::todos);
+        QVERIFY(!m_view->inputBar()->isVisibleTo(m_view.get()));
+        QVERIFY(!m_view->footer()->isVisibleTo(m_view.get()));
+        QVERIFY(!bar->newChat()->isVisibleTo(bar));
+        const int tick = m->focusTick();
+        bar->askTab()->click();
+        QCOMPARE(m->tab(), PanelTab::ask);
+        QCOMPARE(m->focusTick(), tick + 1);
+        QCOMPARE(bar->closeButton()->toolTip(), QStringLiteral("Close (Esc)"));
+        QCOMPARE(bar->settings()->toolTip(), QStringLiteral("Settings"));
+    }
+
+    void closeAndSettingsButtonsRunTheirActions() {
+        int closed = 0;
+        int settings = 0;
+        PanelView view(
+            m.get(), [&] { ++closed; }, [&] { ++settings; });
+        view.topBar()->closeButton()->click();
+        view.topBar()->settings()->click();
+        QCOMPARE(closed, 1);
+        QCOMPARE(settings, 1);
+    }
+
+    // --- Screen strip and found items
+
+    void stripFaces() {
+        welcomed();
+        QCOMPARE(strip()->face(), ScreenStrip::Face::idle);
+        QVERIFY(texts(strip()).contains(QStringLiteral("I’m not looking at your screen right now.")));
+        shot(QStringLiteral("strip-idle"));
+        m->setLookProblem(
+            QStringLiteral("The window could not be captured because it closed while I looked at it."));
+        QVERIFY(texts(strip()).contains(*m->lookProblem()));
+
+        // A look that takes a while: the looking row, 72 high.
+        Shot picture{fixtureLook().image, QStringLiteral("Notes"), QStringLiteral("History essay"), false};
+        m->setCapturer([picture](std::optional<Platform::RunningApp>, bool) -> QCoro::Task<Shot> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+            co_return picture;
+        });
+        m->lookAtScreen();
+        QCOMPARE(strip()->face(), ScreenStrip::Face::looking);
+        QVERIFY(texts(strip()).contains(QStringLiteral("Looking at your screen…")));
+        QCOMPARE(shown<FilledBox>(strip())->maximumHeight(), 72);
+        shot(QStringLiteral("strip-looking"));
+        QTRY_COMPARE_WITH_TIMEOUT(strip()->face(), ScreenStrip::Face::look, 5000);
+        QTRY_VERIFY(!m->looking());
+
+        m->setNeedsPermission(true);
+        QCOMPARE(strip()->face(), ScreenStrip::Face::permission);
+        QVERIFY(texts(strip()).contains(QStringLiteral("Let Glintara see your screen")));
+        shot(QStringLiteral("strip-permission"));
+    }
+
+    void lookRowTexts_data() {
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<bool>("use");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("copyEnabled");
+        QTest::newRow("window") << false << "History essay"
+                                << QStringList{"Essay due Friday", "Read chapter 4"} << true << "Notes"
+                                << "I can see it · read 6 words" << true;
+        QTest::newRow("whole") << true << "" << QStringList{"one"} << true << "Your whole screen"
+                               << "I can see it · read 1 words" << true;
+        QTest::newRow("no lines") << false << "" << QStringList{} << true << "Notes"
+                                  << "I can see it (no words found)" << false;
+        QTest::newRow("blank lines") << false << "T" << QStringList{"   "} << true << "Notes"
+                                     << "I can see it (no words found)" << true;
+        QTest::newRow("not using") << false << "T" << QStringList{"a b"} << false << "Notes"
+                                   << "Not using your screen in this chat" << true;
+    }
+    void lookRowTexts() {
+        QFETCH(bool, whole);
+        QFETCH(QString, title);
+        QFETCH(QStringList, lines);
+        QFETCH(bool, use);
+        QFETCH(QString, name);
+        QFETCH(QString, status);
+        QFETCH(bool, copyEnabled);
+        welcomed();
+        ScreenLook look = fixtureLook(lines);
+        look.whole = whole;
+        look.windowTitle = title;
+        look.found = fixtureFound();
+        withLook(look);
+        if (!use) m->setUseScreen(false);
+        QCOMPARE(strip()->face(), ScreenStrip::Face::look);
+        QCOMPARE(child<TextLine>(strip(), QStringLiteral("appName"))->text(), name);
+        QCOMPARE(bool(child<QLabel>(strip(), QStringLiteral("appIcon"))), !whole);
+        QCOMPARE(bool(child<QLabel>(strip(), QStringLiteral("windowTitle"))), !title.isEmpty());
+        QCOMPARE(child<TextLine>(strip(), QStringLiteral("status"))->text(), status);
+        auto *toggle = child<CapsuleButton>(strip(), QStringLiteral("useToggle"));
+        QCOMPARE(toggle->text(), use ? QStringLiteral("Using it") : QStringLiteral("Not using"));
+        QCOMPARE(toggle->toolTip(), use ? QStringLiteral("Click to ask without your screen")
+                                        : QStringLiteral("Click to use your screen in this chat"));
+        auto *menu = child<QToolButton>(strip(), QStringLiteral("lookAgain"))->menu();
+        QStringList items;
+        for (QAction *action : menu->actions())
+            items << action->text();
+        QCOMPARE(items, (QStringList{"Look at this window again", "Look at my whole screen", "",
+                                     "Copy all the words on the screen"}));
+        QCOMPARE(menu->actions().last()->isEnabled(), copyEnabled);
+        shot(QStringLiteral("strip-look-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-'));
+
+        // The toggle flips the use of the screen; the look stays.
+        toggle->click();
+        QCOMPARE(m->useScreen(), !use);
+        QVERIFY(m->look());
+        QCOMPARE(child<TextLine>(strip(), QStringLiteral("status"))->text() ==
+                     QStringLiteral("Not using your screen in this chat"),
+                 use);
+    }
+
+    void foundItems_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("help");
+        QTest::newRow("link") << 0 << "example.org"
+                              << "Open https://example.org/a";
+        QTest::newRow("email") << 1 << "ms.lee@school.edu"
+                               << "Write an email to ms.lee@school.edu";
+        QTest::newRow("phone") << 2 << "555-0134 (copy)"
+                               << "Copy this phone number";
+        QTest::newRow("date") << 3 << "Remind me · Friday"
+                              << "Add “Essay due Friday” to your to-dos with a reminder";
+    }
+    void foundItems() {
+        QFETCH(int, index);
+        QFETCH(QString, label);
+        QFETCH(QString, help);
+        const Found item = fixtureFound().at(index);
+        QCOMPARE(FoundRow::label(item), label);
+        QCOMPARE(FoundRow::help(item), help);
+    }
+
+    void foundRowButtonsUseTheirItem() {
+        welcomed();
+        Found bare(Found::Kind::Link, QStringLiteral("example.net"), std::nullopt, std::nullopt, QString());
+        QCOMPARE(FoundRow::help(bare), QStringLiteral("Open example.net"));
+        ScreenLook look = fixtureLook();
+        look.found = fixtureFound();
+        withLook(look);
+        shot(QStringLiteral("look-in-use"));
+        FoundRow *row = m_view->foundRow();
+        QVERIFY(row->isVisibleTo(m_view.get()));
+        QList<CapsuleButton *> buttons = row->findChildren<CapsuleButton *>();
+        QCOMPARE(buttons.size(), 4);
+        buttons.at(2)->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("555-0134"));
+        buttons.at(3)->click();
+        QCOMPARE(m->data().todos.size(), 1);
+        QCOMPARE(m->tab(), PanelTab::todos);
+
+        // A look without found items: the row takes no space.
+        m->setTab(PanelTab::ask);
+        withLook(fixtureLook());
+        QVERIFY(!m_view->foundRow()->isVisibleTo(m_view.get()));
+    }
+
+    // --- Quick actions
+
+    void sixTilesAskWithTheirLabels() {
+        welcomed();
+        withLook();
+        ActionGrid *grid = m_view->actionGrid();
+        QList<ActionTile *> tiles = grid->tiles();
+        QCOMPARE(tiles.size(), 6);
+        const QStringList titles{"Summarize",   "Explain",       "What’s next?",
+                                 "Make to-dos", "Write a reply", "Quiz me"};
+        for (int i = 0; i < 6; ++i) {
+            QCOMPARE(tiles[i]->action().title, titles[i]);
+            QVERIFY(tiles[i]->isEnabled());
+        }
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        // Two rows of three, each filling its column.
+        QCOMPARE(tiles[0]->y(), tiles[2]->y());
+        QVERIFY(tiles[3]->y() > tiles[0]->y());
+        QVERIFY(tiles[1]->x() > tiles[0]->x() + tiles[0]->width());
+        QVERIFY(qAbs(tiles[0]->width() - tiles[2]->width()) <= 1);
+
+        QTest::mousePress(tiles[0], Qt::LeftButton);
+        QTRY_COMPARE(tiles[0]->scale(), 0.97);
+        QTest::mouseRelease(tiles[0], Qt::LeftButton);
+        QCOMPARE(m->messages().size(), 2);
+        QCOMPARE(m->messages().first().label, QStringLiteral("Summarize"));
+        QCOMPARE(m->messages().first().text, QuickAction::all().first().prompt);
+        QTRY_VERIFY(!m_view->actionGrid());
+        QVERIFY(m_view->conversation());
+        QTRY_VERIFY(texts(m_view->conversation()).contains(QStringLiteral("Summarize")));
+        QVERIFY(!texts(m_view->conversation()).contains(QuickAction::all().first().prompt));
+    }
+
+    // --- Conversation
+
+    void answerStreamsAndCopies() {
+        welcomed();
+        localSays(
+            {{chunk(QStringLiteral("Hello")), 300}, {chunk(QStringLiteral(" there")), 0}, {streamEnd, 0}});
+        m->setDraft(QStringLiteral("Hi?"));
+        QTest::keyClick(m_view->inputBar()->field(), Qt::Key_Return);
+        QCOMPARE(m->draft(), QString());
+        QCOMPARE(m_view->inputBar()->field()->toPlainText(), QString());
+        QVERIFY(m_view->conversation());
+        QTRY_VERIFY(texts(m_view->conversation()).contains(QStringLiteral("Thinking…")));
+        QCOMPARE(m_view->inputBar()->button()->toolTip(), QStringLiteral("Stop"));
+        QVERIFY(m_view->topBar()->newChat()->isVisibleTo(m_view->topBar()));
+        shot(QStringLiteral("thinking"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m->answering(), 5000);
+        QTRY_VERIFY(texts(m_view->conversation()).contains(QStringLiteral("Hello there")));
+        QCOMPARE(m_view->inputBar()->button()->toolTip(), QStringLiteral("Ask (Return)"));
+        shot(QStringLiteral("answer"));
+
+        auto *copy = child<SmallButton>(m_view->conversation(), QStringLiteral("copy"));
+        QVERIFY(copy);
+        QCOMPARE(copy->text(), QStringLiteral("Copy"));
+        copy->click();
+        QCOMPARE(copy->text(), QStringLiteral("Copied"));
+        QCOMPARE(copy->symbol(), QStringLiteral("checkmark"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Hello there"));
+        QVERIFY(!child<SmallButton>(m_view->conversation(), QStringLiteral("addTodos")));
+
+        // New chat empties it and moves the focus.
+        const int tick = m->focusTick();
+        m_view->topBar()->newChat()->click();
+        QVERIFY(m->messages().isEmpty());
+        QCOMPARE(m->focusTick(), tick + 1);
+        QTRY_VERIFY(!m_view->conversation());
+    }
+
+    void stopKeepsWhatWasWritten() {
+        welcomed();
+        localSays({{chunk(QStringLiteral("Part one")), 0}}, false);
+        m->ask(QStringLiteral("Long one"));
+        QTRY_VERIFY_WITH_TIMEOUT(m->messages().last().text == QStringLiteral("Part one"), 5000);
+        m_view->inputBar()->button()->click();
+        QTRY_VERIFY(!m->answering());
+        QCOMPARE(m->messages().last().text, QStringLiteral("Part one\n\n(Stopped)"));
+        QTRY_VERIFY(texts(m_view->conversation()).contains(QStringLiteral("Part one\n\n(Stopped)")));
+        QVERIFY(child<SmallButton>(m_view->conversation(), QStringLiteral("copy")));
+        shot(QStringLiteral("stopped"));
+    }
+
+    void failedAnswerShowsANoticeWithoutCopy() {
+        welcomed();
+        m_local->onRequest([](const FakeHttpServer::Request &r) {
+            if (r.path == "/v1/models") return FakeHttpServer::answer(200, "{\"data\":[{\"id\":\"tiny\"}]}");
+            return FakeHttpServer::answer(500, "{\"error\":\"broken\"}");
+        });
+        m->ask(QStringLiteral("Hi"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m->answering(), 5000);
+        QVERIFY(m->messages().last().failed);
+        QTRY_VERIFY(texts(m_view->conversation()).contains(m->messages().last().text));
+        QVERIFY(!child<SmallButton>(m_view->conversation(), QStringLiteral("copy")));
+        shot(QStringLiteral("failed"));
+    }
+
+    void makeTodosAddsTheBulletLines() {
+        welcomed();
+        withLook();
+        localSays({{chunk(QStringLiteral("- Write intro\n- Find sources\n- Proofread")), 0}, {streamEnd, 0}});
+        m_view->actionGrid()->tiles().at(3)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!m->answering(), 5000);
+        QVERIFY(m->messages().last().offerTodos);
+        SmallButton *add = nullptr;
+        QTRY_VERIFY((add = child<SmallButton>(m_view->conversation(), QStringLiteral("addTodos"))));
+        QCOMPARE(add->text(), QStringLiteral("Add 3 to my to-dos"));
+        shot(QStringLiteral("offer-todos"));
+        add->click();
+        QCOMPARE(add->text(), QStringLiteral("Added 3 to your to-dos"));
+        QVERIFY(!add->isEnabled());
+        QCOMPARE(m->data().todos.size(), 3);
+    }
+
+    void conversationHeightIsClampedAndFollowsTheEnd() {
+        welcomed();
+        m_view->show();
+        localSays({{chunk(QStringLiteral("Ok")), 0}, {streamEnd, 0}});
+        m->ask(QStringLiteral("Short"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m->answering(), 5000);
+        Conversation *c = m_view->conversation();
+        QTRY_VERIFY(c->height() > Conversation::minHeight);
+        QVERIFY(c->height() < Conversation::maxHeight);
+        QStringList many;
+        for (int i = 1; i <= 40; ++i)
+            many << QStringLiteral("Line %1 of a long answer").arg(i);
+        localSays({{chunk(many.join('\n')), 0}, {streamEnd, 0}});
+        m->ask(QStringLiteral("Long"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m->answering(), 5000);
+        QTRY_COMPARE(c->height(), Conversation::maxHeight);
+        QTRY_VERIFY(c->verticalScrollBar()->maximum() > 0);
+        QTRY_COMPARE(c->verticalScrollBar()->value(), c->verticalScrollBar()->maximum());
+        m_view->hide();
+    }
+
+    // --- Input bar and footer
+
+    void sendButtonAndPlaceholder() {
+        welcomed();
+        InputBar *bar = m_view->inputBar();
+        QCOMPARE(bar->field()->placeholderText(), QStringLiteral("Ask me anything…"));
+        withLook();
+        QCOMPARE(bar->field()->placeholderText(), QStringLiteral("Ask about your screen, or anything…"));
+        m->setUseScreen(false);
+        QCOMPARE(bar->field()->placeholderText(), QStringLiteral("Ask me anything…"));
+
+        QTest::keyClicks(bar->field(), QStringLiteral("  "));
+        QCOMPARE(m->draft(), QStringLiteral("  "));
+        QVERIFY(!bar->button()->isEnabled());
+        QTest::keyClick(bar->field(), Qt::Key_Return);
+        QVERIFY(m->messages().isEmpty());
+        QCOMPARE(m->draft(), QStringLiteral("  "));
+        QTest::keyClicks(bar->field(), QStringLiteral("x"));
+        QVERIFY(bar->button()->isEnabled());
+        QCOMPARE(bar->button()->toolTip(), QStringLiteral("Ask (Return)"));
+
+        // The field grows to five lines, then scrolls.
+        m->setDraft(QString());
+        const int one = bar->field()->height();
+        m->setDraft(QStringLiteral("1\n2\n3"));
+        QVERIFY(bar->field()->height() > one);
+        m->setDraft(QStringLiteral("1\n2\n3\n4\n5"));
+        const int five = bar->field()->height();
+        m->setDraft(QStringLiteral("1\n2\n3\n4\n5\n6\n7"));
+        QCOMPARE(bar->field()->height(), five);
+    }
+
+    void footer_data() {
+        QTest::addColumn<Shortcut>("shortcut");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("alt space") << Shortcut::optionSpace << "Alt Space opens and closes me";
+        QTest::newRow("shift ctrl space")
+            << Shortcut::shiftCmdSpace << "Shift Ctrl Space opens and closes me";
+        QTest::newRow("off") << Shortcut::off << "";
+    }
+    void footer() {
+        QFETCH(Shortcut, shortcut);
+        QFETCH(QString, hint);
+        Settings s = m->data().settings;
+        s.shortcut = shortcut;
+        s.useClaude = true; // without a stored key it is still the on-device model
+        m->setSettings(s);
+        Footer *f = m_view->footer();
+        QCOMPARE(f->hint(), hint);
+        QCOMPARE(f->model(), QStringLiteral("On-device AI · stays on this computer"));
+        QCOMPARE(f->symbol(), QStringLiteral("lock.fill"));
+        m->setHasClaudeKey(true);
+        QCOMPARE(f->model(), QStringLiteral("Claude · uses your API key"));
+        QCOMPARE(f->symbol(), QStringLiteral("cloud"));
+    }
+};
+
+QTEST_MAIN(TstScreenPanel)
+#include "tst_screen_panel.moc"
