@@ -1,0 +1,225 @@
+#include "ScreenKit/App/AppDelegate.h"
+
+#include "Platform/RunningApp.h"
+#include "ScreenKit/App/KeyPanel.h"
+#include "ScreenKit/Core/Assistant.h"
+#include "ScreenKit/Core/Hotkey.h"
+#include "ScreenKit/Core/Notify.h"
+#include "ScreenKit/Screens/PanelView.h"
+#include "ThemeKit/Theme.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace ScreenKit {
+
+namespace {
+
+QScreen *screenUnderPointer() {
+    if (QScreen *screen = QGuiApplication::screenAt(QCursor::pos())) return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+AppDelegate::AppDelegate(QObject *parent)
+    : QObject(parent)
+    , m_a(new Assistant(this)) {}
+
+AppDelegate::~AppDelegate() {
+    if (Hotkey::action) Hotkey::action = nullptr;
+    delete m_panel;
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    if (m_launched) return;
+    m_launched = true;
+
+    // X11 sends no activation notice to other clients: the application in front is read when the
+    // panel opens and, so a look from the hub window still finds the user's app, once a second.
+    noteFrontApp();
+    auto *front = new QTimer(this);
+    front->setInterval(1000);
+    connect(front, &QTimer::timeout, this, &AppDelegate::noteFrontApp);
+    front->start();
+
+    QPointer<AppDelegate> self(this);
+    Hotkey::action = [self] {
+        if (self) self->toggle();
+    };
+    auto registerShortcut = [this](Shortcut shortcut) {
+        if (Hotkey::shared().registerShortcut(shortcut)) {
+            m_a->setShortcutProblem(std::nullopt);
+        } else {
+            m_a->setShortcutProblem(QStringLiteral("Another app already uses ") + label(shortcut) +
+                                    QStringLiteral(". Pick a different shortcut."));
+        }
+    };
+    auto registered = std::make_shared<Shortcut>(m_a->data().settings.shortcut);
+    registerShortcut(*registered);
+    connect(m_a, &Assistant::dataChanged, this, [this, registered, registerShortcut] {
+        const Shortcut now = m_a->data().settings.shortcut;
+        if (now == *registered) return;
+        *registered = now;
+        registerShortcut(now);
+    });
+
+    Notify::setUp(
+        [self](const Platform::NotificationResponse &response) {
+            if (self) self->respond(response);
+        },
+        this);
+
+    qApp->installEventFilter(this);
+
+    if (!m_a->data().settings.welcomed) open(true);
+}
+
+bool AppDelegate::respond(const Platform::NotificationResponse &response) {
+    const QUuid id = QUuid::fromString(response.identifier);
+    const QList<Todo> &todos = m_a->data().todos;
+    const bool ours =
+        !id.isNull() && std::any_of(todos.begin(), todos.end(), [&id](const Todo &t) { return t.id == id; });
+    if (!ours) return false;
+    if (response.actionId == Notify::doneAction) {
+        m_a->markDone(id);
+    } else {
+        openTodos();
+    }
+    return true;
+}
+
+void AppDelegate::noteFrontApp() {
+    std::optional<Platform::RunningApp> app = Platform::RunningApp::frontmost();
+    if (app && app->pid != Platform::RunningApp::ownPid()) m_a->setLastApp(std::move(app));
+}
+
+void AppDelegate::toggle() {
+    if (m_panel && m_panel->isVisible()) {
+        hide();
+    } else {
+        open(true);
+    }
+}
+
+void AppDelegate::open(bool look) {
+    if (!m_panel || !m_panel->isVisible()) noteFrontApp();
+    m_a->resetChat();
+    m_a->setTab(PanelTab::ask);
+    m_a->setLook(std::nullopt);
+    m_a->assignUseScreen(false);
+    m_a->setLookProblem(std::nullopt);
+    m_a->setNeedsPermission(false);
+    show();
+    m_a->refreshAiAvailability();
+    if (look && m_a->data().settings.look != LookMode::off) m_a->lookAtScreen();
+}
+
+void AppDelegate::openTodos() {
+    open(false);
+    m_a->setTab(PanelTab::todos);
+}
+
+void AppDelegate::hide() {
+    m_a->stop();
+    if (m_panel) m_panel->hide();
+    m_a->resetChat();
+    m_a->setLook(std::nullopt);
+    m_a->assignUseScreen(false);
+}
+
+void AppDelegate::showSettings() {
+    if (m_settingsOpener) m_settingsOpener();
+}
+
+void AppDelegate::show() {
+    if (!m_panel) {
+        m_panel = new KeyPanel;
+        auto *layout = new QVBoxLayout(m_panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        QPointer<AppDelegate> self(this);
+        m_view = new PanelView(
+            m_a,
+            [self] {
+                if (self) self->hide();
+            },
+            [self] {
+                if (self) self->showSettings();
+            },
+            m_panel);
+        layout->addWidget(m_view);
+        ThemeKit::hvnTheme(m_panel);
+        connect(m_panel, &KeyPanel::moved, this, [this] {
+            if (!m_placing) m_topY = m_panel->geometry().top();
+        });
+        connect(m_panel, &KeyPanel::resized, this, &AppDelegate::keepTop);
+        m_panel->adjustSize();
+        place();
+    } else if (!m_panel->isVisible()) {
+        m_panel->adjustSize();
+        place();
+    }
+    m_panel->show();
+    m_panel->raise();
+    m_panel->activateWindow();
+    m_a->setFocusTick(m_a->focusTick() + 1);
+}
+
+void AppDelegate::place() {
+    QScreen *screen = screenUnderPointer();
+    if (!screen) return;
+    const QRect visible = screen->availableGeometry();
+    m_topY = visible.top() + qRound(0.12 * visible.height());
+    const int x = visible.center().x() + 1 - m_panel->width() / 2;
+    m_placing = true;
+    m_panel->move(x, m_topY);
+    m_placing = false;
+    keepTop();
+}
+
+void AppDelegate::keepTop() {
+    if (!m_panel) return;
+    QScreen *screen = m_panel->screen() ? m_panel->screen() : QGuiApplication::primaryScreen();
+    // Growing goes downwards from the kept top, and stops 8 points above the bottom of the screen.
+    const int bottomLimit = screen ? screen->availableGeometry().bottom() + 1 - 8 : 0;
+    int wanted = m_topY;
+    if (screen && wanted + m_panel->height() > bottomLimit) wanted = bottomLimit - m_panel->height();
+    if (m_panel->geometry().top() != wanted) m_panel->move(m_panel->x(), wanted);
+}
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::KeyPress || !m_panel || !watched->isWidgetType()) return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget->window() != m_panel) return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Escape) {
+        hide();
+        return true;
+    }
+    // Only Ctrl alone counts; the edit keys (cut, copy, paste, select all, undo, redo) are the focused
+    // field's own and pass on.
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) return false;
+    switch (key->key()) {
+    case Qt::Key_W:
+        hide();
+        return true;
+    case Qt::Key_N:
+        m_a->resetChat();
+        m_a->setTab(PanelTab::ask);
+        m_a->setFocusTick(m_a->focusTick() + 1);
+        return true;
+    case Qt::Key_Comma:
+        showSettings();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace ScreenKit

@@ -1,0 +1,63 @@
+#pragma once
+// The screen tool's one controller: its store, the floating panel (made on first use and kept), the
+// global shortcut that opens and closes it, the keys inside it, and the answers to to-do reminders.
+#include "Platform/NotificationResponse.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+namespace ScreenKit {
+
+class Assistant;
+class KeyPanel;
+class PanelView;
+
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    explicit AppDelegate(QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    Assistant *a() const { return m_a; }
+    KeyPanel *panel() const { return m_panel; }
+    PanelView *view() const { return m_view; }
+    // The y of the panel's top edge that growing and shrinking keep.
+    int topY() const { return m_topY; }
+
+    // Launch: follows the application in front, registers the shortcut (again at every change of the
+    // setting), answers reminders, watches the panel's keys, and opens the panel on a first run.
+    void applicationDidFinishLaunching();
+    // Closes a visible panel, else opens it with a look.
+    void toggle();
+    // A fresh Ask tab on the panel; looks at the screen when asked and the settings allow.
+    void open(bool look = true);
+    void openTodos();
+    // Stops an answer, hides the panel and forgets the chat and the look.
+    void hide();
+    // The settings window belongs to the tool's facade, which sets what opens it.
+    void showSettings();
+    void setSettingsOpener(std::function<void()> opener) { m_settingsOpener = std::move(opener); }
+    // A response to one of the tool's to-do reminders: "DONE" marks it done, anything else opens the
+    // To-dos tab. False (and nothing done) when the identifier is none of this tool's to-dos.
+    bool respond(const Platform::NotificationResponse &response);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void show();
+    void place();
+    void keepTop();
+    void noteFrontApp();
+
+    Assistant *m_a;
+    QPointer<KeyPanel> m_panel;
+    PanelView *m_view = nullptr;
+    int m_topY = 0;
+    bool m_placing = false;
+    bool m_launched = false;
+    std::function<void()> m_settingsOpener;
+};
+
+} // namespace ScreenKit

@@ -1,0 +1,17 @@
+#include "ScreenKit/Screens/IconButton.h"
+
+#include "ThemeKit/HVN.h"
+
+namespace ScreenKit {
+
+IconButton::IconButton(const QString &icon, const QString &help, QWidget *parent)
+    : CapsuleButton(parent) {
+    setSymbol(icon);
+    setLabelFont(13, QFont::Medium);
+    setFixedShape(28, 28);
+    setForeground(ThemeKit::HVN::muted());
+    setHoverFill(ThemeKit::HVN::ink().opacity(0.09));
+    setToolTip(help);
+}
+
+} // namespace ScreenKit

@@ -1,0 +1,138 @@
+#include "ScreenKit/Screens/MessageRow.h"
+
+#include "ScreenKit/Core/Assistant.h"
+#include "ScreenKit/Core/Bullets.h"
+#include "ScreenKit/Screens/AnswerText.h"
+#include "ScreenKit/Screens/Brand.h"
+#include "ScreenKit/Screens/BrandDot.h"
+#include "ScreenKit/Screens/FilledBox.h"
+#include "ScreenKit/Screens/Notice.h"
+#include "ScreenKit/Screens/SmallButton.h"
+#include "ScreenKit/Screens/TextLine.h"
+#include "ThemeKit/HVN.h"
+
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace ScreenKit {
+
+MessageRow::MessageRow(Assistant *a, const ChatMessage &m, QWidget *parent)
+    : QWidget(parent)
+    , m_a(a)
+    , m_m(m) {
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    build();
+    if (m.role == ChatMessage::Role::assistant)
+        connect(a, &Assistant::lookingChanged, this, [this] {
+            if (m_m.text.isEmpty()) build();
+        });
+}
+
+void MessageRow::set(const ChatMessage &m) {
+    if (m == m_m) return;
+    const bool sameFace = m.role == ChatMessage::Role::assistant && m.done == m_m.done &&
+                          m.failed == m_m.failed && !m.text.isEmpty() && !m_m.text.isEmpty();
+    m_m = m;
+    // While an answer streams only its text changes: keep the label (and its selection).
+    if (sameFace) {
+        if (auto *text = m_body->findChild<AnswerText *>()) {
+            text->setText(m.text);
+            return;
+        }
+    }
+    build();
+}
+
+void MessageRow::build() {
+    if (m_body) {
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    m_body = new QWidget(this);
+    m_layout->addWidget(m_body);
+    if (m_m.role == ChatMessage::Role::assistant) {
+        buildAnswer();
+        return;
+    }
+    auto *row = new QHBoxLayout(m_body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addSpacing(80);
+    row->addStretch(1);
+    auto *bubble = new FilledBox(14, Brand::violet().opacity(0.16), m_body);
+    auto *inside = new QHBoxLayout(bubble);
+    inside->setContentsMargins(12, 7, 12, 7);
+    auto *text = new TextLine(m_m.label.value_or(m_m.text), 13, QFont::Normal, ThemeKit::HVN::ink(), bubble);
+    text->setObjectName(QStringLiteral("question"));
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    inside->addWidget(text);
+    row->addWidget(bubble, 0);
+}
+
+void MessageRow::buildAnswer() {
+    auto *column = new QVBoxLayout(m_body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto *top = new QHBoxLayout;
+    top->setSpacing(10);
+    auto *dot = new BrandDot(20, m_body);
+    top->addWidget(dot, 0, Qt::AlignTop);
+    dot->setContentsMargins(0, 1, 0, 0);
+    if (m_m.text.isEmpty()) {
+        auto *thinking = new QHBoxLayout;
+        thinking->setSpacing(8);
+        auto *bar = new QProgressBar(m_body);
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        bar->setFixedSize(28, 6);
+        thinking->addWidget(bar);
+        auto *text = new TextLine(m_a->looking().value_or(QStringLiteral("Thinking…")), 13, QFont::Normal,
+                                  ThemeKit::HVN::muted(), m_body);
+        text->setObjectName(QStringLiteral("thinking"));
+        thinking->addWidget(text);
+        thinking->addStretch(1);
+        top->addLayout(thinking, 1);
+    } else if (m_m.failed) {
+        top->addWidget(
+            new Notice(QStringLiteral("exclamationmark.triangle.fill"), m_m.text, Notice::orange(), m_body),
+            1);
+    } else {
+        top->addWidget(new AnswerText(m_m.text, m_body), 1);
+    }
+    column->addLayout(top);
+    if (!m_m.done || m_m.failed) return;
+
+    auto *actions = new QHBoxLayout;
+    actions->setContentsMargins(30, 0, 0, 0);
+    actions->setSpacing(6);
+    auto *copy =
+        new SmallButton(m_copied ? QStringLiteral("Copied") : QStringLiteral("Copy"),
+                        m_copied ? QStringLiteral("checkmark") : QStringLiteral("doc.on.doc"), m_body);
+    copy->setObjectName(QStringLiteral("copy"));
+    connect(copy, &QAbstractButton::clicked, this, [this, copy] {
+        m_a->copy(m_m.text);
+        m_copied = true;
+        copy->set(QStringLiteral("Copied"), QStringLiteral("checkmark"));
+    });
+    actions->addWidget(copy);
+    const qsizetype lines = m_m.offerTodos ? Bullets::parse(m_m.text).size() : 0;
+    if (lines > 0) {
+        auto *add = new SmallButton(m_added ? QStringLiteral("Added %1 to your to-dos").arg(*m_added)
+                                            : QStringLiteral("Add %1 to my to-dos").arg(lines),
+                                    QStringLiteral("checklist"), m_body);
+        add->setObjectName(QStringLiteral("addTodos"));
+        add->setEnabled(!m_added);
+        connect(add, &QAbstractButton::clicked, this, [this, add] {
+            m_added = m_a->addTodos(m_m.text);
+            add->set(QStringLiteral("Added %1 to your to-dos").arg(*m_added), QStringLiteral("checklist"));
+            add->setEnabled(false);
+        });
+        actions->addWidget(add);
+    }
+    actions->addStretch(1);
+    column->addLayout(actions);
+}
+
+} // namespace ScreenKit

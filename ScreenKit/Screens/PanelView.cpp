@@ -1,0 +1,152 @@
+#include "ScreenKit/Screens/PanelView.h"
+
+#include "ScreenKit/Core/Assistant.h"
+#include "ScreenKit/Screens/ActionGrid.h"
+#include "ScreenKit/Screens/Conversation.h"
+#include "ScreenKit/Screens/FilledBox.h"
+#include "ScreenKit/Screens/Footer.h"
+#include "ScreenKit/Screens/FoundRow.h"
+#include "ScreenKit/Screens/InputBar.h"
+#include "ScreenKit/Screens/Notice.h"
+#include "ScreenKit/Screens/PanelBackground.h"
+#include "ScreenKit/Screens/ScreenStrip.h"
+#include "ScreenKit/Screens/TextLine.h"
+#include "ScreenKit/Screens/TopBar.h"
+#include "ScreenKit/Screens/WelcomeCard.h"
+#include "ThemeKit/ContinuousCorners.h"
+#include "ThemeKit/HVN.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace ScreenKit {
+
+PanelView::PanelView(Assistant *a, std::function<void()> close, std::function<void()> openSettings,
+                     QWidget *parent)
+    : QWidget(parent)
+    , m_a(a) {
+    setFixedWidth(width);
+    auto *stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    m_topBar = new TopBar(a, std::move(close), std::move(openSettings), this);
+    stack->addWidget(m_topBar);
+    auto *divider = new FilledBox(0, ThemeKit::HVN::line().opacity(0.6), this);
+    divider->setFixedHeight(1);
+    stack->addWidget(divider);
+
+    m_todos = new QWidget(this);
+    auto *todos = new QVBoxLayout(m_todos);
+    todos->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(m_todos);
+
+    m_ask = new QWidget(this);
+    auto *ask = new QVBoxLayout(m_ask);
+    ask->setContentsMargins(0, 0, 0, 0);
+    ask->setSpacing(0);
+    auto *content = new QWidget(m_ask);
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(14, 12, 14, 0);
+    m_column->setSpacing(12);
+    m_strip = new ScreenStrip(a, content);
+    m_column->addWidget(m_strip);
+    ask->addWidget(content);
+    m_input = new InputBar(a, m_ask);
+    ask->addWidget(m_input);
+    m_footer = new Footer(a, m_ask);
+    ask->addWidget(m_footer);
+    stack->addWidget(m_ask);
+
+    for (auto signal : {&Assistant::tabChanged, &Assistant::dataChanged, &Assistant::messagesChanged,
+                        &Assistant::useScreenChanged, &Assistant::lookChanged,
+                        &Assistant::needsPermissionChanged, &Assistant::aiProblemChanged})
+        connect(a, signal, this, &PanelView::arrange);
+    // Only a change of the tick moves the focus, never the first showing.
+    connect(a, &Assistant::focusTickChanged, this, [this] { m_input->focusField(); });
+    arrange();
+}
+
+void PanelView::setTodoList(QWidget *list) {
+    m_todos->layout()->addWidget(list);
+}
+
+template <class T> void PanelView::drop(T *&widget) {
+    if (!widget) return;
+    // The press that made it go may still be running inside it.
+    widget->hide();
+    widget->deleteLater();
+    widget = nullptr;
+}
+
+void PanelView::arrange() {
+    const bool ask = m_a->tab() == PanelTab::ask;
+    m_todos->setVisible(!ask);
+    m_ask->setVisible(ask);
+
+    const bool welcome = !m_a->data().settings.welcomed;
+    if (welcome && !m_welcome) {
+        m_welcome = new WelcomeCard(m_a, m_strip->parentWidget());
+        m_column->insertWidget(0, m_welcome);
+    } else if (!welcome) {
+        drop(m_welcome);
+    }
+
+    const bool empty = m_a->messages().isEmpty();
+    const bool gridShown = empty && m_a->useScreen() && m_a->look();
+    const bool hintShown = empty && !gridShown && !m_a->needsPermission();
+    const std::optional<QString> problem = empty ? m_a->aiProblem() : std::nullopt;
+    QWidget *content = m_strip->parentWidget();
+    int at = m_column->indexOf(m_strip) + 1;
+
+    if (gridShown) {
+        if (!m_grid) {
+            m_grid = new ActionGrid(m_a, content);
+            m_found = new FoundRow(m_a, content);
+            m_column->insertWidget(at, m_grid);
+            m_column->insertWidget(at + 1, m_found);
+        }
+        at += 2;
+    } else {
+        drop(m_grid);
+        drop(m_found);
+    }
+    if (hintShown) {
+        if (!m_hint) {
+            m_hint = new TextLine(
+                QStringLiteral("Ask me anything: homework help, ideas, planning, writing, or what to "
+                               "do next."),
+                13, QFont::Normal, ThemeKit::HVN::muted(), content);
+            m_hint->setWrapping();
+            m_hint->setContentsMargins(4, 0, 4, 0);
+            m_column->insertWidget(at, m_hint);
+        }
+        ++at;
+    } else {
+        drop(m_hint);
+    }
+    if (problem && (!m_aiNotice || m_aiNotice->text() != *problem)) drop(m_aiNotice);
+    if (problem && !m_aiNotice) {
+        m_aiNotice =
+            new Notice(QStringLiteral("exclamationmark.triangle.fill"), *problem, Notice::orange(), content);
+        m_column->insertWidget(at, m_aiNotice);
+    } else if (!problem) {
+        drop(m_aiNotice);
+    }
+    if (!empty && !m_conversation) {
+        m_conversation = new Conversation(m_a, content);
+        m_column->addWidget(m_conversation);
+    } else if (empty) {
+        drop(m_conversation);
+    }
+}
+
+void PanelView::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = rect();
+    PanelBackground::paint(p, ThemeKit::continuousRoundedRect(r, 20), this);
+    p.setPen(QPen(ThemeKit::HVN::ink().opacity(0.13).resolve(this), 1));
+    p.drawPath(ThemeKit::continuousBorder(r, 20, 1));
+}
+
+} // namespace ScreenKit

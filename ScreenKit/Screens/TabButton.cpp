@@ -1,0 +1,24 @@
+#include "ScreenKit/Screens/TabButton.h"
+
+#include "ScreenKit/Screens/Brand.h"
+#include "ThemeKit/HVN.h"
+
+namespace ScreenKit {
+
+TabButton::TabButton(const QString &title, int count, bool selected, QWidget *parent)
+    : CapsuleButton(parent) {
+    setText(title);
+    setPadding(11, 0);
+    setFixedShape(0, 28);
+    set(count, selected);
+}
+
+void TabButton::set(int count, bool selected) {
+    m_selected = selected;
+    setLabelFont(13, selected ? QFont::DemiBold : QFont::Normal);
+    setForeground(selected ? ThemeKit::HVN::ink() : ThemeKit::HVN::muted());
+    setFill(ThemeKit::HVN::ink().opacity(selected ? 0.09 : 0));
+    setBadge(count, Brand::gradient());
+}
+
+} // namespace ScreenKit

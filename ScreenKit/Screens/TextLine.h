@@ -1,0 +1,38 @@
+#pragma once
+// A label in the system font at an explicit size and weight, drawn in a palette colour that follows
+// the appearance of the window it sits in. Plain text unless made rich on purpose.
+#include "ThemeKit/HVNColor.h"
+
+#include <QLabel>
+
+namespace ScreenKit {
+
+class TextLine : public QLabel {
+    Q_OBJECT
+public:
+    TextLine(const QString &text, qreal size, QFont::Weight weight, const ThemeKit::HVNColor &color,
+             QWidget *parent = nullptr);
+    void setColor(const ThemeKit::HVNColor &color);
+    // Several lines as needed, never cut short.
+    void setWrapping();
+    // One line, cut at the end with an ellipsis when too long.
+    void setOneLine();
+
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void applyColor();
+    void elide();
+
+    ThemeKit::HVNColor m_color;
+    QString m_full;
+    bool m_oneLine = false;
+    bool m_applying = false;
+};
+
+} // namespace ScreenKit
