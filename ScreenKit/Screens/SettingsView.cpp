@@ -273,6 +273,7 @@ QCoro::Task<> SettingsView::appear() {
     QPointer<SettingsView> self(this);
     m_screenOK = Capture::allowed();
     refresh();
+    const QString before = m_key->text();
     std::optional<QString> stored;
     try {
         stored = co_await Keychain::getAsync(Keychain::claudeKeyAccount);
@@ -280,7 +281,8 @@ QCoro::Task<> SettingsView::appear() {
         stored.reset();
     }
     if (!self) co_return;
-    m_key->setText(stored.value_or(QString()));
+    // What the user typed while the keyring answered wins over the stored key.
+    if (m_key->text() == before) m_key->setText(stored.value_or(QString()));
 }
 
 QCoro::Task<> SettingsView::readAi() {
@@ -323,13 +325,18 @@ QCoro::Task<bool> SettingsView::save() {
 QCoro::Task<> SettingsView::test() {
     QPointer<SettingsView> self(this);
     const QString key = trimmedKey(m_key->text());
+    // Busy from the click on, so the keyring's answer can't be raced by a second click.
+    setTesting(true);
     // A blank field tests nothing worth keeping: the stored key stays where it is.
     if (!key.isEmpty()) {
         const bool saved = co_await save();
         if (!self) co_return;
-        if (!saved) co_return;
+        if (!saved) {
+            setTesting(false);
+            emit tested();
+            co_return;
+        }
     }
-    setTesting(true);
     setKeyNote(std::nullopt);
     QString note;
     {
