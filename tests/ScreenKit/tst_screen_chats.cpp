@@ -518,6 +518,8 @@ private slots:
             << streamOf(chunk(QJsonObject{{"content", "x"}}) +
                         "data: {\"error\":{\"message\":\"KV cache full\",\"type\":\"server_error\"}}\n\n")
             << "On-device AI had a problem (KV cache full).";
+        QTest::newRow("a stream that breaks off passes on unchanged")
+            << streamOf(chunk(QJsonObject{{"content", "Half"}})) << "The answer broke off.";
         QTest::newRow("only blanks") << streamOf(localAnswer({"  ", "\n"}))
                                      << "On-device AI didn’t write an answer. Try again.";
         QTest::newRow("nothing") << streamOf(localAnswer({}))
