@@ -147,7 +147,7 @@ SettingsView::SettingsView(Assistant *a, QWidget *parent)
     auto *statusText = new QVBoxLayout;
     statusText->setSpacing(2);
     statusText->addWidget(
-        new TextLine(QStringLiteral("Apple Intelligence"), 13, QFont::Normal, ThemeKit::HVN::ink(), this));
+        new TextLine(QStringLiteral("On-device AI"), 13, QFont::Normal, ThemeKit::HVN::ink(), this));
     m_aiStatus = caption(QString(), ThemeKit::HVN::muted(), this);
     statusText->addWidget(m_aiStatus);
     status->addLayout(statusText, 1);
@@ -273,6 +273,7 @@ QCoro::Task<> SettingsView::appear() {
     QPointer<SettingsView> self(this);
     m_screenOK = Capture::allowed();
     refresh();
+    if (!m_readsKeyring) co_return;
     const QString before = m_key->text();
     std::optional<QString> stored;
     try {
@@ -317,8 +318,7 @@ QCoro::Task<bool> SettingsView::save() {
     }
     m_a->setHasClaudeKey(!key.isEmpty());
     m_a->resetChat();
-    setKeyNote(key.isEmpty() ? QStringLiteral("Key removed.")
-                             : QStringLiteral("Saved in your computer’s keyring."));
+    setKeyNote(key.isEmpty() ? QStringLiteral("Key removed.") : QStringLiteral("Saved in your keyring."));
     co_return true;
 }
 

@@ -58,6 +58,8 @@ public:
     TextLine *screenStatus() const { return m_screenStatus; }
     TextLine *versionLine() const { return m_version; }
     bool testing() const { return m_testing; }
+    // Off: showing the view leaves the keyring alone and the key field empty (the snapshot mode).
+    void setReadsKeyring(bool reads) { m_readsKeyring = reads; }
 
 signals:
     // A key test ended (its note is shown).
@@ -76,6 +78,7 @@ private:
     Assistant *m_a;
     bool m_testing = false;
     bool m_screenOK = false;
+    bool m_readsKeyring = true;
     QComboBox *m_shortcut;
     TextLine *m_shortcutProblem;
     ThemeKit::Switch *m_login;

@@ -122,6 +122,8 @@ void TodoList::rebuild() {
     stack->setSpacing(2);
     for (const Todo &t : sorted(todos))
         stack->addWidget(new TodoRow(m_a, t, m_rows));
+    // A short list keeps its rows at their own height at the top of the area.
+    stack->addStretch(1);
     m_scroll->setWidget(m_rows);
     m_column->addWidget(m_scroll);
 
@@ -153,11 +155,14 @@ void TodoList::rebuild() {
 
 void TodoList::measure() {
     if (!m_scroll) return;
-    const int width = m_scroll->viewport()->width() > 0 ? m_scroll->viewport()->width() : this->width() - 28;
-    m_rows->layout()->activate();
-    m_height = m_rows->hasHeightForWidth() ? m_rows->heightForWidth(width) : m_rows->sizeHint().height();
+    // The rows' width is the list's less its margins; the area's own viewport may not be laid out yet.
+    const QMargins margins = m_column->contentsMargins();
+    const int width = std::max(1, this->width() - margins.left() - margins.right());
+    m_height = m_rows->layout()->totalHeightForWidth(width);
+    if (m_height < 0) m_height = m_rows->layout()->totalSizeHint().height();
     m_scroll->setFixedHeight(scrollHeight(m_height));
-    m_scroll->setVerticalScrollBarPolicy(m_height > 420 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    // Up to the cap the area is as tall as its rows: no bar for a pixel of wrapping slack.
+    m_scroll->setVerticalScrollBarPolicy(m_height > 420 ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
 void TodoList::resizeEvent(QResizeEvent *event) {

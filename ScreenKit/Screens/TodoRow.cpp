@@ -59,6 +59,7 @@ TodoRow::TodoRow(Assistant *a, const Todo &t, QWidget *parent)
         line->addStretch(1);
         column->addLayout(line);
     }
+    column->addStretch(1);
     row->addLayout(column, 1);
     row->addSpacing(4);
 

@@ -224,7 +224,7 @@ private slots:
         QVERIFY(awaitTask(view.save()));
         QCOMPARE(storedKey(), std::optional<QString>(QStringLiteral("sk-ant-test-1")));
         QVERIFY(a->hasClaudeKey());
-        QCOMPARE(view.keyNote()->text(), QStringLiteral("Saved in your computer’s keyring."));
+        QCOMPARE(view.keyNote()->text(), QStringLiteral("Saved in your keyring."));
         QCOMPARE(view.keyField()->text(), QStringLiteral("  sk-ant-test-1  "));
 
         // A fresh view reads the stored key into its field.
