@@ -11,3 +11,6 @@ hvn_test(NAME tst_glintara_modes SOURCES ScreenKit/tst_glintara_modes.cpp Screen
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ENV TZ=America/New_York)
 target_compile_definitions(tst_glintara_modes PRIVATE HVN_GLINTARA_TOOL="$<TARGET_FILE:hvn_glintara_tool>")
 add_dependencies(tst_glintara_modes hvn_glintara_tool)
+# The panel's controls against the store, offscreen.
+hvn_test(NAME tst_glintara_panel SOURCES ScreenKit/tst_glintara_panel.cpp ScreenKit/AssistantFixture.h LIBS ScreenKit
+         LABELS unit TIMEOUT 120)
