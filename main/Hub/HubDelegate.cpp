@@ -9,6 +9,7 @@
 #include "main/Hub/HubWindow.h"
 #include "main/Hub/SingleInstance.h"
 #include "main/Hub/Site.h"
+#include "main/Updater/Updater.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -37,6 +38,9 @@ std::optional<int> HubDelegate::launch() {
     m_instance = new SingleInstance(QString(), this);
     if (!m_instance->claim()) return 0;
     connect(m_instance, &SingleInstance::activateRequested, this, [this] { show(m_hub.page()); });
+
+    Updater::manualOnly = true;
+    Updater::shared().start(QStringLiteral("halvenor-2"));
 
     QPointer<HubDelegate> self(this);
     m_menuBar = new HubMenuBar(

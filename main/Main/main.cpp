@@ -1,5 +1,6 @@
 #include "Platform/Sandbox.h"
 #include "main/Hub/HubDelegate.h"
+#include "main/Updater/Updater.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -8,6 +9,8 @@
 int main(int argc, char *argv[]) {
     // Piped output (CI, logs) must show lines as they come.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // This program never checks for or installs updates by itself.
+    Halvenor::Updater::manualOnly = true;
     // Test and snapshot modes never touch the user's keyring, notifications or login item.
     Platform::Sandbox::enableForTestModes();
     QApplication app(argc, argv);
