@@ -2,6 +2,7 @@
 // menu, quick actions during the first look, the buttons under an answer, the input bar, and the
 // conversation's height bounds. Offscreen, with a capture stand-in that hands over a known picture.
 #include "AssistantFixture.h"
+#include "Platform/AwaitTask.h"
 #include "ScreenKit/Core/Assistant.h"
 #include "ScreenKit/Core/QuickAction.h"
 #include "ScreenKit/Core/Storage.h"
@@ -16,13 +17,16 @@
 #include "ScreenKit/Screens/PanelView.h"
 #include "ScreenKit/Screens/QuestionField.h"
 #include "ScreenKit/Screens/ScreenStrip.h"
+#include "ScreenKit/Screens/SettingsView.h"
 #include "ScreenKit/Screens/SmallButton.h"
 #include "ScreenKit/Screens/TabButton.h"
+#include "ScreenKit/Screens/TextLine.h"
 #include "ScreenKit/Screens/TopBar.h"
 #include "ScreenKit/Screens/WelcomeCard.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,7 +66,11 @@ class TestGlintaraPanel : public QObject {
     std::unique_ptr<Assistant> m_a;
 
 private slots:
-    void initTestCase() { qputenv("GT_DATA_DIR", m_data.path().toLocal8Bit()); }
+    void initTestCase() {
+        qputenv("GT_DATA_DIR", m_data.path().toLocal8Bit());
+        // No keyring at all: nothing of the user's is read, and a key can't be stored.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/hvn-no-bus");
+    }
     void init() {
         QFile::remove(m_data.filePath(QStringLiteral("data.json")));
         m_a = std::make_unique<Assistant>();
@@ -237,6 +245,21 @@ private slots:
         m_a->setDraft(QStringLiteral("What is ATP?"));
         QVERIFY(bar.button()->isEnabled());
         QCOMPARE(bar.button()->symbol(), QStringLiteral("arrow.up.circle.fill"));
+    }
+
+    void keyTheKeyringRefuses() {
+        Settings s;
+        s.useClaude = true;
+        m_a->setSettings(s);
+        m_a->setMessages({ChatMessage(ChatMessage::Role::user, QStringLiteral("hi"))});
+        SettingsView view(m_a.get());
+        view.keyField()->setText(QStringLiteral("sk-ant-never-stored"));
+        QVERIFY(!awaitTask(view.save()));
+        QVERIFY(!view.keyNote()->isHidden());
+        QVERIFY(!view.keyNote()->text().isEmpty());
+        QVERIFY(view.keyNote()->text() != QStringLiteral("Saved in your keyring."));
+        QVERIFY(!m_a->hasClaudeKey());
+        QCOMPARE(m_a->messages().size(), 1);
     }
 
     void conversationHeight() {
