@@ -243,9 +243,10 @@ BlockText *textLabel(QWidget *block) {
 }
 
 QString richBlock(const QString &text) {
-    // pre-wrap keeps the answer's runs of spaces; the line distance gives the 2 points between lines.
-    return QStringLiteral("<div style=\"white-space:pre-wrap\">") + MarkdownView::inlineHtml(text) +
-           QStringLiteral("</div>");
+    // pre-wrap keeps the runs of spaces the answer has; 2 points more between its lines.
+    return QStringLiteral(
+               "<div style=\"white-space:pre-wrap; -qt-line-height-type:line-distance; line-height:2px\">") +
+           MarkdownView::inlineHtml(text) + QStringLiteral("</div>");
 }
 
 } // namespace
