@@ -2,6 +2,7 @@
 
 #include "Platform/RunningApp.h"
 #include "ScreenKit/App/KeyPanel.h"
+#include "ScreenKit/App/TestModes.h"
 #include "ScreenKit/Core/Assistant.h"
 #include "ScreenKit/Core/Hotkey.h"
 #include "ScreenKit/Core/Notify.h"
@@ -39,6 +40,7 @@ AppDelegate::~AppDelegate() {
 void AppDelegate::applicationDidFinishLaunching() {
     if (m_launched) return;
     m_launched = true;
+    if (TestModes::run(m_a)) return;
 
     // X11 sends no activation notice to other clients: the application in front is read when the
     // panel opens and, so a look from the hub window still finds the user's app, once a second.

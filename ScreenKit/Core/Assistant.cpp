@@ -326,6 +326,12 @@ QCoro::Task<> Assistant::runLook(QPointer<Assistant> self, std::optional<bool> w
 
 // --- The conversation
 
+void Assistant::setMessages(QList<ChatMessage> messages) {
+    if (messages == m_messages) return;
+    m_messages = std::move(messages);
+    emit messagesChanged();
+}
+
 void Assistant::resetChat() {
     if (m_task) m_task->cancel();
     m_task.reset();

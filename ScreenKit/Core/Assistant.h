@@ -137,6 +137,9 @@ public:
     using Capturer = std::function<QCoro::Task<Shot>(std::optional<Platform::RunningApp>, bool)>;
     // Where pictures come from (default: Capture::take).
     void setCapturer(Capturer capturer);
+    // A made-up conversation shown as it stands, nothing asked (the snapshot mode's states).
+    void setMessages(QList<ChatMessage> messages);
+    void assignAnswering(bool on) { setAnswering(on); }
     // The clock of found dates, to-dos and reminders (nullptr: the system clock).
     void setClock(std::function<QDateTime()> now);
     QDateTime now() const;

@@ -24,6 +24,11 @@ ActionGrid::ActionGrid(Assistant *a, QWidget *parent)
     }
     for (int c = 0; c < 3; ++c)
         grid->setColumnStretch(c, 1);
+    // Off only while the first look is taken; a repeated look keeps the last one shown and usable.
+    const auto enable = [this, a] { setEnabled(!(a->looking() && !a->look())); };
+    connect(a, &Assistant::lookingChanged, this, enable);
+    connect(a, &Assistant::lookChanged, this, enable);
+    enable();
 }
 
 } // namespace ScreenKit

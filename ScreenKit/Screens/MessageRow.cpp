@@ -2,10 +2,10 @@
 
 #include "ScreenKit/Core/Assistant.h"
 #include "ScreenKit/Core/Bullets.h"
-#include "ScreenKit/Screens/AnswerText.h"
 #include "ScreenKit/Screens/Brand.h"
 #include "ScreenKit/Screens/BrandDot.h"
 #include "ScreenKit/Screens/FilledBox.h"
+#include "ScreenKit/Screens/MarkdownView.h"
 #include "ScreenKit/Screens/Notice.h"
 #include "ScreenKit/Screens/SmallButton.h"
 #include "ScreenKit/Screens/TextLine.h"
@@ -37,7 +37,7 @@ void MessageRow::set(const ChatMessage &m) {
     m_m = m;
     // While an answer streams only its text changes: keep the label (and its selection).
     if (sameFace) {
-        if (auto *text = m_body->findChild<AnswerText *>()) {
+        if (auto *text = m_body->findChild<MarkdownView *>()) {
             text->setText(m.text);
             return;
         }
@@ -99,7 +99,7 @@ void MessageRow::buildAnswer() {
             new Notice(QStringLiteral("exclamationmark.triangle.fill"), m_m.text, Notice::orange(), m_body),
             1);
     } else {
-        top->addWidget(new AnswerText(m_m.text, m_body), 1);
+        top->addWidget(new MarkdownView(m_m.text, m_body), 1);
     }
     column->addLayout(top);
     if (!m_m.done || m_m.failed) return;

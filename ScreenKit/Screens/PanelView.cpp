@@ -11,6 +11,7 @@
 #include "ScreenKit/Screens/PanelBackground.h"
 #include "ScreenKit/Screens/ScreenStrip.h"
 #include "ScreenKit/Screens/TextLine.h"
+#include "ScreenKit/Screens/TodoList.h"
 #include "ScreenKit/Screens/TopBar.h"
 #include "ScreenKit/Screens/WelcomeCard.h"
 #include "ThemeKit/ContinuousCorners.h"
@@ -38,6 +39,7 @@ PanelView::PanelView(Assistant *a, std::function<void()> close, std::function<vo
     m_todos = new QWidget(this);
     auto *todos = new QVBoxLayout(m_todos);
     todos->setContentsMargins(0, 0, 0, 0);
+    todos->addWidget(new TodoList(a, m_todos));
     stack->addWidget(m_todos);
 
     m_ask = new QWidget(this);

@@ -1,0 +1,116 @@
+#include "ScreenKit/App/GlintaraTool.h"
+
+#include "ScreenKit/App/AppDelegate.h"
+#include "ScreenKit/App/KeyPanel.h"
+#include "ScreenKit/Core/Assistant.h"
+#include "ScreenKit/Core/Storage.h"
+#include "ScreenKit/Screens/SettingsView.h"
+#include "ThemeKit/Dropdown/HVNMenuItem.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace ScreenKit::GlintaraTool {
+
+std::function<void()> checkForUpdates = [] {};
+std::function<void()> openHub = [] {};
+
+namespace {
+
+// The one controller of the process; never dropped.
+AppDelegate *g_delegate = nullptr;
+QPointer<QWidget> g_settings;
+
+// The settings window: made once, released when it closes.
+void showSettingsWindow(Assistant *a) {
+    if (!g_settings) {
+        auto *window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setWindowTitle(QStringLiteral("Glintara Settings"));
+        auto *column = new QVBoxLayout(window);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new SettingsView(a, window));
+        window->resize(520, 640);
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            window->move(screen->availableGeometry().center() - window->rect().center());
+        g_settings = window;
+    }
+    g_settings->show();
+    g_settings->raise();
+    g_settings->activateWindow();
+}
+
+AppDelegate *started() {
+    start();
+    return g_delegate;
+}
+
+} // namespace
+
+bool isRunning() {
+    return g_delegate != nullptr;
+}
+
+void start() {
+    if (g_delegate) return;
+    g_delegate = new AppDelegate;
+    AppDelegate *d = g_delegate;
+    d->setSettingsOpener([d] { showSettingsWindow(d->a()); });
+    d->applicationDidFinishLaunching();
+}
+
+void open() {
+    if (AppDelegate *d = started()) d->open(true);
+}
+
+void askWithoutScreen() {
+    if (AppDelegate *d = started()) d->open(false);
+}
+
+void openTodos() {
+    if (AppDelegate *d = started()) {
+        d->open(false);
+        d->a()->setTab(PanelTab::todos);
+    }
+}
+
+void openSettings() {
+    if (AppDelegate *d = started()) d->showSettings();
+}
+
+void setMenuBarVisible(bool visible) {
+    Q_UNUSED(visible);
+}
+
+std::optional<QString> shortcutLabel() {
+    const Shortcut shortcut =
+        g_delegate ? g_delegate->a()->data().settings.shortcut : Storage::load().settings.shortcut;
+    if (shortcut == Shortcut::off) return std::nullopt;
+    return label(shortcut);
+}
+
+QMenu *menu(QWidget *parent) {
+    auto *menu = new QMenu(parent);
+    using ThemeKit::HVNMenuItem;
+    menu->addAction(new HVNMenuItem(QStringLiteral("Look at My Screen"), QString(), &open, menu));
+    menu->addAction(
+        new HVNMenuItem(QStringLiteral("Ask Without the Screen"), QString(), &askWithoutScreen, menu));
+    menu->addAction(new HVNMenuItem(QStringLiteral("To-dos"), QString(), &openTodos, menu));
+    menu->addSeparator();
+    menu->addAction(new HVNMenuItem(QStringLiteral("Settings…"), QString(), &openSettings, menu));
+    return menu;
+}
+
+bool isBusy() {
+    return g_delegate && g_delegate->a()->answering();
+}
+
+AppDelegate *notifications() {
+    return g_delegate;
+}
+
+} // namespace ScreenKit::GlintaraTool

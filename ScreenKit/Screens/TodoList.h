@@ -1,0 +1,61 @@
+#pragma once
+// The panel's To-dos tab: a field for a new to-do, the to-dos (open ones by due date, then the done
+// ones as stored), the open count and a button that clears the done ones; an empty state without
+// to-dos. Everything changes through the store, which saves and schedules the reminders.
+#include "ScreenKit/Core/Todo.h"
+
+#include <QList>
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace ScreenKit {
+
+class Assistant;
+class TextLine;
+class TodoRow;
+
+class TodoList : public QWidget {
+    Q_OBJECT
+public:
+    explicit TodoList(Assistant *a, QWidget *parent = nullptr);
+
+    // Open to-dos by (due, created), undated last, ties in stored order; then the done ones as stored.
+    static QList<Todo> sorted(const QList<Todo> &todos);
+    // The scrolling area's height for the rows' measured height.
+    static int scrollHeight(int measured);
+
+    QLineEdit *field() const { return m_field; }
+    QScrollArea *scrollArea() const { return m_scroll; }
+    QList<TodoRow *> rows() const;
+    // Null without to-dos.
+    TextLine *countLabel() const { return m_count; }
+    // Null unless done to-dos exist.
+    QPushButton *clearButton() const { return m_clear; }
+    // Null while to-dos exist.
+    QWidget *emptyState() const { return m_empty; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void rebuild();
+    void measure();
+    void submit();
+
+    Assistant *m_a;
+    QLineEdit *m_field;
+    QVBoxLayout *m_column;
+    QScrollArea *m_scroll = nullptr;
+    QWidget *m_rows = nullptr;
+    QWidget *m_footer = nullptr;
+    TextLine *m_count = nullptr;
+    QPushButton *m_clear = nullptr;
+    QWidget *m_empty = nullptr;
+    int m_height = 0;
+};
+
+} // namespace ScreenKit

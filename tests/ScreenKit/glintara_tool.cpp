@@ -1,0 +1,13 @@
+// The screen tool started the way the hub starts it, for the tests of its test modes.
+#include "ScreenKit/App/GlintaraTool.h"
+#include "ThemeKit/Theme.h"
+
+#include <QApplication>
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    ThemeKit::Theme::shared().apply();
+    ScreenKit::GlintaraTool::start();
+    return app.exec();
+}

@@ -1,0 +1,6 @@
+# The To-dos tab against the test notification server on a private session bus.
+hvn_test(NAME tst_todos SOURCES ScreenKit/tst_todos.cpp LIBS ScreenKit LABELS integration TIMEOUT 120
+         WRAP ${HVN_SERVERS_DIR}/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen TZ=America/New_York)
+target_include_directories(tst_todos PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Platform)
+target_compile_definitions(tst_todos PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>")
+add_dependencies(tst_todos hvn_notify_server)

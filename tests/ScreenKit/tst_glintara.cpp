@@ -1,0 +1,287 @@
+// The screen tool's facade and settings window under Xvfb, with gnome-keyring on a private bus and
+// Claude on loopback: the facade before and after its start, its menu, every settings section
+// written to data.json at once, a shortcut another X client holds, and the key saved, removed and
+// tested.
+#include "Platform/AwaitTask.h"
+#include "Platform/ClaudeClient.h"
+#include "Platform/Defaults.h"
+#include "ScreenKit/App/AppDelegate.h"
+#include "ScreenKit/App/GlintaraTool.h"
+#include "ScreenKit/App/KeyPanel.h"
+#include "ScreenKit/Core/Assistant.h"
+#include "ScreenKit/Core/ClaudeChat.h"
+#include "ScreenKit/Core/Keychain.h"
+#include "ScreenKit/Core/Storage.h"
+#include "ScreenKit/Screens/SettingsView.h"
+#include "ScreenKit/Screens/TextLine.h"
+#include "ThemeKit/SegmentedPicker.h"
+#include "ThemeKit/Switch.h"
+#include "servers/FakeHttpServer.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+using namespace ScreenKit;
+
+namespace {
+
+// Another X client holding a key, as another app would.
+class OtherClient {
+public:
+    OtherClient()
+        : m_c(xcb_connect(nullptr, nullptr)) {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+    }
+    ~OtherClient() { xcb_disconnect(m_c); }
+    bool grab(xcb_keysym_t keysym, uint16_t modifiers) {
+        xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_c);
+        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
+        const xcb_keycode_t code = codes ? codes[0] : 0;
+        free(codes);
+        xcb_key_symbols_free(symbols);
+        xcb_generic_error_t *e =
+            xcb_request_check(m_c, xcb_grab_key_checked(m_c, 1, m_root, modifiers, code, XCB_GRAB_MODE_ASYNC,
+                                                        XCB_GRAB_MODE_ASYNC));
+        free(e);
+        return code && !e;
+    }
+
+private:
+    xcb_connection_t *m_c;
+    xcb_window_t m_root;
+};
+
+QByteArray sse(const QByteArray &type, const QByteArray &json) {
+    return "event: " + type + "\ndata: " + json + "\n\n";
+}
+
+FakeHttpServer::Script greeting(const QString &text) {
+    const QByteArray delta =
+        QJsonDocument(QJsonObject{{"type", "content_block_delta"},
+                                  {"index", 0},
+                                  {"delta", QJsonObject{{"type", "text_delta"}, {"text", text}}}})
+            .toJson(QJsonDocument::Compact);
+    return FakeHttpServer::chunked(
+        200,
+        {{sse("content_block_delta", delta), 0},
+         {sse("message_delta", "{\"type\":\"message_delta\",\"delta\":{\"stop_reason\":\"end_turn\"}}") +
+              sse("message_stop", "{\"type\":\"message_stop\"}"),
+          0}},
+        "text/event-stream");
+}
+
+QJsonObject stored() {
+    QFile f(Storage::file());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QJsonDocument::fromJson(f.readAll()).object().value("settings").toObject();
+}
+
+std::optional<QString> storedKey() {
+    return awaitTask(Keychain::getAsync(Keychain::claudeKeyAccount));
+}
+
+} // namespace
+
+class TestGlintara : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_data;
+    FakeHttpServer m_claude;
+    QStringList m_keys; // the keys the loopback server was sent
+    int m_status = 200;
+
+private slots:
+    void initTestCase() {
+        qputenv("GT_DATA_DIR", m_data.path().toLocal8Bit());
+        Platform::Defaults::setValue(Platform::ClaudeClient::baseUrlKey, m_claude.base());
+        m_claude.onRequest([this](const FakeHttpServer::Request &r) {
+            m_keys << QString::fromUtf8(r.headers.value("x-api-key"));
+            if (m_status != 200)
+                return FakeHttpServer::answer(m_status, "{\"type\":\"error\"}", "application/json");
+            return greeting(
+                QStringLiteral("Hi! Ready to help you study today, with plenty of words to spare here."));
+        });
+    }
+
+    void beforeStart() {
+        QVERIFY(!GlintaraTool::isRunning());
+        QVERIFY(!GlintaraTool::isBusy());
+        QVERIFY(!GlintaraTool::notifications());
+        QCOMPARE(GlintaraTool::shortcutLabel(), std::optional<QString>(QStringLiteral("Alt Space")));
+        AppData data;
+        data.settings.shortcut = Shortcut::off;
+        Storage::save(data);
+        QCOMPARE(GlintaraTool::shortcutLabel(), std::nullopt);
+        GlintaraTool::setMenuBarVisible(true);
+        QVERIFY(!GlintaraTool::isRunning());
+        GlintaraTool::checkForUpdates();
+        GlintaraTool::openHub();
+
+        std::unique_ptr<QMenu> menu(GlintaraTool::menu());
+        QStringList titles;
+        for (QAction *a : menu->actions())
+            titles << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(titles,
+                 (QStringList{"Look at My Screen", "Ask Without the Screen", "To-dos", "-", "Settings…"}));
+        for (QAction *a : menu->actions())
+            QVERIFY(a->shortcut().isEmpty());
+        QVERIFY(!GlintaraTool::isRunning());
+
+        // Choosing "To-dos" starts the tool and shows the list.
+        data.settings.shortcut = Shortcut::shiftCmdSpace;
+        data.settings.welcomed = true;
+        data.settings.look = LookMode::off;
+        Storage::save(data);
+        menu->actions().at(2)->trigger();
+        QVERIFY(GlintaraTool::isRunning());
+        AppDelegate *d = GlintaraTool::notifications();
+        QVERIFY(d);
+        QVERIFY(d->panel() && d->panel()->isVisible());
+        QCOMPARE(d->a()->tab(), PanelTab::todos);
+        QCOMPARE(GlintaraTool::shortcutLabel(), std::optional<QString>(QStringLiteral("Shift Ctrl Space")));
+    }
+
+    void afterStart() {
+        AppDelegate *d = GlintaraTool::notifications();
+        GlintaraTool::start();
+        QCOMPARE(GlintaraTool::notifications(), d);
+        GlintaraTool::askWithoutScreen();
+        QCOMPARE(d->a()->tab(), PanelTab::ask);
+        GlintaraTool::openTodos();
+        QCOMPARE(d->a()->tab(), PanelTab::todos);
+        GlintaraTool::open();
+        QCOMPARE(d->a()->tab(), PanelTab::ask);
+
+        GlintaraTool::openSettings();
+        QWidget *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == QStringLiteral("Glintara Settings") && w->isVisible()) window = w;
+        QVERIFY(window);
+        QCOMPARE(window->size(), QSize(520, 640));
+        GlintaraTool::openSettings();
+        int windows = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            windows += w->windowTitle() == QStringLiteral("Glintara Settings") && w->isVisible() ? 1 : 0;
+        QCOMPARE(windows, 1);
+        window->close();
+    }
+
+    void sectionsWriteDataAtOnce() {
+        Assistant *a = GlintaraTool::notifications()->a();
+        SettingsView view(a);
+        view.show();
+
+        view.lookGroup()->button(int(LookMode::screen))->click();
+        QCOMPARE(stored().value("look").toString(), QStringLiteral("screen"));
+        view.lengthPicker()->chosen(int(AnswerLength::detailed));
+        QCOMPARE(stored().value("length").toString(), QStringLiteral("detailed"));
+        QVERIFY(!view.claudeBox()->isVisible());
+        view.claudeSwitch()->click();
+        QCOMPARE(stored().value("useClaude").toBool(), true);
+        QVERIFY(view.claudeBox()->isVisible());
+        view.claudeSwitch()->click();
+        QCOMPARE(stored().value("useClaude").toBool(), false);
+        QVERIFY(!view.claudeBox()->isVisible());
+
+        // A shortcut another app holds: the store says so and the settings show it.
+        OtherClient other;
+        QVERIFY(other.grab(0x73 /* s */, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+        const int ctrlAltS = view.shortcutPicker()->findData(int(Shortcut::ctrlOptionS));
+        view.shortcutPicker()->setCurrentIndex(ctrlAltS);
+        emit view.shortcutPicker()->activated(ctrlAltS);
+        QCOMPARE(stored().value("shortcut").toString(), toString(Shortcut::ctrlOptionS));
+        const QString problem =
+            QStringLiteral("Another app already uses Ctrl Alt S. Pick a different shortcut.");
+        QCOMPARE(a->shortcutProblem(), std::optional<QString>(problem));
+        QCOMPARE(view.shortcutProblem()->text(), problem);
+        QVERIFY(view.shortcutProblem()->isVisible());
+        const int altSpace = view.shortcutPicker()->findData(int(Shortcut::optionSpace));
+        view.shortcutPicker()->setCurrentIndex(altSpace);
+        emit view.shortcutPicker()->activated(altSpace);
+        QCOMPARE(a->shortcutProblem(), std::nullopt);
+        QVERIFY(!view.shortcutProblem()->isVisible());
+    }
+
+    void keySavedRemovedAndTested() {
+        Assistant *a = GlintaraTool::notifications()->a();
+        Settings s = a->data().settings;
+        s.useClaude = true;
+        a->setSettings(s);
+        SettingsView view(a);
+        view.show();
+        QVERIFY(!view.testButton()->isEnabled());
+        view.keyField()->setText(QStringLiteral("  sk-ant-test-1  "));
+        QVERIFY(awaitTask(view.save()));
+        QCOMPARE(storedKey(), std::optional<QString>(QStringLiteral("sk-ant-test-1")));
+        QVERIFY(a->hasClaudeKey());
+        QCOMPARE(view.keyNote()->text(), QStringLiteral("Saved in your keyring."));
+        QCOMPARE(view.keyField()->text(), QStringLiteral("  sk-ant-test-1  "));
+
+        // A fresh view reads the stored key into its field.
+        SettingsView again(a);
+        again.show();
+        QTRY_COMPARE(again.keyField()->text(), QStringLiteral("sk-ant-test-1"));
+
+        // Test it: saved, sent with the key, the greeting cut to 60 characters.
+        QSignalSpy done(&view, &SettingsView::tested);
+        view.keyField()->setText(QStringLiteral("sk-ant-test-2"));
+        view.testButton()->click();
+        QVERIFY(view.testing());
+        QVERIFY(!view.testButton()->isEnabled());
+        QVERIFY(view.saveButton()->isEnabled());
+        QVERIFY(view.spinner()->isVisibleTo(&view));
+        QVERIFY(done.wait(10000));
+        QCOMPARE(m_keys.last(), QStringLiteral("sk-ant-test-2"));
+        QCOMPARE(storedKey(), std::optional<QString>(QStringLiteral("sk-ant-test-2")));
+        QCOMPARE(view.keyNote()->text(),
+                 QStringLiteral("It works! Claude said: ") +
+                     QStringLiteral("Hi! Ready to help you study today, with plenty of words to spare here.")
+                         .left(60));
+        QVERIFY(!view.testing());
+        QVERIFY(!view.spinner()->isVisibleTo(&view));
+
+        // Refused: the service's sentence.
+        m_status = 401;
+        view.testButton()->click();
+        QVERIFY(done.wait(10000));
+        QCOMPARE(view.keyNote()->text(),
+                 ClaudeChat::httpProblem(401, QStringLiteral("{\"type\":\"error\"}")));
+
+        // Blanks enable Test it, which sends an empty key and leaves the stored one alone.
+        view.keyField()->setText(QStringLiteral("   "));
+        QVERIFY(view.testButton()->isEnabled());
+        view.testButton()->click();
+        QVERIFY(done.wait(10000));
+        QCOMPARE(m_keys.last(), QString());
+        QCOMPARE(storedKey(), std::optional<QString>(QStringLiteral("sk-ant-test-2")));
+        QVERIFY(a->hasClaudeKey());
+        m_status = 200;
+
+        // Saving blanks removes the key.
+        QVERIFY(awaitTask(view.save()));
+        QCOMPARE(view.keyNote()->text(), QStringLiteral("Key removed."));
+        QCOMPARE(storedKey(), std::nullopt);
+        QVERIFY(!a->hasClaudeKey());
+    }
+
+    void footer() {
+        SettingsView view(GlintaraTool::notifications()->a());
+        QCOMPARE(view.versionLine()->text(), QStringLiteral("Glintara 1.0"));
+        QVERIFY(view.findChild<QLabel *>(QStringLiteral("help"))
+                    ->text()
+                    .contains(QStringLiteral("/glintara.html#how-to-use")));
+    }
+};
+
+QTEST_MAIN(TestGlintara)
+#include "tst_glintara.moc"

@@ -1,0 +1,282 @@
+// The panel's controls and what each calls on the store: top bar, welcome card, look row and its
+// menu, quick actions during the first look, the buttons under an answer, the input bar, and the
+// conversation's height bounds. Offscreen, with a capture stand-in that hands over a known picture.
+#include "AssistantFixture.h"
+#include "Platform/AwaitTask.h"
+#include "ScreenKit/Core/Assistant.h"
+#include "ScreenKit/Core/QuickAction.h"
+#include "ScreenKit/Core/Storage.h"
+#include "ScreenKit/Screens/ActionGrid.h"
+#include "ScreenKit/Screens/ActionTile.h"
+#include "ScreenKit/Screens/CapsuleButton.h"
+#include "ScreenKit/Screens/Conversation.h"
+#include "ScreenKit/Screens/IconButton.h"
+#include "ScreenKit/Screens/InputBar.h"
+#include "ScreenKit/Screens/MarkdownView.h"
+#include "ScreenKit/Screens/MessageRow.h"
+#include "ScreenKit/Screens/PanelView.h"
+#include "ScreenKit/Screens/QuestionField.h"
+#include "ScreenKit/Screens/ScreenStrip.h"
+#include "ScreenKit/Screens/SettingsView.h"
+#include "ScreenKit/Screens/SmallButton.h"
+#include "ScreenKit/Screens/TabButton.h"
+#include "ScreenKit/Screens/TextLine.h"
+#include "ScreenKit/Screens/TopBar.h"
+#include "ScreenKit/Screens/WelcomeCard.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace ScreenKit;
+namespace F = AssistantFixture;
+
+namespace {
+
+ScreenLook look(const QStringList &lines) {
+    ScreenLook l;
+    l.image = QImage(40, 30, QImage::Format_RGB32);
+    l.appName = QStringLiteral("Notes");
+    l.lines = lines;
+    return l;
+}
+
+// Rows the views replaced go at the next turn of the loop.
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QAction *menuItem(QWidget *root, const QString &text) {
+    settle();
+    for (QMenu *m : root->findChildren<QMenu *>())
+        for (QAction *a : m->actions())
+            if (a->text() == text) return a;
+    return nullptr;
+}
+
+} // namespace
+
+class TestGlintaraPanel : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_data;
+    std::unique_ptr<Assistant> m_a;
+
+private slots:
+    void initTestCase() {
+        qputenv("GT_DATA_DIR", m_data.path().toLocal8Bit());
+        // No keyring at all: nothing of the user's is read, and a key can't be stored.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/hvn-no-bus");
+    }
+    void init() {
+        QFile::remove(m_data.filePath(QStringLiteral("data.json")));
+        m_a = std::make_unique<Assistant>();
+        Shot shot;
+        shot.image = F::picture({"Quiz Friday"});
+        shot.app = QStringLiteral("Notes");
+        m_a->setCapturer(F::capturer(shot, std::chrono::milliseconds(150)));
+    }
+    void cleanup() { m_a.reset(); }
+
+    void topBar() {
+        int closes = 0, settings = 0;
+        PanelView panel(
+            m_a.get(), [&] { ++closes; }, [&] { ++settings; });
+        TopBar *bar = panel.topBar();
+        QVERIFY(bar->newChat()->isHidden());
+        m_a->setMessages({ChatMessage(ChatMessage::Role::user, QStringLiteral("hi"))});
+        QVERIFY(!bar->newChat()->isHidden());
+        QCOMPARE(bar->newChat()->toolTip(), QStringLiteral("New chat"));
+        const int tick = m_a->focusTick();
+        bar->newChat()->click();
+        QVERIFY(m_a->messages().isEmpty());
+        QCOMPARE(m_a->focusTick(), tick + 1);
+        QVERIFY(bar->newChat()->isHidden());
+
+        // The Ask tab moves the focus even when it is already on.
+        bar->askTab()->click();
+        QCOMPARE(m_a->focusTick(), tick + 2);
+        m_a->addTodo(QStringLiteral("one"));
+        m_a->addTodo(QStringLiteral("two"));
+        bar->todosTab()->click();
+        QVERIFY(m_a->tab() == PanelTab::todos);
+        QCOMPARE(m_a->focusTick(), tick + 2);
+        m_a->setMessages({ChatMessage(ChatMessage::Role::user, QStringLiteral("hi"))});
+        QVERIFY(bar->newChat()->isHidden());
+
+        QCOMPARE(bar->settings()->toolTip(), QStringLiteral("Settings"));
+        QCOMPARE(bar->closeButton()->toolTip(), QStringLiteral("Close (Esc)"));
+        bar->settings()->click();
+        bar->closeButton()->click();
+        QCOMPARE(settings, 1);
+        QCOMPARE(closes, 1);
+    }
+
+    void welcomeGotIt() {
+        Settings s;
+        s.look = LookMode::off;
+        m_a->setSettings(s);
+        m_a->addTodo(QStringLiteral("keep me"));
+        PanelView panel(m_a.get());
+        QVERIFY(panel.welcomeCard());
+        const int tick = m_a->focusTick();
+        QAbstractButton *gotIt = nullptr;
+        for (QAbstractButton *b : panel.welcomeCard()->findChildren<QAbstractButton *>())
+            if (b->text() == QStringLiteral("Got it")) gotIt = b;
+        QVERIFY(gotIt);
+        gotIt->click();
+        QVERIFY(m_a->data().settings.welcomed);
+        QVERIFY(m_a->data().settings.look == LookMode::off);
+        QCOMPARE(m_a->data().todos.size(), 1);
+        QCOMPARE(m_a->focusTick(), tick + 1);
+        QCOMPARE(Storage::load().settings.welcomed, true);
+    }
+
+    void lookRowAndMenu() {
+        ScreenStrip strip(m_a.get());
+        m_a->setLook(look({}));
+        m_a->assignUseScreen(true);
+        settle();
+        auto *toggle = strip.findChild<CapsuleButton *>(QStringLiteral("useToggle"));
+        QVERIFY(toggle);
+        QCOMPARE(toggle->text(), QStringLiteral("Using it"));
+        QCOMPARE(toggle->toolTip(), QStringLiteral("Click to ask without your screen"));
+        QCOMPARE(strip.findChild<QToolButton *>(QStringLiteral("lookAgain"))->toolTip(),
+                 QStringLiteral("Look again"));
+        QVERIFY(!menuItem(&strip, QStringLiteral("Copy all the words on the screen"))->isEnabled());
+
+        m_a->setMessages({ChatMessage(ChatMessage::Role::user, QStringLiteral("hi"))});
+        toggle->click();
+        QVERIFY(!m_a->useScreen());
+        QVERIFY(m_a->messages().isEmpty());
+        settle();
+        toggle = strip.findChild<CapsuleButton *>(QStringLiteral("useToggle"));
+        QCOMPARE(toggle->text(), QStringLiteral("Not using"));
+        QCOMPARE(toggle->toolTip(), QStringLiteral("Click to use your screen in this chat"));
+
+        m_a->setLook(look({QStringLiteral("Quiz Friday"), QStringLiteral("Bring a pencil")}));
+        QAction *copy = menuItem(&strip, QStringLiteral("Copy all the words on the screen"));
+        QVERIFY(copy->isEnabled());
+        copy->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Quiz Friday\nBring a pencil"));
+
+        // Each look from the menu empties the conversation and takes a new picture.
+        int calls = 0;
+        Shot shot;
+        shot.image = F::picture({"Quiz Friday"});
+        m_a->setCapturer(F::capturer(shot, std::chrono::milliseconds(50), std::nullopt, &calls));
+        m_a->setMessages({ChatMessage(ChatMessage::Role::user, QStringLiteral("hi"))});
+        menuItem(&strip, QStringLiteral("Look at my whole screen"))->trigger();
+        QVERIFY(m_a->messages().isEmpty());
+        QTRY_VERIFY(m_a->look() && m_a->look()->whole && !m_a->looking());
+        m_a->setMessages({ChatMessage(ChatMessage::Role::user, QStringLiteral("hi"))});
+        menuItem(&strip, QStringLiteral("Look at this window again"))->trigger();
+        QVERIFY(m_a->messages().isEmpty());
+        QTRY_VERIFY(!m_a->looking());
+        QCOMPARE(calls, 2);
+    }
+
+    void quickActionsDuringFirstLook() {
+        ActionGrid grid(m_a.get());
+        QVERIFY(grid.isEnabled());
+        QCoro::Task<> first = m_a->lookAtScreen();
+        QVERIFY(m_a->looking());
+        QVERIFY(!grid.isEnabled());
+        QTRY_VERIFY(m_a->look().has_value());
+        QVERIFY(grid.isEnabled());
+        // A repeated look keeps the last look shown and the actions usable.
+        QCoro::Task<> again = m_a->lookAtScreen();
+        QVERIFY(m_a->looking());
+        QVERIFY(grid.isEnabled());
+        QTRY_VERIFY(!m_a->looking());
+        QCOMPARE(grid.tiles().size(), QuickAction::all().size());
+    }
+
+    void answerButtons() {
+        const ChatMessage offered(ChatMessage::Role::assistant,
+                                  QStringLiteral("Do these:\n- Read ch. 7\n- Lab report"), std::nullopt, true,
+                                  false, true);
+        m_a->setMessages({offered});
+        MessageRow row(m_a.get(), offered);
+        QVERIFY(row.findChild<MarkdownView *>());
+        auto *copy = row.findChild<SmallButton *>(QStringLiteral("copy"));
+        auto *add = row.findChild<SmallButton *>(QStringLiteral("addTodos"));
+        QVERIFY(copy && add);
+        QCOMPARE(add->text(), QStringLiteral("Add 2 to my to-dos"));
+        copy->click();
+        QCOMPARE(copy->text(), QStringLiteral("Copied"));
+        QApplication::clipboard()->clear();
+        copy->click();
+        QCOMPARE(QApplication::clipboard()->text(), offered.text);
+        QCOMPARE(copy->text(), QStringLiteral("Copied"));
+        add->click();
+        QCOMPARE(m_a->data().todos.size(), 2);
+        QCOMPARE(add->text(), QStringLiteral("Added 2 to your to-dos"));
+        QVERIFY(!add->isEnabled());
+
+        const ChatMessage plain(ChatMessage::Role::assistant, QStringLiteral("No list here."), std::nullopt,
+                                true, false, true);
+        MessageRow plainRow(m_a.get(), plain);
+        QVERIFY(!plainRow.findChild<SmallButton *>(QStringLiteral("addTodos")));
+        const ChatMessage notOffered(ChatMessage::Role::assistant, offered.text, std::nullopt, true);
+        MessageRow notOfferedRow(m_a.get(), notOffered);
+        QVERIFY(!notOfferedRow.findChild<SmallButton *>(QStringLiteral("addTodos")));
+    }
+
+    void inputBar() {
+        InputBar bar(m_a.get());
+        QCOMPARE(bar.field()->placeholderText(), QStringLiteral("Ask me anything…"));
+        m_a->setLook(look({QStringLiteral("x")}));
+        m_a->assignUseScreen(true);
+        QCOMPARE(bar.field()->placeholderText(), QStringLiteral("Ask about your screen, or anything…"));
+        m_a->setDraft(QStringLiteral("  \n "));
+        QVERIFY(!bar.button()->isEnabled());
+        QCOMPARE(bar.button()->toolTip(), QStringLiteral("Ask (Return)"));
+        emit bar.field()->submitted();
+        QVERIFY(m_a->messages().isEmpty());
+        m_a->assignAnswering(true);
+        QCOMPARE(bar.button()->symbol(), QStringLiteral("stop.circle.fill"));
+        QCOMPARE(bar.button()->toolTip(), QStringLiteral("Stop"));
+        QVERIFY(bar.button()->isEnabled());
+        m_a->assignAnswering(false);
+        m_a->setDraft(QStringLiteral("What is ATP?"));
+        QVERIFY(bar.button()->isEnabled());
+        QCOMPARE(bar.button()->symbol(), QStringLiteral("arrow.up.circle.fill"));
+    }
+
+    void keyTheKeyringRefuses() {
+        Settings s;
+        s.useClaude = true;
+        m_a->setSettings(s);
+        m_a->setMessages({ChatMessage(ChatMessage::Role::user, QStringLiteral("hi"))});
+        SettingsView view(m_a.get());
+        view.keyField()->setText(QStringLiteral("sk-ant-never-stored"));
+        QVERIFY(!awaitTask(view.save()));
+        QVERIFY(!view.keyNote()->isHidden());
+        QVERIFY(!view.keyNote()->text().isEmpty());
+        QVERIFY(view.keyNote()->text() != QStringLiteral("Saved in your keyring."));
+        QVERIFY(!m_a->hasClaudeKey());
+        QCOMPARE(m_a->messages().size(), 1);
+    }
+
+    void conversationHeight() {
+        Conversation conversation(m_a.get());
+        conversation.resize(572, 100);
+        QCOMPARE(conversation.height(), 40);
+        QList<ChatMessage> many;
+        for (int i = 0; i < 40; ++i)
+            many << ChatMessage(ChatMessage::Role::user, QStringLiteral("Question %1").arg(i));
+        m_a->setMessages(many);
+        conversation.show();
+        QTRY_COMPARE(conversation.height(), 430);
+        m_a->setMessages({ChatMessage(ChatMessage::Role::user, QStringLiteral("one"))});
+        QTRY_VERIFY(conversation.height() < 430);
+        QVERIFY(conversation.height() >= 40);
+    }
+};
+
+QTEST_MAIN(TestGlintaraPanel)
+#include "tst_glintara_panel.moc"
