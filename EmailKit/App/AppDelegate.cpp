@@ -5,6 +5,7 @@
 #include "EmailKit/Digest/Day.h"
 #include "EmailKit/Digest/Mailroom.h"
 #include "EmailKit/Screens/CardView.h"
+#include "EmailKit/Screens/OnScreenView.h"
 #include "Platform/Defaults.h"
 #include "Platform/Env.h"
 #include "Platform/Sandbox.h"
@@ -183,6 +184,14 @@ void AppDelegate::showCard() {
                 if (self) self->showSort();
             },
             false);
+        card->setOnScreenView(new OnScreenView(
+            screen(),
+            [weakPanel] {
+                if (weakPanel) weakPanel->hide();
+            },
+            [self] {
+                if (self) self->showSettings();
+            }));
         panel->setContent(card);
         ThemeKit::hvnTheme(panel);
         // The card keeps its corner when its height changes.
