@@ -6,6 +6,7 @@
 #include "EmailKit/Digest/Mailroom.h"
 #include "EmailKit/Screens/CardView.h"
 #include "EmailKit/Screens/OnScreenView.h"
+#include "EmailKit/SettingsView/SettingsView.h"
 #include "Platform/Defaults.h"
 #include "Platform/Env.h"
 #include "Platform/Sandbox.h"
@@ -78,9 +79,9 @@ QWidget *toolWindow(const QString &title, QSize size, bool resizable, QWidget *c
     return window;
 }
 
-// What the settings window holds; the accounts and settings tabs go here.
-QWidget *settingsContent() {
-    return new QWidget;
+// What the settings window holds: the accounts and settings tabs on the store.
+QWidget *settingsContent(Mailroom &room) {
+    return new SettingsView(room);
 }
 
 // What the sort-and-clean window holds; its list goes here. `close` closes the window.
@@ -222,7 +223,7 @@ void AppDelegate::menuCheck() {
 
 void AppDelegate::showSettings() {
     if (!m_settingsWindow) {
-        QWidget *window = toolWindow(tr("Inkwren Settings"), QSize(640, 520), false, settingsContent());
+        QWidget *window = toolWindow(tr("Inkwren Settings"), QSize(640, 520), false, settingsContent(*m_room));
         m_settingsWindow = window;
         QPointer<AppDelegate> self(this);
         freeOnClose(window, [self] {
