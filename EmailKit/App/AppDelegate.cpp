@@ -6,6 +6,7 @@
 #include "EmailKit/Digest/Mailroom.h"
 #include "EmailKit/Screens/CardView.h"
 #include "EmailKit/Screens/OnScreenView.h"
+#include "EmailKit/Screens/SortView.h"
 #include "EmailKit/SettingsView/SettingsView.h"
 #include "Platform/Defaults.h"
 #include "Platform/Env.h"
@@ -84,10 +85,9 @@ QWidget *settingsContent(Mailroom &room) {
     return new SettingsView(room);
 }
 
-// What the sort-and-clean window holds; its list goes here. `close` closes the window.
-QWidget *sortContent(const std::function<void()> &close) {
-    Q_UNUSED(close);
-    return new QWidget;
+// What the sort-and-clean window holds. `close` closes the window.
+QWidget *sortContent(Mailroom &room, const std::function<void()> &close) {
+    return new SortView(room, close);
 }
 
 } // namespace
@@ -223,7 +223,8 @@ void AppDelegate::menuCheck() {
 
 void AppDelegate::showSettings() {
     if (!m_settingsWindow) {
-        QWidget *window = toolWindow(tr("Inkwren Settings"), QSize(640, 520), false, settingsContent(*m_room));
+        QWidget *window =
+            toolWindow(tr("Inkwren Settings"), QSize(640, 520), false, settingsContent(*m_room));
         m_settingsWindow = window;
         QPointer<AppDelegate> self(this);
         freeOnClose(window, [self] {
@@ -238,9 +239,10 @@ void AppDelegate::showSettings() {
 void AppDelegate::showSort() {
     if (m_sortWindow) m_sortWindow->close();
     auto holder = std::make_shared<QPointer<QWidget>>();
-    QWidget *window = toolWindow(tr("Sort & Clean Inbox"), QSize(620, 560), true, sortContent([holder] {
-                                     if (*holder) (*holder)->close();
-                                 }));
+    QWidget *window =
+        toolWindow(tr("Sort & Clean Inbox"), QSize(620, 560), true, sortContent(*m_room, [holder] {
+                       if (*holder) (*holder)->close();
+                   }));
     *holder = window;
     m_sortWindow = window;
     QPointer<AppDelegate> self(this);
