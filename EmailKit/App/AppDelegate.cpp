@@ -2,6 +2,9 @@
 
 #include "EmailKit/App/FrontAppWatcher.h"
 #include "EmailKit/App/KeyPanel.h"
+#include "EmailKit/App/ScreenTest.h"
+#include "EmailKit/App/SelfTest.h"
+#include "EmailKit/App/Snapshot.h"
 #include "EmailKit/Digest/Day.h"
 #include "EmailKit/Digest/Mailroom.h"
 #include "EmailKit/Screens/CardView.h"
@@ -18,6 +21,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -128,6 +132,23 @@ bool AppDelegate::runTestModes() {
         if (!Platform::Env::isSet(name)) continue;
         Platform::Sandbox::enableForTestModes();
         m_ranTestMode = true;
+        const QString mode = QString::fromLatin1(name);
+        if (mode == QLatin1String("IW_SNAPSHOT_DIR")) {
+            // The demo data goes into a store of its own: the user's data file stays as it is.
+            QTemporaryDir scratch;
+            Mailroom demo{DataFile(scratch.path())};
+            Snapshot::run(demo, Platform::Env::value(name).value_or(QString()));
+            demo.waitForSaved();
+        } else if (mode == QLatin1String("IW_SELFTEST")) {
+            SelfTest::run();
+        } else {
+            auto screenTest = [](Mailroom *room, QString path) -> QCoro::Task<> {
+                co_await ScreenTest::run(*room, std::move(path));
+                if (terminate()) terminate()();
+            };
+            QCoro::Task<> detached = screenTest(m_room.get(), Platform::Env::value(name).value_or(QString()));
+            return true;
+        }
         if (terminate()) terminate()();
         return true;
     }
