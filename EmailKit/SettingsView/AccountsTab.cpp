@@ -94,6 +94,8 @@ AccountsTab::AccountsTab(Mailroom &room, QWidget *parent)
     column->addWidget(m_block);
     column->addStretch(1);
     scroll->setWidget(inner);
+    // setWidget fills the content with the window colour; the tab lies on the window as it is.
+    inner->setAutoFillBackground(false);
 
     connect(&room, &Mailroom::dataChanged, this, &AccountsTab::rebuild);
     rebuild();

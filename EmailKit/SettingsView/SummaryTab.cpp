@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -55,7 +56,10 @@ SummaryTab::SummaryTab(Mailroom &room, QWidget *parent)
                               "your important emails."),
                            this);
     m_time = new QTimeEdit;
-    m_time->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
+    // Hours and minutes only, in the user's own clock style (some locales' short form has seconds).
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(QStringLiteral("[:.]?s+")));
+    m_time->setDisplayFormat(format.trimmed());
     m_time->setTimeRange(QTime(0, 0), QTime(23, 59));
     when->add(labelled(tr("Show my summary at"), m_time), Qt::AlignLeft);
     column->addWidget(when);
