@@ -15,7 +15,6 @@ namespace EmailKit {
 
 SettingsView::SettingsView(Mailroom &room, QWidget *parent)
     : QWidget(parent) {
-    setFixedSize(width, height);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     m_tabs = new QTabWidget(this);

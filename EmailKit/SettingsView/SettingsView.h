@@ -27,6 +27,9 @@ public:
     AITab *aiTab() const { return m_ai; }
     GeneralTab *generalTab() const { return m_general; }
 
+    // The window that holds it is made this size (with the shared footer under it).
+    QSize sizeHint() const override { return {width, height}; }
+
 private:
     QTabWidget *m_tabs;
     AccountsTab *m_accounts;

@@ -77,7 +77,7 @@ private slots:
     void windowOpensOnAccounts() {
         Mailroom store{DataFile(folder())};
         SettingsView view(store);
-        QCOMPARE(view.size(), QSize(640, 520));
+        QCOMPARE(view.sizeHint(), QSize(640, 520));
         QCOMPARE(view.tabs()->count(), 4);
         QCOMPARE(view.tabs()->currentIndex(), 0);
         QStringList labels;
@@ -159,13 +159,20 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("warning");
         QTest::addColumn<bool>("enabled");
-        QTest::newRow("empty") << "" << "" << false << false;
-        QTest::newRow("no @") << "kid.tarrowbyschools.org" << "12345678" << false << false;
-        QTest::newRow("school") << "kid@tarrowbyschools.org" << "12345678" << true << false;
-        QTest::newRow("work Google account") << "sam@example.com" << "12345678" << true << false;
-        QTest::newRow("seven") << "ana.learner@gmail.com" << "1234567" << false << false;
-        QTest::newRow("eight") << "ana.learner@gmail.com" << "12345678" << false << true;
-        QTest::newRow("spaces count") << "ana.learner@gmail.com" << "abcd efg" << false << true;
+        QTest::newRow("empty") << ""
+                               << "" << false << false;
+        QTest::newRow("no @") << "kid.tarrowbyschools.org"
+                              << "12345678" << false << false;
+        QTest::newRow("school") << "kid@tarrowbyschools.org"
+                                << "12345678" << true << false;
+        QTest::newRow("work Google account") << "sam@example.com"
+                                             << "12345678" << true << false;
+        QTest::newRow("seven") << "ana.learner@gmail.com"
+                               << "1234567" << false << false;
+        QTest::newRow("eight") << "ana.learner@gmail.com"
+                               << "12345678" << false << true;
+        QTest::newRow("spaces count") << "ana.learner@gmail.com"
+                                      << "abcd efg" << false << true;
     }
     void addSheetChecks() {
         QFETCH(QString, email);
@@ -183,6 +190,12 @@ private slots:
         QCOMPARE(!sheet.warning()->isHidden(), warning);
         QCOMPARE(sheet.connectButton()->isEnabled(), enabled);
         QVERIFY(sheet.errorLabel()->isHidden());
+        // Return answers Connect only while it is enabled.
+        if (!enabled) {
+            QTest::keyClick(&sheet, Qt::Key_Return);
+            QVERIFY(!sheet.isWorking());
+            QVERIFY(sheet.result() != QDialog::Accepted);
+        }
     }
 
     void addSheetProviders() {
@@ -242,7 +255,8 @@ private slots:
 
         // Right password: the sheet closes and the card appears.
         sheet->passwordField()->setText(sam.password);
-        sheet->connectButton()->click();
+        QTest::keyClick(sheet->passwordField(), Qt::Key_Return);
+        QVERIFY(sheet->isWorking());
         QVERIFY(sheet->errorLabel()->isHidden());
         QVERIFY(ended.wait(60000));
         QTRY_VERIFY(!tab.addSheet());
