@@ -2,9 +2,15 @@
 
 #include "EmailKit/App/FrontAppWatcher.h"
 #include "EmailKit/App/KeyPanel.h"
+#include "EmailKit/App/ScreenTest.h"
+#include "EmailKit/App/SelfTest.h"
+#include "EmailKit/App/Snapshot.h"
 #include "EmailKit/Digest/Day.h"
 #include "EmailKit/Digest/Mailroom.h"
 #include "EmailKit/Screens/CardView.h"
+#include "EmailKit/Screens/OnScreenView.h"
+#include "EmailKit/Screens/SortView.h"
+#include "EmailKit/SettingsView/SettingsView.h"
 #include "Platform/Defaults.h"
 #include "Platform/Env.h"
 #include "Platform/Sandbox.h"
@@ -15,6 +21,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -77,15 +84,14 @@ QWidget *toolWindow(const QString &title, QSize size, bool resizable, QWidget *c
     return window;
 }
 
-// What the settings window holds; the accounts and settings tabs go here.
-QWidget *settingsContent() {
-    return new QWidget;
+// What the settings window holds: the accounts and settings tabs on the store.
+QWidget *settingsContent(Mailroom &room) {
+    return new SettingsView(room);
 }
 
-// What the sort-and-clean window holds; its list goes here. `close` closes the window.
-QWidget *sortContent(const std::function<void()> &close) {
-    Q_UNUSED(close);
-    return new QWidget;
+// What the sort-and-clean window holds. `close` closes the window.
+QWidget *sortContent(Mailroom &room, const std::function<void()> &close) {
+    return new SortView(room, close);
 }
 
 } // namespace
@@ -126,6 +132,23 @@ bool AppDelegate::runTestModes() {
         if (!Platform::Env::isSet(name)) continue;
         Platform::Sandbox::enableForTestModes();
         m_ranTestMode = true;
+        const QString mode = QString::fromLatin1(name);
+        if (mode == QLatin1String("IW_SNAPSHOT_DIR")) {
+            // The demo data goes into a store of its own: the user's data file stays as it is.
+            QTemporaryDir scratch;
+            Mailroom demo{DataFile(scratch.path())};
+            Snapshot::run(demo, Platform::Env::value(name).value_or(QString()));
+            demo.waitForSaved();
+        } else if (mode == QLatin1String("IW_SELFTEST")) {
+            SelfTest::run();
+        } else {
+            auto screenTest = [](Mailroom *room, QString path) -> QCoro::Task<> {
+                co_await ScreenTest::run(*room, std::move(path));
+                if (terminate()) terminate()();
+            };
+            QCoro::Task<> detached = screenTest(m_room.get(), Platform::Env::value(name).value_or(QString()));
+            return true;
+        }
         if (terminate()) terminate()();
         return true;
     }
@@ -183,6 +206,14 @@ void AppDelegate::showCard() {
                 if (self) self->showSort();
             },
             false);
+        card->setOnScreenView(new OnScreenView(
+            screen(),
+            [weakPanel] {
+                if (weakPanel) weakPanel->hide();
+            },
+            [self] {
+                if (self) self->showSettings();
+            }));
         panel->setContent(card);
         ThemeKit::hvnTheme(panel);
         // The card keeps its corner when its height changes.
@@ -213,7 +244,8 @@ void AppDelegate::menuCheck() {
 
 void AppDelegate::showSettings() {
     if (!m_settingsWindow) {
-        QWidget *window = toolWindow(tr("Inkwren Settings"), QSize(640, 520), false, settingsContent());
+        QWidget *window =
+            toolWindow(tr("Inkwren Settings"), QSize(640, 520), false, settingsContent(*m_room));
         m_settingsWindow = window;
         QPointer<AppDelegate> self(this);
         freeOnClose(window, [self] {
@@ -228,9 +260,10 @@ void AppDelegate::showSettings() {
 void AppDelegate::showSort() {
     if (m_sortWindow) m_sortWindow->close();
     auto holder = std::make_shared<QPointer<QWidget>>();
-    QWidget *window = toolWindow(tr("Sort & Clean Inbox"), QSize(620, 560), true, sortContent([holder] {
-                                     if (*holder) (*holder)->close();
-                                 }));
+    QWidget *window =
+        toolWindow(tr("Sort & Clean Inbox"), QSize(620, 560), true, sortContent(*m_room, [holder] {
+                       if (*holder) (*holder)->close();
+                   }));
     *holder = window;
     m_sortWindow = window;
     QPointer<AppDelegate> self(this);

@@ -61,14 +61,14 @@ public:
     // One reading, start to end; a call while one runs returns at once. Never throws: the outcome is
     // the final state (done, failed or needsPermission).
     QCoro::Task<> read();
+    // Sets the published state directly (the snapshot mode poses the card this way).
+    void setState(State state);
 
 signals:
     void tabChanged();
     void stateChanged();
 
 private:
-    void setState(State state);
-
     Room m_room;
     Tab m_tab = Tab::Inbox;
     State m_state;

@@ -1,0 +1,32 @@
+#pragma once
+// The mail tool's console self-test: the message parser, the date and HTML readers and the reply
+// composer on built-in samples, then an IMAP greeting, an SMTP greeting with STARTTLS, and a login
+// that must be refused. It prints what it finds and judges nothing.
+//
+// The live servers, the test account and its wrong password are settings (keys below). None is set
+// by default: then the probe lines say so and nothing goes out, so no run sends a login for a real
+// account unless the settings name one.
+#include <QString>
+
+class QTextStream;
+
+namespace EmailKit::SelfTest {
+
+inline const QString imapHostKey = QStringLiteral("iwSelfTestImapHost");
+inline const QString imapPortKey = QStringLiteral("iwSelfTestImapPort"); // default 993
+inline const QString smtpHostKey = QStringLiteral("iwSelfTestSmtpHost");
+inline const QString smtpPortKey = QStringLiteral("iwSelfTestSmtpPort"); // default 587
+inline const QString accountKey = QStringLiteral("iwSelfTestAccount");
+inline const QString passwordKey = QStringLiteral("iwSelfTestPassword");
+
+// The built-in samples.
+QByteArray sampleMessage();
+QString sampleHtml();
+
+// Everything, in order, each line printed at once. Blocks the calling thread while the servers
+// talk (the dialogues run on a worker thread, each wait bounded by the connection's time-out).
+void run(QTextStream &out);
+// The same on standard output.
+void run();
+
+} // namespace EmailKit::SelfTest

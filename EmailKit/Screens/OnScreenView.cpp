@@ -1,0 +1,523 @@
+#include "EmailKit/Screens/OnScreenView.h"
+
+#include "EmailKit/Digest/ScreenCapture.h"
+#include "EmailKit/Screens/C.h"
+#include "EmailKit/Screens/CardButton.h"
+#include "EmailKit/Screens/CardField.h"
+#include "EmailKit/Screens/CardFooter.h"
+#include "EmailKit/Screens/CardHeader.h"
+#include "EmailKit/Screens/CardView.h"
+#include "EmailKit/Screens/LineText.h"
+#include "EmailKit/Screens/OptionRow.h"
+#include "EmailKit/Screens/Spinner.h"
+#include "ThemeKit/HVNFont.h"
+#include "ThemeKit/SymbolTable.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+#include <QtMath>
+
+namespace EmailKit {
+
+namespace {
+
+// "Read again" of the reply choice: a symbol and a title in the muted colour, no bezel.
+class MutedLink : public QAbstractButton {
+public:
+    MutedLink(const QString &title, const QString &symbol, QWidget *parent)
+        : QAbstractButton(parent)
+        , m_symbol(symbol) {
+        setText(title);
+        setAccessibleName(title);
+        setFont(ThemeKit::HVNFont::sans(12));
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics fm(font());
+        return {qCeil(side()) + 4 + fm.horizontalAdvance(text()) + 2, qMax(fm.height(), qCeil(side())) + 4};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor colour = C::muted();
+        if (isDown()) colour.setAlphaF(0.6);
+        const QPixmap pm = ThemeKit::SymbolTable::pixmap(m_symbol, colour, side(), devicePixelRatioF());
+        p.drawPixmap(QPointF(0, (height() - side()) / 2), pm);
+        p.setFont(font());
+        p.setPen(colour);
+        const qreal x = side() + 4;
+        p.drawText(QRectF(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+
+private:
+    qreal side() const { return ThemeKit::SymbolTable::sideFor(12); }
+    QString m_symbol;
+};
+
+QString trimmedOfBlanks(const QString &text) {
+    qsizetype start = 0, end = text.size();
+    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (start < end && blank(text[start]))
+        ++start;
+    while (end > start && blank(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QWidget *newPage(QWidget *parent, QVBoxLayout *&column) {
+    auto *w = new QWidget(parent);
+    column = new QVBoxLayout(w);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return w;
+}
+
+LineText *text(const QString &words, const QFont &font, const QColor &colour, QWidget *parent) {
+    auto *t = new LineText(font, colour, 0, parent);
+    t->setText(words);
+    return t;
+}
+
+QHBoxLayout *buttonRow(std::initializer_list<QWidget *> buttons) {
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addStretch(1);
+    for (QWidget *b : buttons)
+        row->addWidget(b, 0, Qt::AlignVCenter);
+    return row;
+}
+
+const QColor grey() {
+    return C::hex(0xBDBDBD);
+}
+
+} // namespace
+
+OnScreenView::OnScreenView(ScreenHelper &helper, std::function<void()> close,
+                           std::function<void()> openSettings, QWidget *parent)
+    : QWidget(parent)
+    , m_helper(&helper)
+    , m_close(std::move(close))
+    , m_openSettings(std::move(openSettings))
+    , m_shownState(helper.state()) {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto closeCard = [this] {
+        if (m_close) m_close();
+    };
+    auto settings = [this] {
+        if (m_openSettings) m_openSettings();
+    };
+    auto header = [&](QWidget *parent) {
+        auto *h = new CardHeader(helper, std::nullopt, closeCard, parent);
+        m_headers.append(h);
+        return h;
+    };
+    const QFont title = ThemeKit::HVNFont::sans(14, QFont::DemiBold);
+    const QFont body = ThemeKit::HVNFont::sans(13);
+
+    QVBoxLayout *c;
+    m_intro = newPage(this, c);
+    c->addWidget(header(m_intro));
+    c->addWidget(text(tr("Answer any email on your screen"), title, Qt::white, m_intro));
+    c->addSpacing(4);
+    c->addWidget(
+        text(tr("Open the email you want to answer, in any app or website. This works with school email "
+                "too. Then click Read email. I’ll write replies for you to copy and paste."),
+             body, grey(), m_intro));
+    c->addSpacing(12);
+    m_readEmail = new CardButton(tr("Read email"), true, m_intro);
+    c->addLayout(buttonRow({m_readEmail}));
+    m_introFooter = new CardFooter(settings, m_intro);
+    m_introFooter->show(std::nullopt, footerLabel(std::nullopt));
+    c->addWidget(m_introFooter);
+
+    m_permission = newPage(this, c);
+    c->addWidget(header(m_permission));
+    c->addWidget(text(tr("Let Inkwren see your screen"), title, Qt::white, m_permission));
+    c->addSpacing(6);
+    {
+        auto *steps = new QVBoxLayout;
+        steps->setContentsMargins(0, 0, 0, 0);
+        steps->setSpacing(3);
+        for (const QString &step :
+             {tr("1. Click **Open Settings**."),
+              tr("2. Turn on **Inkwren** in the list. If it’s already on, turn it off and on "
+                 "again."),
+              tr("3. If your computer asks, click **Quit & Reopen**.")}) {
+            auto *label = new QLabel(boldMarkup(step), m_permission);
+            label->setTextFormat(Qt::RichText);
+            label->setWordWrap(true);
+            label->setFont(body);
+            QPalette pal = label->palette();
+            pal.setColor(QPalette::WindowText, grey());
+            label->setPalette(pal);
+            steps->addWidget(label);
+            m_steps.append(label);
+        }
+        c->addLayout(steps);
+    }
+    c->addSpacing(8);
+    c->addWidget(text(tr("It only looks when you click Read email, and the picture is never saved."),
+                      ThemeKit::HVNFont::sans(11.5), C::muted(), m_permission));
+    c->addSpacing(12);
+    m_checkAgain = new CardButton(tr("Check again"), false, m_permission);
+    m_openSettingsButton = new CardButton(tr("Open Settings"), true, m_permission);
+    c->addLayout(buttonRow({m_checkAgain, m_openSettingsButton}));
+
+    m_working = newPage(this, c);
+    c->addWidget(header(m_working));
+    {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 18, 0, 18);
+        row->setSpacing(10);
+        row->addWidget(new Spinner(16, C::muted(), m_working), 0, Qt::AlignVCenter);
+        m_workingText = new LineText(body, C::muted(), 0, m_working);
+        row->addWidget(m_workingText, 1, Qt::AlignVCenter);
+        c->addLayout(row);
+    }
+
+    m_failed = newPage(this, c);
+    c->addWidget(header(m_failed));
+    c->addWidget(text(tr("No email found"), title, Qt::white, m_failed));
+    c->addSpacing(4);
+    m_failedText = new LineText(body, grey(), 0, m_failed);
+    c->addWidget(m_failedText);
+    c->addSpacing(12);
+    m_failedRead = new CardButton(tr("Read again"), true, m_failed);
+    c->addLayout(buttonRow({m_failedRead}));
+    m_failedFooter = new CardFooter(settings, m_failed);
+    m_failedFooter->show(std::nullopt, footerLabel(std::nullopt));
+    c->addWidget(m_failedFooter);
+
+    m_choose = newPage(this, c);
+    m_chooseHeader = header(m_choose);
+    c->addWidget(m_chooseHeader);
+    m_from = new LineText(ThemeKit::HVNFont::sans(12), C::muted(), 0, m_choose);
+    c->addWidget(m_from);
+    m_subject = new LineText(title, Qt::white, 2, m_choose);
+    c->addWidget(m_subject);
+    c->addSpacing(4);
+    m_summary = new LineText(body, grey(), 0, m_choose);
+    c->addWidget(m_summary);
+    c->addSpacing(12);
+    c->addWidget(text(tr("How do you want to reply?"), ThemeKit::HVNFont::sans(13, QFont::DemiBold),
+                      C::text(), m_choose));
+    c->addSpacing(8);
+    m_optionBox = new QWidget(m_choose);
+    auto *options = new QVBoxLayout(m_optionBox);
+    options->setContentsMargins(0, 0, 0, 0);
+    options->setSpacing(6);
+    c->addWidget(m_optionBox);
+    c->addSpacing(12);
+    {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        m_readAgain = new MutedLink(tr("Read again"), QStringLiteral("arrow.clockwise"), m_choose);
+        m_readAgain->setToolTip(tr("Look at the screen again (for a different email)"));
+        row->addWidget(m_readAgain, 0, Qt::AlignVCenter);
+        row->addStretch(1);
+        m_previewCopy = new CardButton(tr("Preview & Copy"), true, m_choose);
+        row->addWidget(m_previewCopy, 0, Qt::AlignVCenter);
+        c->addLayout(row);
+    }
+    m_chooseFooter = new CardFooter(settings, m_choose);
+    c->addWidget(m_chooseFooter);
+
+    m_preview = newPage(this, c);
+    {
+        auto *h = header(m_preview);
+        h->setRight(tr("Your reply"));
+        c->addWidget(h);
+    }
+    m_to = new LineText(ThemeKit::HVNFont::sans(12), C::text(), 1, m_preview);
+    m_to->setPrefix(tr("To: "), C::muted());
+    c->addWidget(m_to);
+    c->addSpacing(4 + 8);
+    {
+        CardField::Look look;
+        look.padX = 6;
+        look.padY = 6;
+        look.fixedHeight = 170;
+        look.focusOutline = false;
+        m_editor = new CardField(look, QString(), m_preview);
+        c->addWidget(m_editor);
+        connect(m_editor, &CardField::textEdited, this, &OnScreenView::setDraft);
+    }
+    c->addSpacing(8);
+    m_copyMessage = new LineText(ThemeKit::HVNFont::sans(11.5), C::muted(), 0, m_preview);
+    c->addWidget(m_copyMessage);
+    c->addSpacing(10);
+    m_back = new CardButton(tr("Back"), false, m_preview);
+    m_copy = new CardButton(tr("Copy reply"), true, m_preview);
+    c->addLayout(buttonRow({m_back, m_copy}));
+
+    for (QWidget *w : {m_intro, m_permission, m_working, m_failed, m_choose, m_preview}) {
+        w->hide();
+        column->addWidget(w);
+    }
+
+    for (CardButton *b : {m_readEmail, m_checkAgain, m_failedRead})
+        connect(b, &QAbstractButton::clicked, this, &OnScreenView::read);
+    connect(m_readAgain, &QAbstractButton::clicked, this, &OnScreenView::read);
+    // Only opens the system's settings: the state waits for the next reading.
+    connect(m_openSettingsButton, &QAbstractButton::clicked, this, [] { ScreenCapture::openSettings(); });
+    connect(m_previewCopy, &QAbstractButton::clicked, this, &OnScreenView::previewAndCopy);
+    connect(m_back, &QAbstractButton::clicked, this, &OnScreenView::back);
+    connect(m_copy, &QAbstractButton::clicked, this, &OnScreenView::copy);
+
+    connect(&helper, &ScreenHelper::stateChanged, this, &OnScreenView::stateChanged);
+    connect(&helper, &ScreenHelper::tabChanged, this, &OnScreenView::tabChanged);
+    render();
+}
+
+QString OnScreenView::footerLabel(const std::optional<QString> &brain) {
+    if (!brain) return tr("Works with any email, including school email");
+    if (*brain == QStringLiteral("Claude")) return tr("Replies by Claude");
+    return tr("Read on this computer · ") + *brain;
+}
+
+QString OnScreenView::boldMarkup(const QString &text) {
+    static const QRegularExpression bold(QStringLiteral("\\*\\*(.+?)\\*\\*"));
+    QString out;
+    qsizetype at = 0;
+    auto it = bold.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += text.mid(at, m.capturedStart() - at).toHtmlEscaped();
+        out += QStringLiteral("<b>") + m.captured(1).toHtmlEscaped() + QStringLiteral("</b>");
+        at = m.capturedEnd();
+    }
+    return out + text.mid(at).toHtmlEscaped();
+}
+
+void OnScreenView::read() {
+    if (!m_helper) return;
+    QCoro::Task<> detached = m_helper->read();
+}
+
+void OnScreenView::setChoice(int choice) {
+    if (m_choice == choice) return;
+    m_choice = choice;
+    render();
+}
+
+void OnScreenView::setOther(const QString &other) {
+    if (m_other == other) return;
+    m_other = other;
+    render();
+}
+
+void OnScreenView::previewAndCopy() {
+    const auto &replies = m_helper->state().email.replies;
+    m_draft = m_choice < replies.size() ? replies[m_choice].text : m_other;
+    m_copied = false;
+    m_previewing = true;
+    render();
+}
+
+void OnScreenView::setDraft(const QString &draft) {
+    if (m_draft == draft) return;
+    m_draft = draft;
+    m_copied = false;
+    render();
+}
+
+void OnScreenView::back() {
+    m_previewing = false;
+    render();
+}
+
+void OnScreenView::copy() {
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(m_draft);
+    m_copied = true;
+    render();
+}
+
+void OnScreenView::reset() {
+    m_choice = 0;
+    m_other.clear();
+    m_previewing = false;
+    m_copied = false;
+}
+
+void OnScreenView::stateChanged() {
+    if (!m_helper || m_helper->state() == m_shownState) return;
+    m_shownState = m_helper->state();
+    reset();
+    render();
+}
+
+void OnScreenView::tabChanged() {
+    // Leaving the tab drops this side's own values, as a fresh side would have them.
+    if (!m_helper || m_helper->tab() == ScreenHelper::Tab::Screen) return;
+    reset();
+    m_draft.clear();
+    for (CardField *f : std::as_const(m_otherFields))
+        f->editor()->clearFocus();
+    render();
+}
+
+QWidget *OnScreenView::pageWidget(Page p) const {
+    switch (p) {
+    case Page::intro:
+        return m_intro;
+    case Page::permission:
+        return m_permission;
+    case Page::working:
+        return m_working;
+    case Page::failed:
+        return m_failed;
+    case Page::choose:
+        return m_choose;
+    case Page::preview:
+        return m_preview;
+    }
+    return nullptr;
+}
+
+CardFooter *OnScreenView::footer(Page p) const {
+    switch (p) {
+    case Page::intro:
+        return m_introFooter;
+    case Page::failed:
+        return m_failedFooter;
+    case Page::choose:
+        return m_chooseFooter;
+    default:
+        return nullptr;
+    }
+}
+
+CardHeader *OnScreenView::header(Page p) const {
+    return m_headers.value(int(p));
+}
+
+void OnScreenView::rebuildOptions() {
+    const QList<Reply> &replies = m_helper->state().email.replies;
+    if (m_builtReplies == replies) return;
+    m_builtReplies = replies;
+    qDeleteAll(m_options);
+    m_options.clear();
+    m_otherFields.clear();
+    auto *options = static_cast<QVBoxLayout *>(m_optionBox->layout());
+    const int otherIndex = int(replies.size());
+    auto addRow = [&](const QString &title, const std::optional<QString> &sub, int index) {
+        CardField *field = nullptr;
+        if (title == QStringLiteral("Other")) {
+            field = new CardField(CardField::Look{}, tr("Type your own reply…"));
+            m_otherFields.append(field);
+        }
+        auto *row = new OptionRow(title, sub, field, m_optionBox);
+        options->addWidget(row);
+        m_options.append(row);
+        connect(row, &OptionRow::tapped, this, [this, index, field] {
+            setChoice(index);
+            if (index == int(m_builtReplies->size()) && field)
+                field->editor()->setFocus(Qt::MouseFocusReason);
+        });
+        if (field) {
+            // Clicking into the field chooses its row.
+            connect(field, &CardField::focusEntered, this, [this, index] { setChoice(index); });
+            connect(field, &CardField::textEdited, this, &OnScreenView::setOther);
+        }
+    };
+    for (int i = 0; i < replies.size(); ++i)
+        addRow(replies[i].label, CardView::firstLine(replies[i].text), i);
+    addRow(tr("Other"), std::nullopt, otherIndex);
+}
+
+void OnScreenView::render() {
+    if (!m_helper) return;
+    const ScreenHelper::State &state = m_helper->state();
+    using Kind = ScreenHelper::State::Kind;
+    switch (state.kind) {
+    case Kind::Idle:
+        m_page = Page::intro;
+        break;
+    case Kind::NeedsPermission:
+        m_page = Page::permission;
+        break;
+    case Kind::Working:
+        m_page = Page::working;
+        break;
+    case Kind::Failed:
+        m_page = Page::failed;
+        break;
+    case Kind::Done:
+        m_page = m_previewing ? Page::preview : Page::choose;
+        break;
+    }
+
+    if (state.kind == Kind::Working) m_workingText->setText(state.text);
+    if (state.kind == Kind::Failed) m_failedText->setText(state.text);
+    if (state.kind == Kind::Done) {
+        const ScreenEmail &email = state.email;
+        m_chooseHeader->setRight(tr("From ") + state.app);
+        m_from->setVisible(!email.from.isEmpty());
+        m_from->setText(email.from);
+        m_subject->setVisible(!email.subject.isEmpty());
+        m_subject->setText(email.subject);
+        m_summary->setVisible(!email.summary.isEmpty());
+        m_summary->setText(email.summary);
+        rebuildOptions();
+        const int count = int(email.replies.size());
+        for (int i = 0; i < m_options.size(); ++i)
+            m_options[i]->setSelected(m_choice == (i < count ? i : count));
+        for (CardField *f : std::as_const(m_otherFields))
+            f->setText(m_other);
+        m_previewCopy->setEnabled(!(m_choice == count && trimmedOfBlanks(m_other).isEmpty()));
+        m_chooseFooter->show(state.note, footerLabel(state.brain));
+
+        const QString to = !email.from.isEmpty() ? email.from : email.subject;
+        m_to->setVisible(!to.isEmpty());
+        m_to->setText(to);
+        m_editor->setText(m_draft);
+        if (m_copied) {
+            m_copyMessage->setText(tr("Copied! In ") + state.app +
+                                   tr(", click Reply, then press Ctrl+V to paste it."));
+            m_copyMessage->setColour(C::hex(0x89D185));
+        } else {
+            m_copyMessage->setText(
+                tr("You can edit it first. Inkwren doesn’t send this one: you paste it into your email."));
+            m_copyMessage->setColour(C::muted());
+        }
+        m_copy->setText(m_copied ? tr("Copied") : tr("Copy reply"));
+        m_copy->setEnabled(!m_draft.trimmed().isEmpty());
+    }
+
+    // Hiding a page with the focus would hand it on to the next field, and the "Other" field
+    // taking it would choose "Other"; so the focus goes nowhere instead.
+    QWidget *focused = QApplication::focusWidget();
+    for (Page p : {Page::intro, Page::permission, Page::working, Page::failed, Page::choose, Page::preview}) {
+        QWidget *w = pageWidget(p);
+        if (p != m_page && focused && w->isAncestorOf(focused)) focused->clearFocus();
+    }
+    for (Page p : {Page::intro, Page::permission, Page::working, Page::failed, Page::choose, Page::preview})
+        pageWidget(p)->setVisible(p == m_page);
+    updateGeometry();
+    emit rendered();
+}
+
+QSize OnScreenView::sizeHint() const {
+    return layout()->sizeHint();
+}
+
+} // namespace EmailKit

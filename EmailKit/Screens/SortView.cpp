@@ -1,0 +1,274 @@
+#include "EmailKit/Screens/SortView.h"
+
+#include "EmailKit/Digest/Mailroom.h"
+#include "EmailKit/Screens/Spinner.h"
+#include "EmailKit/SettingsView/ErrorText.h"
+#include "ThemeKit/HVN.h"
+#include "ThemeKit/Label.h"
+#include "ThemeKit/SystemColor.h"
+#include "ThemeKit/TextStyle.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace EmailKit {
+
+const QStringList &SortView::groups() {
+    static const QStringList order{SortRow::school, SortRow::promos, SortRow::people};
+    return order;
+}
+
+SortView::SortView(Mailroom &room, std::function<void()> close, QWidget *parent)
+    : QWidget(parent)
+    , m_room(&room)
+    , m_close(std::move(close)) {
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(12);
+    column->addWidget(new ThemeKit::Label(tr("Sort & clean your inbox"),
+                                          ThemeKit::textFont(ThemeKit::TextStyle::title2, QFont::Bold),
+                                          ThemeKit::HVN::ink(), this));
+    auto *intro =
+        new ThemeKit::Label(tr("Here’s your email from the last 30 days, grouped. Newsletters and promos "
+                               "are checked for you. Nothing moves until you click a button."),
+                            ThemeKit::textFont(ThemeKit::TextStyle::callout), ThemeKit::HVN::muted(), this);
+    intro->setWordWrap(true);
+    column->addWidget(intro);
+
+    m_loading = new QWidget(this);
+    {
+        auto *row = new QHBoxLayout(m_loading);
+        row->setContentsMargins(0, 0, 0, 0);
+        m_spinner = new Spinner(14, ThemeKit::HVN::muted().resolve(this), m_loading);
+        row->addWidget(m_spinner, 0, Qt::AlignVCenter);
+        m_loadingText = new ThemeKit::Label(QString(), ThemeKit::textFont(ThemeKit::TextStyle::body),
+                                            ThemeKit::HVN::muted(), m_loading);
+        m_loadingText->setTextFormat(Qt::PlainText);
+        row->addWidget(m_loadingText, 0, Qt::AlignVCenter);
+    }
+    column->addWidget(m_loading, 1, Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_emptyText =
+        new ThemeKit::Label(tr("Nothing to sort. Your inbox looks clean!"),
+                            ThemeKit::textFont(ThemeKit::TextStyle::body), ThemeKit::HVN::muted(), this);
+    m_emptyText->setAlignment(Qt::AlignCenter);
+    column->addWidget(m_emptyText, 1);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_listBox = new QWidget;
+    m_listColumn = new QVBoxLayout(m_listBox);
+    m_listColumn->setSpacing(4);
+    scroll->setWidget(m_listBox);
+    m_listArea = scroll;
+    column->addWidget(m_listArea, 1);
+
+    // What the load could not read, instead of claiming the inbox is clean.
+    m_loadProblem = new ThemeKit::Label(QString(), ThemeKit::textFont(ThemeKit::TextStyle::callout),
+                                        ThemeKit::SystemColor::red(), this);
+    m_loadProblem->setWordWrap(true);
+    m_loadProblem->setTextFormat(Qt::PlainText);
+    column->addWidget(m_loadProblem);
+
+    m_errorLabel = new ThemeKit::Label(QString(), ThemeKit::textFont(ThemeKit::TextStyle::callout),
+                                       ThemeKit::SystemColor::red(), this);
+    m_errorLabel->setWordWrap(true);
+    m_errorLabel->setTextFormat(Qt::PlainText);
+    column->addWidget(m_errorLabel);
+
+    auto *footer = new QHBoxLayout;
+    m_count = new ThemeKit::Label(QString(), ThemeKit::textFont(ThemeKit::TextStyle::body),
+                                  ThemeKit::HVN::muted(), this);
+    footer->addWidget(m_count);
+    footer->addStretch(1);
+    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_trash = new QPushButton(tr("Move to Trash"), this);
+    m_archive = new QPushButton(tr("Archive"), this);
+    m_archive->setDefault(true);
+    for (QPushButton *b : {m_cancel, m_trash, m_archive})
+        footer->addWidget(b);
+    column->addLayout(footer);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (m_close) m_close();
+    });
+    connect(m_trash, &QPushButton::clicked, this, [this] { ask(true); });
+    connect(m_archive, &QPushButton::clicked, this, [this] { ask(false); });
+    // Return answers Archive, the window's default button.
+    for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (m_archive->isEnabled()) m_archive->click();
+        });
+    }
+
+    connect(&room, &Mailroom::busyChanged, this, &SortView::refresh);
+    refresh();
+}
+
+int SortView::selectedCount() const {
+    int n = 0;
+    for (const SortRow &r : m_rows)
+        n += r.selected ? 1 : 0;
+    return n;
+}
+
+SortView::Content SortView::content() const {
+    if (!m_loaded) return Content::loading;
+    return m_rows.isEmpty() ? Content::empty : Content::list;
+}
+
+void SortView::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    load();
+}
+
+void SortView::load() {
+    if (m_loadStarted || !m_room) return;
+    m_loadStarted = true;
+    // Problems the store records while this load runs are this load's.
+    auto problems = std::make_shared<std::optional<QString>>();
+    auto watch = connect(m_room, &Mailroom::problemChanged, this, [this, problems] {
+        if (m_room && m_room->problem()) *problems = m_room->problem();
+    });
+    auto run = [](QPointer<SortView> self, QPointer<Mailroom> room, QMetaObject::Connection watch,
+                  std::shared_ptr<std::optional<QString>> problems) -> QCoro::Task<> {
+        QList<SortRow> rows = co_await room->loadSort();
+        QObject::disconnect(watch);
+        if (!self) co_return;
+        self->m_rows = rows;
+        self->m_loaded = true;
+        self->m_problem = *problems;
+        self->buildList();
+        self->refresh();
+        emit self->loadedChanged();
+    };
+    QCoro::Task<> detached = run(this, m_room, watch, problems);
+}
+
+void SortView::setSelected(int row, bool selected) {
+    if (row < 0 || row >= m_rows.size() || m_rows[row].selected == selected) return;
+    m_rows[row].selected = selected;
+    if (row < m_boxes.size() && m_boxes[row]->isChecked() != selected) m_boxes[row]->setChecked(selected);
+    refresh();
+}
+
+void SortView::buildList() {
+    qDeleteAll(m_listBox->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    m_headers.clear();
+    m_boxes.clear();
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_boxes.append(nullptr);
+    for (const QString &group : groups()) {
+        int count = 0;
+        for (const SortRow &r : std::as_const(m_rows))
+            count += r.group == group ? 1 : 0;
+        if (count == 0) continue;
+        auto *header = new ThemeKit::Label(
+            group + QStringLiteral(" (") + QString::number(count) + QLatin1Char(')'),
+            ThemeKit::textFont(ThemeKit::TextStyle::headline), ThemeKit::HVN::muted(), m_listBox);
+        m_listColumn->addWidget(header);
+        m_headers.append(header);
+        for (int i = 0; i < m_rows.size(); ++i) {
+            const SortRow &r = m_rows[i];
+            if (r.group != group) continue;
+            auto *item = new QWidget(m_listBox);
+            auto *col = new QVBoxLayout(item);
+            col->setContentsMargins(0, 2, 0, 2);
+            col->setSpacing(1);
+            auto *box = new QCheckBox(item);
+            // One line each: long subjects are cut, never wrapped.
+            box->setText(QFontMetrics(box->font()).elidedText(r.subject, Qt::ElideRight, 520));
+            box->setToolTip(r.subject);
+            box->setChecked(r.selected);
+            col->addWidget(box);
+            auto *from = new ThemeKit::Label(r.from, ThemeKit::textFont(ThemeKit::TextStyle::caption),
+                                             ThemeKit::HVN::muted(), item);
+            from->setTextFormat(Qt::PlainText);
+            from->setElideMode(Qt::ElideRight);
+            from->setContentsMargins(24, 0, 0, 0);
+            col->addWidget(from);
+            m_listColumn->addWidget(item);
+            m_boxes[i] = box;
+            connect(box, &QCheckBox::toggled, this, [this, i](bool on) { setSelected(i, on); });
+        }
+    }
+    m_listColumn->addStretch(1);
+}
+
+void SortView::ask(bool trash) {
+    if (selectedCount() == 0 || m_working) return;
+    m_confirm = trash;
+    const QString n = QString::number(selectedCount());
+    auto *dialog = new QMessageBox(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowTitle(trash ? tr("Move to Trash") : tr("Archive"));
+    dialog->setText(trash ? tr("Move ") + n + tr(" emails to the Trash?")
+                          : tr("Archive ") + n + tr(" emails?"));
+    QPushButton *action = trash ? dialog->addButton(tr("Move to Trash"), QMessageBox::DestructiveRole)
+                                : dialog->addButton(tr("Archive"), QMessageBox::AcceptRole);
+    dialog->addButton(QMessageBox::Cancel);
+    dialog->setDefaultButton(action);
+    // The dialog clears the question as it closes, before this runs: the choice comes along.
+    connect(action, &QPushButton::clicked, this, [this, trash] {
+        m_confirm = trash;
+        move();
+        m_confirm.reset();
+    });
+    // Any way out of the question clears it.
+    connect(dialog, &QObject::destroyed, this, [this] { m_confirm.reset(); });
+    connect(dialog, &QMessageBox::finished, this, [this] { m_confirm.reset(); });
+    m_dialog = dialog;
+    dialog->open();
+}
+
+void SortView::move() {
+    if (!m_confirm || !m_room) return;
+    const bool trash = *m_confirm;
+    m_working = true;
+    refresh();
+    auto run = [](QPointer<SortView> self, QPointer<Mailroom> room, QList<SortRow> rows, bool trash,
+                  std::function<void()> close) -> QCoro::Task<> {
+        std::optional<QString> failure;
+        try {
+            if (room) co_await room->applySort(rows, trash);
+        } catch (...) {
+            failure = errorText(std::current_exception());
+        }
+        if (!failure) {
+            // The window may be gone already (Cancel during the move): then this does nothing.
+            if (self && close) close();
+        }
+        if (!self) co_return;
+        if (failure) self->m_error = failure;
+        self->m_working = false;
+        self->refresh();
+        emit self->moveEnded();
+    };
+    QCoro::Task<> detached = run(this, m_room, m_rows, trash, m_close);
+}
+
+void SortView::refresh() {
+    const Content c = content();
+    m_loading->setVisible(c == Content::loading);
+    m_emptyText->setVisible(c == Content::empty && !m_problem);
+    m_listArea->setVisible(c == Content::list);
+    if (c == Content::loading && m_room) m_loadingText->setText(m_room->busy().value_or(tr("Loading…")));
+    m_loadProblem->setVisible(m_problem.has_value());
+    m_loadProblem->setText(m_problem.value_or(QString()));
+    m_errorLabel->setVisible(m_error.has_value());
+    m_errorLabel->setText(m_error.value_or(QString()));
+    const int n = selectedCount();
+    m_count->setText(QString::number(n) + tr(" selected"));
+    m_trash->setEnabled(n > 0 && !m_working);
+    m_archive->setEnabled(n > 0 && !m_working);
+}
+
+} // namespace EmailKit

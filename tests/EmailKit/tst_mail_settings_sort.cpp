@@ -1,0 +1,167 @@
+// The "Sort & Clean Inbox" window against Dovecot and the test keyring: groups with counts,
+// promos ticked, the question's texts, the moves in the mailboxes, a failure in red, and a load
+// that could not read an account saying so instead of calling the inbox clean.
+#include "EmailKit/Screens/SortView.h"
+#include "EmailKit/tst_mailroom_fixture.h"
+#include "ThemeKit/Label.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using namespace EmailKit;
+using namespace MailroomTest;
+
+namespace {
+
+QStringList headers(const SortView &view) {
+    QStringList out;
+    for (QLabel *l : view.sectionHeaders())
+        out << static_cast<ThemeKit::Label *>(l)->fullText();
+    return out;
+}
+
+} // namespace
+
+class TstMailSettingsSort : public QObject {
+    Q_OBJECT
+    Servers m_servers;
+    QTemporaryDir m_dirs;
+    int m_folder = 0;
+    QString folder() { return m_dirs.filePath(QString::number(++m_folder)); }
+
+    // A view shown and loaded; `closed` counts the window's close calls.
+    std::unique_ptr<SortView> loaded(Mailroom &store, int &closed) {
+        auto view = std::make_unique<SortView>(store, [&closed] { ++closed; });
+        QSignalSpy done(view.get(), &SortView::loadedChanged);
+        view->show();
+        if (!view->isLoaded()) done.wait(60000);
+        return view;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY2(m_servers.start(), "run through keyring-run.sh, with_dovecot.sh and smtp-run.sh");
+    }
+
+    void sortAndMove() {
+        const User u = m_servers.fresh(Provider::yahoo);
+        const QDateTime now = QDateTime::currentDateTime();
+        QList<Mail> mail{{QStringLiteral("Field trip"), 50, QStringLiteral("Office <office@parkschool.org>")},
+                         {QStringLiteral("Big sale"), 40, QStringLiteral("Deals <deals@shop.example>")},
+                         {QStringLiteral("Weekly news"), 30, QStringLiteral("News <news@letters.example>")},
+                         {QStringLiteral("Lunch?"), 20, QStringLiteral("Mia <mia@example.org>")}};
+        mail[1].bulk = true;
+        mail[2].bulk = true;
+        Servers::seed(u, mail, now);
+        auto store = storeWith(folder(), {u});
+        int closed = 0;
+        auto view = std::make_unique<SortView>(*store, [&closed] { ++closed; });
+        QCOMPARE(view->content(), SortView::Content::loading);
+        QSignalSpy done(view.get(), &SortView::loadedChanged);
+        view->show();
+        QCOMPARE(view->loadingText()->fullText(), Mailroom::lookingText);
+        QVERIFY(!view->archiveButton()->isEnabled());
+        QVERIFY(done.wait(60000));
+
+        QCOMPARE(view->content(), SortView::Content::list);
+        QCOMPARE(headers(*view), (QStringList{"School (1)", "Promos & newsletters (2)", "People (1)"}));
+        QCOMPARE(view->selectedCount(), 2);
+        QCOMPARE(view->countLabel()->fullText(), QStringLiteral("2 selected"));
+        QVERIFY(view->archiveButton()->isEnabled());
+        QVERIFY(view->loadProblem()->isHidden());
+
+        // Nothing ticked: both moves off; one ticked: on.
+        for (QCheckBox *box : view->checkBoxes())
+            box->setChecked(false);
+        QVERIFY(!view->trashButton()->isEnabled());
+        QVERIFY(!view->archiveButton()->isEnabled());
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QVERIFY(!view->confirmDialog());
+        const int lunch = int(std::find_if(view->rows().begin(), view->rows().end(),
+                                           [](const SortRow &r) { return r.subject == "Lunch?"; }) -
+                              view->rows().begin());
+        view->checkBoxes()[lunch]->setChecked(true);
+        QCOMPARE(view->countLabel()->fullText(), QStringLiteral("1 selected"));
+
+        // Return asks about the archive; cancelling moves nothing.
+        QTest::keyClick(view.get(), Qt::Key_Return);
+        QVERIFY(view->confirmDialog());
+        QCOMPARE(view->confirmDialog()->text(), QStringLiteral("Archive 1 emails?"));
+        QCOMPARE(view->confirm(), std::optional<bool>(false));
+        view->confirmDialog()->button(QMessageBox::Cancel)->click();
+        QTRY_VERIFY(!view->confirm());
+        QCOMPARE(view->selectedCount(), 1);
+        QCOMPARE(Servers::flags(u).size(), 4);
+
+        // The promos to the Trash.
+        view->checkBoxes()[lunch]->setChecked(false);
+        for (int i = 0; i < view->rows().size(); ++i)
+            if (view->rows()[i].group == SortRow::promos) view->checkBoxes()[i]->setChecked(true);
+        view->trashButton()->click();
+        QCOMPARE(view->confirmDialog()->text(), QStringLiteral("Move 2 emails to the Trash?"));
+        QPushButton *action = nullptr;
+        for (QAbstractButton *b : view->confirmDialog()->buttons())
+            if (view->confirmDialog()->buttonRole(b) == QMessageBox::DestructiveRole)
+                action = static_cast<QPushButton *>(b);
+        QVERIFY(action);
+        QCOMPARE(action->text(), QStringLiteral("Move to Trash"));
+        QSignalSpy moved(view.get(), &SortView::moveEnded);
+        action->click();
+        QVERIFY(view->isWorking());
+        QVERIFY(!view->trashButton()->isEnabled());
+        QVERIFY(moved.wait(60000));
+        QCOMPARE(closed, 1);
+        QCOMPARE(Servers::flags(u).size(), 2);
+        QCOMPARE(Servers::messages(u, QStringLiteral("Trash")).size(), 2);
+    }
+
+    void failedMoveShowsRed() {
+        const User u = m_servers.fresh(Provider::yahoo);
+        Servers::seed(u,
+                      {{QStringLiteral("Sale"), 10, QStringLiteral("Deals <deals@shop.example>"), {}, true}},
+                      QDateTime::currentDateTime());
+        auto store = storeWith(folder(), {u});
+        int closed = 0;
+        auto view = loaded(*store, closed);
+        QCOMPARE(view->selectedCount(), 1);
+        // The password goes between the load and the move.
+        awaitTask(Keychain::removeAsync(u.account.keychainKey()));
+        view->archiveButton()->click();
+        QSignalSpy moved(view.get(), &SortView::moveEnded);
+        view->move();
+        QVERIFY(moved.wait(60000));
+        QCOMPARE(closed, 0);
+        QVERIFY(!view->errorLabel()->isHidden());
+        QCOMPARE(view->errorLabel()->fullText(), Mailroom::reconnectText(u.account.email));
+        QVERIFY(view->archiveButton()->isEnabled());
+        QCOMPARE(Servers::flags(u).size(), 1);
+    }
+
+    void emptyAndUnreadable() {
+        // Nothing in the inbox: clean.
+        const User u = m_servers.fresh(Provider::yahoo);
+        auto store = storeWith(folder(), {u});
+        int closed = 0;
+        auto view = loaded(*store, closed);
+        QCOMPARE(view->content(), SortView::Content::empty);
+        QVERIFY(!view->emptyText()->isHidden());
+        QCOMPARE(view->emptyText()->fullText(), QStringLiteral("Nothing to sort. Your inbox looks clean!"));
+        QVERIFY(view->loadProblem()->isHidden());
+
+        // A wrong password: the problem, never "clean".
+        awaitTask(Keychain::setAsync(QStringLiteral("wrong"), u.account.keychainKey()));
+        auto broken = loaded(*store, closed);
+        QCOMPARE(broken->content(), SortView::Content::empty);
+        QVERIFY(broken->emptyText()->isHidden());
+        QVERIFY(!broken->loadProblem()->isHidden());
+        QCOMPARE(broken->loadProblem()->fullText(),
+                 u.account.email + QStringLiteral(": ") +
+                     MailError::auth(QStringLiteral("Yahoo")).description());
+    }
+};
+
+QTEST_MAIN(TstMailSettingsSort)
+#include "tst_mail_settings_sort.moc"
