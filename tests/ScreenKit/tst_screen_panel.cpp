@@ -16,6 +16,7 @@
 #include "ScreenKit/Screens/FoundRow.h"
 #include "ScreenKit/Screens/IconButton.h"
 #include "ScreenKit/Screens/InputBar.h"
+#include "ScreenKit/Screens/MarkdownView.h"
 #include "ScreenKit/Screens/MessageRow.h"
 #include "ScreenKit/Screens/Notice.h"
 #include "ScreenKit/Screens/PanelBackground.h"
@@ -99,6 +100,9 @@ QStringList texts(QWidget *root) {
     QStringList out;
     for (QLabel *l : root->findChildren<QLabel *>())
         if (l->isVisibleTo(root)) out << l->text();
+    // Answers are drawn as Markdown: their text as given.
+    for (ScreenKit::MarkdownView *m : root->findChildren<ScreenKit::MarkdownView *>())
+        if (m->isVisibleTo(root)) out << m->text();
     return out;
 }
 
