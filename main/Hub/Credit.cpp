@@ -51,6 +51,8 @@ const QList<Credit> &Credit::all() {
                 {QStringLiteral("libcrypto."), QStringLiteral("libssl.")}),
         library(QStringLiteral("libarchive"), QStringLiteral("BSD"), {QStringLiteral("libarchive.")}),
         library(QStringLiteral("Tesseract"), QStringLiteral("Apache 2.0"), {QStringLiteral("libtesseract")}),
+        library(QStringLiteral("libphonenumber"), QStringLiteral("Apache 2.0"),
+                {QStringLiteral("libphonenumber")}),
         asset(QStringLiteral("the typeface"), QStringLiteral("Inter"), QStringLiteral("Rasmus Andersson"),
               QStringLiteral("SIL Open Font License 1.1"), QStringLiteral(":/hvn/fonts/Inter-LICENSE.txt")),
         asset(QStringLiteral("the symbols of"), QStringLiteral("Tabler Icons"), QStringLiteral("Paweł Kuna"),

@@ -1,5 +1,6 @@
 #include "Platform/Sandbox.h"
 #include "main/Hub/HubDelegate.h"
+#include "main/Main/ScreenToolWiring.h"
 #include "main/Updater/Updater.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char *argv[]) {
     QApplication::setDesktopFileName(QStringLiteral("com.halvenor.Halvenor"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    Halvenor::wireScreenTool();
     Halvenor::HubDelegate delegate;
     if (const auto status = delegate.launch()) return *status;
     if (qEnvironmentVariableIsSet("HVN_QUIT_AFTER_START")) QTimer::singleShot(0, &app, &QApplication::quit);
