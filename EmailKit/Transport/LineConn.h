@@ -23,6 +23,9 @@ public:
     // Connects within the timeout; tls: TLS from the first byte. Certificates and the host
     // name are checked against MailRoutes' trust store.
     LineConn(const QString &host, int port, bool tls);
+    // No socket: the peer sent `received` and hung up; what is written is dropped. Replays a
+    // server's bytes through the readers.
+    explicit LineConn(QByteArray received);
     ~LineConn();
     LineConn(const LineConn &) = delete;
     LineConn &operator=(const LineConn &) = delete;
@@ -55,7 +58,7 @@ private:
     void fill();
     [[noreturn]] void failRead();
 
-    std::unique_ptr<QSslSocket> m_socket;
+    std::unique_ptr<QSslSocket> m_socket; // null for a replay
     QByteArray m_buffer;
     qsizetype m_start = 0; // bytes before this were handed out already
     QString m_host;
