@@ -29,6 +29,16 @@ if(HVN_FUZZ)
   foreach(kit Platform ThemeKit CalendarKit EmailKit)
     target_compile_options(${kit} PRIVATE -fsanitize=fuzzer-no-link ${HVN_FUZZ_SAN})
   endforeach()
+  # clang 14 can't put coroutines through the sanitizers ("Cannot represent a difference across
+  # sections"); these files hold no reader, only network and keyring waits.
+  file(GLOB_RECURSE coroutine_sources CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/Platform/*.cpp ${CMAKE_SOURCE_DIR}/CalendarKit/*.cpp ${CMAKE_SOURCE_DIR}/EmailKit/*.cpp)
+  foreach(f ${coroutine_sources})
+    file(STRINGS ${f} uses REGEX "co_await|co_return|QCoro::Task")
+    if(uses)
+      set_source_files_properties(${f} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS -fno-sanitize=all)
+    endif()
+  endforeach()
 endif()
 
 function(hvn_fuzz_target name lib)
@@ -51,11 +61,17 @@ function(hvn_fuzz_target name lib)
   if(crashes)
     list(APPEND seeds ${HVN_FUZZ_DIR}/crashes/${name})
   endif()
+  if(HVN_FUZZ)
+    # scripts/fuzz.sh reads each target's seed folders from here.
+    string(REPLACE ";" " " line "${name} ${ARGN}")
+    file(APPEND ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${line}\n")
+  endif()
   add_test(NAME fuzz_replay_${name} COMMAND fuzz_replay_${name} ${seeds})
   set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT 120 LABELS unit
                        ENVIRONMENT "LC_ALL=C.UTF-8;QT_QPA_PLATFORM=offscreen")
 endfunction()
 
+file(REMOVE ${CMAKE_BINARY_DIR}/fuzz-targets.txt)
 set(hvn_fuzz_args)
 foreach(item ${HVN_FUZZ_LIST} TARGET)
   if(item STREQUAL "TARGET")
