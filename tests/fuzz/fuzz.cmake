@@ -83,3 +83,5 @@ foreach(item ${HVN_FUZZ_LIST} TARGET)
     list(APPEND hvn_fuzz_args ${item})
   endif()
 endforeach()
+
+hvn_test(NAME tst_replay_conn SOURCES fuzz/tst_replay_conn.cpp LIBS EmailKit LABELS unit TIMEOUT 60)
