@@ -6,14 +6,14 @@
 #include <QString>
 #include <QStringList>
 
-// Sending one message through the account provider's submission server, in one blocking dialogue
-// on a LineConn: implicit TLS or STARTTLS, AUTH PLAIN (XOAUTH2 with a token), envelope, DATA.
-// Runs inside a Platform::background closure. Every failure is a MailError, thrown after the
-// connection is closed.
 namespace EmailKit {
 class LineConn;
 }
 
+// Sending one message through the account provider's submission server, in one blocking dialogue
+// on a LineConn: implicit TLS or STARTTLS, AUTH PLAIN (XOAUTH2 with a token), envelope, DATA.
+// Runs inside a Platform::background closure. Every failure is a MailError, thrown after the
+// connection is closed.
 namespace EmailKit::SMTP {
 
 // A refused login (5xx to AUTH) is MailError::auth with the provider's label. An address holding
