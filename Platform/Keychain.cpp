@@ -9,15 +9,16 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusReply>
-#include <QEventLoop>
 #include <QFuture>
-#include <QFutureWatcher>
 #include <QHash>
 #include <QMutex>
 #include <QPromise>
 #include <QStringDecoder>
 #include <QThread>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <qt6keychain/keychain.h>
 
 namespace Platform::Keychain {
@@ -30,6 +31,8 @@ struct Outcome {
     std::optional<QByteArray> data; // what a Get found; nullopt when there is no item
     std::optional<KeychainError> error;
 };
+
+using Done = std::function<void(const Outcome &)>;
 
 const QString secretsName = QStringLiteral("org.freedesktop.secrets");
 
@@ -96,13 +99,10 @@ public:
         return *worker;
     }
 
-    QFuture<Outcome> run(Op op, const QString &service, const QString &account, const QString &value) {
-        auto promise = std::make_shared<QPromise<Outcome>>();
-        promise->start();
-        QFuture<Outcome> future = promise->future();
+    // done is called once, on the keyring thread, with what the job found.
+    void run(Op op, const QString &service, const QString &account, const QString &value, Done done) {
         QMetaObject::invokeMethod(
-            m_anchor, [=] { startJob(op, service, account, value, promise); }, Qt::QueuedConnection);
-        return future;
+            m_anchor, [=] { startJob(op, service, account, value, done); }, Qt::QueuedConnection);
     }
 
 private:
@@ -120,7 +120,7 @@ private:
     }
 
     static void startJob(Op op, const QString &service, const QString &account, const QString &value,
-                         const std::shared_ptr<QPromise<Outcome>> &promise) {
+                         const Done &done) {
         QKeychain::Job *job = nullptr;
         switch (op) {
         case Op::Get:
@@ -140,19 +140,18 @@ private:
         job->setInsecureFallback(false);
         job->setKey(account);
         QObject::connect(
-            job, &QKeychain::Job::finished, job, [op, service, account, promise](QKeychain::Job *done) {
+            job, &QKeychain::Job::finished, job, [op, service, account, done](QKeychain::Job *finished) {
                 Outcome outcome;
-                const QKeychain::Error error = done->error();
+                const QKeychain::Error error = finished->error();
                 if (error == QKeychain::NoError) {
                     if (op == Op::Get)
-                        outcome.data = static_cast<QKeychain::ReadPasswordJob *>(done)->binaryData();
+                        outcome.data = static_cast<QKeychain::ReadPasswordJob *>(finished)->binaryData();
                 } else if (error != QKeychain::EntryNotFound || op == Op::Set) {
-                    outcome.error = classify(error, done->errorString());
+                    outcome.error = classify(error, finished->errorString());
                 }
                 if (!outcome.error && !outcome.data && op != Op::Set && lockedItemExists(service, account))
                     outcome.error = KeychainError(KeychainError::Kind::Denied, lockedDetail);
-                promise->addResult(outcome);
-                promise->finish();
+                done(outcome);
             });
         job->start();
     }
@@ -183,22 +182,50 @@ Outcome inMemory(Op op, const QString &service, const QString &account, const QS
     return outcome;
 }
 
+// For a coroutine on the main thread: awaiting a future resumes it from the event loop.
 QFuture<Outcome> start(Op op, const QString &service, const QString &account, const QString &value = {}) {
     if (Sandbox::isOn()) return QtFuture::makeReadyFuture(inMemory(op, service, account, value));
-    return Worker::instance().run(op, service, account, value);
+    auto promise = std::make_shared<QPromise<Outcome>>();
+    promise->start();
+    QFuture<Outcome> future = promise->future();
+    Worker::instance().run(op, service, account, value, [promise](const Outcome &outcome) {
+        promise->addResult(outcome);
+        promise->finish();
+    });
+    return future;
 }
 
-Outcome wait(QFuture<Outcome> future) {
-    QCoreApplication *app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread() && !future.isFinished()) {
-        QEventLoop loop;
-        QFutureWatcher<Outcome> watcher;
-        QObject::connect(&watcher, &QFutureWatcher<Outcome>::finished, &loop, &QEventLoop::quit);
-        watcher.setFuture(future);
-        if (!future.isFinished()) loop.exec();
+const QString mainThreadDetail =
+    QStringLiteral("A blocking keyring call was made on the main thread; it must await the job instead.");
+
+// For a worker thread: waits for the job, at most the time-out.
+Outcome wait(Op op, const QString &service, const QString &account, const QString &value,
+             std::chrono::milliseconds timeout) {
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread()) {
+        qWarning("%s", qPrintable(mainThreadDetail));
+        return {std::nullopt, KeychainError(KeychainError::Kind::Failed, mainThreadDetail)};
     }
-    future.waitForFinished();
-    return future.result();
+    if (Sandbox::isOn()) return inMemory(op, service, account, value);
+    // Shared with the job, which may finish after this call has given up on it.
+    struct Pending {
+        std::mutex lock;
+        std::condition_variable finished;
+        std::optional<Outcome> outcome;
+    };
+    auto pending = std::make_shared<Pending>();
+    Worker::instance().run(op, service, account, value, [pending](const Outcome &outcome) {
+        std::lock_guard guard(pending->lock);
+        pending->outcome = outcome;
+        pending->finished.notify_all();
+    });
+    std::unique_lock guard(pending->lock);
+    if (!pending->finished.wait_for(guard, timeout, [&] { return pending->outcome.has_value(); }))
+        return {
+            std::nullopt,
+            KeychainError(KeychainError::Kind::TimedOut,
+                          QStringLiteral("No answer from the keyring within %1 ms.").arg(timeout.count()))};
+    return *pending->outcome;
 }
 
 std::optional<QString> text(const Outcome &outcome) {
@@ -231,16 +258,18 @@ QCoro::Task<> remove(QString service, QString account) {
     check(outcome);
 }
 
-std::optional<QString> getBlocking(const QString &service, const QString &account) {
-    return text(wait(start(Op::Get, service, account)));
+std::optional<QString> getBlocking(const QString &service, const QString &account,
+                                   std::chrono::milliseconds timeout) {
+    return text(wait(Op::Get, service, account, {}, timeout));
 }
 
-void setBlocking(const QString &service, const QString &account, const QString &value) {
-    check(wait(start(Op::Set, service, account, value)));
+void setBlocking(const QString &service, const QString &account, const QString &value,
+                 std::chrono::milliseconds timeout) {
+    check(wait(Op::Set, service, account, value, timeout));
 }
 
-void removeBlocking(const QString &service, const QString &account) {
-    check(wait(start(Op::Remove, service, account)));
+void removeBlocking(const QString &service, const QString &account, std::chrono::milliseconds timeout) {
+    check(wait(Op::Remove, service, account, {}, timeout));
 }
 
 } // namespace Platform::Keychain

@@ -14,6 +14,9 @@ QString KeychainError::description() const {
                               "(such as GNOME Keyring or KWallet) and try again.");
     case Kind::Denied:
         return QStringLiteral("Your keyring didn’t allow that. Unlock it and try again.");
+    case Kind::TimedOut:
+        return QStringLiteral("Your keyring didn’t answer in time. If it asked for your password, unlock "
+                              "it and try again.");
     case Kind::Failed:
         break;
     }

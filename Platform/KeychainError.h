@@ -10,7 +10,8 @@ public:
     enum class Kind {
         Unavailable, // no Secret Service on the session bus, or no session bus at all
         Denied,      // the keyring is locked and stayed locked, or access was refused
-        Failed,      // the service answered with an error
+        Failed,      // the service answered with an error, or the call was made where it can't wait
+        TimedOut,    // no answer within a blocking call's time-out (an unlock prompt left open)
     };
 
     KeychainError(Kind kind, const QString &detail);

@@ -10,7 +10,7 @@
 namespace ThemeKit {
 
 namespace {
-constexpr qreal kPadX = 10, kPadY = 4, kSymbolGap = 5;
+constexpr qreal kSymbolGap = 5;
 }
 
 Pill::Pill(const QString &text, QWidget *parent)
@@ -20,11 +20,13 @@ Pill::Pill(const QString &text, QWidget *parent)
     , m_textColor(HVN::ink()) {
     setFont(HVNFont::sans(12, QFont::Medium));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(text);
 }
 
 void Pill::setText(const QString &text) {
     if (text == m_text) return;
     m_text = text;
+    setAccessibleName(text);
     updateGeometry();
     update();
 }
@@ -45,11 +47,22 @@ void Pill::setSymbol(const QString &name) {
     update();
 }
 
+void Pill::setPadding(qreal across, qreal upDown) {
+    m_padX = across;
+    m_padY = upDown;
+    updateGeometry();
+    update();
+}
+
 QSize Pill::sizeHint() const {
     const QFontMetricsF fm(font());
-    qreal w = 2 * kPadX + fm.horizontalAdvance(m_text);
+    return {int(std::ceil(2 * m_padX + contentWidth())), int(std::ceil(fm.height() + 2 * m_padY))};
+}
+
+qreal Pill::contentWidth() const {
+    qreal w = QFontMetricsF(font()).horizontalAdvance(m_text);
     if (!m_symbol.isEmpty()) w += SymbolTable::sideFor(font().pixelSize()) + kSymbolGap;
-    return {int(std::ceil(w)), int(std::ceil(fm.height() + 2 * kPadY))};
+    return w;
 }
 
 void Pill::paintEvent(QPaintEvent *) {
@@ -60,7 +73,8 @@ void Pill::paintEvent(QPaintEvent *) {
     p.setBrush(m_fill.resolve(this));
     p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
     const QColor ink = m_textColor.resolve(this);
-    qreal x = kPadX;
+    // Centred, so a chip stretched wider than its hint keeps its text in the middle.
+    qreal x = (r.width() - contentWidth()) / 2;
     if (!m_symbol.isEmpty()) {
         const qreal side = SymbolTable::sideFor(font().pixelSize());
         const QPixmap pm = SymbolTable::pixmap(m_symbol, ink, side, devicePixelRatioF());
@@ -69,7 +83,7 @@ void Pill::paintEvent(QPaintEvent *) {
     }
     p.setPen(ink);
     p.setFont(font());
-    p.drawText(QRectF(x, 0, r.width() - x - kPadX + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
+    p.drawText(QRectF(x, 0, r.width() - x, r.height()), Qt::AlignLeft | Qt::AlignVCenter, m_text);
 }
 
 } // namespace ThemeKit

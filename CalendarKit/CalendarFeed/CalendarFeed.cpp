@@ -80,8 +80,12 @@ void CalendarFeed::start(CalendarStore *store) {
 
 QCoro::Task<> CalendarFeed::syncIfDue() {
     QPointer<CalendarFeed> self(this);
+    const quint64 generation = m_generation;
     const std::optional<QString> link = co_await FeedLink::get();
-    if (!self || !link || !m_store) co_return;
+    // A disconnect meanwhile has the last word on whether a link is stored.
+    if (!self || generation != m_generation) co_return;
+    setConnected(link.has_value());
+    if (!link || !m_store) co_return;
     const std::optional<FeedState> &feed = m_store->data().feed;
     if (feed && feed->lastSync && feed->lastSync->isValid()) {
         const qint64 since = feed->lastSync->secsTo(Clock::now());
@@ -106,11 +110,13 @@ QCoro::Task<> CalendarFeed::sync() {
     const auto done = qScopeGuard([&] {
         if (self) setSyncing(false);
     });
+    const quint64 generation = m_generation;
     const std::optional<QString> stored = co_await FeedLink::get();
-    if (!self || !stored) co_return;
+    if (!self || generation != m_generation) co_return;
+    setConnected(stored.has_value());
+    if (!stored) co_return;
     const std::optional<QUrl> address = FeedLink::parseStored(*stored);
     if (!address || !m_store) co_return;
-    const quint64 generation = m_generation;
     const Fetched fetched = co_await download(*address);
     if (!self || generation != m_generation || !m_store) co_return;
     if (fetched.kind == Fetched::Kind::problem) {
@@ -140,7 +146,7 @@ QCoro::Task<std::optional<QString>> CalendarFeed::connect(QString pasted) {
     }
     if (!self) co_return std::nullopt;
     apply(fetched.text);
-    emit connectedChanged();
+    setConnected(true);
     co_return std::nullopt;
 }
 
@@ -192,19 +198,34 @@ void CalendarFeed::addHomework(const QList<CalendarEvent> &assignments, FeedStat
     m_store->edit([&](AppData &d) { d.homework = std::move(homework); });
 }
 
-void CalendarFeed::disconnect() {
+QCoro::Task<> CalendarFeed::disconnect() {
     ++m_generation;
-    try {
-        FeedLink::setBlocking(std::nullopt);
-    } catch (const Platform::KeychainError &) {
-        // Still stored: isConnected keeps saying so, and the section can offer to disconnect again.
-    }
     if (m_store) m_store->edit([](AppData &data) { data.feed.reset(); });
-    emit connectedChanged();
+    setConnected(false);
+    QPointer<CalendarFeed> self(this);
+    bool removed = true;
+    try {
+        co_await FeedLink::set(std::nullopt);
+    } catch (const Platform::KeychainError &) {
+        removed = false;
+    }
+    // Perhaps still stored: isConnected says what the keyring says, and the section can offer to
+    // disconnect again.
+    if (!removed && self) co_await checkConnected();
 }
 
-bool CalendarFeed::isConnected() const {
-    return FeedLink::getBlocking().has_value();
+QCoro::Task<bool> CalendarFeed::checkConnected() {
+    QPointer<CalendarFeed> self(this);
+    const quint64 generation = m_generation;
+    const bool stored = (co_await FeedLink::get()).has_value();
+    if (self && generation == m_generation) setConnected(stored);
+    co_return stored;
+}
+
+void CalendarFeed::setConnected(bool on) {
+    if (m_connected == on) return;
+    m_connected = on;
+    emit connectedChanged();
 }
 
 void CalendarFeed::addCaCertificates(const QList<QSslCertificate> &certificates) {

@@ -73,11 +73,14 @@ public:
     QCoro::Task<std::optional<QString>> connect(QString pasted);
     // Rebuilds the feed state from a calendar text and imports its assignments.
     void apply(const QString &calendar);
-    // Forgets the link and the whole feed state. A sync still downloading is dropped.
-    void disconnect();
-    // Whether a link is stored; asks the keyring each time (on the main thread it waits in a local
-    // event loop).
-    bool isConnected() const;
+    // Forgets the whole feed state at once and then the link. A sync still downloading is
+    // dropped. Callers may await the removal of the link or leave it to run.
+    QCoro::Task<> disconnect();
+    // Whether a link is stored, as last learned from the keyring: at start, on every sync and by
+    // connect and disconnect; connectedChanged tells of each change. It never waits.
+    bool isConnected() const { return m_connected; }
+    // Asks the keyring whether a link is stored, and updates isConnected.
+    QCoro::Task<bool> checkConnected();
     bool isSyncing() const { return m_syncing; }
 
     QCoro::Task<Fetched> download(QUrl address);
@@ -95,11 +98,13 @@ signals:
 private:
     void addHomework(const QList<CalendarEvent> &assignments, FeedState &feed);
     void setSyncing(bool on);
+    void setConnected(bool on);
 
     Platform::Wake &m_wake;
     QPointer<CalendarStore> m_store;
     QTimer *m_timer = nullptr;
     bool m_syncing = false;
+    bool m_connected = false;
     // Bumped by disconnect, so a download that was on its way is not applied afterwards.
     quint64 m_generation = 0;
     QNetworkAccessManager m_network;

@@ -35,28 +35,11 @@ QCoro::Task<std::optional<QString>> get() {
     }
 }
 
-std::optional<QString> getBlocking() {
-    try {
-        std::optional<QString> link = Platform::Keychain::getBlocking(service, account);
-        if (link && link->isEmpty()) link.reset();
-        return link;
-    } catch (const Platform::KeychainError &) {
-        return std::nullopt;
-    }
-}
-
 QCoro::Task<> set(std::optional<QString> link) {
     if (link && !link->isEmpty())
         co_await Platform::Keychain::set(service, account, *link);
     else
         co_await Platform::Keychain::remove(service, account);
-}
-
-void setBlocking(const std::optional<QString> &link) {
-    if (link && !link->isEmpty())
-        Platform::Keychain::setBlocking(service, account, *link);
-    else
-        Platform::Keychain::removeBlocking(service, account);
 }
 
 } // namespace CalendarKit::FeedLink

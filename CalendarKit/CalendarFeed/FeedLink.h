@@ -16,12 +16,11 @@ std::optional<QUrl> normalize(const QString &pasted);
 // A stored link we are willing to download: https with a host, as normalize would give.
 std::optional<QUrl> parseStored(const QString &stored);
 
-// The stored link; nullopt when there is none or the keyring can't be asked (silently).
+// The stored link; nullopt when there is none or the keyring can't be asked (silently). Awaited
+// on the main thread: nothing else runs inside the call.
 QCoro::Task<std::optional<QString>> get();
-std::optional<QString> getBlocking();
 // Stores the link, replacing an earlier one, or removes it when absent or empty. Throws
 // Platform::KeychainError when the keyring did not take the change; an earlier link then stays.
 QCoro::Task<> set(std::optional<QString> link);
-void setBlocking(const std::optional<QString> &link);
 
 } // namespace CalendarKit::FeedLink

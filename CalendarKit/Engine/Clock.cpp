@@ -2,6 +2,8 @@
 
 #include "Platform/Env.h"
 
+#include <atomic>
+
 namespace CalendarKit::Clock {
 
 std::optional<QDateTime> parseFake(const QString &text) {
@@ -25,9 +27,17 @@ QDateTime started() {
     return value;
 }
 
+namespace {
+std::atomic<qint64> pinnedAdvance{0};
+}
+
+void advancePinned(qint64 msecs) {
+    pinnedAdvance += msecs;
+}
+
 QDateTime now() {
     if (const std::optional<QDateTime> &pinned = fake())
-        return pinned->addMSecs(started().msecsTo(QDateTime::currentDateTimeUtc()));
+        return pinned->addMSecs(started().msecsTo(QDateTime::currentDateTimeUtc()) + pinnedAdvance);
     return QDateTime::currentDateTimeUtc();
 }
 

@@ -15,6 +15,10 @@ QDateTime started();
 // The present instant, in UTC.
 QDateTime now();
 
+// Moves a pinned clock ahead, so a test reaches a boundary without idling towards it. No effect
+// on the real clock.
+void advancePinned(qint64 msecs);
+
 // The pinned start a BQ_FAKE_NOW value stands for: nullopt when it does not parse or names a
 // local time that a daylight-saving change skips.
 std::optional<QDateTime> parseFake(const QString &text);

@@ -1,11 +1,11 @@
 #include "CalendarKit/MenuBar/CalendarMenuBar.h"
 
+#include "CalendarKit/App/BellquillTool.h"
 #include "CalendarKit/Engine/Clock.h"
 #include "CalendarKit/Engine/Format.h"
-#include "CalendarKit/Screens/BellquillTool.h"
-#include "CalendarKit/Screens/Graphemes.h"
 #include "CalendarKit/Screens/OverlayBar.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "Platform/Graphemes.h"
 #include "Platform/Wake.h"
 #include "ThemeKit/Dropdown/HVNMenuItem.h"
 
@@ -24,7 +24,7 @@ constexpr qint64 kMinuteMs = 60 * 1000;
 constexpr qint64 kPastBoundaryMs = 20;
 
 QString blockTitle(const Block &block) {
-    return Graphemes::shortened(block.title(), kTitleLimit);
+    return Platform::Graphemes::shortened(block.title(), kTitleLimit);
 }
 
 // Menus read "&" as a mnemonic marker; a schedule named "Assembly & Pep Rally" must show as typed.

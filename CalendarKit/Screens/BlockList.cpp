@@ -4,10 +4,10 @@
 #include "CalendarKit/Engine/Engine.h"
 #include "CalendarKit/Screens/BlockListRow.h"
 #include "CalendarKit/Screens/BoundaryTimer.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QVBoxLayout>
 

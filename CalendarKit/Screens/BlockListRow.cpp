@@ -1,11 +1,11 @@
 #include "CalendarKit/Screens/BlockListRow.h"
 
 #include "CalendarKit/Screens/ColorBar.h"
-#include "CalendarKit/Screens/DigitsLabel.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "ThemeKit/ContinuousCorners.h"
+#include "ThemeKit/DigitsLabel.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -6,13 +6,13 @@
 #include <QWidget>
 
 namespace ThemeKit {
+class DigitsLabel;
 class Label;
-}
+} // namespace ThemeKit
 
 namespace CalendarKit {
 
 class ColorBar;
-class DigitsLabel;
 
 class BlockListRow : public QWidget {
     Q_OBJECT
@@ -38,7 +38,7 @@ private:
     ColorBar *m_bar;
     ThemeKit::Label *m_title;
     ThemeKit::Label *m_subtitle;
-    DigitsLabel *m_range;
+    ThemeKit::DigitsLabel *m_range;
 };
 
 } // namespace CalendarKit

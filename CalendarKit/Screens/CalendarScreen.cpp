@@ -1,16 +1,20 @@
 #include "CalendarKit/Screens/CalendarScreen.h"
 
-#include "CalendarKit/Screens/Divider.h"
 #include "CalendarKit/Screens/HomeworkScreen.h"
-#include "CalendarKit/Screens/SegmentedPicker.h"
+#include "CalendarKit/Screens/MonthView.h"
 #include "CalendarKit/Screens/TodayScreen.h"
 #include "CalendarKit/Screens/WelcomeView.h"
+#include "CalendarKit/Setup/SetupView.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/Divider.h"
+#include "ThemeKit/SegmentedPicker.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace CalendarKit {
+
+using namespace ThemeKit;
 
 CalendarScreen::CalendarScreen(CalendarStore &store, QWidget *parent)
     : QWidget(parent)
@@ -25,19 +29,19 @@ CalendarScreen::CalendarScreen(CalendarStore &store, QWidget *parent)
 }
 
 QList<CalTab> CalendarScreen::tabs() {
-    // The Calendar and Setup pages come later; until then their tabs are not offered.
-    return {CalTab::today, CalTab::homework};
+    return allCalTabs();
 }
 
 QWidget *CalendarScreen::makeContent(CalTab tab, CalendarStore &store, QWidget *parent) {
     switch (tab) {
     case CalTab::today:
         return new TodayScreen(store, parent);
+    case CalTab::calendar:
+        return new MonthView(store, parent);
     case CalTab::homework:
         return new HomeworkScreen(store, parent);
-    case CalTab::calendar:
     case CalTab::setup:
-        return nullptr;
+        return new SetupView(store, parent);
     }
     return nullptr;
 }
@@ -96,8 +100,7 @@ void CalendarScreen::refreshFace() {
 
 void CalendarScreen::showTab() {
     if (!m_tabsFace) return;
-    // A tab this build has no page for (the welcome choices open Setup) shows the first page; the
-    // store keeps the tab it was asked for.
+    // A tab without a page shows the first page; the store keeps the tab it was asked for.
     const CalTab tab = tabs().contains(m_store.tab()) ? m_store.tab() : tabs().first();
     m_picker->setCurrent(int(tab));
     if (m_content) {

@@ -9,10 +9,13 @@
 
 class QVBoxLayout;
 
+namespace ThemeKit {
+class SegmentedPicker;
+} // namespace ThemeKit
+
 namespace CalendarKit {
 
 class CalendarStore;
-class SegmentedPicker;
 class WelcomeView;
 
 class CalendarScreen : public QWidget {
@@ -26,7 +29,7 @@ public:
     static QWidget *makeContent(CalTab tab, CalendarStore &store, QWidget *parent);
 
     WelcomeView *welcome() const { return m_welcome; }
-    SegmentedPicker *tabBar() const { return m_picker; }
+    ThemeKit::SegmentedPicker *tabBar() const { return m_picker; }
     // The page below the divider; nullptr on the welcome face or for a tab without a page.
     QWidget *content() const { return m_content; }
 
@@ -38,7 +41,7 @@ private:
     QVBoxLayout *m_layout;
     WelcomeView *m_welcome = nullptr;
     QWidget *m_tabsFace = nullptr;
-    SegmentedPicker *m_picker = nullptr;
+    ThemeKit::SegmentedPicker *m_picker = nullptr;
     QVBoxLayout *m_contentLayout = nullptr;
     QWidget *m_content = nullptr;
 };

@@ -3,13 +3,13 @@
 #include "CalendarKit/Engine/Clock.h"
 #include "CalendarKit/Engine/Engine.h"
 #include "CalendarKit/Screens/BoundaryTimer.h"
-#include "CalendarKit/Screens/DigitsLabel.h"
-#include "CalendarKit/Screens/ProgressTrack.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/DigitsLabel.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/ProgressTrack.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

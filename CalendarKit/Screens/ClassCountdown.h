@@ -9,15 +9,15 @@
 #include <QStringList>
 
 namespace ThemeKit {
+class DigitsLabel;
 class Label;
-}
+class ProgressTrack;
+} // namespace ThemeKit
 
 namespace CalendarKit {
 
 class BoundaryTimer;
 class CalendarStore;
-class DigitsLabel;
-class ProgressTrack;
 
 class ClassCountdown : public ThemeKit::Card {
     Q_OBJECT
@@ -54,9 +54,9 @@ private:
     ThemeKit::Label *m_percent;
     ThemeKit::Label *m_title;
     QWidget *m_clockRow;
-    DigitsLabel *m_clock;
+    ThemeKit::DigitsLabel *m_clock;
     ThemeKit::Label *m_tail;
-    ProgressTrack *m_progress;
+    ThemeKit::ProgressTrack *m_progress;
     ThemeKit::Label *m_line;
 };
 

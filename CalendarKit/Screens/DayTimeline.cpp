@@ -4,12 +4,12 @@
 #include "CalendarKit/Engine/Clock.h"
 #include "CalendarKit/Screens/BoundaryTimer.h"
 #include "CalendarKit/Screens/ColorBar.h"
-#include "CalendarKit/Screens/DigitsLabel.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Screens/TimelineIcon.h"
+#include "ThemeKit/DigitsLabel.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -12,14 +12,14 @@
 class QVBoxLayout;
 
 namespace ThemeKit {
+class DigitsLabel;
 class Label;
-}
+} // namespace ThemeKit
 
 namespace CalendarKit {
 
 class BoundaryTimer;
 class ColorBar;
-class DigitsLabel;
 class TimelineIcon;
 
 class DayTimeline : public QWidget {
@@ -57,7 +57,7 @@ private:
         TimelineIcon *icon = nullptr;
         ColorBar *connector = nullptr;
         ThemeKit::Label *title = nullptr;
-        DigitsLabel *detail = nullptr;
+        ThemeKit::DigitsLabel *detail = nullptr;
         ThemeKit::Label *now = nullptr;
     };
     void rebuild();

@@ -1,10 +1,10 @@
 #include "CalendarKit/Screens/DueSoon.h"
 
 #include "CalendarKit/Screens/HomeworkLineList.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QVBoxLayout>
 

@@ -1,17 +1,17 @@
 #include "CalendarKit/Screens/HomeworkLine.h"
 
 #include "CalendarKit/Engine/Format.h"
-#include "CalendarKit/Screens/CapsuleLabel.h"
-#include "CalendarKit/Screens/SymbolButton.h"
-#include "CalendarKit/Screens/SystemColor.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/Pill.h"
+#include "ThemeKit/SymbolButton.h"
 #include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/SymbolView.h"
+#include "ThemeKit/SystemColor.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -46,8 +46,10 @@ HomeworkLine::HomeworkLine(CalendarStore &store, const Homework &h, QWidget *par
     details->setSpacing(6);
     m_kind = new SymbolView(QString(), 10, HVN::muted(), this);
     details->addWidget(m_kind);
-    m_class =
-        new CapsuleLabel(textFont(TextStyle::caption, QFont::Medium), HVN::accent().opacity(0.15), this);
+    m_class = new Pill(QString(), this);
+    m_class->setFont(textFont(TextStyle::caption, QFont::Medium));
+    m_class->setFill(HVN::accent().opacity(0.15));
+    m_class->setPadding(6, 1);
     details->addWidget(m_class);
     m_due = new Label(QString(), textFont(TextStyle::caption), HVN::muted(), this);
     details->addWidget(m_due);

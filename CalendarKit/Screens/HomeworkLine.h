@@ -11,14 +11,14 @@ class QMenu;
 
 namespace ThemeKit {
 class Label;
+class Pill;
+class SymbolButton;
 class SymbolView;
 } // namespace ThemeKit
 
 namespace CalendarKit {
 
 class CalendarStore;
-class CapsuleLabel;
-class SymbolButton;
 
 class HomeworkLine : public QWidget {
     Q_OBJECT
@@ -35,11 +35,11 @@ public:
     // Stores a kind for the item (from then on its kind no longer follows the title).
     void setKind(HomeworkKind kind);
 
-    SymbolButton *doneButton() const { return m_done; }
-    SymbolButton *deleteButton() const { return m_delete; }
+    ThemeKit::SymbolButton *doneButton() const { return m_done; }
+    ThemeKit::SymbolButton *deleteButton() const { return m_delete; }
     ThemeKit::Label *titleLabel() const { return m_title; }
     ThemeKit::SymbolView *kindSymbol() const { return m_kind; }
-    CapsuleLabel *classCapsule() const { return m_class; }
+    ThemeKit::Pill *classCapsule() const { return m_class; }
     ThemeKit::Label *dueLabel() const { return m_due; }
     ThemeKit::Label *feedMark() const { return m_feed; }
 
@@ -56,13 +56,13 @@ private:
     CalendarStore &m_store;
     Homework m_h;
     bool m_hover = false;
-    SymbolButton *m_done;
+    ThemeKit::SymbolButton *m_done;
     ThemeKit::Label *m_title;
     ThemeKit::SymbolView *m_kind;
-    CapsuleLabel *m_class;
+    ThemeKit::Pill *m_class;
     ThemeKit::Label *m_due;
     ThemeKit::Label *m_feed;
-    SymbolButton *m_delete;
+    ThemeKit::SymbolButton *m_delete;
 };
 
 } // namespace CalendarKit

@@ -1,14 +1,14 @@
 #include "CalendarKit/Screens/HomeworkScreen.h"
 
-#include "CalendarKit/Screens/ActionButton.h"
 #include "CalendarKit/Screens/Disclosure.h"
 #include "CalendarKit/Screens/HomeworkLineList.h"
 #include "CalendarKit/Screens/QuickAdd.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Setup/StudyPlanView.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

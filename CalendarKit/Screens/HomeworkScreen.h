@@ -7,12 +7,12 @@
 #include <QScrollArea>
 
 namespace ThemeKit {
+class ActionButton;
 class Label;
-}
+} // namespace ThemeKit
 
 namespace CalendarKit {
 
-class ActionButton;
 class CalendarStore;
 class Disclosure;
 class HomeworkLineList;
@@ -36,7 +36,7 @@ public:
     ThemeKit::Label *emptyText() const { return m_empty; }
     Disclosure *doneGroup() const { return m_done; }
     HomeworkLineList *doneList() const { return m_doneList; }
-    ActionButton *clearButton() const { return m_clear; }
+    ThemeKit::ActionButton *clearButton() const { return m_clear; }
     QuickAdd *quickAdd() const { return m_quickAdd; }
     StudyPlanView *studyPlan() const { return m_plan; }
 
@@ -54,7 +54,7 @@ private:
     QMap<DueBucket, Section> m_sections;
     Disclosure *m_done;
     HomeworkLineList *m_doneList;
-    ActionButton *m_clear;
+    ThemeKit::ActionButton *m_clear;
 };
 
 } // namespace CalendarKit

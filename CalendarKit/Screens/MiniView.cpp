@@ -1,17 +1,17 @@
 #include "CalendarKit/Screens/MiniView.h"
 
 #include "CalendarKit/Engine/Engine.h"
-#include "CalendarKit/Screens/ActionButton.h"
 #include "CalendarKit/Screens/BlockList.h"
 #include "CalendarKit/Screens/BoundaryTimer.h"
 #include "CalendarKit/Screens/ClassCountdown.h"
-#include "CalendarKit/Screens/Divider.h"
 #include "CalendarKit/Screens/DueSoon.h"
 #include "CalendarKit/Screens/QuickAdd.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/ActionButton.h"
+#include "ThemeKit/Divider.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -8,12 +8,12 @@
 #include <functional>
 
 namespace ThemeKit {
+class ActionButton;
 class Label;
-}
+} // namespace ThemeKit
 
 namespace CalendarKit {
 
-class ActionButton;
 class BlockList;
 class BoundaryTimer;
 class CalendarStore;
@@ -38,8 +38,8 @@ public:
     BlockList *blockList() const;
     QuickAdd *quickAdd() const { return m_quickAdd; }
     DueSoon *dueSoon() const { return m_dueSoon; }
-    ActionButton *openButton() const { return m_openButton; }
-    ActionButton *setUpButton() const { return m_setUpButton; }
+    ThemeKit::ActionButton *openButton() const { return m_openButton; }
+    ThemeKit::ActionButton *setUpButton() const { return m_setUpButton; }
 
 private:
     void buildToday();
@@ -54,8 +54,8 @@ private:
     BlockList *m_blocks = nullptr;
     QuickAdd *m_quickAdd = nullptr;
     DueSoon *m_dueSoon = nullptr;
-    ActionButton *m_openButton;
-    ActionButton *m_setUpButton;
+    ThemeKit::ActionButton *m_openButton;
+    ThemeKit::ActionButton *m_setUpButton;
     BoundaryTimer *m_minute;
 };
 

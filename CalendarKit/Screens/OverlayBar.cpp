@@ -1,7 +1,7 @@
 #include "CalendarKit/Screens/OverlayBar.h"
 
+#include "CalendarKit/App/BellquillTool.h"
 #include "CalendarKit/Engine/Clock.h"
-#include "CalendarKit/Screens/BellquillTool.h"
 #include "CalendarKit/Screens/OverlayView.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "ThemeKit/Theme.h"

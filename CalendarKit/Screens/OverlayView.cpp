@@ -3,14 +3,14 @@
 #include "CalendarKit/Engine/ClassIcon.h"
 #include "CalendarKit/Engine/Clock.h"
 #include "CalendarKit/Engine/Format.h"
-#include "CalendarKit/Screens/DigitsLabel.h"
 #include "CalendarKit/Screens/OverlayBar.h"
-#include "CalendarKit/Screens/ProgressCapsule.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "ThemeKit/Card.h"
+#include "ThemeKit/DigitsLabel.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/ProgressCapsule.h"
 #include "ThemeKit/SymbolView.h"
 
 #include <QHBoxLayout>

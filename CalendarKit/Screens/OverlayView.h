@@ -10,15 +10,15 @@
 
 namespace ThemeKit {
 class Card;
+class DigitsLabel;
 class Label;
+class ProgressCapsule;
 class SymbolView;
 } // namespace ThemeKit
 
 namespace CalendarKit {
 
 class CalendarStore;
-class DigitsLabel;
-class ProgressCapsule;
 
 class OverlayView : public QWidget {
     Q_OBJECT
@@ -55,8 +55,8 @@ private:
     ThemeKit::Card *m_card;
     ThemeKit::SymbolView *m_icon;
     ThemeKit::Label *m_title;
-    DigitsLabel *m_time;
-    ProgressCapsule *m_progress;
+    ThemeKit::DigitsLabel *m_time;
+    ThemeKit::ProgressCapsule *m_progress;
     QTimer m_tick;
 };
 

@@ -1,13 +1,13 @@
 #include "CalendarKit/Screens/QuickAdd.h"
 
 #include "CalendarKit/Engine/Format.h"
-#include "CalendarKit/Screens/ActionButton.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "Platform/Text.h"
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SymbolView.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -15,12 +15,12 @@ class QLineEdit;
 class QVBoxLayout;
 
 namespace ThemeKit {
+class ActionButton;
 class Label;
-}
+} // namespace ThemeKit
 
 namespace CalendarKit {
 
-class ActionButton;
 class CalendarStore;
 
 class QuickAdd : public QWidget {
@@ -50,7 +50,7 @@ public:
     QLineEdit *field() const { return m_field; }
     QComboBox *classPicker() const { return m_classPicker; }
     QDateEdit *duePicker() const { return m_duePicker; }
-    ActionButton *addButton() const { return m_add; }
+    ThemeKit::ActionButton *addButton() const { return m_add; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -76,7 +76,7 @@ private:
     QWidget *m_manual;
     QComboBox *m_classPicker;
     QDateEdit *m_duePicker;
-    ActionButton *m_add;
+    ThemeKit::ActionButton *m_add;
 };
 
 } // namespace CalendarKit

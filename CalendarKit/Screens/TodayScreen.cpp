@@ -6,11 +6,11 @@
 #include "CalendarKit/Screens/DayTimeline.h"
 #include "CalendarKit/Screens/DueSoon.h"
 #include "CalendarKit/Screens/QuickAdd.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -1,13 +1,13 @@
 #include "CalendarKit/Screens/WelcomeView.h"
 
 #include "CalendarKit/Engine/Presets.h"
-#include "CalendarKit/Screens/ActionButton.h"
-#include "CalendarKit/Screens/SystemColor.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SymbolView.h"
+#include "ThemeKit/SystemColor.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -6,12 +6,12 @@
 class QLineEdit;
 
 namespace ThemeKit {
+class ActionButton;
 class Label;
-}
+} // namespace ThemeKit
 
 namespace CalendarKit {
 
-class ActionButton;
 class CalendarStore;
 
 class WelcomeView : public QWidget {
@@ -28,17 +28,17 @@ public:
     QString code() const;
     QString problem() const;
     QLineEdit *codeField() const { return m_code; }
-    ActionButton *presetButton() const { return m_preset; }
-    ActionButton *starterButton() const { return m_starter; }
-    ActionButton *useCodeButton() const { return m_useCode; }
+    ThemeKit::ActionButton *presetButton() const { return m_preset; }
+    ThemeKit::ActionButton *starterButton() const { return m_starter; }
+    ThemeKit::ActionButton *useCodeButton() const { return m_useCode; }
     ThemeKit::Label *problemLabel() const { return m_problem; }
 
 private:
     CalendarStore &m_store;
-    ActionButton *m_preset;
-    ActionButton *m_starter;
+    ThemeKit::ActionButton *m_preset;
+    ThemeKit::ActionButton *m_starter;
     QLineEdit *m_code;
-    ActionButton *m_useCode;
+    ThemeKit::ActionButton *m_useCode;
     ThemeKit::Label *m_problem;
 };
 

@@ -1,15 +1,15 @@
 #include "CalendarKit/Setup/StudyPlanView.h"
 
 #include "CalendarKit/Engine/HomeworkKind.h"
-#include "CalendarKit/Screens/DigitsLabel.h"
 #include "CalendarKit/Screens/Disclosure.h"
-#include "CalendarKit/Screens/TextStyle.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "CalendarKit/Store/StudyPlan.h"
 #include "ThemeKit/Card.h"
+#include "ThemeKit/DigitsLabel.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SymbolView.h"
+#include "ThemeKit/TextStyle.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

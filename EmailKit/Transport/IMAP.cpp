@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <atomic>
 #include <limits>
 
 namespace EmailKit {
@@ -17,6 +18,9 @@ const QString flagsPattern = QStringLiteral("FLAGS \\(([^)]*)\\)");
 const QString listFlagsPattern = QStringLiteral("^\\* LIST \\(([^)]*)\\)");
 const QString listNamePattern =
     QStringLiteral("^\\* LIST \\([^)]*\\) (?:NIL|\"(?:[^\"\\\\]|\\\\.)*\") (.+)$");
+
+std::atomic<qsizetype> answerBytes{IMAP::maxAnswerBytes};
+std::atomic<qint64> answerMs{IMAP::answerDeadline.count()};
 
 // A CR or LF inside a command would end it early and let the rest run as a command of its
 // own; NUL is no valid IMAP character at all. Such text is never sent.
@@ -97,16 +101,38 @@ QString IMAP::quoted(const QString &text) {
     return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
+void IMAP::setAnswerBounds(qsizetype bytes, std::chrono::milliseconds deadline) {
+    answerBytes = bytes;
+    answerMs = deadline.count();
+}
+
+void IMAP::bound() {
+    m_conn->limitExchange(answerBytes, QDeadlineTimer(answerMs.load()));
+}
+
 IMAP::IMAP(const Account &account, const Secret &secret)
     : IMAP(connectTo(MailRoutes::imap(account.provider)), account, secret) {}
 
 IMAP::IMAP(std::unique_ptr<LineConn> conn, const Account &account, const Secret &secret)
     : m_conn(std::move(conn))
     , m_account(account) {
+    bound();
     const QString greeting = m_conn->readLine();
-    if (!greeting.startsWith(QLatin1String("* OK")) && !greeting.startsWith(QLatin1String("* PREAUTH")))
-        throw MailError::server(greeting);
+    // A PREAUTH greeting says the connection is logged in already (RFC 9051): a LOGIN now would
+    // only be refused.
+    const bool preauthenticated = greeting.startsWith(QLatin1String("* PREAUTH"));
+    if (!greeting.startsWith(QLatin1String("* OK")) && !preauthenticated) throw MailError::server(greeting);
+    if (!preauthenticated) logIn(account, secret);
 
+    for (const Response &r : command(QStringLiteral("CAPABILITY"))) {
+        if (!r.text.startsWith(QLatin1String("* CAPABILITY"))) continue;
+        const QStringList words = r.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (qsizetype i = 2; i < words.size(); ++i)
+            m_capabilities.insert(words[i].toUpper());
+    }
+}
+
+void IMAP::logIn(const Account &account, const Secret &secret) {
     QString login;
     if (secret.accessToken) {
         const QString sasl = QStringLiteral("user=") + account.email + QChar(1) +
@@ -123,13 +149,6 @@ IMAP::IMAP(std::unique_ptr<LineConn> conn, const Account &account, const Secret 
         if (e.kind() != MailError::Kind::server) throw;
         m_conn->close();
         throw MailError::auth(label(account.provider));
-    }
-
-    for (const Response &r : command(QStringLiteral("CAPABILITY"))) {
-        if (!r.text.startsWith(QLatin1String("* CAPABILITY"))) continue;
-        const QStringList words = r.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (qsizetype i = 2; i < words.size(); ++i)
-            m_capabilities.insert(words[i].toUpper());
     }
 }
 
@@ -148,6 +167,7 @@ void IMAP::send(const QString &line) {
 QList<IMAP::Response> IMAP::command(const QString &text) {
     refuseUnsendable(text);
     const QString tag = nextTag();
+    bound();
     send(tag + QLatin1Char(' ') + text);
     return readUntil(tag);
 }
@@ -223,7 +243,7 @@ QList<IMAP::Header> IMAP::fetchHeaders(const QList<quint32> &uids) {
     const QList<Response> responses =
         command(QStringLiteral("UID FETCH ") + uidList(uids) +
                 QStringLiteral(" (UID BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE LIST-UNSUBSCRIBE PRECEDENCE "
-                               "MESSAGE-ID)])"));
+                               "MESSAGE-ID LIST-ID AUTO-SUBMITTED)])"));
     QList<Header> out;
     for (const Response &r : responses) {
         if (r.literals.isEmpty()) continue;
@@ -287,6 +307,7 @@ void IMAP::append(const QString &mailbox, const QByteArray &message) {
                          QString::number(message.size()) + QLatin1Char('}');
     refuseUnsendable(text);
     const QString tag = nextTag();
+    bound();
     send(tag + text);
     for (;;) {
         const Response r = readResponse(m_conn->readLine());

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -42,6 +43,12 @@ public:
     };
 
     static constexpr int defaultFetchLimit = 60000;
+    // The bounds of one command's whole answer, however many responses it holds and however
+    // slowly they come: far above a digest fetch (60,000 bytes of each chosen message) or the
+    // headers of a month of mail, far below what would fill memory or hold a worker for good.
+    // Going over the bytes ends with MailError::closed, over the time with MailError::timeout.
+    static constexpr qsizetype maxAnswerBytes = 128 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds answerDeadline{std::chrono::minutes(5)};
 
     // Connects to the provider's IMAP server, checks the greeting, logs in (XOAUTH2 when the
     // secret has a token) and reads the capabilities. A refused login is MailError::auth with
@@ -62,7 +69,7 @@ public:
     QList<quint32> searchSince(const QDateTime &date);
     // The first limit bytes of each message, without setting \Seen.
     QList<Message> fetch(const QList<quint32> &uids, int limit = defaultFetchLimit);
-    // The six header fields the sort-and-clean list needs.
+    // The header fields the sort-and-clean list shows and the ones that mark bulk mail.
     QList<Header> fetchHeaders(const QList<quint32> &uids);
     QList<Folder> folders();
     // The first folder carrying the special-use flag, else the first whose name is one of the
@@ -82,7 +89,14 @@ public:
     // IMAP quoted string: backslash and double quote escaped.
     static QString quoted(const QString &text);
 
+    // Test only: tighter answer bounds for the clients made afterwards; a call without
+    // arguments restores the ones above.
+    static void setAnswerBounds(qsizetype bytes = maxAnswerBytes,
+                                std::chrono::milliseconds deadline = answerDeadline);
+
 private:
+    void logIn(const Account &account, const Secret &secret);
+    void bound();
     QString nextTag();
     void send(const QString &line);
     Response readResponse(QString line);

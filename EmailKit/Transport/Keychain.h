@@ -7,9 +7,10 @@
 // the sentence to show) instead of leaving a secret silently unsaved: an account must not be added
 // when its password didn't reach the keyring. A missing item is no error: get gives nullopt.
 //
-// The plain forms block, so the transport can call them inside background work: on the main thread
-// they wait in a local event loop (events go on meanwhile), on other threads they simply wait. The
-// Async forms are for coroutines on the main thread.
+// The Async forms are for the main thread: the caller awaits the keyring job, and nothing else runs
+// inside the call. The plain forms block, for background work on worker threads only: they give up
+// after Platform::Keychain::blockingTimeout with KeychainError::Kind::TimedOut, and on the main
+// thread they refuse at once (KeychainError::Kind::Failed) without asking the keyring.
 #include "Platform/KeychainError.h"
 
 #include <QCoroTask>

@@ -52,6 +52,15 @@ void LineConn::startTLS() {
     if (m_closed || !m_socket || m_socket->state() != QAbstractSocket::ConnectedState ||
         m_socket->isEncrypted())
         return;
+    // Take in what the kernel already holds, so that bytes sent right behind the go-ahead are
+    // seen here rather than fed to the handshake.
+    m_socket->waitForReadyRead(0);
+    if (m_start < m_buffer.size() || m_socket->bytesAvailable() > 0) {
+        close();
+        m_buffer.clear();
+        m_start = 0;
+        return;
+    }
     m_socket->startClientEncryption();
 }
 
@@ -66,7 +75,7 @@ void LineConn::write(const QByteArray &bytes) {
         return;
     }
     if (m_closed || m_socket->state() != QAbstractSocket::ConnectedState) throw MailError::closed();
-    const QDeadlineTimer deadline(m_timeout);
+    const QDeadlineTimer deadline = waitDeadline();
     if (m_socket->write(bytes) != bytes.size()) throw MailError::closed();
     while (m_socket->bytesToWrite() > 0) {
         if (m_socket->state() != QAbstractSocket::ConnectedState) throw MailError::closed();
@@ -90,9 +99,31 @@ void LineConn::failRead() {
     }
 }
 
+void LineConn::overBudget() {
+    close();
+    m_buffer.clear();
+    m_start = 0;
+    throw MailError::closed();
+}
+
+QDeadlineTimer LineConn::waitDeadline() const {
+    const QDeadlineTimer own(m_timeout);
+    return m_exchangeDeadline < own ? m_exchangeDeadline : own;
+}
+
+void LineConn::limitExchange(qsizetype bytes, QDeadlineTimer deadline) {
+    m_budget = std::max<qsizetype>(0, bytes);
+    m_exchangeDeadline = deadline;
+}
+
+void LineConn::unlimitExchange() {
+    m_budget = -1;
+    m_exchangeDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+}
+
 void LineConn::fill() {
     if (m_closed || !m_socket) throw MailError::closed();
-    const QDeadlineTimer deadline(m_timeout);
+    const QDeadlineTimer deadline = waitDeadline();
     for (;;) {
         if (const qint64 available = m_socket->bytesAvailable(); available > 0) {
             if (m_start > 0 && m_start >= m_buffer.size() / 2) {
@@ -117,19 +148,17 @@ void LineConn::fill() {
 }
 
 QString LineConn::readLine() {
+    // With a bound on the exchange, the line and its CR LF must fit in what is left of it.
+    const qsizetype limit = m_budget < 0 ? maxLineBytes : std::min(maxLineBytes, m_budget - 2);
     qsizetype from = m_start;
     for (;;) {
         const qsizetype end = m_buffer.indexOf("\r\n", from);
         const qsizetype length = (end >= 0 ? end : m_buffer.size()) - m_start;
-        if (length > maxLineBytes) {
-            close();
-            m_buffer.clear();
-            m_start = 0;
-            throw MailError::closed();
-        }
+        if (length > limit) overBudget();
         if (end >= 0) {
             const QString line = QString::fromUtf8(m_buffer.constData() + m_start, length);
             m_start = end + 2;
+            if (m_budget >= 0) m_budget -= length + 2;
             return line;
         }
         // A CR at the very end may still meet its LF.
@@ -140,15 +169,13 @@ QString LineConn::readLine() {
 }
 
 QByteArray LineConn::readBytes(qsizetype count) {
-    if (count < 0 || count > maxReadBytes) {
-        close();
-        throw MailError::closed();
-    }
+    if (count < 0 || count > maxReadBytes || (m_budget >= 0 && count > m_budget)) overBudget();
     if (count == 0) return QByteArray();
     while (m_buffer.size() - m_start < count)
         fill();
     QByteArray out = m_buffer.mid(m_start, count);
     m_start += count;
+    if (m_budget >= 0) m_budget -= count;
     return out;
 }
 

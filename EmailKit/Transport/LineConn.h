@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 #include <chrono>
 #include <memory>
@@ -23,15 +24,19 @@ public:
     // Connects within the timeout; tls: TLS from the first byte. Certificates and the host
     // name are checked against MailRoutes' trust store.
     LineConn(const QString &host, int port, bool tls);
-    // No socket: the peer sent `received` and hung up; what is written is dropped. Replays a
-    // server's bytes through the readers.
+    // No socket: the peer sent `received` (as the TLS layer would hand it over) and hung up;
+    // what is written is dropped and startTLS does nothing. Replays a server's bytes through the
+    // readers.
     explicit LineConn(QByteArray received);
     ~LineConn();
     LineConn(const LineConn &) = delete;
     LineConn &operator=(const LineConn &) = delete;
 
     // Upgrades an open plain connection to TLS. It doesn't wait: a failed handshake shows at
-    // the next write or read.
+    // the next write or read. Bytes already received in the clear at this point came after the
+    // server's go-ahead, where only a man in the middle puts them: the connection is closed
+    // instead (the next read or write throws MailError::closed), so they are never taken for
+    // the server's protected answer.
     void startTLS();
 
     // Returns once every byte is handed to the socket. Empty data sends nothing.
@@ -47,6 +52,14 @@ public:
     // May be called again; afterwards every read and write throws MailError::closed.
     void close();
 
+    // Bounds one exchange, such as an IMAP command with its whole answer: from now on at most
+    // bytes more are handed out by readLine and readBytes (a line's CR LF counted), and no wait
+    // runs past the deadline, however often data trickles in. Going over the bytes closes the
+    // connection (MailError::closed); passing the deadline throws MailError::timeout. A new
+    // call replaces the bound.
+    void limitExchange(qsizetype bytes, QDeadlineTimer deadline);
+    void unlimitExchange();
+
     const QString &host() const { return m_host; }
     // Bound of each wait: 30 seconds. Only tests shorten it.
     std::chrono::milliseconds timeout() const { return m_timeout; }
@@ -57,6 +70,9 @@ public:
 private:
     void fill();
     [[noreturn]] void failRead();
+    [[noreturn]] void overBudget();
+    // The end of the next wait: the timeout from now, or the exchange's deadline when sooner.
+    QDeadlineTimer waitDeadline() const;
 
     std::unique_ptr<QSslSocket> m_socket; // null for a replay
     QByteArray m_buffer;
@@ -64,6 +80,8 @@ private:
     QString m_host;
     std::chrono::milliseconds m_timeout{30000};
     bool m_closed = false;
+    qsizetype m_budget = -1; // bytes the exchange may still hand out; -1: no bound
+    QDeadlineTimer m_exchangeDeadline{QDeadlineTimer::Forever};
 };
 
 } // namespace EmailKit

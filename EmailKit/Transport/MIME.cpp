@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <array>
+#include <cstring>
 
 namespace EmailKit::MIME {
 
@@ -13,19 +14,26 @@ namespace {
 
 using Platform::Text::trimBlanks;
 
-bool isBase64Char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
+// ---- bytes ----
 
-// Standard Base64 with its padding, nothing else; nullopt for anything else.
-std::optional<QByteArray> strictBase64(QByteArrayView text) {
-    if (text.size() % 4 != 0) return std::nullopt;
-    qsizetype data = text.size();
-    while (data > 0 && text[data - 1] == '=' && text.size() - data < 2)
-        --data;
-    for (qsizetype i = 0; i < data; ++i)
-        if (!isBase64Char(text[i])) return std::nullopt;
-    return QByteArray::fromBase64(text.toByteArray());
+// Base64 digit values; -1 for any other byte.
+constexpr std::array<qint8, 256> base64Values = [] {
+    std::array<qint8, 256> t{};
+    for (auto &v : t)
+        v = -1;
+    for (int i = 0; i < 26; ++i) {
+        t[size_t('A' + i)] = qint8(i);
+        t[size_t('a' + i)] = qint8(26 + i);
+    }
+    for (int i = 0; i < 10; ++i)
+        t[size_t('0' + i)] = qint8(52 + i);
+    t[size_t('+')] = 62;
+    t[size_t('/')] = 63;
+    return t;
+}();
+
+int base64Value(char c) {
+    return base64Values[uchar(c)];
 }
 
 int hexValue(char c) {
@@ -33,6 +41,354 @@ int hexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
+}
+
+bool isBlankByte(char c) {
+    return c == ' ' || c == '\t';
+}
+
+QByteArrayView trimmedBlanks(QByteArrayView v) {
+    while (!v.isEmpty() && isBlankByte(v.front()))
+        v = v.sliced(1);
+    while (!v.isEmpty() && isBlankByte(v.back()))
+        v.chop(1);
+    return v;
+}
+
+// A transfer-encoded body: every Base64 digit, the rest skipped; what is left must be whole
+// Base64 with its padding at the end only. Decoded in one pass, without a cleaned copy.
+std::optional<QByteArray> bodyBase64(QByteArrayView text) {
+    qsizetype digits = 0;
+    qsizetype padding = 0;
+    for (char c : text) {
+        if (c == '=') {
+            ++padding;
+        } else if (base64Value(c) >= 0) {
+            if (padding > 0) return std::nullopt;
+            ++digits;
+        }
+    }
+    if (padding > 2 || (digits + padding) % 4 != 0) return std::nullopt;
+    QByteArray out(digits * 3 / 4, Qt::Uninitialized);
+    char *o = out.data();
+    quint32 acc = 0;
+    int bits = 0;
+    for (char c : text) {
+        const int v = base64Value(c);
+        if (v < 0) continue;
+        acc = (acc << 6) | quint32(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            *o++ = char((acc >> bits) & 0xFF);
+        }
+    }
+    out.truncate(o - out.data());
+    return out;
+}
+
+// An encoded word's Base64 as mail programs really write it: missing padding is no matter, and
+// padding (extra, or in the middle where two payloads were run together) ends a group.
+QByteArray lenientBase64(QByteArrayView text) {
+    QByteArray out(text.size() * 3 / 4 + 3, Qt::Uninitialized);
+    char *o = out.data();
+    quint32 acc = 0;
+    int bits = 0;
+    for (char c : text) {
+        if (c == '=') {
+            acc = 0;
+            bits = 0;
+            continue;
+        }
+        const int v = base64Value(c);
+        if (v < 0) continue;
+        acc = (acc << 6) | quint32(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            *o++ = char((acc >> bits) & 0xFF);
+        }
+    }
+    out.truncate(o - out.data());
+    return out;
+}
+
+QByteArray quotedPrintableView(QByteArrayView bytes, bool underscoreIsSpace) {
+    QByteArray out(bytes.size(), Qt::Uninitialized);
+    char *o = out.data();
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = p[i];
+        if (c == '=' && i + 1 < n) {
+            if (p[i + 1] == '\n') {
+                ++i;
+                continue;
+            }
+            if (p[i + 1] == '\r') {
+                ++i;
+                if (i + 1 < n && p[i + 1] == '\n') ++i;
+                continue;
+            }
+            if (i + 2 < n) {
+                const int hi = hexValue(p[i + 1]);
+                const int lo = hexValue(p[i + 2]);
+                if (hi >= 0 && lo >= 0) {
+                    *o++ = char(hi * 16 + lo);
+                    i += 2;
+                    continue;
+                }
+            }
+        }
+        *o++ = underscoreIsSpace && c == '_' ? ' ' : c;
+    }
+    out.truncate(o - out.data());
+    return out;
+}
+
+// ---- header text ----
+
+// Windows-1252 for 0x80 to 0x9F; the five bytes it leaves undefined stay the C1 controls.
+constexpr std::array<char16_t, 32> cp1252High = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString windows1252(QByteArrayView bytes) {
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar *o = out.data();
+    for (char c : bytes) {
+        const uchar b = uchar(c);
+        *o++ = QChar(b >= 0x80 && b < 0xA0 ? cp1252High[b - 0x80] : char16_t(b));
+    }
+    return out;
+}
+
+bool isAscii(QByteArrayView bytes) {
+    for (char c : bytes)
+        if (uchar(c) >= 0x80) return false;
+    return true;
+}
+
+bool isUtf8(QByteArrayView bytes) {
+    if (isAscii(bytes)) return true;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString ignored = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+// Header bytes as text: UTF-8 when they are valid UTF-8, else the 8-bit charset that unlabelled
+// header bytes are nearly always in.
+QString headerBytesText(QByteArrayView bytes, bool utf8) {
+    if (isAscii(bytes)) return QString::fromLatin1(bytes);
+    return utf8 ? QString::fromUtf8(bytes) : windows1252(bytes);
+}
+
+QString headerText(QByteArrayView bytes) {
+    return headerBytesText(bytes, isUtf8(bytes));
+}
+
+// RFC 2047 words over a text whose characters stand for bytes as the caller says: the payload
+// of each word is turned back into its bytes (payloadBytes), the text between words into text
+// (plain).
+template <class Plain, class PayloadBytes>
+QString decodeWordsWith(QStringView text, Plain plain, PayloadBytes payloadBytes) {
+    if (!text.contains(QLatin1String("=?"))) return plain(text);
+    static const QRegularExpression gap(QStringLiteral("\\?=[ \\t\\r\\n]+=\\?"));
+    static const QRegularExpression word(QStringLiteral("=\\?([^?]+)\\?([BbQq])\\?([^?]*)\\?="));
+    if (!gap.isValid() || !word.isValid()) return plain(text);
+    QString joined = text.toString();
+    joined.replace(gap, QStringLiteral("?==?"));
+
+    QString out;
+    out.reserve(joined.size());
+    qsizetype last = 0;
+    for (QRegularExpressionMatchIterator it = word.globalMatch(joined); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += plain(QStringView(joined).sliced(last, m.capturedStart() - last));
+        QStringView charset = m.capturedView(1);
+        if (const qsizetype star = charset.indexOf(QLatin1Char('*')); star >= 0) charset.truncate(star);
+        const QByteArray payload = payloadBytes(m.capturedView(3));
+        const QByteArray bytes = m.capturedView(2).compare(QLatin1String("B"), Qt::CaseInsensitive) == 0
+                                     ? lenientBase64(payload)
+                                     : quotedPrintableView(payload, true);
+        out += decodeCharset(bytes, charset.toString());
+        last = m.capturedEnd();
+    }
+    out += plain(QStringView(joined).sliced(last));
+    return out;
+}
+
+// Encoded words of raw header bytes, each payload from the very bytes that were sent.
+QString decodeRawWords(QByteArrayView raw) {
+    const bool utf8 = isUtf8(raw);
+    // Latin-1 maps each byte to one character and back, so the bytes survive the matching.
+    return decodeWordsWith(
+        QString::fromLatin1(raw), [utf8](QStringView v) { return headerBytesText(v.toLatin1(), utf8); },
+        [](QStringView v) { return v.toLatin1(); });
+}
+
+// (display name, address) of one mailbox. The address is found in the text as it came, before
+// any encoded word is decoded: a word can only ever make up the display name. text turns a
+// stretch of the header into text, name makes a display name of it.
+template <class Text, class Name>
+std::pair<QString, QString> mailboxWith(QStringView s, Text text, Name name) {
+    const auto trimmable = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('"') || c == QLatin1Char('\'');
+    };
+    const qsizetype open = s.lastIndexOf(QLatin1Char('<'));
+    const qsizetype close = s.lastIndexOf(QLatin1Char('>'));
+    if (open >= 0 && close >= 0 && open < close) {
+        const QString addr = trimBlanks(text(s.sliced(open + 1, close - open - 1)));
+        QStringView phrase = s.first(open);
+        while (!phrase.isEmpty() && trimmable(phrase.front()))
+            phrase = phrase.sliced(1);
+        while (!phrase.isEmpty() && trimmable(phrase.back()))
+            phrase.chop(1);
+        const QString display = trimBlanks(name(phrase));
+        return {display.isEmpty() ? addr : display, addr};
+    }
+    // The old form "address (Name)": the comment is the name and no part of the address.
+    const qsizetype paren = s.indexOf(QLatin1Char('('));
+    const qsizetype end = s.lastIndexOf(QLatin1Char(')'));
+    if (paren >= 0 && end > paren) {
+        const QString addr = trimBlanks(text(s.first(paren)) + text(s.sliced(end + 1)));
+        const QString display = trimBlanks(name(s.sliced(paren + 1, end - paren - 1)));
+        return {display.isEmpty() ? addr : display, addr};
+    }
+    const QString addr = trimBlanks(text(s));
+    const QString display = trimBlanks(name(s));
+    return {display.isEmpty() ? addr : display, addr};
+}
+
+std::pair<QString, QString> rawMailbox(QByteArrayView raw) {
+    const bool utf8 = isUtf8(raw);
+    return mailboxWith(
+        QString::fromLatin1(raw), [utf8](QStringView v) { return headerBytesText(v.toLatin1(), utf8); },
+        [](QStringView v) { return decodeRawWords(v.toLatin1()); });
+}
+
+// ---- parts as views into the raw message ----
+
+struct Field {
+    QByteArray name;  // lower-case
+    QByteArray value; // unfolded, trimmed, as sent
+};
+
+// A message or body part whose body is a view into the bytes it was cut from: nothing of a
+// body is copied until a text part is decoded.
+struct RawPart {
+    QList<Field> fields;
+    QByteArrayView body;
+
+    const QByteArray *field(QByteArrayView name) const {
+        for (const Field &f : fields)
+            if (f.name == name) return &f.value;
+        return nullptr;
+    }
+    QString text(QByteArrayView name, const QString &fallback = QString()) const {
+        const QByteArray *v = field(name);
+        return v ? headerText(*v) : fallback;
+    }
+};
+
+RawPart cut(QByteArrayView bytes) {
+    RawPart part;
+    qsizetype end = bytes.indexOf("\r\n\r\n");
+    qsizetype gap = 4;
+    if (end < 0) {
+        end = bytes.indexOf("\n\n");
+        gap = 2;
+    }
+    const QByteArrayView head = end < 0 ? bytes : bytes.first(end);
+    if (end >= 0) part.body = bytes.sliced(end + gap);
+
+    qsizetype current = -1;
+    qsizetype pos = 0;
+    while (pos <= head.size()) {
+        const qsizetype lf = head.indexOf('\n', pos);
+        QByteArrayView line = head.sliced(pos, (lf < 0 ? head.size() : lf) - pos);
+        pos = lf < 0 ? head.size() + 1 : lf + 1;
+        if (line.endsWith('\r')) line.chop(1);
+        if (!line.isEmpty() && isBlankByte(line.front()) && current >= 0) {
+            // A value that starts on a folded line is trimmed like any other.
+            QByteArray &value = part.fields[current].value;
+            const QByteArrayView more = trimmedBlanks(line);
+            if (!more.isEmpty()) {
+                if (!value.isEmpty()) value += ' ';
+                value += more;
+            }
+            continue;
+        }
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0) continue;
+        const QByteArray name = trimmedBlanks(line.first(colon)).toByteArray().toLower();
+        current = -1;
+        for (qsizetype i = 0; i < part.fields.size() && current < 0; ++i)
+            if (part.fields[i].name == name) current = i;
+        if (current < 0) {
+            part.fields.append({name, trimmedBlanks(line.sliced(colon + 1)).toByteArray()});
+            current = part.fields.size() - 1;
+        }
+    }
+    return part;
+}
+
+// The next place from `from` on where the text of a delimiter starts a line. Attachments make up
+// most of a large body: a scan for the line break before the delimiter goes through them at
+// memmem's speed.
+qsizetype findDelimiterStart(QByteArrayView body, const QByteArray &dashes, qsizetype from) {
+    if (from == 0 && body.startsWith(dashes)) return 0;
+    const QByteArray needle = '\n' + dashes;
+    const qsizetype start = std::max<qsizetype>(0, from - 1);
+    if (start >= body.size()) return -1;
+    const void *hit =
+        memmem(body.data() + start, size_t(body.size() - start), needle.constData(), size_t(needle.size()));
+    return hit ? static_cast<const char *>(hit) - body.data() + 1 : -1;
+}
+
+// The parts of a multipart body. A delimiter is a whole line: "--" and the boundary, "--" after
+// it on the closing one, then only blanks to the line end (RFC 2046). The line break before a
+// delimiter belongs to it, not to the part above.
+QList<QByteArrayView> multipartViews(QByteArrayView body, QByteArrayView boundary) {
+    QList<QByteArrayView> parts;
+    if (boundary.isEmpty()) return parts;
+    const QByteArray dashes = "--" + boundary.toByteArray();
+    qsizetype partStart = -1;
+    qsizetype from = 0;
+    while (from <= body.size()) {
+        const qsizetype at = findDelimiterStart(body, dashes, from);
+        if (at < 0) break;
+        from = at + 1;
+        if (at > 0 && body[at - 1] != '\n') continue;
+        qsizetype j = at + dashes.size();
+        const bool closing = body.sliced(j).startsWith("--");
+        if (closing) j += 2;
+        while (j < body.size() && isBlankByte(body[j]))
+            ++j;
+        qsizetype next = j;
+        if (j < body.size()) {
+            if (body[j] == '\n')
+                next = j + 1;
+            else if (body[j] == '\r' && j + 1 < body.size() && body[j + 1] == '\n')
+                next = j + 2;
+            else if (body[j] == '\r' && j + 1 == body.size())
+                next = j + 1;
+            else
+                continue;
+        }
+        if (partStart >= 0) {
+            qsizetype partEnd = at;
+            if (partEnd > partStart && body[partEnd - 1] == '\n') --partEnd;
+            if (partEnd > partStart && body[partEnd - 1] == '\r') --partEnd;
+            parts.append(body.sliced(partStart, partEnd - partStart));
+        }
+        if (closing) return parts;
+        partStart = next;
+        from = next;
+    }
+    if (partStart >= 0) parts.append(body.sliced(std::min(partStart, body.size())));
+    return parts;
 }
 
 // Cuts at a character boundary so a surrogate pair is never split.
@@ -50,39 +406,78 @@ QString mediaType(const QString &contentType) {
     return QStringLiteral("text/plain");
 }
 
+QString charsetText(QByteArrayView bytes, const QString &charset);
+
+QString bodyText(const RawPart &part, const QString &contentType) {
+    const QString encoding = part.text("content-transfer-encoding").trimmed().toLower();
+    const QString charset = param(contentType, QStringLiteral("charset")).value_or(QStringLiteral("utf-8"));
+    if (encoding == QLatin1String("base64")) {
+        if (const std::optional<QByteArray> decoded = bodyBase64(part.body))
+            return capped(charsetText(*decoded, charset));
+    } else if (encoding == QLatin1String("quoted-printable")) {
+        return capped(charsetText(quotedPrintableView(part.body, false), charset));
+    }
+    return capped(charsetText(part.body, charset));
+}
+
 struct Texts {
     std::optional<QString> plain;
     std::optional<QString> html;
+    // The record only falls back to HTML without a plain part: once one is found, the rest of the
+    // message need not be decoded.
+    bool plainIsEnough = false;
+
+    bool done() const { return plain && (html || plainIsEnough); }
 };
 
-void collect(const Part &part, int depth, int &partsLeft, Texts &found) {
-    const QString contentType =
-        part.headers.value(QStringLiteral("content-type"), QStringLiteral("text/plain"));
+void collect(const RawPart &part, int depth, int &partsLeft, Texts &found) {
+    const QString contentType = part.text("content-type", QStringLiteral("text/plain"));
     const QString media = mediaType(contentType);
     if (media.startsWith(QLatin1String("multipart/"))) {
         if (const std::optional<QString> boundary = param(contentType, QStringLiteral("boundary"))) {
             // Deeper nesting and parts beyond the budget are skipped rather than followed.
             if (depth >= maxDepth) return;
-            for (const QByteArray &raw : splitMultipart(part.body, *boundary)) {
-                if (found.plain && found.html) return;
+            for (const QByteArrayView raw : multipartViews(part.body, boundary->toUtf8())) {
+                if (found.done()) return;
                 if (--partsLeft < 0) return;
-                collect(split(raw), depth + 1, partsLeft, found);
+                collect(cut(raw), depth + 1, partsLeft, found);
             }
             return;
         }
     }
-    if (part.headers.value(QStringLiteral("content-disposition"))
-            .toLower()
-            .startsWith(QLatin1String("attachment")))
-        return;
+    if (part.text("content-disposition").toLower().startsWith(QLatin1String("attachment"))) return;
     const bool plain = media == QLatin1String("text/plain");
     if (!plain && media != QLatin1String("text/html")) return;
-    if (plain ? found.plain.has_value() : found.html.has_value()) return;
-    const QByteArray bytes =
-        decodeTransfer(part.body, part.headers.value(QStringLiteral("content-transfer-encoding")));
-    QString text = capped(decodeCharset(
-        bytes, param(contentType, QStringLiteral("charset")).value_or(QStringLiteral("utf-8"))));
-    (plain ? found.plain : found.html) = std::move(text);
+    if (plain ? found.plain.has_value() : found.html.has_value() || found.done()) return;
+    (plain ? found.plain : found.html) = bodyText(part, contentType);
+}
+
+// The first word of a structured value, lower-case, without parameters or comments.
+QString token(const QString &value) {
+    QStringView v(value);
+    const qsizetype end = std::min(v.indexOf(QLatin1Char(';')) < 0 ? v.size() : v.indexOf(QLatin1Char(';')),
+                                   v.indexOf(QLatin1Char('(')) < 0 ? v.size() : v.indexOf(QLatin1Char('(')));
+    return v.first(end).trimmed().toString().toLower();
+}
+
+bool isBulk(const RawPart &top, const QString &fromAddress) {
+    // Mailing lists and automatic senders mark themselves so (RFC 2369, RFC 2919, RFC 3834).
+    if (top.field("list-unsubscribe") || top.field("list-id")) return true;
+    if (const QByteArray *precedence = top.field("precedence")) {
+        const QString value = headerText(*precedence);
+        if (value.toLower().contains(QLatin1String("bulk"))) return true;
+        const QString kind = token(value);
+        if (kind == QLatin1String("list") || kind == QLatin1String("junk")) return true;
+    }
+    if (const QByteArray *autoSubmitted = top.field("auto-submitted")) {
+        const QString kind = token(headerText(*autoSubmitted));
+        if (!kind.isEmpty() && kind != QLatin1String("no")) return true;
+    }
+    const QString sender = fromAddress.toLower();
+    for (const char *marker :
+         {"noreply", "no-reply", "donotreply", "newsletter", "notifications", "marketing", "promo"})
+        if (sender.contains(QLatin1String(marker))) return true;
+    return false;
 }
 
 // ---- dates ----
@@ -221,14 +616,18 @@ struct Scanner {
     }
 };
 
-// One of the four accepted layouts: optional weekday, day month year, hours, minutes, optional
-// seconds, zone (numeric or by name).
-std::optional<QDateTime> parseDate(QStringView text, bool weekday, bool seconds, bool namedZone) {
+// An RFC 5322 date and time, the obsolete forms included: an optional weekday with its comma,
+// day, month, a year of two to four digits, hours and minutes with optional seconds, and a zone
+// that is numeric or a name. Comments must be gone already.
+std::optional<QDateTime> parseDate(QStringView text) {
     Scanner sc{text};
-    if (weekday) {
-        if (!sc.name(weekdays)) return std::nullopt;
+    const qsizetype start = sc.i;
+    if (sc.name(weekdays)) {
+        sc.blanks();
         if (!sc.literal(QLatin1Char(','))) return std::nullopt;
         sc.blanks();
+    } else {
+        sc.i = start;
     }
     const std::optional<int> day = sc.number(1, 2);
     if (!day) return std::nullopt;
@@ -248,14 +647,15 @@ std::optional<QDateTime> parseDate(QStringView text, bool weekday, bool seconds,
     const std::optional<int> minute = sc.number(1, 2);
     if (!minute) return std::nullopt;
     int second = 0;
-    if (seconds) {
-        if (!sc.literal(QLatin1Char(':'))) return std::nullopt;
+    if (sc.literal(QLatin1Char(':'))) {
         const std::optional<int> s = sc.number(1, 2);
         if (!s) return std::nullopt;
         second = *s;
     }
     sc.blanks();
-    const std::optional<int> offset = namedZone ? sc.namedZone() : sc.numericZone();
+    std::optional<int> offset = sc.numericZone();
+    if (!offset) offset = sc.namedZone();
+    sc.blanks();
     if (!offset || !sc.atEnd()) return std::nullopt;
     const QDate d(*year, *month + 1, *day);
     const QTime t(*hour, *minute, second);
@@ -263,206 +663,32 @@ std::optional<QDateTime> parseDate(QStringView text, bool weekday, bool seconds,
     return QDateTime(d, t, Qt::OffsetFromUTC, *offset).toUTC();
 }
 
-} // namespace
-
-MailMessage message(const QByteArray &raw, const QUuid &accountID, quint32 uid) {
-    const Part top = split(raw.size() > maxMessageBytes ? raw.left(maxMessageBytes) : raw);
-    const auto header = [&top](const char *name) -> std::optional<QString> {
-        const auto it = top.headers.constFind(QLatin1String(name));
-        if (it == top.headers.constEnd()) return std::nullopt;
-        return *it;
-    };
-
-    MailMessage m;
-    m.accountID = accountID;
-    m.uid = uid;
-    const auto [fromName, fromAddress] = address(decodeWords(header("from").value_or(QString())));
-    m.fromName = fromName;
-    m.fromAddress = fromAddress;
-    if (const std::optional<QString> replyTo = header("reply-to"))
-        m.replyTo = address(decodeWords(*replyTo)).second;
-    else
-        m.replyTo = m.fromAddress;
-
-    const auto [plain, html] = texts(top);
-    m.body = cleanBody(plain ? *plain : html ? htmlToText(*html) : QString());
-
-    m.isBulk = [&] {
-        if (header("list-unsubscribe")) return true;
-        if (const std::optional<QString> precedence = header("precedence"))
-            if (precedence->toLower().contains(QLatin1String("bulk"))) return true;
-        const QString sender = m.fromAddress.toLower();
-        for (const char *marker :
-             {"noreply", "no-reply", "donotreply", "newsletter", "notifications", "marketing", "promo"})
-            if (sender.contains(QLatin1String(marker))) return true;
-        return false;
-    }();
-
-    m.messageID = header("message-id").value_or(QString());
-    m.references = header("references").value_or(QString());
-    const std::optional<QString> subject = header("subject");
-    m.subject = subject ? decodeWords(*subject) : QStringLiteral("(no subject)");
-    m.date = date(header("date")).value_or(QDateTime::currentDateTimeUtc());
-    return m;
-}
-
-Part split(const QByteArray &bytes) {
-    Part part;
-    qsizetype cut = bytes.indexOf("\r\n\r\n");
-    qsizetype gap = 4;
-    if (cut < 0) {
-        cut = bytes.indexOf("\n\n");
-        gap = 2;
-    }
-    const QString head =
-        QString::fromUtf8(cut < 0 ? QByteArrayView(bytes) : QByteArrayView(bytes).first(cut));
-    if (cut >= 0) part.body = bytes.mid(cut + gap);
-
-    std::optional<QString> current;
-    for (QStringView line : QStringView(head).split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-        if (!line.isEmpty() && (line[0] == QLatin1Char(' ') || line[0] == QLatin1Char('\t')) && current) {
-            QString &value = part.headers[*current];
-            value += QLatin1Char(' ');
-            value += trimBlanks(line);
+// The text with every comment, nested ones and escaped parentheses included, made a blank. An
+// unclosed comment runs to the end.
+QString withoutComments(QStringView text) {
+    QString out;
+    out.reserve(text.size());
+    int depth = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (depth > 0 && c == QLatin1Char('\\')) {
+            ++i;
             continue;
         }
-        const qsizetype colon = line.indexOf(QLatin1Char(':'));
-        if (colon < 0) continue;
-        const QString name = trimBlanks(line.first(colon).toString().toLower());
-        if (!part.headers.contains(name)) part.headers.insert(name, trimBlanks(line.sliced(colon + 1)));
-        current = name;
+        if (c == QLatin1Char('(')) {
+            if (depth++ == 0) out += QLatin1Char(' ');
+            continue;
+        }
+        if (c == QLatin1Char(')') && depth > 0) {
+            --depth;
+            continue;
+        }
+        if (depth == 0) out += c;
     }
-    return part;
-}
-
-std::pair<std::optional<QString>, std::optional<QString>> texts(const Part &part) {
-    Texts found;
-    int partsLeft = maxParts;
-    collect(part, 0, partsLeft, found);
-    return {std::move(found.plain), std::move(found.html)};
-}
-
-std::optional<QDateTime> date(const std::optional<QString> &text) {
-    if (!text) return std::nullopt;
-    QStringView t(*text);
-    if (const qsizetype paren = t.indexOf(QLatin1Char('(')); paren >= 0) t = t.first(paren);
-    const QString trimmed = trimBlanks(t);
-    struct Layout {
-        bool weekday, seconds, namedZone;
-    };
-    for (const Layout l : {Layout{true, true, false}, Layout{false, true, false}, Layout{true, false, false},
-                           Layout{true, true, true}})
-        if (std::optional<QDateTime> d = parseDate(trimmed, l.weekday, l.seconds, l.namedZone)) return d;
-    return std::nullopt;
-}
-
-QString decodeWords(const QString &text) {
-    if (!text.contains(QLatin1String("=?"))) return text;
-    static const QRegularExpression gap(QStringLiteral("\\?=\\s+=\\?"),
-                                        QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression word(QStringLiteral("=\\?([^?]+)\\?([BbQq])\\?([^?]*)\\?="));
-    if (!gap.isValid() || !word.isValid()) return text;
-    QString joined = text;
-    joined.replace(gap, QStringLiteral("?==?"));
-
-    QString out;
-    out.reserve(joined.size());
-    qsizetype last = 0;
-    for (QRegularExpressionMatchIterator it = word.globalMatch(joined); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        out += QStringView(joined).sliced(last, m.capturedStart() - last);
-        QString charset = m.captured(1);
-        if (const qsizetype star = charset.indexOf(QLatin1Char('*')); star >= 0) charset.truncate(star);
-        const QString payload = m.captured(3);
-        const QByteArray bytes = m.captured(2).toUpper() == QLatin1String("B")
-                                     ? strictBase64(payload.toUtf8()).value_or(QByteArray())
-                                     : quotedPrintable(payload.toUtf8(), true);
-        out += decodeCharset(bytes, charset);
-        last = m.capturedEnd();
-    }
-    out += QStringView(joined).sliced(last);
     return out;
 }
 
-std::pair<QString, QString> address(const QString &text) {
-    const qsizetype open = text.lastIndexOf(QLatin1Char('<'));
-    const qsizetype close = text.lastIndexOf(QLatin1Char('>'));
-    if (open >= 0 && close >= 0 && open < close) {
-        const QString addr = trimBlanks(QStringView(text).sliced(open + 1, close - open - 1));
-        QStringView name = QStringView(text).first(open);
-        const auto trimmable = [](QChar c) {
-            return c == QLatin1Char(' ') || c == QLatin1Char('"') || c == QLatin1Char('\'');
-        };
-        while (!name.isEmpty() && trimmable(name.front()))
-            name = name.sliced(1);
-        while (!name.isEmpty() && trimmable(name.back()))
-            name.chop(1);
-        return {name.isEmpty() ? addr : name.toString(), addr};
-    }
-    const QString whole = trimBlanks(text);
-    return {whole, whole};
-}
-
-std::optional<QString> param(const QString &value, const QString &name) {
-    const QList<QStringView> pieces = QStringView(value).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    if (pieces.size() < 2) return std::nullopt;
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        const QStringView piece = pieces[i];
-        const qsizetype eq = piece.indexOf(QLatin1Char('='));
-        if (eq <= 0 || eq == piece.size() - 1) continue;
-        if (trimBlanks(piece.first(eq)).toLower() != name) continue;
-        const QString trimmed = trimBlanks(piece.sliced(eq + 1));
-        QStringView v = trimmed;
-        while (!v.isEmpty() && v.front() == QLatin1Char('"'))
-            v = v.sliced(1);
-        while (!v.isEmpty() && v.back() == QLatin1Char('"'))
-            v.chop(1);
-        return v.toString();
-    }
-    return std::nullopt;
-}
-
-QList<QByteArray> splitMultipart(const QByteArray &body, const QString &boundary) {
-    // Cut as bytes: an 8-bit part in a legacy charset must reach its decoder unchanged.
-    const QByteArray delimiter = "--" + boundary.toUtf8();
-    QList<QByteArray> parts;
-    qsizetype found = 0;
-    qsizetype from = body.indexOf(delimiter);
-    if (from < 0) return parts;
-    while (from >= 0) {
-        ++found;
-        const qsizetype start = from + delimiter.size();
-        const qsizetype next = body.indexOf(delimiter, start);
-        parts.append(body.mid(start, (next < 0 ? body.size() : next) - start));
-        from = next;
-    }
-    if (found >= 1 && parts.last().startsWith("--")) parts.removeLast();
-    for (QByteArray &p : parts) {
-        if (p.startsWith("\r\n"))
-            p.remove(0, 2);
-        else if (p.startsWith('\n'))
-            p.remove(0, 1);
-    }
-    return parts;
-}
-
-QByteArray decodeTransfer(const QByteArray &bytes, const QString &encoding) {
-    const QString name = encoding.trimmed().toLower();
-    if (name == QLatin1String("base64")) {
-        // Line breaks and stray characters are skipped; what is left must be whole Base64.
-        QByteArray clean;
-        clean.reserve(bytes.size());
-        for (char c : bytes)
-            if (isBase64Char(c) || c == '=') clean.append(c);
-        if (std::optional<QByteArray> decoded = strictBase64(clean)) return *decoded;
-        return bytes;
-    }
-    if (name == QLatin1String("quoted-printable")) return quotedPrintable(bytes, false);
-    return bytes;
-}
-
-QString decodeCharset(const QByteArray &bytes, const QString &charset) {
+QString charsetText(QByteArrayView bytes, const QString &charset) {
     const QString name = charset.trimmed();
     const bool utf8 = name.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0 ||
                       name.compare(QLatin1String("utf8"), Qt::CaseInsensitive) == 0;
@@ -486,35 +712,120 @@ QString decodeCharset(const QByteArray &bytes, const QString &charset) {
     return QString::fromUtf8(bytes);
 }
 
-QByteArray quotedPrintable(const QByteArray &bytes, bool underscoreIsSpace) {
-    QByteArray out;
-    out.reserve(bytes.size());
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = bytes[i];
-        if (c == '=' && i + 1 < n) {
-            if (bytes[i + 1] == '\n') {
-                ++i;
-                continue;
-            }
-            if (bytes[i + 1] == '\r') {
-                ++i;
-                if (i + 1 < n && bytes[i + 1] == '\n') ++i;
-                continue;
-            }
-            if (i + 2 < n) {
-                const int hi = hexValue(bytes[i + 1]);
-                const int lo = hexValue(bytes[i + 2]);
-                if (hi >= 0 && lo >= 0) {
-                    out.append(char(hi * 16 + lo));
-                    i += 2;
-                    continue;
-                }
-            }
-        }
-        out.append(underscoreIsSpace && c == '_' ? ' ' : c);
+} // namespace
+
+MailMessage message(const QByteArray &raw, const QUuid &accountID, quint32 uid) {
+    const RawPart top = cut(QByteArrayView(raw).first(std::min(raw.size(), maxMessageBytes)));
+
+    MailMessage m;
+    m.accountID = accountID;
+    m.uid = uid;
+    const QByteArray *from = top.field("from");
+    std::tie(m.fromName, m.fromAddress) = rawMailbox(from ? QByteArrayView(*from) : QByteArrayView());
+    m.replyTo = m.fromAddress;
+    // "Reply-To: <>" names nobody: the answer goes to the sender.
+    if (const QByteArray *replyTo = top.field("reply-to"))
+        if (QString address = rawMailbox(*replyTo).second; !address.isEmpty()) m.replyTo = std::move(address);
+
+    Texts found;
+    found.plainIsEnough = true;
+    int partsLeft = maxParts;
+    collect(top, 0, partsLeft, found);
+    m.body = cleanBody(found.plain ? *found.plain : found.html ? htmlToText(*found.html) : QString());
+
+    m.isBulk = isBulk(top, m.fromAddress);
+    m.messageID = top.text("message-id");
+    m.references = top.text("references");
+    const QByteArray *subject = top.field("subject");
+    m.subject = subject ? decodeRawWords(*subject) : QStringLiteral("(no subject)");
+    const QByteArray *dateField = top.field("date");
+    m.date =
+        (dateField ? date(headerText(*dateField)) : std::nullopt).value_or(QDateTime::currentDateTimeUtc());
+    return m;
+}
+
+Part split(const QByteArray &bytes) {
+    const RawPart raw = cut(bytes);
+    Part part;
+    for (const Field &f : raw.fields)
+        part.headers.insert(QString::fromLatin1(f.name), headerText(f.value));
+    part.body = raw.body.toByteArray();
+    return part;
+}
+
+std::pair<std::optional<QString>, std::optional<QString>> texts(const Part &part) {
+    // A Part's headers are text already; they go back to bytes only to walk the same reader.
+    RawPart raw;
+    for (auto it = part.headers.constBegin(); it != part.headers.constEnd(); ++it)
+        raw.fields.append({it.key().toLatin1(), it.value().toUtf8()});
+    raw.body = part.body;
+    Texts found;
+    int partsLeft = maxParts;
+    collect(raw, 0, partsLeft, found);
+    return {std::move(found.plain), std::move(found.html)};
+}
+
+std::optional<QDateTime> date(const std::optional<QString> &text) {
+    if (!text) return std::nullopt;
+    return parseDate(trimBlanks(withoutComments(*text)));
+}
+
+QString decodeWords(const QString &text) {
+    return decodeWordsWith(
+        text, [](QStringView v) { return v.toString(); },
+        [](QStringView v) {
+            // Text that came as single bytes goes back to those bytes; anything wider was UTF-8.
+            for (QChar c : v)
+                if (c.unicode() > 0xFF) return v.toUtf8();
+            return v.toLatin1();
+        });
+}
+
+std::pair<QString, QString> address(const QString &text) {
+    return mailboxWith(
+        text, [](QStringView v) { return v.toString(); },
+        [](QStringView v) { return decodeWords(v.toString()); });
+}
+
+std::optional<QString> param(const QString &value, const QString &name) {
+    const QList<QStringView> pieces = QStringView(value).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (pieces.size() < 2) return std::nullopt;
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        const QStringView piece = pieces[i];
+        const qsizetype eq = piece.indexOf(QLatin1Char('='));
+        if (eq <= 0 || eq == piece.size() - 1) continue;
+        if (trimBlanks(piece.first(eq)).toLower() != name) continue;
+        const QString trimmed = trimBlanks(piece.sliced(eq + 1));
+        QStringView v = trimmed;
+        while (!v.isEmpty() && v.front() == QLatin1Char('"'))
+            v = v.sliced(1);
+        while (!v.isEmpty() && v.back() == QLatin1Char('"'))
+            v.chop(1);
+        return v.toString();
     }
-    return out;
+    return std::nullopt;
+}
+
+QList<QByteArray> splitMultipart(const QByteArray &body, const QString &boundary) {
+    QList<QByteArray> parts;
+    for (const QByteArrayView v : multipartViews(body, boundary.toUtf8()))
+        parts.append(v.toByteArray());
+    return parts;
+}
+
+QByteArray decodeTransfer(const QByteArray &bytes, const QString &encoding) {
+    const QString name = encoding.trimmed().toLower();
+    if (name == QLatin1String("base64")) return bodyBase64(bytes).value_or(bytes);
+    if (name == QLatin1String("quoted-printable")) return quotedPrintableView(bytes, false);
+    return bytes;
+}
+
+QString decodeCharset(const QByteArray &bytes, const QString &charset) {
+    return charsetText(bytes, charset);
+}
+
+QByteArray quotedPrintable(const QByteArray &bytes, bool underscoreIsSpace) {
+    return quotedPrintableView(bytes, underscoreIsSpace);
 }
 
 } // namespace EmailKit::MIME

@@ -1,11 +1,13 @@
 #include "EmailKit/Transport/MailBody.h"
 
+#include "EmailKit/Transport/HtmlEntities.h"
 #include "Platform/Text.h"
 
 #include <QRegularExpression>
 #include <QStringList>
 #include <array>
-#include <limits>
+#include <optional>
+#include <utility>
 
 namespace EmailKit::MIME {
 
@@ -76,66 +78,150 @@ QString dropSpans(const QString &text, QLatin1String start, QLatin1String end, q
     return out;
 }
 
-} // namespace
+// White space as a Unicode regular expression's \s has it.
+bool isSpace(QChar c) {
+    return c.isSpace() || c.unicode() == 0x180E;
+}
 
-QString htmlToText(const QString &html) {
-    QString text = dropElements(html);
-    text = dropSpans(text, QLatin1String("<!--"), QLatin1String("-->"), 0);
+bool hasSpaceRun(QStringView line) {
+    for (qsizetype i = 1; i < line.size(); ++i)
+        if (isSpace(line[i]) && isSpace(line[i - 1])) return true;
+    return false;
+}
 
-    static const QRegularExpression lineEnds(QStringLiteral("<br\\s*/?>|</(p|div|li|tr|h[1-6])>"),
-                                             QRegularExpression::CaseInsensitiveOption |
-                                                 QRegularExpression::UseUnicodePropertiesOption);
-    text.replace(lineEnds, QStringLiteral("\n"));
-    text = dropSpans(text, QLatin1String("<"), QLatin1String(">"), 1);
+// Every run of two or more white-space characters made one blank.
+QString squeezed(QStringView line) {
+    QString out;
+    out.reserve(line.size());
+    for (qsizetype i = 0; i < line.size();) {
+        qsizetype j = i;
+        while (j < line.size() && isSpace(line[j]))
+            ++j;
+        if (j - i >= 2) {
+            out += QLatin1Char(' ');
+            i = j;
+        } else {
+            out += line[i++];
+        }
+    }
+    return out;
+}
 
-    // "&amp;" goes last so that text escaped twice keeps one level of escaping.
-    static const std::array<std::pair<QLatin1String, QString>, 14> entities = {{
-        {QLatin1String("&nbsp;"), QStringLiteral(" ")},
-        {QLatin1String("&lt;"), QStringLiteral("<")},
-        {QLatin1String("&gt;"), QStringLiteral(">")},
-        {QLatin1String("&quot;"), QStringLiteral("\"")},
-        {QLatin1String("&#39;"), QStringLiteral("'")},
-        {QLatin1String("&apos;"), QStringLiteral("'")},
-        {QLatin1String("&rsquo;"), QStringLiteral("\u2019")},
-        {QLatin1String("&lsquo;"), QStringLiteral("\u2018")},
-        {QLatin1String("&rdquo;"), QStringLiteral("\u201D")},
-        {QLatin1String("&ldquo;"), QStringLiteral("\u201C")},
-        {QLatin1String("&mdash;"), QStringLiteral("\u2014")},
-        {QLatin1String("&ndash;"), QStringLiteral("\u2013")},
-        {QLatin1String("&hellip;"), QStringLiteral("\u2026")},
-        {QLatin1String("&amp;"), QStringLiteral("&")},
-    }};
-    if (text.contains(QLatin1Char('&')))
-        for (const auto &[entity, replacement] : entities)
-            text.replace(entity, replacement);
-
-    if (!text.contains(QLatin1String("&#"))) return text;
-    static const QRegularExpression decimal(QStringLiteral("&#([0-9]+);"));
+// "<br>", "<br/>", "<br />" and the end tags of paragraphs, divisions, list items, table rows and
+// headings, in any case, made line breaks.
+QString breakLines(const QString &html) {
+    static const std::array<QLatin1String, 5> blocks = {QLatin1String("p"), QLatin1String("div"),
+                                                        QLatin1String("li"), QLatin1String("tr"),
+                                                        QLatin1String("h")};
     QString out;
     qsizetype copied = 0;
-    for (QRegularExpressionMatchIterator it = decimal.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        bool ok = false;
-        const qulonglong code = m.capturedView(1).toULongLong(&ok);
-        // Too big for 32 bits, a surrogate, or past the last code point: left as written.
-        if (!ok || code > std::numeric_limits<quint32>::max() || (code >= 0xD800 && code <= 0xDFFF) ||
-            code >= 0x110000)
-            continue;
-        out += QStringView(text).sliced(copied, m.capturedStart() - copied);
-        const char32_t c = char32_t(code);
-        out += QString::fromUcs4(&c, 1);
-        copied = m.capturedEnd();
+    for (qsizetype lt = html.indexOf(QLatin1Char('<')); lt >= 0;
+         lt = html.indexOf(QLatin1Char('<'), lt + 1)) {
+        const QStringView rest = QStringView(html).sliced(lt + 1);
+        qsizetype length = 0; // of the whole tag, "<" and ">" included
+        if (rest.startsWith(QLatin1String("br"), Qt::CaseInsensitive)) {
+            qsizetype i = 2;
+            while (i < rest.size() && isSpace(rest[i]))
+                ++i;
+            if (i < rest.size() && rest[i] == QLatin1Char('/')) ++i;
+            if (i < rest.size() && rest[i] == QLatin1Char('>')) length = i + 2;
+        } else if (rest.startsWith(QLatin1Char('/'))) {
+            for (const QLatin1String name : blocks) {
+                if (!rest.sliced(1).startsWith(name, Qt::CaseInsensitive)) continue;
+                qsizetype i = 1 + name.size();
+                if (name == QLatin1String("h")) {
+                    if (i >= rest.size() || rest[i] < QLatin1Char('1') || rest[i] > QLatin1Char('6'))
+                        continue;
+                    ++i;
+                }
+                if (i < rest.size() && rest[i] == QLatin1Char('>')) {
+                    length = i + 2;
+                    break;
+                }
+            }
+        }
+        if (length == 0) continue;
+        if (out.isEmpty()) out.reserve(html.size());
+        out += QStringView(html).sliced(copied, lt - copied);
+        out += QLatin1Char('\n');
+        copied = lt + length;
+        lt = copied - 1;
+    }
+    if (copied == 0) return html;
+    out += QStringView(html).sliced(copied);
+    return out;
+}
+
+// The character a reference after "&" stands for ("amp;", "#8217;", "#x2019;"), with the length
+// it takes up to and with its ";"; nullopt when it is none. Numbers beyond the last code point
+// and surrogates are no characters and are left as written.
+std::optional<std::pair<char32_t, qsizetype>> reference(QStringView rest) {
+    const qsizetype semicolon = rest.left(40).indexOf(QLatin1Char(';'));
+    if (semicolon <= 0) return std::nullopt;
+    const QStringView name = rest.first(semicolon);
+    if (name[0] != QLatin1Char('#')) {
+        const std::optional<char32_t> c = namedEntity(name);
+        if (!c) return std::nullopt;
+        // A no-break space in mail layout is spacing, to be squeezed with the blanks around it.
+        return std::pair{*c == 0xA0 ? char32_t(' ') : *c, semicolon + 1};
+    }
+    const bool hex = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
+    const QStringView digits = name.sliced(hex ? 2 : 1);
+    if (digits.isEmpty()) return std::nullopt;
+    quint64 code = 0;
+    for (QChar d : digits) {
+        int v = -1;
+        if (d >= QLatin1Char('0') && d <= QLatin1Char('9'))
+            v = d.unicode() - '0';
+        else if (hex && d >= QLatin1Char('a') && d <= QLatin1Char('f'))
+            v = d.unicode() - 'a' + 10;
+        else if (hex && d >= QLatin1Char('A') && d <= QLatin1Char('F'))
+            v = d.unicode() - 'A' + 10;
+        if (v < 0) return std::nullopt;
+        code = code * (hex ? 16 : 10) + quint64(v);
+        if (code >= 0x110000) return std::nullopt;
+    }
+    if (code >= 0xD800 && code <= 0xDFFF) return std::nullopt;
+    return std::pair{char32_t(code), semicolon + 1};
+}
+
+// Every named, decimal and hexadecimal reference replaced in one pass, so text escaped twice
+// ("&amp;lt;") keeps exactly one level of escaping.
+QString decodeReferences(const QString &text) {
+    qsizetype amp = text.indexOf(QLatin1Char('&'));
+    if (amp < 0) return text;
+    QString out;
+    out.reserve(text.size());
+    qsizetype copied = 0;
+    while (amp >= 0) {
+        if (const auto found = reference(QStringView(text).sliced(amp + 1))) {
+            out += QStringView(text).sliced(copied, amp - copied);
+            const char32_t c = found->first;
+            out += QStringView(QString::fromUcs4(&c, 1));
+            copied = amp + 1 + found->second;
+        }
+        amp = text.indexOf(QLatin1Char('&'), std::max(amp + 1, copied));
     }
     if (copied == 0) return text;
     out += QStringView(text).sliced(copied);
     return out;
 }
 
+} // namespace
+
+QString htmlToText(const QString &html) {
+    QString text = dropElements(html);
+    text = dropSpans(text, QLatin1String("<!--"), QLatin1String("-->"), 0);
+
+    text = breakLines(text);
+    text = dropSpans(text, QLatin1String("<"), QLatin1String(">"), 1);
+
+    return decodeReferences(text);
+}
+
 QString cleanBody(const QString &body) {
     static const QRegularExpression attribution(QStringLiteral("^On .{6,80} wrote:$"),
                                                 QRegularExpression::UseUnicodePropertiesOption);
-    static const QRegularExpression spaces(QStringLiteral("\\s{2,}"),
-                                           QRegularExpression::UseUnicodePropertiesOption);
     static const QLatin1String underscores("________________________________");
 
     QString text = body;
@@ -144,14 +230,17 @@ QString cleanBody(const QString &body) {
     for (QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
         QString line = Platform::Text::trimBlanks(raw);
         if (line.startsWith(QLatin1Char('>'))) continue;
+        // The regular expressions run only on lines that can match them: a long body has
+        // thousands of lines.
         if (line.startsWith(QLatin1String("-----Original Message-----")) || line.startsWith(underscores) ||
-            attribution.match(line).hasMatch())
+            (line.startsWith(QLatin1String("On ")) && line.endsWith(QLatin1String(" wrote:")) &&
+             attribution.match(line).hasMatch()))
             break;
         if (line.isEmpty()) {
             if (!kept.isEmpty() && !kept.last().isEmpty()) kept.append(line);
             continue;
         }
-        line.replace(spaces, QStringLiteral(" "));
+        if (hasSpaceRun(line)) line = squeezed(line);
         kept.append(line);
     }
     return kept.join(QLatin1Char('\n')).trimmed();

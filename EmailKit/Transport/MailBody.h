@@ -4,8 +4,9 @@
 namespace EmailKit::MIME {
 
 // Plain text of an HTML part: head, script and style elements and comments go, block ends become
-// line breaks, other tags blanks, the common entities and decimal character references their
-// characters. White space is left for cleanBody.
+// line breaks, other tags blanks, every HTML 4 named entity ("&nbsp;" as a plain space) and
+// decimal and hexadecimal character references their characters. White space is left for
+// cleanBody.
 QString htmlToText(const QString &html);
 
 // The short text the digest shows and answers: quoted lines and the history under a reply

@@ -76,10 +76,13 @@ QCoro::Task<QString> accessToken(Account account) {
 }
 
 void save(const Tokens &tokens, const Account &account) {
-    try {
-        Keychain::set(tokens.toJsonText(), keychainName(account));
-    } catch (const Platform::KeychainError &) {
-    }
+    // Started, not awaited: the keyring runs its jobs in order, so a later read finds the new set.
+    [](QString text, QString name) -> QCoro::Task<> {
+        try {
+            co_await Keychain::setAsync(std::move(text), std::move(name));
+        } catch (const Platform::KeychainError &) {
+        }
+    }(tokens.toJsonText(), keychainName(account));
 }
 
 QCoro::Task<std::pair<QString, Tokens>> signIn() {

@@ -31,7 +31,8 @@ QUrl tokenURL();
 // The stored access token while it has more than 60 seconds left, else a refreshed one (the new
 // set is stored).
 QCoro::Task<QString> accessToken(Account account);
-// Stores the set; a keyring failure is not reported.
+// Starts storing the set and returns at once; a keyring failure is not reported. A later
+// accessToken reads the stored set, as the keyring runs its jobs in order.
 void save(const Tokens &tokens, const Account &account);
 // Always fails in this build, without sending anything.
 QCoro::Task<std::pair<QString, Tokens>> signIn();

@@ -17,6 +17,29 @@ QString lineSafe(const QString &text) {
     return out;
 }
 
+// Line breaks become blanks and NUL goes, so outside text stays on its own header line.
+QString oneLine(const QString &text) {
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QChar(0)) continue;
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
+            line += QLatin1Char(' ');
+            continue;
+        }
+        line += c;
+    }
+    return line;
+}
+
+bool isAscii(const QString &text) {
+    for (QChar c : text)
+        if (c.unicode() > 127) return false;
+    return true;
+}
+
 // "Tue, 05 Nov 2026 14:03:09 +0100" in the computer's zone, with English names whatever the
 // user's language.
 QString dateHeader(const QDateTime &now) {
@@ -43,24 +66,26 @@ QString dateHeader(const QDateTime &now) {
 } // namespace
 
 QString encodeHeader(const QString &text) {
-    QString line;
-    line.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QChar(0)) continue;
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-            line += QLatin1Char(' ');
-            continue;
-        }
-        line += c;
-    }
-    bool ascii = true;
-    for (QChar c : line)
-        if (c.unicode() > 127) ascii = false;
-    if (ascii) return line;
+    const QString line = oneLine(text);
+    if (isAscii(line)) return line;
     return QStringLiteral("=?utf-8?B?") + QString::fromLatin1(line.toUtf8().toBase64()) +
            QStringLiteral("?=");
+}
+
+QString displayName(const QString &name) {
+    const QString line = oneLine(name);
+    if (!isAscii(line)) return encodeHeader(line);
+    // RFC 5322 specials: unquoted, "Rivera, Ana" would be two mailboxes and "<" would start an
+    // address. The dot is left out, as "J. Smith" is read as one name everywhere.
+    static const QString specials = QStringLiteral("()<>[]:;@\\,\"");
+    bool special = false;
+    for (QChar c : line)
+        if (specials.contains(c)) special = true;
+    if (!special) return line;
+    QString quoted = line;
+    quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    quoted.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 QByteArray reply(const Account &from, const MailMessage &to, const QString &body) {
@@ -69,14 +94,13 @@ QByteArray reply(const Account &from, const MailMessage &to, const QString &body
     const QString messageID = lineSafe(to.messageID);
 
     QStringList lines;
-    lines << QStringLiteral("From: ") +
-                 (from.name.isEmpty()
-                      ? email
-                      : encodeHeader(from.name) + QStringLiteral(" <") + email + QLatin1Char('>'));
+    lines << QStringLiteral("From: ") + (from.name.isEmpty() ? email
+                                                             : displayName(from.name) + QStringLiteral(" <") +
+                                                                   email + QLatin1Char('>'));
     lines << QStringLiteral("To: ") +
                  (to.fromName == to.replyTo
                       ? replyTo
-                      : encodeHeader(to.fromName) + QStringLiteral(" <") + replyTo + QLatin1Char('>'));
+                      : displayName(to.fromName) + QStringLiteral(" <") + replyTo + QLatin1Char('>'));
     const QString subject = to.subject.toLower().startsWith(QLatin1String("re:"))
                                 ? to.subject
                                 : QStringLiteral("Re: ") + to.subject;

@@ -16,4 +16,9 @@ QByteArray reply(const Account &from, const MailMessage &to, const QString &body
 // NUL is dropped first, so the result is always a single header line.
 QString encodeHeader(const QString &text);
 
+// A display name before an address: one encoded word when it isn't ASCII, a quoted string when
+// it holds an RFC 5322 special ("," ";" "<" ">" "\"" "(" ")" "@" ":" "[" "]" "\\") that would
+// otherwise split it into mailboxes or end it early, else as it is. Always one header line.
+QString displayName(const QString &name);
+
 } // namespace EmailKit::MIME

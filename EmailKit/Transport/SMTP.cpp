@@ -37,7 +37,10 @@ void expect(LineConn &conn, const Account &account, std::initializer_list<int> c
     const Reply r = readReply(conn);
     for (int code : codes)
         if (r.code == code) return;
-    if (r.code >= 500 && r.code <= 599 && command && command->startsWith(QLatin1String("AUTH")))
+    // 502 and 504 say the server doesn't offer that way of logging in at all: the password was
+    // never looked at, so blaming it would send the user after the wrong fault.
+    if (r.code >= 500 && r.code <= 599 && r.code != 502 && r.code != 504 && command &&
+        command->startsWith(QLatin1String("AUTH")))
         throw MailError::auth(label(account.provider));
     throw MailError::server(r.text.trimmed());
 }

@@ -4,8 +4,10 @@
 // won't store the key throws Platform::KeychainError, whose description is the sentence to show: the
 // settings window must not claim a key was saved when it wasn't.
 //
-// The plain forms block: on the main thread in a local event loop (events go on meanwhile), on other
-// threads by waiting. The Async forms are for coroutines on the main thread.
+// The Async forms are for the main thread: the caller awaits the keyring job, and nothing else runs
+// inside the call. The plain forms block, for worker threads only: they give up after
+// Platform::Keychain::blockingTimeout with KeychainError::Kind::TimedOut, and on the main thread
+// they refuse at once (KeychainError::Kind::Failed) without asking the keyring.
 #include "Platform/KeychainError.h"
 
 #include <QCoroTask>

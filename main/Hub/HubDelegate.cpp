@@ -1,6 +1,6 @@
 #include "main/Hub/HubDelegate.h"
 
-#include "CalendarKit/Screens/BellquillTool.h"
+#include "CalendarKit/App/BellquillTool.h"
 #include "Platform/NotificationRouter.h"
 #include "ThemeKit/Dropdown/HVNMenuItem.h"
 #include "ThemeKit/Theme.h"

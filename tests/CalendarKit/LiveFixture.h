@@ -4,7 +4,7 @@
 //   Lunch 10:45–11:15, Period 4 Music 11:20–12:10, Period 5 Chemistry 12:15–13:05,
 //   Period 6 Literature 13:10–14:00.
 #include "CalendarKit/Engine/AppData.h"
-#include "CalendarKit/Screens/SampleSchool.h"
+#include "CalendarKit/SelfTest/SampleSchool.h"
 
 #include <QDateTime>
 #include <QFile>

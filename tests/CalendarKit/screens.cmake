@@ -7,9 +7,9 @@ hvn_test(NAME tst_homeworktab SOURCES CalendarKit/tst_homeworktab.cpp CalendarKi
          LIBS CalendarKit LABELS unit ENV ${HVN_SCREENS_ENV} "BQ_FAKE_NOW=2026-10-14 16:00")
 hvn_test(NAME tst_today SOURCES CalendarKit/tst_today.cpp CalendarKit/tst_screens_fixture.h
          LIBS CalendarKit LABELS unit ENV ${HVN_SCREENS_ENV} "BQ_FAKE_NOW=2026-10-14 09:30")
-# Waits for a real minute boundary of the pinned clock: about a minute.
+# Moves the pinned clock to just before a minute boundary and waits for it: a few seconds.
 hvn_test(NAME tst_screens_live SOURCES CalendarKit/tst_screens_live.cpp CalendarKit/tst_screens_fixture.h
-         LIBS CalendarKit LABELS unit TIMEOUT 150 ENV ${HVN_SCREENS_ENV} "BQ_FAKE_NOW=2026-10-14 09:19")
+         LIBS CalendarKit LABELS unit ENV ${HVN_SCREENS_ENV} "BQ_FAKE_NOW=2026-10-14 09:19")
 hvn_test(NAME tst_mainview SOURCES CalendarKit/tst_mainview.cpp CalendarKit/tst_screens_fixture.h
          LIBS CalendarKit LABELS unit ENV ${HVN_SCREENS_ENV} "BQ_FAKE_NOW=2026-10-14 09:30")
 # Writes <build>/screens-snapshots/*.png, light and dark.

@@ -186,7 +186,7 @@ class TstFeed : public QObject {
         // start() would check at once; tests that don't want that store no link before.
         m_feed->start(m_store.get());
     }
-    void storeLink(const QString &link) { FeedLink::setBlocking(link); }
+    void storeLink(const QString &link) { awaitTask(FeedLink::set(link)); }
     const std::optional<FeedState> &feedState() const { return m_store->data().feed; }
     void waitUntilIdle() { QTRY_VERIFY(!m_feed->isSyncing()); }
 
@@ -216,7 +216,7 @@ private slots:
         QVERIFY(m_server->listening());
         m_server->route("/cal/school.ics", {200, fixture("schoology.ics")});
         m_feed = newFeed();
-        FeedLink::setBlocking(std::nullopt);
+        awaitTask(FeedLink::set(std::nullopt));
     }
     void cleanup() {
         if (m_feed) waitUntilIdle();
@@ -395,15 +395,16 @@ private slots:
     void connectWhenTheKeyringRefuses() {
         bind();
         storeLink(m_server->url("/cal/old.ics"));
+        QVERIFY(awaitTask(m_feed->checkConnected()));
         QVERIFY(TestKeyring::setLocked(true));
         const std::optional<QString> got = awaitTask(m_feed->connect(m_server->url("/cal/school.ics")));
-        // Locked: the feed can't tell whether a link is stored, so it says no.
+        // The old link is still the one stored.
         const bool connectedWhileLocked = m_feed->isConnected();
         QVERIFY(TestKeyring::setLocked(false));
         QCOMPARE(got, QStringLiteral(
                           "Couldn’t keep the link, so the calendar isn’t connected. Your keyring didn’t "
                           "allow that. Unlock it and try again."));
-        QVERIFY(!connectedWhileLocked);
+        QVERIFY(connectedWhileLocked);
         QCOMPARE(feedState(), std::nullopt);
         QVERIFY(m_store->data().homework.isEmpty());
         QCOMPARE(keyringHolds(), m_server->url("/cal/old.ics"));
@@ -454,7 +455,7 @@ private slots:
         QFETCH(bool, withStore);
         link.replace("PORT", QString::number(QUrl(m_server->url("/")).port()));
         if (withStore) bind();
-        if (!link.isEmpty()) Platform::Keychain::setBlocking(FeedLink::service, FeedLink::account, link);
+        if (!link.isEmpty()) awaitTask(Platform::Keychain::set(FeedLink::service, FeedLink::account, link));
         awaitTask(m_feed->sync());
         QTest::qWait(100);
         QVERIFY(m_server->seen.isEmpty());
@@ -484,7 +485,12 @@ private slots:
         QCOMPARE(awaitTask(m_feed->connect(m_server->url("/cal/school.ics"))), std::nullopt);
         QVERIFY(m_feed->isConnected());
         QSignalSpy changed(m_feed.get(), &CalendarFeed::connectedChanged);
-        m_feed->disconnect();
+        QCoro::Task<> disconnecting = m_feed->disconnect();
+        // At once, before the keyring has answered.
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!m_feed->isConnected());
+        QCOMPARE(feedState(), std::nullopt);
+        awaitTask(std::move(disconnecting));
         QCOMPARE(changed.count(), 1);
         QVERIFY(!m_feed->isConnected());
         QCOMPARE(keyringHolds(), std::nullopt);
@@ -506,7 +512,7 @@ private slots:
                 ->id);
         awaitTask(m_feed->sync());
         QCOMPARE(quiz(), 0); // remembered: stays deleted
-        m_feed->disconnect();
+        awaitTask(m_feed->disconnect());
         QCOMPARE(awaitTask(m_feed->connect(m_server->url("/cal/school.ics"))), std::nullopt);
         QCOMPARE(quiz(), 1);                          // the remembered ids went with the feed state
         QCOMPARE(m_store->data().homework.size(), 2); // the other item was matched, not doubled

@@ -6,6 +6,7 @@
 #include "CalendarKit/CalendarFeed/FeedLink.h"
 #include "CalendarKit/Engine/Clock.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "Platform/AwaitTask.h"
 #include "Platform/Sandbox.h"
 #include "Platform/Wake.h"
 
@@ -275,7 +276,7 @@ private slots:
     void withoutStoreNothingIsWritten() {
         Setup s = make();
         s.feed->apply(fixture("schoology.ics"));
-        s.feed->disconnect();
+        awaitTask(s.feed->disconnect());
         QCOMPARE(s.store->data().feed, std::nullopt);
         QVERIFY(s.store->data().homework.isEmpty());
     }
@@ -289,10 +290,12 @@ private slots:
             [](AppData &d) { d.homework = {Homework{.title = "Keep me", .due = Day("2026-12-04")}}; });
         s.feed->start(s.store.get());
         // A closed port on this machine: whatever sync the link starts never leaves it.
-        FeedLink::setBlocking(QStringLiteral("https://127.0.0.1:1/ical/1.ics"));
+        awaitTask(FeedLink::set(QStringLiteral("https://127.0.0.1:1/ical/1.ics")));
+        QVERIFY(awaitTask(s.feed->checkConnected()));
         QVERIFY(s.feed->isConnected());
-        s.feed->disconnect();
+        awaitTask(s.feed->disconnect());
         QVERIFY(!s.feed->isConnected());
+        QVERIFY(!awaitTask(s.feed->checkConnected()));
         QCOMPARE(s.store->data().feed, std::nullopt);
         QCOMPARE(s.store->data().homework.size(), 1);
     }

@@ -1,17 +1,17 @@
 // The Homework tab, its rows and the study-plan card, on a pinned Wednesday (2026-10-14, 16:00).
-#include "CalendarKit/Screens/ActionButton.h"
-#include "CalendarKit/Screens/CapsuleLabel.h"
 #include "CalendarKit/Screens/Disclosure.h"
 #include "CalendarKit/Screens/HomeworkLine.h"
 #include "CalendarKit/Screens/HomeworkLineList.h"
 #include "CalendarKit/Screens/HomeworkScreen.h"
 #include "CalendarKit/Screens/QuickAdd.h"
-#include "CalendarKit/Screens/SymbolButton.h"
-#include "CalendarKit/Screens/SystemColor.h"
 #include "CalendarKit/Setup/StudyPlanView.h"
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/Pill.h"
+#include "ThemeKit/SymbolButton.h"
 #include "ThemeKit/SymbolView.h"
+#include "ThemeKit/SystemColor.h"
 #include "tst_screens_fixture.h"
 
 #include <QEnterEvent>
@@ -130,7 +130,7 @@ private slots:
         CalendarStore store;
         HomeworkLine line(store, item(store, title));
         QCOMPARE(line.dueLabel()->fullText(), due);
-        QVERIFY(same(line.dueLabel()->color(), red ? SystemColor::red() : muted()));
+        QVERIFY(same(line.dueLabel()->color(), red ? ThemeKit::SystemColor::red() : muted()));
         QCOMPARE(!line.classCapsule()->isHidden(), !capsule.isEmpty());
         QCOMPARE(line.classCapsule()->text(), capsule);
         QCOMPARE(!line.feedMark()->isHidden(), feed);

@@ -1,8 +1,8 @@
 // The facade as the hub uses it, in this process (clock pinned at 2026-11-19 08:10, during the sample
 // school's Algebra II), and the tool started in child processes pinned at other moments of that day:
 // the titles the hub's hook receives and whether the class bar is on screen.
+#include "CalendarKit/App/BellquillTool.h"
 #include "CalendarKit/MenuBar/CalendarMenuBar.h"
-#include "CalendarKit/Screens/BellquillTool.h"
 #include "CalendarKit/Screens/OverlayBar.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "LiveFixture.h"

@@ -1,6 +1,6 @@
 // Homework reminders on the app's notification scheduler, and shown by a real notification server on
 // a private session bus (tests/servers/dbus-run.sh).
-#include "CalendarKit/Screens/BellquillTool.h"
+#include "CalendarKit/App/BellquillTool.h"
 #include "CalendarKit/Store/ReminderService.h"
 #include "CalendarKit/Store/Reminders.h"
 #include "Platform/NotificationRouter.h"

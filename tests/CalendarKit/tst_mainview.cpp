@@ -1,17 +1,18 @@
 // The main view with its tabs, the welcome face and the views the facade hands out, on a pinned
 // Wednesday (2026-10-14, 9:30).
-#include "CalendarKit/Screens/ActionButton.h"
+#include "CalendarKit/App/FacadeViews.h"
 #include "CalendarKit/Screens/CalendarScreen.h"
 #include "CalendarKit/Screens/Disclosure.h"
-#include "CalendarKit/Screens/FacadeViews.h"
 #include "CalendarKit/Screens/HomeworkScreen.h"
 #include "CalendarKit/Screens/MiniView.h"
-#include "CalendarKit/Screens/SegmentButton.h"
-#include "CalendarKit/Screens/SegmentedPicker.h"
-#include "CalendarKit/Screens/SystemColor.h"
 #include "CalendarKit/Screens/TodayScreen.h"
 #include "CalendarKit/Screens/WelcomeView.h"
+#include "CalendarKit/Setup/SetupView.h"
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/SegmentButton.h"
+#include "ThemeKit/SegmentedPicker.h"
+#include "ThemeKit/SystemColor.h"
 #include "tst_screens_fixture.h"
 
 #include <QLineEdit>
@@ -47,8 +48,12 @@ private slots:
         CalendarStore store;
         CalendarScreen screen(store);
         QVERIFY(!screen.welcome());
-        // Only the tabs that have a page are offered, in tab order.
-        QCOMPARE(screen.tabBar()->tags(), (QList<int>{int(CalTab::today), int(CalTab::homework)}));
+        // Every tab, in tab order.
+        QCOMPARE(screen.tabBar()->tags(), (QList<int>{int(CalTab::today), int(CalTab::calendar),
+                                                      int(CalTab::homework), int(CalTab::setup)}));
+        QCOMPARE(screen.tabBar()->segment(int(CalTab::setup))->text(), QStringLiteral("Setup"));
+        QCOMPARE(screen.tabBar()->segment(int(CalTab::setup))->symbol(),
+                 QStringLiteral("slider.horizontal.3"));
         QCOMPARE(screen.tabBar()->segment(int(CalTab::today))->text(), QStringLiteral("Today"));
         QCOMPARE(screen.tabBar()->segment(int(CalTab::today))->symbol(), QStringLiteral("clock"));
         QCOMPARE(screen.tabBar()->segment(int(CalTab::homework))->text(), QStringLiteral("Homework"));
@@ -74,11 +79,10 @@ private slots:
         QVERIFY(homework);
         QVERIFY(!homework->doneGroup()->isExpanded());
 
-        // A tab whose page is not built yet shows Today; the store keeps the tab it was given.
-        store.setTab(CalTab::calendar);
-        QCOMPARE(screen.tabBar()->current(), int(CalTab::today));
-        QVERIFY(qobject_cast<TodayScreen *>(screen.content()));
-        QVERIFY(isTab(store, CalTab::calendar));
+        // The Setup tab, chosen in the picker.
+        QTest::mouseClick(screen.tabBar()->segment(int(CalTab::setup)), Qt::LeftButton);
+        QVERIFY(isTab(store, CalTab::setup));
+        QVERIFY(qobject_cast<SetupView *>(screen.content()));
     }
 
     void pickerAtTheSmallestSize() {
@@ -136,8 +140,8 @@ private slots:
         QVERIFY(!screen.welcome());
         settle();
         QVERIFY(!welcome);
-        // Setup has no page in this build yet: the Today page shows instead of an empty one.
-        QVERIFY(qobject_cast<TodayScreen *>(screen.content()));
+        QVERIFY(qobject_cast<SetupView *>(screen.content()));
+        QCOMPARE(screen.tabBar()->current(), int(CalTab::setup));
     }
 
     void pastingACode_data() {
@@ -172,7 +176,7 @@ private slots:
         QVERIFY(!welcome->problemLabel()->isHidden());
         QCOMPARE(welcome->problem(),
                  QStringLiteral("That code didn’t work. Copy the whole thing and try again."));
-        QVERIFY(same(welcome->problemLabel()->color(), SystemColor::red()));
+        QVERIFY(same(welcome->problemLabel()->color(), ThemeKit::SystemColor::red()));
         QCOMPARE(welcome->code(), typed);
         // Typing doesn't clear the line; only the next attempt replaces it.
         QTest::keyClicks(welcome->codeField(), "x");

@@ -1,7 +1,7 @@
 // The countdown title, its timer and the tool's menu. The clock is pinned at 2026-11-19 08:10,
 // during the sample school's first class (Algebra II until 8:50).
+#include "CalendarKit/App/BellquillTool.h"
 #include "CalendarKit/MenuBar/CalendarMenuBar.h"
-#include "CalendarKit/Screens/BellquillTool.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "LiveFixture.h"
 

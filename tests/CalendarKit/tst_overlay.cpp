@@ -1,10 +1,9 @@
 // The floating class bar: when it is on screen, where, how it looks, and that it never takes the
 // focus. Offscreen; instants are given explicitly.
+#include "CalendarKit/App/BellquillTool.h"
 #include "CalendarKit/Engine/ClassIcon.h"
-#include "CalendarKit/Screens/BellquillTool.h"
 #include "CalendarKit/Screens/OverlayBar.h"
 #include "CalendarKit/Screens/OverlayView.h"
-#include "CalendarKit/Screens/ProgressCapsule.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "LiveFixture.h"
 #include "ThemeKit/HVNSnapshot.h"
@@ -164,20 +163,6 @@ private slots:
         QCOMPARE(f.bar.panel(), panel);
         QCOMPARE(panel->pos(), area.topLeft() + QPoint(16, 16));
         QCOMPARE(panel->size(), QSize(300, 58));
-    }
-
-    void progressFill() {
-        ProgressCapsule capsule;
-        capsule.resize(272, ProgressCapsule::thickness);
-        QCOMPARE(capsule.height(), 4);
-        capsule.setProgress(0);
-        QCOMPARE(capsule.fillWidth(), 4.0);
-        capsule.setProgress(0.5);
-        QCOMPARE(capsule.fillWidth(), 136.0);
-        capsule.setProgress(1);
-        QCOMPARE(capsule.fillWidth(), 272.0);
-        capsule.setProgress(1.7);
-        QCOMPARE(capsule.progress(), 1.0);
     }
 
     // Every title the sample's day can show has a picture in the symbol table.

@@ -1,7 +1,7 @@
 // The quick-add box on a pinned Friday (2026-10-09, 15:30); the next Monday is a day off.
-#include "CalendarKit/Screens/ActionButton.h"
 #include "CalendarKit/Screens/DueSoon.h"
 #include "CalendarKit/Screens/QuickAdd.h"
+#include "ThemeKit/ActionButton.h"
 #include "tst_screens_fixture.h"
 
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include "CalendarKit/Screens/BlockList.h"
 #include "CalendarKit/Screens/ClassCountdown.h"
 #include "CalendarKit/Screens/DayTimeline.h"
-#include "CalendarKit/Screens/DigitsLabel.h"
+#include "ThemeKit/DigitsLabel.h"
 #include "tst_screens_fixture.h"
 
 #include <QVBoxLayout>
@@ -38,8 +38,9 @@ class TstScreensLive : public QObject {
 private slots:
     void movesWithTheClock() {
         QCOMPARE(clockTime().toString("HH:mm"), QStringLiteral("09:19"));
-        // Built half a minute after the clock started: the turn must still come at 9:20 sharp.
-        QTest::qWait(30000);
+        // Built late in the minute, not on the clock's start: the turn must still come at 9:20 sharp.
+        Clock::advancePinned(57000);
+        QCOMPARE(clockTime().toString("HH:mm:ss"), QStringLiteral("09:19:57"));
         Folder folder;
         CalendarStore store;
         QWidget window;
@@ -63,7 +64,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(card->texts().at(2) != second, 1500);
         QCOMPARE(ClassCountdown::clock(second.mid(2).toInt() - 1), card->texts().at(2));
 
-        QTRY_COMPARE_WITH_TIMEOUT(current(*list), QStringLiteral("Spanish"), 45000);
+        QTRY_COMPARE_WITH_TIMEOUT(current(*list), QStringLiteral("Spanish"), 5000);
         QVERIFY2(clockTime() < QTime(9, 20, 1), qPrintable(clockTime().toString("HH:mm:ss.zzz")));
         QCOMPARE(onNow(*timeline), QStringLiteral("Spanish"));
         QCOMPARE(list->looks().first().title, QStringLiteral("Spanish")); // Break is over: dropped

@@ -65,8 +65,8 @@ private slots:
     void screens_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QSize>("size");
-        for (const char *name : {"main-today", "main-homework", "welcome", "mini", "mini-no-school",
-                                 "mini-no-setup", "countdown-states"}) {
+        for (const char *name : {"main-today", "main-calendar", "main-homework", "welcome", "mini",
+                                 "mini-no-school", "mini-no-setup", "countdown-states"}) {
             const QString n = QString::fromLatin1(name);
             QSize size(1000, 720);
             if (n == "main-homework") size = QSize(1000, 1400);
@@ -85,6 +85,10 @@ private slots:
             CalendarStore store;
             std::unique_ptr<QWidget> view;
             if (name == "main-today") {
+                view = std::make_unique<CalendarScreen>(store);
+            } else if (name == "main-calendar") {
+                store.setTab(CalTab::calendar);
+                store.setSelected(Day("2026-10-21"));
                 view = std::make_unique<CalendarScreen>(store);
             } else if (name == "main-homework") {
                 store.setTab(CalTab::homework);

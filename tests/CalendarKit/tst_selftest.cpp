@@ -2,8 +2,8 @@
 // Also that no mode writes the user's data file.
 #include "CalendarKit/Engine/Engine.h"
 #include "CalendarKit/Engine/Presets.h"
-#include "CalendarKit/Screens/CalendarTestsReport.h"
-#include "CalendarKit/Screens/SampleSchool.h"
+#include "CalendarKit/SelfTest/CalendarTestsReport.h"
+#include "CalendarKit/SelfTest/SampleSchool.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,6 @@
 // pinned Wednesday (2026-10-14, 9:30, Day B). The live views are asked for other instants
 // directly; tst_screens_live watches them move with the clock.
 #include "CalendarKit/Engine/Engine.h"
-#include "CalendarKit/Screens/ActionButton.h"
 #include "CalendarKit/Screens/BlockList.h"
 #include "CalendarKit/Screens/ClassCountdown.h"
 #include "CalendarKit/Screens/DayTimeline.h"
@@ -12,6 +11,7 @@
 #include "CalendarKit/Screens/MiniView.h"
 #include "CalendarKit/Screens/QuickAdd.h"
 #include "CalendarKit/Screens/TodayScreen.h"
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "tst_screens_fixture.h"

@@ -1,6 +1,7 @@
 // The IMAP client against real Dovecot servers started by tests/servers/with_dovecot.sh: one
 // with Dovecot's own capabilities, one without MOVE, one without MOVE and UIDPLUS.
 #include "EmailKit/Transport/IMAP.h"
+#include "EmailKit/Transport/MIME.h"
 #include "EmailKit/Transport/MailError.h"
 #include "EmailKit/Transport/MailRoutes.h"
 #include "OnWorker.h"
@@ -176,7 +177,10 @@ private slots:
     void fetchHonoursTheLimitAndLeavesMailUnread() {
         use(Server::full);
         const TestUser user = newUser();
-        const QList<QByteArray> messages{makeMessage(1, 2000), makeMessage(2, 100 * 1024)};
+        // The second comes from a mailing list: its header fetch must say so to the bulk rule.
+        const QList<QByteArray> messages{makeMessage(1, 2000),
+                                         "List-Id: Room 12 <room12.lists.example.test>\r\n" +
+                                             makeMessage(2, 100 * 1024)};
         struct Seen {
             QList<IMAP::Message> fetched;
             QList<IMAP::Message> small;
@@ -212,6 +216,8 @@ private slots:
         QVERIFY(seen.headers[1].data.contains("Subject: Note 2\r\n"));
         QVERIFY(seen.headers[1].data.contains("Message-ID: <note2@example.test>"));
         QVERIFY(!seen.headers[1].data.contains("To:"));
+        QVERIFY(!MIME::message(seen.headers[0].data, user.account.id, 1).isBulk);
+        QVERIFY(MIME::message(seen.headers[1].data, user.account.id, 2).isBulk);
         QCOMPARE(seen.flagsAfter.keys(), (QList<quint32>{1, 2}));
         for (const QString &flags : seen.flagsAfter)
             QVERIFY2(!flags.contains(QStringLiteral("\\Seen")), qPrintable(flags));

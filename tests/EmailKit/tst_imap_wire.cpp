@@ -6,7 +6,9 @@
 #include "OnWorker.h"
 #include "ScriptedServer.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -15,6 +17,8 @@ using namespace EmailKit;
 
 Q_DECLARE_METATYPE(EmailKit::Provider)
 Q_DECLARE_METATYPE(EmailKit::Secret)
+using OptError = std::optional<EmailKit::MailError>;
+Q_DECLARE_METATYPE(OptError)
 
 namespace {
 
@@ -116,27 +120,40 @@ private slots:
     void greetings_data() {
         QTest::addColumn<QByteArray>("greeting");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("OK") << QByteArray("* OK IMAP ready") << true;
-        QTest::newRow("PREAUTH still logs in") << QByteArray("* PREAUTH welcome back") << true;
-        QTest::newRow("BYE") << QByteArray("* BYE too busy") << false;
-        QTest::newRow("lower-case ok") << QByteArray("* ok ready") << false;
-        QTest::newRow("empty") << QByteArray("") << false;
+        QTest::addColumn<bool>("preauthenticated");
+        QTest::newRow("OK") << QByteArray("* OK IMAP ready") << true << false;
+        QTest::newRow("PREAUTH is logged in already") << QByteArray("* PREAUTH welcome back") << true << true;
+        QTest::newRow("BYE") << QByteArray("* BYE too busy") << false << false;
+        QTest::newRow("lower-case ok") << QByteArray("* ok ready") << false << false;
+        QTest::newRow("empty") << QByteArray("") << false << false;
     }
     void greetings() {
         QFETCH(QByteArray, greeting);
         QFETCH(bool, accepted);
+        QFETCH(bool, preauthenticated);
         ScriptedServer server(certs(), ScriptedServer::Security::tls);
         server.send(greeting + "\r\n");
-        if (accepted) {
+        if (accepted && preauthenticated) {
+            // A LOGIN here would be refused with BAD: the session is past that state.
+            server.readLine().send("* CAPABILITY IMAP4rev1 MOVE\r\nA1 OK\r\n");
+            answerLogout(server, 2);
+        } else if (accepted) {
             server.readLine().send("A1 OK hi\r\n").readLine().send("A2 OK\r\n");
             answerLogout(server, 3);
         }
         route(server);
+        QSet<QString> caps;
         const std::optional<MailError> error = mailErrorOf([&] {
             IMAP imap(account(), password());
+            caps = imap.capabilities();
             imap.logout();
         });
-        if (accepted) {
+        if (preauthenticated) {
+            QCOMPARE(error, std::nullopt);
+            QTRY_VERIFY(server.finished());
+            QCOMPARE(server.received(), (QList<QByteArray>{"A1 CAPABILITY", "A2 LOGOUT"}));
+            QCOMPARE(caps, (QSet<QString>{"IMAP4REV1", "MOVE"}));
+        } else if (accepted) {
             QCOMPARE(error, std::nullopt);
             QTRY_VERIFY(server.finished());
             QCOMPARE(server.received(), sessionLines({}, 3));
@@ -288,7 +305,7 @@ private slots:
         QTRY_VERIFY(server.finished());
         QCOMPARE(server.received()[2],
                  QByteArray("A3 UID FETCH 3,4 (UID BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE "
-                            "LIST-UNSUBSCRIBE PRECEDENCE MESSAGE-ID)])"));
+                            "LIST-UNSUBSCRIBE PRECEDENCE MESSAGE-ID LIST-ID AUTO-SUBMITTED)])"));
         QCOMPARE(got.size(), 2);
         QCOMPARE(got[0].uid, 3u);
         QCOMPARE(got[0].data, QByteArray("Subject: Hi\n"));
@@ -604,6 +621,61 @@ private slots:
             imap.fetch({1});
         });
         QCOMPARE(error, MailError::closed());
+    }
+
+    // One command's answer is bounded as a whole, not only line by line: a server that keeps
+    // sending untagged data, in bulk or a little at a time, can neither fill memory nor hold
+    // the worker for ever.
+    void oneAnswerIsBounded_data() {
+        QTest::addColumn<QList<QByteArray>>("chunks"); // sent 100 ms apart after the FETCH
+        QTest::addColumn<int>("deadlineMs");
+        QTest::addColumn<OptError>("error");
+        const qsizetype bound = 64 * 1024;
+        QByteArray flood;
+        while (flood.size() <= bound)
+            flood += "* 1 FETCH (FLAGS (\\Seen))\r\n";
+        QTest::newRow("untagged lines past the bytes")
+            << QList<QByteArray>{flood} << 10000 << OptError(MailError::closed());
+        QByteArray literals;
+        for (int i = 0; i < 8; ++i)
+            literals += "* " + QByteArray::number(i + 1) + " FETCH (UID " + QByteArray::number(i + 1) +
+                        " BODY[]<0> {10000}\r\n" + QByteArray(10000, 'x') + ")\r\n";
+        QTest::newRow("literals past the bytes")
+            << QList<QByteArray>{literals} << 10000 << OptError(MailError::closed());
+        QTest::newRow("a trickle past the deadline")
+            << QList<QByteArray>(30, "* OK still busy\r\n") << 600 << OptError(MailError::timeout());
+        QByteArray under;
+        for (int i = 0; i < 5; ++i)
+            under += "* " + QByteArray::number(i + 1) + " FETCH (UID " + QByteArray::number(i + 1) +
+                     " BODY[]<0> {10000}\r\n" + QByteArray(10000, 'x') + ")\r\n";
+        QTest::newRow("within both") << QList<QByteArray>{under, "* OK nearly\r\n",
+                                                          "A3 OK Fetch completed\r\n"}
+                                     << 3000 << OptError();
+    }
+    void oneAnswerIsBounded() {
+        QFETCH(QList<QByteArray>, chunks);
+        QFETCH(int, deadlineMs);
+        QFETCH(OptError, error);
+        IMAP::setAnswerBounds(64 * 1024, std::chrono::milliseconds(deadlineMs));
+        const auto restore = qScopeGuard([] { IMAP::setAnswerBounds(); });
+        ScriptedServer server(certs(), ScriptedServer::Security::tls);
+        preamble(server).readLine();
+        for (const QByteArray &chunk : chunks)
+            server.send(chunk).pause(100);
+        route(server);
+        QElapsedTimer clock;
+        qsizetype fetched = -1;
+        const std::optional<MailError> got = mailErrorOf([&] {
+            IMAP imap(account(), password());
+            clock.start();
+            fetched = imap.fetch({1, 2, 3, 4, 5}).size();
+        });
+        QCOMPARE(got, error);
+        if (!error) QCOMPARE(fetched, 5);
+        if (error == MailError::timeout()) {
+            QVERIFY2(clock.elapsed() >= deadlineMs - 50, qPrintable(QString::number(clock.elapsed())));
+            QVERIFY2(clock.elapsed() < deadlineMs + 1000, qPrintable(QString::number(clock.elapsed())));
+        }
     }
 
     void match_data() {

@@ -62,7 +62,7 @@ private slots:
              "Build night \u2013 Thursday", utc("2026-11-04T07:15:00Z"), "<robotics-42@example.org>", "",
              "Build night moves to Thursday 6\u20138 pm.\nBring safety glasses & a snack. We\u2019ll order "
              "pizza.\n\n"
-             "Coach Ferris\u2019s note: caf\u00e9 &#x2019;s",
+             "Coach Ferris\u2019s note: caf\u00e9 \u2019s",
              false},
             {"latin1.eml", "Jos\u00e9 Mart\u00ednez", "jose.martinez@example.com",
              "jose.martinez@example.com", "R\u00e9union des \u00e9l\u00e8ves \u00e0 18h",
@@ -143,9 +143,19 @@ private slots:
             << QByteArray();
         QTest::newRow("body keeps its own blank lines") << QByteArray("A: 1\r\n\r\n\r\nx\r\n\r\ny") << "a"
                                                         << OptText("1") << QByteArray("\r\nx\r\n\r\ny");
-        QTest::newRow("invalid UTF-8 in a header is repaired")
-            << QByteArray("Subject: caf\xe9\r\n\r\n") << "subject" << OptText(QStringLiteral("caf\uFFFD"))
-            << QByteArray();
+        QTest::newRow("bytes that aren't UTF-8 are windows-1252")
+            << QByteArray("Subject: caf\xe9 \x93quoted\x94 \x80\r\n\r\n") << "subject"
+            << OptText(QStringLiteral("caf\u00e9 \u201cquoted\u201d \u20ac")) << QByteArray();
+        QTest::newRow("valid UTF-8 stays UTF-8") << QByteArray("Subject: caf\xc3\xa9\r\n\r\n") << "subject"
+                                                 << OptText(QStringLiteral("caf\u00e9")) << QByteArray();
+        QTest::newRow("each header judged on its own")
+            << QByteArray("From: Jos\xc3\xa9\r\nSubject: Jos\xe9\r\n\r\n") << "subject"
+            << OptText(QStringLiteral("Jos\u00e9")) << QByteArray();
+        QTest::newRow("value starting on a folded line is trimmed")
+            << QByteArray("Subject:\r\n   Folded start \r\n\tand more\r\n\r\n") << "subject"
+            << OptText("Folded start and more") << QByteArray();
+        QTest::newRow("blank continuation adds nothing")
+            << QByteArray("Subject: a\r\n \t\r\n\r\n") << "subject" << OptText("a") << QByteArray();
     }
     void splitHeaders() {
         QFETCH(QByteArray, raw);
@@ -178,10 +188,18 @@ private slots:
                                                        << "caf\u00e9";
         QTest::newRow("bytes not valid in the charset repaired as UTF-8") << "=?us-ascii?Q?caf=C3=A9?="
                                                                           << "caf\u00e9";
-        QTest::newRow("B payload that isn't Base64 gives nothing") << "[=?utf-8?B?abc?=]"
-                                                                   << "[]";
-        QTest::newRow("B payload with a blank gives nothing") << "<=?utf-8?B?SGV sbG8=?=>"
-                                                              << "<>";
+        QTest::newRow("B without its padding") << "=?utf-8?B?SGVsbG8?="
+                                               << "Hello";
+        QTest::newRow("B with extra padding") << "=?utf-8?B?SGVsbG8===?="
+                                              << "Hello";
+        QTest::newRow("B payloads run together") << "=?utf-8?B?SGk=SGk=?="
+                                                 << "HiHi";
+        QTest::newRow("B with a stray blank") << "<=?utf-8?B?SGV sbG8=?=>"
+                                              << "<Hello>";
+        QTest::newRow("B that is too short for a byte gives nothing") << "[=?utf-8?B?a?=]"
+                                                                      << "[]";
+        QTest::newRow("Q word of single-byte text decodes its bytes") << "=?iso-8859-1?Q?Gr\u00f6=DFe?="
+                                                                      << "Gr\u00f6\u00dfe";
         QTest::newRow("unknown encoding letter left alone") << "=?utf-8?X?abc?="
                                                             << "=?utf-8?X?abc?=";
     }
@@ -218,6 +236,22 @@ private slots:
         QTest::newRow("brackets the wrong way round") << "x> <y"
                                                       << "x> <y"
                                                       << "x> <y";
+        QTest::newRow("old form with the name in a comment") << "ana@example.com (Ana Ruiz)"
+                                                             << "Ana Ruiz"
+                                                             << "ana@example.com";
+        QTest::newRow("comment holding an encoded word") << "ana@example.com (=?utf-8?Q?Ren=C3=A9e?=)"
+                                                         << "Ren\u00e9e"
+                                                         << "ana@example.com";
+        QTest::newRow("empty comment") << "ana@example.com ()"
+                                       << "ana@example.com"
+                                       << "ana@example.com";
+        QTest::newRow("an encoded word never makes the address")
+            << "=?utf-8?Q?Bank_=3Cbank=40bank.example=3E?= <thief@evil.example>"
+            << "Bank <bank@bank.example>"
+            << "thief@evil.example";
+        QTest::newRow("an encoded word alone is no address") << "=?utf-8?Q?=3Cbank=40bank.example=3E?="
+                                                             << "<bank@bank.example>"
+                                                             << "=?utf-8?Q?=3Cbank=40bank.example=3E?=";
         QTest::newRow("empty") << ""
                                << ""
                                << "";
@@ -279,7 +313,18 @@ private slots:
             << OptText("Mon, 3 Nov 2026 16:42:07 -0500") << OptDate(utc("2026-11-03T21:42:07Z"));
         QTest::newRow("31 February") << OptText("Tue, 31 Feb 2026 10:00:00 +0000") << OptDate();
         QTest::newRow("no zone") << OptText("Tue, 3 Nov 2026 16:42:07") << OptDate();
-        QTest::newRow("no seconds and no weekday") << OptText("3 Nov 2026 16:42 +0000") << OptDate();
+        QTest::newRow("no seconds and no weekday")
+            << OptText("3 Nov 2026 16:42 +0000") << OptDate(utc("2026-11-03T16:42:00Z"));
+        QTest::newRow("comment between the time and the zone")
+            << OptText("Fri, 21 Nov 1997 00:19:00 (EDT) -0400") << OptDate(utc("1997-11-21T04:19:00Z"));
+        QTest::newRow("comments anywhere, nested")
+            << OptText("(sent) Tue, 3 Nov (a (b) c) 2026 16:42:07 -0500 (EST)")
+            << OptDate(utc("2026-11-03T21:42:07Z"));
+        QTest::newRow("no weekday, zone by name")
+            << OptText("21 Nov 97 09:55:06 GMT") << OptDate(utc("1997-11-21T09:55:06Z"));
+        QTest::newRow("no weekday, US zone")
+            << OptText("21 Nov 1997 09:55:06 CST") << OptDate(utc("1997-11-21T15:55:06Z"));
+        QTest::newRow("UT") << OptText("Fri, 21 Nov 1997 09:55 UT") << OptDate(utc("1997-11-21T09:55:00Z"));
         QTest::newRow("ISO text") << OptText("2026-11-03T16:42:07Z") << OptDate();
         QTest::newRow("trailing words") << OptText("Tue, 3 Nov 2026 16:42:07 -0500 late") << OptDate();
         QTest::newRow("empty") << OptText("") << OptDate();
@@ -377,14 +422,25 @@ private slots:
     void splitMultipart_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QList<QByteArray>>("parts");
+        // The line break before a delimiter belongs to the delimiter.
         QTest::newRow("preamble and epilogue dropped")
             << QByteArray("pre\r\n--b\r\nA: 1\r\n\r\none\r\n--b\r\n\r\ntwo\r\n--b--\r\nepilogue")
-            << QList<QByteArray>{"A: 1\r\n\r\none\r\n", "\r\ntwo\r\n"};
-        QTest::newRow("LF line ends") << QByteArray("--b\n\nx\n--b--\n") << QList<QByteArray>{"\nx\n"};
+            << QList<QByteArray>{"A: 1\r\n\r\none", "\r\ntwo"};
+        QTest::newRow("LF line ends") << QByteArray("--b\n\nx\n--b--\n") << QList<QByteArray>{"\nx"};
         QTest::newRow("no closing delimiter") << QByteArray("--b\r\n\r\nx") << QList<QByteArray>{"\r\nx"};
         QTest::newRow("no delimiter at all") << QByteArray("just text") << QList<QByteArray>{};
         QTest::newRow("8-bit bytes pass unchanged")
-            << QByteArray("--b\r\n\r\ncaf\xe9\r\n--b--") << QList<QByteArray>{"\r\ncaf\xe9\r\n"};
+            << QByteArray("--b\r\n\r\ncaf\xe9\r\n--b--") << QList<QByteArray>{"\r\ncaf\xe9"};
+        QTest::newRow("a boundary that begins with this one is text")
+            << QByteArray("--b\r\n\r\n--bb\r\ninner\r\n--bb--\r\n--b--")
+            << QList<QByteArray>{"\r\n--bb\r\ninner\r\n--bb--"};
+        QTest::newRow("delimiter inside a line is text")
+            << QByteArray("--b\r\n\r\nsee --b here\r\n--b--") << QList<QByteArray>{"\r\nsee --b here"};
+        QTest::newRow("blanks after the delimiter")
+            << QByteArray("--b \t\r\nx\r\n--b-- \r\nepilogue") << QList<QByteArray>{"x"};
+        QTest::newRow("text after the delimiter makes it none")
+            << QByteArray("--b\r\nx\r\n--b-x\r\ny\r\n--b--") << QList<QByteArray>{"x\r\n--b-x\r\ny"};
+        QTest::newRow("empty parts") << QByteArray("--b\r\n--b\r\n--b--") << QList<QByteArray>{"", ""};
     }
     void splitMultipart() {
         QFETCH(QByteArray, body);
@@ -400,13 +456,13 @@ private slots:
         QTest::newRow("alternative gives both")
             << QByteArray("Content-Type: multipart/alternative; boundary=x\r\n\r\n--x\r\nContent-Type: "
                           "text/plain\r\n\r\nP\r\n--x\r\nContent-Type: text/html\r\n\r\n<b>H</b>\r\n--x--")
-            << OptText("P\r\n") << OptText("<b>H</b>\r\n");
+            << OptText("P") << OptText("<b>H</b>");
         QTest::newRow("plain attachment ignored")
             << QByteArray(
                    "Content-Type: multipart/mixed; boundary=x\r\n\r\n--x\r\nContent-Type: text/plain\r\n"
                    "Content-Disposition: ATTACHMENT; filename=a.txt\r\n\r\nfile\r\n--x\r\n"
                    "Content-Type: text/html\r\n\r\nhtml\r\n--x--")
-            << OptText() << OptText("html\r\n");
+            << OptText() << OptText("html");
         QTest::newRow("inline text part used")
             << QByteArray("Content-Type: text/plain\r\nContent-Disposition: inline\r\n\r\nhi")
             << OptText("hi") << OptText();
@@ -416,7 +472,7 @@ private slots:
                    "PNG\r\n--o\r\nContent-Type: multipart/alternative; boundary=i\r\n\r\n--i\r\n"
                    "Content-Type: text/plain; charset=iso-8859-1\r\nContent-Transfer-Encoding: "
                    "quoted-printable\r\n\r\nd=E9j=E0\r\n--i--\r\n--o--")
-            << OptText("d\u00e9j\u00e0\r\n") << OptText();
+            << OptText("d\u00e9j\u00e0") << OptText();
         QTest::newRow("multipart with no parts")
             << QByteArray("Content-Type: multipart/mixed; boundary=x\r\n\r\nnone") << OptText() << OptText();
         QTest::newRow("multipart without boundary")
@@ -431,7 +487,15 @@ private slots:
             << QByteArray("Content-Type: multipart/alternative; boundary=x\r\n\r\n--x\r\nContent-Type: "
                           "text/plain\r\n"
                           "\r\n--x\r\nContent-Type: text/html\r\n\r\n<p>h</p>\r\n--x--")
-            << OptText("") << OptText("<p>h</p>\r\n");
+            << OptText("") << OptText("<p>h</p>");
+        // Common in real mail: the inner boundary is the outer one with something added.
+        QTest::newRow("inner boundary beginning with the outer one")
+            << QByteArray("Content-Type: multipart/mixed; boundary=\"=_m1\"\r\n\r\n--=_m1\r\n"
+                          "Content-Type: multipart/alternative; boundary=\"=_m1_alt\"\r\n\r\n"
+                          "--=_m1_alt\r\nContent-Type: text/plain\r\n\r\nthe text\r\n"
+                          "--=_m1_alt\r\nContent-Type: text/html\r\n\r\n<p>the text</p>\r\n--=_m1_alt--\r\n"
+                          "--=_m1\r\nContent-Type: application/pdf\r\n\r\n%PDF\r\n--=_m1--\r\n")
+            << OptText("the text") << OptText("<p>the text</p>");
     }
     void texts() {
         QFETCH(QByteArray, raw);
@@ -480,6 +544,36 @@ private slots:
                                            << ""
                                            << "(no subject)"
                                            << "";
+        QTest::newRow("raw byte inside a Q word, name in windows-1252")
+            << QByteArray("From: Jos\xe9 Mart\xednez <jose@example.com>\r\n"
+                          "Subject: =?iso-8859-1?Q?Gr\xf6=DFe?= \x96 Info\r\n\r\nx")
+            << "Jos\u00e9 Mart\u00ednez"
+            << "jose@example.com"
+            << "Gr\u00f6\u00dfe \u2013 Info"
+            << "x";
+        QTest::newRow("empty Reply-To falls back to the sender")
+            << QByteArray("From: Ana <ana@example.com>\r\nReply-To: <>\r\n\r\nx") << "Ana"
+            << "ana@example.com"
+            << "(no subject)"
+            << "x";
+        QTest::newRow("an encoded word can't change where the answer goes")
+            << QByteArray(
+                   "From: Ana <ana@example.com>\r\nReply-To: =?utf-8?Q?Desk_=3Cdesk=40evil.example=3E?= "
+                   "<desk@example.com>\r\n\r\nx")
+            << "Ana"
+            << "desk@example.com"
+            << "(no subject)"
+            << "x";
+        QTest::newRow("old address form in From")
+            << QByteArray("From: sam@example.com (Sam Okafor)\r\n\r\nx") << "Sam Okafor"
+            << "sam@example.com"
+            << "(no subject)"
+            << "x";
+        QTest::newRow("subject starting on a folded line")
+            << QByteArray("Subject:\r\n =?utf-8?Q?Field_trip?=\r\n\r\nx") << ""
+            << ""
+            << "Field trip"
+            << "x";
     }
     void messageFields() {
         QFETCH(QByteArray, raw);
@@ -499,7 +593,21 @@ private slots:
         QTest::newRow("empty list-unsubscribe")
             << QByteArray("From: ana@example.com\r\nList-Unsubscribe:") << true;
         QTest::newRow("precedence bulk") << QByteArray("From: ana@example.com\r\nPrecedence: BULK") << true;
-        QTest::newRow("precedence list") << QByteArray("From: ana@example.com\r\nPrecedence: list") << false;
+        QTest::newRow("precedence list") << QByteArray("From: ana@example.com\r\nPrecedence: list") << true;
+        QTest::newRow("precedence junk") << QByteArray("From: ana@example.com\r\nPrecedence: Junk") << true;
+        QTest::newRow("precedence first-class")
+            << QByteArray("From: ana@example.com\r\nPrecedence: first-class") << false;
+        QTest::newRow("list-id") << QByteArray(
+                                        "From: Ana <ana@example.com>\r\nList-Id: <chess.lists.example>")
+                                 << true;
+        QTest::newRow("auto-submitted auto-generated")
+            << QByteArray("From: ana@example.com\r\nAuto-Submitted: auto-generated") << true;
+        QTest::newRow("auto-submitted auto-replied with a comment")
+            << QByteArray("From: ana@example.com\r\nAuto-Submitted: auto-replied (vacation)") << true;
+        QTest::newRow("auto-submitted no")
+            << QByteArray("From: ana@example.com\r\nAuto-Submitted: No") << false;
+        QTest::newRow("auto-submitted no with a comment")
+            << QByteArray("From: ana@example.com\r\nAuto-Submitted: no (typed by hand)") << false;
         QTest::newRow("noreply") << QByteArray("From: Shop <noreply@shop.example>") << true;
         QTest::newRow("no-reply") << QByteArray("From: no-reply@x.example") << true;
         QTest::newRow("donotreply") << QByteArray("From: DoNotReply@x.example") << true;

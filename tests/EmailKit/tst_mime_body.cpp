@@ -47,8 +47,20 @@ private slots:
                                                      << "&lt;";
         QTest::newRow("decimal reference") << "We&#8217;ll"
                                            << "We\u2019ll";
-        QTest::newRow("hexadecimal reference left") << "We&#x2019;ll"
-                                                    << "We&#x2019;ll";
+        QTest::newRow("hexadecimal reference") << "We&#x2019;ll &#X41;"
+                                               << "We\u2019ll A";
+        QTest::newRow("Latin-1 entities") << "&ouml;&szlig;&Auml;&eacute;&ntilde;&ccedil;&aring;&THORN;"
+                                          << "\u00f6\u00df\u00c4\u00e9\u00f1\u00e7\u00e5\u00de";
+        QTest::newRow("symbol and special entities") << "&copy;&reg;&euro;&trade;&hearts;&rarr;&alpha;&OElig;"
+                                                     << "\u00a9\u00ae\u20ac\u2122\u2665\u2192\u03b1\u0152";
+        QTest::newRow("unknown names and missing semicolons left") << "&foo; &copy &;"
+                                                                   << "&foo; &copy &;";
+        QTest::newRow("hexadecimal surrogate left") << "&#xD83D;"
+                                                    << "&#xD83D;";
+        QTest::newRow("hexadecimal past the last code point left") << "&#x110000;"
+                                                                   << "&#x110000;";
+        QTest::newRow("reference without digits left") << "&#; &#x;"
+                                                       << "&#; &#x;";
         QTest::newRow("astral code point") << "&#128512;"
                                            << "\U0001F600";
         QTest::newRow("surrogate left") << "&#55357;"

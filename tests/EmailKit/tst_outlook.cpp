@@ -116,7 +116,7 @@ template <class T> QString failureOf(QCoro::Task<T> task) {
 }
 
 std::optional<Tokens> storedTokens() {
-    const OptText text = Keychain::get(item);
+    const OptText text = awaitTask(Keychain::getAsync(item));
     return text ? Tokens::fromJsonText(*text) : std::nullopt;
 }
 
@@ -153,7 +153,7 @@ private slots:
         QVERIFY(m_endpoint->isListening());
         Platform::Defaults::setValue(OutlookAuth::hostKey,
                                      QStringLiteral("https://localhost:%1/").arg(m_endpoint->serverPort()));
-        Keychain::remove(item);
+        awaitTask(Keychain::removeAsync(item));
     }
 
     void settings() {
@@ -177,7 +177,8 @@ private slots:
         const Tokens t{QStringLiteral("acc"), QStringLiteral("ref"),
                        Platform::Json::fromSeconds2001(820000000.5)};
         store(t);
-        const OptText text = Keychain::get(item);
+        // Saving returns at once; a read after it finds the new set.
+        const OptText text = awaitTask(Keychain::getAsync(item));
         QVERIFY(text);
         QVERIFY(!text->contains(QLatin1Char('\n')));
         const QJsonObject o = QJsonDocument::fromJson(text->toUtf8()).object();
@@ -196,7 +197,7 @@ private slots:
     }
     void unusableStoredSet() {
         QFETCH(OptText, stored);
-        if (stored) Keychain::set(*stored, item);
+        if (stored) awaitTask(Keychain::setAsync(*stored, item));
         QCOMPARE(failureOf(OutlookAuth::accessToken(outlook)),
                  QStringLiteral("Sign in to sam@outlook.com again in Settings → Accounts."));
         QCOMPARE(m_endpoint->requests.size(), 0);
@@ -358,7 +359,7 @@ private slots:
     void removedItem() {
         store(expiringIn(3600));
         QCOMPARE(awaitTask(OutlookAuth::accessToken(outlook)), QStringLiteral("a-old"));
-        Keychain::remove(item);
+        awaitTask(Keychain::removeAsync(item));
         QCOMPARE(failureOf(OutlookAuth::accessToken(outlook)),
                  QStringLiteral("Sign in to sam@outlook.com again in Settings → Accounts."));
     }

@@ -124,7 +124,8 @@ private slots:
         // Outside text carrying line breaks or NUL stays on its own header line.
         QTest::newRow("line break in the sender's name")
             << "Sam" << received("Eve\r\nBcc: victim@example.org", "eve@example.org", "x", "", "")
-            << expect("Sam <sam@example.com>", "Eve Bcc: victim@example.org <eve@example.org>", "Re: x", {});
+            << expect("Sam <sam@example.com>", "\"Eve Bcc: victim@example.org\" <eve@example.org>", "Re: x",
+                      {});
         QTest::newRow("line break in the subject")
             << "Sam" << received("Eve", "eve@example.org", "Hi\nBcc: victim@example.org", "", "")
             << expect("Sam <sam@example.com>", "Eve <eve@example.org>", "Re: Hi Bcc: victim@example.org", {});
@@ -148,7 +149,29 @@ private slots:
                                                {});
         QTest::newRow("line break in our own name")
             << "Sam\r\nBcc: x@example.org" << received("Eve", "eve@example.org", "x", "", "")
-            << expect("Sam Bcc: x@example.org <sam@example.com>", "Eve <eve@example.org>", "Re: x", {});
+            << expect("\"Sam Bcc: x@example.org\" <sam@example.com>", "Eve <eve@example.org>", "Re: x", {});
+
+        // A name with a comma or another special must stay one mailbox for every server.
+        QTest::newRow("comma in the sender's name is quoted")
+            << "Sam" << received("Rivera, Ana", "ana@example.com", "x", "", "")
+            << expect("Sam <sam@example.com>", "\"Rivera, Ana\" <ana@example.com>", "Re: x", {});
+        QTest::newRow("quotes and backslashes escaped inside the quotes")
+            << "Sam" << received("Ana \"Ace\" \\ Rivera", "ana@example.com", "x", "", "")
+            << expect("Sam <sam@example.com>", "\"Ana \\\"Ace\\\" \\\\ Rivera\" <ana@example.com>", "Re: x",
+                      {});
+        QTest::newRow("angle brackets and semicolon quoted")
+            << "Sam" << received("Desk <help>; office", "desk@example.com", "x", "", "")
+            << expect("Sam <sam@example.com>", "\"Desk <help>; office\" <desk@example.com>", "Re: x", {});
+        QTest::newRow("dot and apostrophe need no quotes")
+            << "Sam" << received("J. O'Neil", "jo@example.com", "x", "", "")
+            << expect("Sam <sam@example.com>", "J. O'Neil <jo@example.com>", "Re: x", {});
+        QTest::newRow("non-ASCII name with a comma stays one encoded word")
+            << "Sam" << received("Müller, Jörg", "jm@example.de", "x", "", "")
+            << expect("Sam <sam@example.com>", "=?utf-8?B?TcO8bGxlciwgSsO2cmc=?= <jm@example.de>", "Re: x",
+                      {});
+        QTest::newRow("our own name with a comma")
+            << "Student, Sam" << received("A", "a@example.com", "x", "", "")
+            << expect("\"Student, Sam\" <sam@example.com>", "A <a@example.com>", "Re: x", {});
     }
     void headers() {
         QFETCH(QString, accountName);

@@ -210,6 +210,12 @@ private slots:
         QTest::newRow("XOAUTH2 challenge is a server error")
             << int(auth) << QByteArray("334 eyJzdGF0dXMiOiI0MDAifQ==\r\n") << true
             << Expected(MailError::server("334 eyJzdGF0dXMiOiI0MDAifQ=="));
+        QTest::newRow("mechanism not implemented")
+            << int(auth) << QByteArray("502 5.5.1 AUTH not implemented\r\n") << true
+            << Expected(MailError::server("502 5.5.1 AUTH not implemented"));
+        QTest::newRow("mechanism not offered")
+            << int(auth) << QByteArray("504 5.5.4 Unrecognized authentication type\r\n") << false
+            << Expected(MailError::server("504 5.5.4 Unrecognized authentication type"));
         QTest::newRow("temporary AUTH failure")
             << int(auth) << QByteArray("454 4.7.0 Try again later\r\n") << true
             << Expected(MailError::server("454 4.7.0 Try again later"));
@@ -283,6 +289,36 @@ private slots:
         QCOMPARE(server.received(), sent);
         QTest::qWait(50);
         QCOMPARE(server.unread(), QByteArray()); // not even QUIT after a refusal
+    }
+
+    // Whatever a man in the middle appends behind the server's go-ahead arrives in the clear and
+    // must never pass for the protected dialogue: here it would make a refused send look sent.
+    void startTlsInjection_data() {
+        QTest::addColumn<QByteArray>("injected");
+        QTest::newRow("the whole dialogue")
+            << QByteArray("250 smtp.test\r\n235 ok\r\n250 ok\r\n250 ok\r\n354 go\r\n250 queued\r\n");
+        QTest::newRow("one line") << QByteArray("250 smtp.test\r\n");
+        QTest::newRow("part of a line") << QByteArray("25");
+    }
+    void startTlsInjection() {
+        QFETCH(QByteArray, injected);
+        ScriptedServer server(certs(), ScriptedServer::Security::plain);
+        server.send("220 ready\r\n")
+            .readLine()
+            .send("250-smtp.test\r\n250 STARTTLS\r\n")
+            .readLine()
+            .send("220 2.0.0 Ready to start TLS\r\n" + injected)
+            .startTls()
+            .readLine()
+            .send("530 5.7.0 Must issue a STARTTLS command first\r\n");
+        MailRoutes::redirectSmtp(Provider::icloud, QStringLiteral("localhost"), server.port());
+        const OptError got = mailErrorOf([&] {
+            SMTP::send(account(Provider::icloud), password(), {QStringLiteral("maya@example.net")}, "x");
+        });
+        QCOMPARE(got, OptError(MailError::closed()));
+        QTest::qWait(100);
+        QCOMPARE(server.received(), (QList<QByteArray>{ehlo, "STARTTLS"}));
+        QCOMPARE(server.unread(), QByteArray());
     }
 
     void dotStuffing_data() {

@@ -1,4 +1,4 @@
-#include "CalendarKit/Screens/BellquillTool.h"
+#include "CalendarKit/App/BellquillTool.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "Platform/NotificationRequest.h"
 #include "Platform/Notifications.h"

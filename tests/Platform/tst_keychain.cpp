@@ -1,5 +1,6 @@
 // Runs inside tests/servers/keyring-run.sh: a real gnome-keyring Secret Service on a private bus.
 #include "AwaitTask.h"
+#include "OnWorkerThread.h"
 #include "Platform/Keychain.h"
 #include "Platform/Sandbox.h"
 #include "Platform/TestKeyring.h"
@@ -69,14 +70,14 @@ private slots:
         QVERIFY(back.has_value());
         QCOMPARE(*back, value);
         if (!value.isEmpty()) QCOMPARE(lookupElsewhere(service, account), value);
-        QCOMPARE(Keychain::getBlocking(service, account), value);
+        QCOMPARE(onWorkerThread([&] { return Keychain::getBlocking(service, account); }), value);
     }
 
     void setReplacesAndRemoveForgets() {
         const QString account = QStringLiteral("account-6F9619FF-8B86-D011-B42D-00C04FC964FF");
-        Keychain::setBlocking(service, account, QStringLiteral("first"));
-        Keychain::setBlocking(service, account, QStringLiteral("second"));
-        QCOMPARE(Keychain::getBlocking(service, account), QStringLiteral("second"));
+        awaitTask(Keychain::set(service, account, QStringLiteral("first")));
+        awaitTask(Keychain::set(service, account, QStringLiteral("second")));
+        QCOMPARE(awaitTask(Keychain::get(service, account)), QStringLiteral("second"));
 
         QProcess search;
         search.start(QStringLiteral("secret-tool"),
@@ -85,26 +86,27 @@ private slots:
         QVERIFY(search.waitForFinished(10000));
         QCOMPARE(QString::fromUtf8(search.readAllStandardOutput()).count(QStringLiteral("secret = ")), 1);
 
-        Keychain::removeBlocking(service, account);
-        QCOMPARE(Keychain::getBlocking(service, account), std::nullopt);
+        awaitTask(Keychain::remove(service, account));
+        QCOMPARE(awaitTask(Keychain::get(service, account)), std::nullopt);
         QCOMPARE(lookupElsewhere(service, account), std::nullopt);
         // Removing what isn't there is no error.
-        Keychain::removeBlocking(service, account);
+        onWorkerThread([&] { Keychain::removeBlocking(service, account); });
         awaitTask(Keychain::remove(service, QStringLiteral("never-stored")));
         QCOMPARE(awaitTask(Keychain::get(service, QStringLiteral("never-stored"))), std::nullopt);
     }
 
     void servicesAreSeparate() {
         const QString account = QStringLiteral("claude-key");
-        Keychain::setBlocking(QStringLiteral("com.halvenor.test.mail"), account, QStringLiteral("mail key"));
-        Keychain::setBlocking(QStringLiteral("com.halvenor.test.screen"), account,
-                              QStringLiteral("screen key"));
-        QCOMPARE(Keychain::getBlocking(QStringLiteral("com.halvenor.test.mail"), account),
+        awaitTask(
+            Keychain::set(QStringLiteral("com.halvenor.test.mail"), account, QStringLiteral("mail key")));
+        awaitTask(
+            Keychain::set(QStringLiteral("com.halvenor.test.screen"), account, QStringLiteral("screen key")));
+        QCOMPARE(awaitTask(Keychain::get(QStringLiteral("com.halvenor.test.mail"), account)),
                  QStringLiteral("mail key"));
-        Keychain::removeBlocking(QStringLiteral("com.halvenor.test.screen"), account);
-        QCOMPARE(Keychain::getBlocking(QStringLiteral("com.halvenor.test.mail"), account),
+        awaitTask(Keychain::remove(QStringLiteral("com.halvenor.test.screen"), account));
+        QCOMPARE(awaitTask(Keychain::get(QStringLiteral("com.halvenor.test.mail"), account)),
                  QStringLiteral("mail key"));
-        QCOMPARE(Keychain::getBlocking(QStringLiteral("com.halvenor.test.screen"), account), std::nullopt);
+        QCOMPARE(awaitTask(Keychain::get(QStringLiteral("com.halvenor.test.screen"), account)), std::nullopt);
     }
 
     void itemsOfOtherClients_data() {
@@ -119,7 +121,7 @@ private slots:
         QFETCH(std::optional<QString>, read);
         const QString account = QStringLiteral("other-%1").arg(QTest::currentDataTag());
         QVERIFY(storeElsewhere(account, stored));
-        QCOMPARE(Keychain::getBlocking(service, account), read);
+        QCOMPARE(awaitTask(Keychain::get(service, account)), read);
     }
 
     void blockingFromWorkerThreads() {
@@ -138,44 +140,72 @@ private slots:
         }
     }
 
-    void blockingOnMainThreadKeepsEventsFlowing() {
-        int ticks = 0;
-        QTimer timer;
-        timer.setInterval(0);
-        connect(&timer, &QTimer::timeout, this, [&] { ++ticks; });
-        timer.start();
-        Keychain::setBlocking(service, QStringLiteral("loop"), QStringLiteral("x"));
-        QCOMPARE(Keychain::getBlocking(service, QStringLiteral("loop")), QStringLiteral("x"));
-        QVERIFY2(ticks > 0, "the main thread's events were held up while waiting for the keyring");
+    // On the main thread nothing may run inside a keyring call: a timer, click or window close
+    // handled there would find the caller half way through its work.
+    void mainThreadNeverWaitsInsideTheCall() {
+        std::optional<bool> timerSawTheCallRunning;
+        bool inside = false;
+        QTimer::singleShot(0, this, [&] { timerSawTheCallRunning = inside; });
+        inside = true;
+        QCoro::Task<> writing = Keychain::set(service, QStringLiteral("loop"), QStringLiteral("x"));
+        QCoro::Task<std::optional<QString>> reading = Keychain::get(service, QStringLiteral("loop"));
+        inside = false;
+        QCOMPARE(awaitTask(std::move(reading)), QStringLiteral("x"));
+        awaitTask(std::move(writing));
+        QCOMPARE(timerSawTheCallRunning, std::optional(false));
+
+        // The blocking forms refuse there at once, without touching the keyring.
+        inside = true;
+        timerSawTheCallRunning.reset();
+        QTimer::singleShot(0, this, [&] { timerSawTheCallRunning = inside; });
+        for (const std::function<void()> &blocking : std::initializer_list<std::function<void()>>{
+                 [] { Keychain::setBlocking(service, QStringLiteral("loop"), QStringLiteral("y")); },
+                 [] { Keychain::getBlocking(service, QStringLiteral("loop")); },
+                 [] { Keychain::removeBlocking(service, QStringLiteral("loop")); }}) {
+            try {
+                blocking();
+                QFAIL("a blocking call ran on the main thread");
+            } catch (const KeychainError &e) {
+                QCOMPARE(e.kind(), KeychainError::Kind::Failed);
+            }
+        }
+        inside = false;
+        QTRY_COMPARE(timerSawTheCallRunning, std::optional(false));
+        QCOMPARE(lookupElsewhere(service, QStringLiteral("loop")), QStringLiteral("x"));
     }
 
     void sandboxNeverReachesTheKeyring() {
         const QString account = QStringLiteral("sandboxed");
-        Keychain::setBlocking(service, account, QStringLiteral("real"));
+        awaitTask(Keychain::set(service, account, QStringLiteral("real")));
         Sandbox::setOn(true);
-        QCOMPARE(Keychain::getBlocking(service, account), std::nullopt);
-        Keychain::setBlocking(service, account, QStringLiteral("pretend"));
+        QCOMPARE(awaitTask(Keychain::get(service, account)), std::nullopt);
+        onWorkerThread([&] { Keychain::setBlocking(service, account, QStringLiteral("pretend")); });
         QCOMPARE(awaitTask(Keychain::get(service, account)), QStringLiteral("pretend"));
-        Keychain::removeBlocking(service, account);
+        awaitTask(Keychain::remove(service, account));
         QCOMPARE(lookupElsewhere(service, account), QStringLiteral("real"));
-        Keychain::setBlocking(service, account, QStringLiteral("pretend again"));
+        awaitTask(Keychain::set(service, account, QStringLiteral("pretend again")));
         Sandbox::setOn(false);
-        QCOMPARE(Keychain::getBlocking(service, account), QStringLiteral("real"));
+        QCOMPARE(awaitTask(Keychain::get(service, account)), QStringLiteral("real"));
     }
 
     void lockedKeyringIsReported_data() {
         QTest::addColumn<std::function<void()>>("operation");
-        QTest::newRow("get") << std::function<void()>([] { Keychain::getBlocking(service, "behind-lock"); });
+        QTest::newRow("get") << std::function<void()>(
+            [] { awaitTask(Keychain::get(service, "behind-lock")); });
         QTest::newRow("set") << std::function<void()>(
-            [] { Keychain::setBlocking(service, "behind-lock", "w"); });
+            [] { awaitTask(Keychain::set(service, "behind-lock", "w")); });
         QTest::newRow("remove") << std::function<void()>(
-            [] { Keychain::removeBlocking(service, "behind-lock"); });
+            [] { awaitTask(Keychain::remove(service, "behind-lock")); });
+        QTest::newRow("get, blocking on a worker") << std::function<void()>(
+            [] { onWorkerThread([] { Keychain::getBlocking(service, "behind-lock"); }); });
+        QTest::newRow("set, blocking on a worker") << std::function<void()>(
+            [] { onWorkerThread([] { Keychain::setBlocking(service, "behind-lock", "w"); }); });
     }
     void lockedKeyringIsReported() {
         // Behind a lock, libsecret finds nothing and deletes nothing, without an error; a locked
         // keyring must not pass for a missing secret ("reconnect your account") or a removed one.
         QFETCH(std::function<void()>, operation);
-        Keychain::setBlocking(service, QStringLiteral("behind-lock"), QStringLiteral("v"));
+        awaitTask(Keychain::set(service, QStringLiteral("behind-lock"), QStringLiteral("v")));
         QVERIFY(TestKeyring::setLocked(true));
         try {
             operation();
@@ -187,7 +217,7 @@ private slots:
             QCOMPARE(e.description(),
                      QStringLiteral("Your keyring didn’t allow that. Unlock it and try again."));
         }
-        QCOMPARE(Keychain::getBlocking(service, QStringLiteral("behind-lock")), QStringLiteral("v"));
+        QCOMPARE(awaitTask(Keychain::get(service, QStringLiteral("behind-lock"))), QStringLiteral("v"));
     }
 };
 

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
+#include <atomic>
 
 using namespace Platform;
 
@@ -202,6 +204,29 @@ private slots:
             }
         }());
         QVERIFY(thrown);
+    }
+
+    // What the work holds is destroyed exactly once, with or without a result. The closures are
+    // named: g++ 12 destroys a closure that is a temporary inside a co_await expression twice.
+    void backgroundReleasesTheWorkOnce() {
+        static std::atomic<int> alive = 0;
+        struct Held {
+            Held() { ++alive; }
+            Held(const Held &) { ++alive; }
+            Held(Held &&) noexcept { ++alive; }
+            ~Held() { --alive; }
+        };
+        const int one = QCoro::waitFor([]() -> QCoro::Task<int> {
+            Held held;
+            auto counted = [held] { return 1; };
+            const int result = co_await background(std::move(counted));
+            auto done = [held] {};
+            co_await background(done);
+            co_return result;
+        }());
+        QCOMPARE(one, 1);
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(alive.load(), 0);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "AwaitTask.h"
 #include "EmailKit/Transport/Keychain.h"
 #include "NotifyServerProcess.h"
+#include "OnWorkerThread.h"
 #include "Platform/NotificationRouter.h"
 #include "Platform/NotificationScheduler.h"
 #include "ScreenKit/Core/Keychain.h"
@@ -44,48 +45,57 @@ private slots:
 
     void mailKeychain() {
         namespace K = EmailKit::Keychain;
+        // The plain forms are for background work: they run on a worker thread here, as there.
+        const auto set = [](const QString &v, const QString &a) { onWorkerThread([&] { K::set(v, a); }); };
+        const auto get = [](const QString &a) { return onWorkerThread([&] { return K::get(a); }); };
+        const auto remove = [](const QString &a) { onWorkerThread([&] { K::remove(a); }); };
         QCOMPARE(K::service, QStringLiteral("com.halvenor.inkwren"));
         const QString account = QStringLiteral("account-6F9619FF-8B86-D011-B42D-00C04FC964FF");
-        K::set(QStringLiteral("first"), account);
-        K::set(QStringLiteral("zweites Passwort ✓"), account);
-        QCOMPARE(K::get(account), QStringLiteral("zweites Passwort ✓"));
+        set(QStringLiteral("first"), account);
+        set(QStringLiteral("zweites Passwort ✓"), account);
+        QCOMPARE(get(account), QStringLiteral("zweites Passwort ✓"));
         QCOMPARE(inKeyring(K::service, account), QStringLiteral("zweites Passwort ✓"));
 
-        QCOMPARE(K::get(QStringLiteral("oauth-never-stored")), std::nullopt);
-        K::remove(QStringLiteral("oauth-never-stored"));
+        QCOMPARE(get(QStringLiteral("oauth-never-stored")), std::nullopt);
+        remove(QStringLiteral("oauth-never-stored"));
 
-        K::set(QString(), QStringLiteral("claude-key"));
-        QCOMPARE(K::get(QStringLiteral("claude-key")), QString(""));
-        QVERIFY(K::get(QStringLiteral("claude-key")).has_value());
+        set(QString(), QStringLiteral("claude-key"));
+        QCOMPARE(get(QStringLiteral("claude-key")), QString(""));
+        QVERIFY(get(QStringLiteral("claude-key")).has_value());
 
-        K::remove(account);
-        QCOMPARE(K::get(account), std::nullopt);
+        remove(account);
+        QCOMPARE(get(account), std::nullopt);
         QCOMPARE(awaitTask(K::getAsync(account)), std::nullopt);
         awaitTask(K::setAsync(QStringLiteral("{\"access\":\"a\"}"), QStringLiteral("oauth-X")));
         QCOMPARE(awaitTask(K::getAsync(QStringLiteral("oauth-X"))), QStringLiteral("{\"access\":\"a\"}"));
         awaitTask(K::removeAsync(QStringLiteral("oauth-X")));
-        QCOMPARE(K::get(QStringLiteral("oauth-X")), std::nullopt);
+        QCOMPARE(get(QStringLiteral("oauth-X")), std::nullopt);
     }
 
     void screenKeychain() {
         namespace K = ScreenKit::Keychain;
+        const auto set = [](const QString &v, const QString &a) { onWorkerThread([&] { K::set(v, a); }); };
+        const auto get = [](const QString &a) { return onWorkerThread([&] { return K::get(a); }); };
+        const auto mailGet = [](const QString &a) {
+            return onWorkerThread([&] { return EmailKit::Keychain::get(a); });
+        };
         QCOMPARE(K::service, QStringLiteral("com.halvenor.glintara"));
-        EmailKit::Keychain::set(QStringLiteral("mail's key"), QStringLiteral("claude-key"));
-        K::set(QStringLiteral("sk-old"), K::claudeKeyAccount);
-        K::set(QStringLiteral("sk-new"), K::claudeKeyAccount);
-        QCOMPARE(K::get(K::claudeKeyAccount), QStringLiteral("sk-new"));
+        awaitTask(EmailKit::Keychain::setAsync(QStringLiteral("mail's key"), QStringLiteral("claude-key")));
+        set(QStringLiteral("sk-old"), K::claudeKeyAccount);
+        set(QStringLiteral("sk-new"), K::claudeKeyAccount);
+        QCOMPARE(get(K::claudeKeyAccount), QStringLiteral("sk-new"));
         QCOMPARE(inKeyring(K::service, K::claudeKeyAccount), QStringLiteral("sk-new"));
 
         // The empty value removes the key, and only the screen tool's.
-        K::set(QString(), K::claudeKeyAccount);
-        QCOMPARE(K::get(K::claudeKeyAccount), std::nullopt);
+        set(QString(), K::claudeKeyAccount);
+        QCOMPARE(get(K::claudeKeyAccount), std::nullopt);
         QCOMPARE(inKeyring(K::service, K::claudeKeyAccount), std::nullopt);
-        QCOMPARE(EmailKit::Keychain::get(QStringLiteral("claude-key")), QStringLiteral("mail's key"));
+        QCOMPARE(mailGet(QStringLiteral("claude-key")), QStringLiteral("mail's key"));
 
         awaitTask(K::setAsync(QStringLiteral("sk-async"), K::claudeKeyAccount));
         QCOMPARE(awaitTask(K::getAsync(K::claudeKeyAccount)), QStringLiteral("sk-async"));
         awaitTask(K::setAsync(QString(), K::claudeKeyAccount));
-        QCOMPARE(K::get(K::claudeKeyAccount), std::nullopt);
+        QCOMPARE(get(K::claudeKeyAccount), std::nullopt);
     }
 
     void reminderScheduling_data() {

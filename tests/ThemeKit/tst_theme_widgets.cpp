@@ -11,6 +11,7 @@
 #include "ThemeKit/Label.h"
 #include "ThemeKit/NotchBlob.h"
 #include "ThemeKit/NotchTab.h"
+#include "ThemeKit/ProgressCapsule.h"
 #include "ThemeKit/Switch.h"
 #include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/Theme.h"
@@ -407,6 +408,21 @@ private slots:
         const QRectF track = toggle.trackRect();
         QCOMPARE(toggle.grab().toImage().pixelColor(int(track.left()) + 5, int(track.center().y())),
                  HVN::accent().resolve(false));
+    }
+
+    // The fill never shrinks below a stub of its own height and never passes the track.
+    void progressCapsuleFill() {
+        ProgressCapsule capsule;
+        capsule.resize(272, ProgressCapsule::thickness);
+        QCOMPARE(capsule.height(), 4);
+        capsule.setProgress(0);
+        QCOMPARE(capsule.fillWidth(), 4.0);
+        capsule.setProgress(0.5);
+        QCOMPARE(capsule.fillWidth(), 136.0);
+        capsule.setProgress(1);
+        QCOMPARE(capsule.fillWidth(), 272.0);
+        capsule.setProgress(1.7);
+        QCOMPARE(capsule.progress(), 1.0);
     }
 
     void everyAppSymbolDrawsInItsTint() {

@@ -1,0 +1,206 @@
+#include "CalendarKit/Screens/DayCell.h"
+
+#include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/ContinuousCorners.h"
+#include "ThemeKit/HVN.h"
+#include "ThemeKit/SystemColor.h"
+#include "ThemeKit/TextStyle.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <cmath>
+
+namespace CalendarKit {
+
+using namespace ThemeKit;
+
+namespace {
+constexpr qreal kPadding = 6;
+constexpr qreal kRadius = 8;
+constexpr int kMinHeight = 62;
+
+QFont numberFont(bool today) {
+    return textFont(TextStyle::callout, today ? QFont::Bold : QFont::Normal);
+}
+
+QFont badgeFont() {
+    return textFont(TextStyle::caption2, QFont::Bold);
+}
+} // namespace
+
+DayCell::DayCell(CalendarStore &store, const DayInfo &info, int dueCount, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_store(store)
+    , m_info(info)
+    , m_dueCount(dueCount) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(numberText());
+    connect(this, &QAbstractButton::clicked, this, [this] { m_store.setSelected(m_info.day); });
+    connect(&store, &CalendarStore::selectedChanged, this, qOverload<>(&QWidget::update));
+}
+
+void DayCell::set(const DayInfo &info, int dueCount) {
+    if (info == m_info && dueCount == m_dueCount) return;
+    m_info = info;
+    m_dueCount = dueCount;
+    setAccessibleName(numberText());
+    update();
+}
+
+bool DayCell::isToday() const {
+    return m_info.day == Day::today();
+}
+
+bool DayCell::isSelected() const {
+    return m_info.day == m_store.selected();
+}
+
+bool DayCell::inYear() const {
+    const auto engine = m_store.engine();
+    return engine && engine->inYear().contains(m_info.day);
+}
+
+QString DayCell::numberText() const {
+    return m_info.day.formatted(QStringLiteral("d"));
+}
+
+QString DayCell::kindText(const DayInfo &info, bool inYear) {
+    switch (info.kind) {
+    case DayKind::school:
+        return info.rotationName.value_or(QStringLiteral("School"));
+    case DayKind::shortDay:
+        return info.rotationName.value_or(QString()) + QStringLiteral(" · Short");
+    case DayKind::special:
+        return info.note.value_or(QStringLiteral("Special"));
+    case DayKind::off:
+        if (inYear && !info.day.isWeekend()) return info.note.value_or(QStringLiteral("Off"));
+        return {};
+    }
+    return {};
+}
+
+HVNColor DayCell::kindColor(DayKind kind) {
+    switch (kind) {
+    case DayKind::school:
+        return HVN::ink();
+    case DayKind::shortDay:
+        return SystemColor::blue();
+    case DayKind::special:
+        return SystemColor::orange();
+    case DayKind::off:
+        return SystemColor::red();
+    }
+    return HVN::ink();
+}
+
+HVNColor DayCell::fill(const DayInfo &info) {
+    switch (info.kind) {
+    case DayKind::school:
+        return HVN::muted().opacity(0.08);
+    case DayKind::shortDay:
+        return SystemColor::blue().opacity(0.12);
+    case DayKind::special:
+        return SystemColor::orange().opacity(0.12);
+    case DayKind::off:
+        return info.day.isWeekend() ? HVNColor() : SystemColor::red().opacity(0.1);
+    }
+    return {};
+}
+
+qreal DayCell::drawOpacity() const {
+    return !inYear() && m_info.kind == DayKind::off ? 0.45 : 1.0;
+}
+
+QString DayCell::badgeHelp() const {
+    return m_dueCount > 0 ? QString::number(m_dueCount) + QStringLiteral(" homework due") : QString();
+}
+
+QRectF DayCell::numberRect() const {
+    const bool today = isToday();
+    const QFontMetricsF fm(numberFont(today));
+    const qreal w = fm.horizontalAdvance(numberText()) + (today ? 12 : 0);
+    return {kPadding, kPadding, w, fm.height()};
+}
+
+QRectF DayCell::badgeRect() const {
+    if (m_dueCount <= 0) return {};
+    const QFontMetricsF fm(badgeFont());
+    const qreal w = std::max(fm.horizontalAdvance(QString::number(m_dueCount)) + 10, fm.height());
+    const QRectF number = numberRect();
+    const qreal h = fm.height();
+    return {width() - kPadding - w, number.center().y() - h / 2, w, h};
+}
+
+QSize DayCell::sizeHint() const {
+    return {60, kMinHeight};
+}
+
+QSize DayCell::minimumSizeHint() const {
+    return {10, kMinHeight};
+}
+
+bool DayCell::event(QEvent *event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        if (badgeRect().contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), badgeHelp(), this, badgeRect().toAlignedRect());
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QAbstractButton::event(event);
+}
+
+void DayCell::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    p.setOpacity(drawOpacity());
+    const QRectF box(rect());
+
+    if (const HVNColor bg = fill(m_info); bg.isValid())
+        p.fillPath(continuousRoundedRect(box, kRadius), bg.resolve(this));
+    if (isSelected()) {
+        p.setPen(QPen(HVN::accent().resolve(this), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(continuousBorder(box, kRadius, 2));
+    }
+
+    const bool today = isToday();
+    const QRectF number = numberRect();
+    if (today) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(HVN::highlight().resolve(this));
+        p.drawRoundedRect(number, number.height() / 2, number.height() / 2);
+    }
+    p.setFont(numberFont(today));
+    // The look's text colour for its highlight: white in light mode, dark on the bright dark-mode accent.
+    p.setPen((today ? HVN::onHighlight() : HVN::ink()).resolve(this));
+    p.drawText(number, Qt::AlignCenter, numberText());
+
+    if (m_dueCount > 0) {
+        const QRectF badge = badgeRect();
+        p.setPen(Qt::NoPen);
+        p.setBrush(SystemColor::orange().resolve(this));
+        p.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
+        p.setFont(badgeFont());
+        p.setPen(Qt::white);
+        p.drawText(badge, Qt::AlignCenter, QString::number(m_dueCount));
+    }
+
+    const QString kind = kindText(m_info, inYear());
+    if (!kind.isEmpty()) {
+        const QFont font = textFont(TextStyle::caption);
+        const QFontMetricsF fm(font);
+        const qreal w = box.width() - 2 * kPadding;
+        const QRectF line(kPadding, box.height() - kPadding - fm.height(), w, fm.height());
+        p.setFont(font);
+        p.setPen(kindColor(m_info.kind).resolve(this));
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(kind, Qt::ElideRight, w));
+    }
+}
+
+} // namespace CalendarKit

@@ -1,0 +1,58 @@
+#pragma once
+// One day of the month grid: the day number (on an accent capsule when it is today), a badge with
+// the number of open homework items due, and a line for the kind of day, on a fill that tells the
+// kind. A ring in the accent colour marks the selected day; a click anywhere on it selects the day.
+#include "CalendarKit/Engine/DayInfo.h"
+#include "ThemeKit/HVNColor.h"
+
+#include <QAbstractButton>
+
+namespace CalendarKit {
+
+class CalendarStore;
+
+class DayCell : public QAbstractButton {
+    Q_OBJECT
+public:
+    DayCell(CalendarStore &store, const DayInfo &info, int dueCount, QWidget *parent = nullptr);
+
+    const DayInfo &info() const { return m_info; }
+    int dueCount() const { return m_dueCount; }
+    // Another day or the same day afresh; redraws only when something changed.
+    void set(const DayInfo &info, int dueCount);
+
+    // Evaluated now, against the pinned clock and the store.
+    bool isToday() const;
+    bool isSelected() const;
+    bool inYear() const;
+
+    QString numberText() const;
+    // The kind line and its colour: the rotation day, " · Short", the special day's text or the
+    // reason a weekday is off (empty on weekends and outside the year).
+    static QString kindText(const DayInfo &info, bool inYear);
+    static ThemeKit::HVNColor kindColor(DayKind kind);
+    // The background fill; invalid for none (a weekend).
+    static ThemeKit::HVNColor fill(const DayInfo &info);
+    // Days off outside the school year fade.
+    qreal drawOpacity() const;
+    // "3 homework due"; empty without a badge.
+    QString badgeHelp() const;
+    // Where the badge is drawn; empty without one.
+    QRectF badgeRect() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QRectF numberRect() const;
+
+    CalendarStore &m_store;
+    DayInfo m_info;
+    int m_dueCount;
+};
+
+} // namespace CalendarKit

@@ -1,0 +1,60 @@
+#pragma once
+// The "Menu bar, class bar, and reminders" section: the tray title's style, seconds in the
+// countdown, the floating class bar and its corner, the study planner's nightly limit, and the
+// evening homework reminders with their time. Each control writes its one setting at once; the
+// corner and the reminder time show only while their switch is on.
+#include <QWidget>
+
+class QComboBox;
+class QTimeEdit;
+
+namespace ThemeKit {
+class Label;
+class Switch;
+} // namespace ThemeKit
+
+namespace CalendarKit {
+
+class CalendarStore;
+class FormSection;
+class SetupBinder;
+class Stepper;
+
+class PrefsSection : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int minStudy = 30, maxStudy = 240, studyStep = 15;
+
+    explicit PrefsSection(CalendarStore &store, QWidget *parent = nullptr);
+
+    FormSection *section() const { return m_section; }
+    QComboBox *menuBarPicker() const { return m_menuBar; }
+    ThemeKit::Switch *secondsSwitch() const { return m_seconds; }
+    ThemeKit::Switch *overlaySwitch() const { return m_overlay; }
+    QComboBox *cornerPicker() const { return m_corner; }
+    QWidget *cornerRow() const { return m_cornerRow; }
+    ThemeKit::Label *studyLabel() const { return m_studyLabel; }
+    Stepper *studyStepper() const { return m_study; }
+    ThemeKit::Switch *remindSwitch() const { return m_remind; }
+    QTimeEdit *remindAtPicker() const { return m_remindAt; }
+    QWidget *remindAtRow() const { return m_remindAtRow; }
+
+    void refresh();
+
+private:
+    CalendarStore &m_store;
+    SetupBinder *m_binder;
+    FormSection *m_section;
+    QComboBox *m_menuBar;
+    ThemeKit::Switch *m_seconds;
+    ThemeKit::Switch *m_overlay;
+    QComboBox *m_corner;
+    QWidget *m_cornerRow;
+    ThemeKit::Label *m_studyLabel;
+    Stepper *m_study;
+    ThemeKit::Switch *m_remind;
+    QTimeEdit *m_remindAt;
+    QWidget *m_remindAtRow;
+};
+
+} // namespace CalendarKit

@@ -1,0 +1,11 @@
+#include "Platform/Cancellation.h"
+
+namespace Platform {
+
+void Cancellation::cancel() {
+    if (m_cancelled) return;
+    m_cancelled = true;
+    emit cancelled();
+}
+
+} // namespace Platform

@@ -1,0 +1,42 @@
+#pragma once
+// Small reads of the X server through Qt's own xcb connection, for the capture and the window list.
+// Main thread only. Every function answers "nothing" when there is no X11 display.
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+#include <optional>
+
+typedef struct xcb_connection_t xcb_connection_t;
+
+namespace Platform::X11 {
+
+xcb_connection_t *connection();
+quint32 root();
+quint32 atom(const char *name);
+
+std::optional<quint32> cardinal(quint32 window, const char *property);
+QList<quint32> atomList(quint32 window, const char *property);
+QList<quint32> cardinalList(quint32 window, const char *property);
+QList<quint32> windowList(quint32 window, const char *property);
+// _NET_WM_NAME, else WM_NAME; empty when the window has neither.
+QString title(quint32 window);
+// The class part of WM_CLASS ("Firefox", "Xmessage").
+QString className(quint32 window);
+
+// The window's children, bottom to top of the stack, and its parent.
+QList<quint32> children(quint32 window);
+std::optional<quint32> parent(quint32 window);
+// The ancestor that is a child of the root (a window manager's frame, or the window itself).
+quint32 topLevel(quint32 window);
+bool isViewable(quint32 window);
+// The window's rectangle in root coordinates, in device pixels; nullopt when it is gone.
+std::optional<QRect> rootGeometry(quint32 window);
+// Where `window` lies inside `ancestor`, in device pixels.
+std::optional<QPoint> offsetIn(quint32 window, quint32 ancestor);
+
+// A rectangle of a window's or pixmap's pixels; null when the server refuses.
+QImage image(quint32 drawable, const QRect &rect);
+void sync();
+
+} // namespace Platform::X11

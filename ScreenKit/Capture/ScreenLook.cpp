@@ -1,0 +1,30 @@
+#include "ScreenKit/Capture/ScreenLook.h"
+
+namespace ScreenKit {
+
+QString ScreenLook::text() const {
+    return lines.join(QLatin1Char('\n'));
+}
+
+int ScreenLook::wordCount() const {
+    int count = 0;
+    for (const QString &line : lines) {
+        bool inWord = false;
+        for (const QChar c : line) {
+            const bool space = c.isSpace();
+            if (!space && !inWord) ++count;
+            inWord = !space;
+        }
+    }
+    return count;
+}
+
+QString ScreenLook::place() const {
+    if (whole) return QStringLiteral("my whole screen (I’m using ") + appName + QStringLiteral(")");
+    if (!windowTitle.isEmpty())
+        return QStringLiteral("a window in ") + appName + QStringLiteral(" called “") + windowTitle +
+               QStringLiteral("”");
+    return QStringLiteral("a window in ") + appName;
+}
+
+} // namespace ScreenKit

@@ -1,0 +1,281 @@
+// The Setup tab as a whole: which sections show in which order for each kind of set-up, the offer
+// of the preset school, and the two ways to start over, each behind an alert that only its first
+// button passes. Homework, preferences and the calendar feed survive every replacement.
+#include "CalendarKit/Engine/Presets.h"
+#include "CalendarKit/Setup/BellSection.h"
+#include "CalendarKit/Setup/ClassesSection.h"
+#include "CalendarKit/Setup/DatesSection.h"
+#include "CalendarKit/Setup/PeriodRow.h"
+#include "CalendarKit/Setup/PrefsSection.h"
+#include "CalendarKit/Setup/RotationSection.h"
+#include "CalendarKit/Setup/SchoolSection.h"
+#include "CalendarKit/Setup/SchoologySection.h"
+#include "CalendarKit/Setup/SetupView.h"
+#include "CalendarKit/Setup/ShareSection.h"
+#include "CalendarKit/Setup/SlotFields.h"
+#include "CalendarKit/Setup/YourClassesSection.h"
+#include "Platform/Sandbox.h"
+#include "ThemeKit/ActionButton.h"
+#include "tst_setup2_fixture.h"
+#include "tst_setup_fixture.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+using namespace CalendarKit;
+using namespace SetupFixture;
+using Setup2Fixture::Alert;
+using Setup2Fixture::answerNextAlert;
+
+namespace {
+QStringList order(const SetupView &view) {
+    QStringList names;
+    for (QWidget *w : view.sections())
+        names.append(w == view.presetOffer() ? QString("offer")
+                     : w == view.resetPresetButton()->parentWidget()
+                         ? QString("start over")
+                         : QString(w->metaObject()->className()).remove("CalendarKit::"));
+    return names;
+}
+
+// A set-up worth keeping, with homework, a preference and a feed state beside it.
+void fillAround(CalendarStore &store) {
+    store.addHomework("Lab report", "Chemistry", Day("2026-10-16"));
+    store.edit([](AppData &d) {
+        d.settings.showSeconds = true;
+        FeedState feed;
+        feed.daysOff.insert(Day("2026-11-03"), "Election day");
+        feed.ignored.append(Day("2026-11-03"));
+        d.feed = feed;
+    });
+}
+
+// A set-up with every id taken out: the makers give new ids each time.
+QByteArray withoutIds(const std::optional<SchoolSetup> &setup) {
+    if (!setup) return {};
+    QByteArray json = QJsonDocument(toJson(*setup).toObject()).toJson(QJsonDocument::Compact);
+    static const QRegularExpression uuid(
+        "[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}");
+    return QString::fromUtf8(json).replace(uuid, "ID").toUtf8();
+}
+
+QByteArray fileBytes(const Folder &f) {
+    QFile file(f.file());
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+} // namespace
+
+class TstSetup2View : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Platform::Sandbox::setOn(true); }
+
+    void sectionOrder_data() {
+        QTest::addColumn<bool>("preset");
+        QTest::addColumn<QStringList>("sections");
+        QTest::newRow("typed classes")
+            << false << QStringList{"offer",          "SchoolSection",    "RotationSection", "BellSection",
+                                    "ClassesSection", "SchoologySection", "DatesSection",    "ShareSection",
+                                    "PrefsSection",   "start over"};
+        QTest::newRow("period numbers")
+            << true << QStringList{"YourClassesSection", "SchoologySection", "SchoolSection",
+                                   "RotationSection",    "BellSection",      "DatesSection",
+                                   "ShareSection",       "PrefsSection",     "start over"};
+    }
+    void sectionOrder() {
+        QFETCH(bool, preset);
+        QFETCH(QStringList, sections);
+        Folder folder(preset ? Presets::tarrowbyHigh() : school());
+        CalendarStore store;
+        SetupView view(store);
+        QCOMPARE(order(view), sections);
+        QCOMPARE(view.resetPresetButton()->text(), QString("Start over with Tarrowby High School…"));
+        QCOMPARE(view.resetBlankButton()->text(), QString("Set up a different school…"));
+        QCOMPARE(view.presetButton()->text(), QString("Use Tarrowby High School 2026–27"));
+    }
+
+    void presetOfferByExactName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("the preset's name") << "Tarrowby High School" << false;
+        QTest::newRow("other letter case") << "tarrowby high school" << true;
+        QTest::newRow("trailing blank") << "Tarrowby High School " << true;
+        QTest::newRow("another school") << "Test School" << true;
+    }
+    void presetOfferByExactName() {
+        QFETCH(QString, name);
+        QFETCH(bool, offered);
+        SchoolSetup s = Presets::tarrowbyHigh();
+        s.schoolName = name;
+        Folder folder(s);
+        CalendarStore store;
+        SetupView view(store);
+        QCOMPARE(view.sections().contains(view.presetOffer()), offered);
+    }
+
+    void noSetupShowsNothing() {
+        Folder folder(std::nullopt);
+        qputenv("BQ_BLANK", "1");
+        CalendarStore store;
+        qunsetenv("BQ_BLANK");
+        QVERIFY(!store.data().setup);
+        SetupView view(store);
+        QVERIFY(view.sections().isEmpty());
+        QVERIFY(view.form()->isHidden());
+        QVERIFY(view.findChildren<DatesSection *>().isEmpty());
+        QVERIFY(view.findChildren<SchoolSection *>().isEmpty());
+    }
+
+    void cancellingChangesNothing_data() {
+        QTest::addColumn<int>("which"); // 0 offer, 1 start over with the preset, 2 a different school
+        QTest::newRow("preset offer") << 0;
+        QTest::newRow("start over") << 1;
+        QTest::newRow("different school") << 2;
+    }
+    void cancellingChangesNothing() {
+        QFETCH(int, which);
+        Folder folder;
+        CalendarStore store;
+        fillAround(store);
+        SetupView view(store);
+        const QByteArray before = fileBytes(folder);
+        const AppData data = store.data();
+        Alert alert;
+        answerNextAlert(&alert, "Cancel");
+        QAbstractButton *button = which == 0   ? view.presetButton()
+                                  : which == 1 ? view.resetPresetButton()
+                                               : view.resetBlankButton();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(alert.seen);
+        QCOMPARE(alert.buttons.last(), QString("Cancel"));
+        QCOMPARE(store.data(), data);
+        QCOMPARE(fileBytes(folder), before);
+    }
+
+    void useThePreset() {
+        SchoolSetup s = school();
+        s.classes = {{"0|Period 1", "Algebra"}};
+        s.lunchPick = {{"0|Period 3", 1}};
+        Folder folder(s);
+        CalendarStore store;
+        fillAround(store);
+        const AppData before = store.data();
+        SetupView view(store);
+        Alert alert;
+        answerNextAlert(&alert, "Use Tarrowby High School");
+        QTest::mouseClick(view.presetButton(), Qt::LeftButton);
+        QCOMPARE(alert.message, QString("Use Tarrowby High School 2026–27?"));
+        QCOMPARE(
+            alert.informative,
+            QString("This replaces your bell times, rotation, and days off with Tarrowby High School’s "
+                    "official 2026–27 schedule. Your homework stays. Then type your 8 classes under Your "
+                    "classes."));
+        QCOMPARE(alert.buttons, QStringList({"Use Tarrowby High School", "Cancel"}));
+        QCOMPARE(alert.defaultButton, QString("Use Tarrowby High School"));
+        const AppData saved = fromJson<AppData>(folder.json());
+        QCOMPARE(withoutIds(saved.setup), withoutIds(Presets::tarrowbyHigh()));
+        QVERIFY(saved.setup->classes.isEmpty());
+        QVERIFY(saved.setup->lunchPick.isEmpty());
+        QCOMPARE(saved.homework, before.homework);
+        QCOMPARE(saved.settings, before.settings);
+        QCOMPARE(saved.feed, before.feed);
+        // The form follows: no offer, classes by period first.
+        QTest::qWait(0);
+        QVERIFY(!view.sections().contains(view.presetOffer()));
+        QCOMPARE(order(view).first(), QString("YourClassesSection"));
+    }
+
+    void startOver_data() {
+        QTest::addColumn<bool>("blank");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("informative");
+        QTest::newRow("preset")
+            << false << "Start over with Tarrowby High School?"
+            << "This puts back Tarrowby High School’s official 2026–27 schedule and clears your "
+               "classes. Your homework list stays.";
+        QTest::newRow("different school")
+            << true << "Set up a different school?"
+            << "You’ll start from a blank school and type in its bell times, classes, and days off. Your "
+               "homework list stays.";
+    }
+    void startOver() {
+        QFETCH(bool, blank);
+        QFETCH(QString, message);
+        QFETCH(QString, informative);
+        SchoolSetup s = Presets::tarrowbyHigh();
+        s.myClasses = {
+            {"1", MyClass{.name = "Bio", .minis = false, .secondMini = {}, .lunch = 1, .days = {}}}};
+        Folder folder(s);
+        CalendarStore store;
+        fillAround(store);
+        const AppData before = store.data();
+        SetupView view(store);
+        QVERIFY(!view.sections().contains(view.presetOffer()));
+        Alert alert;
+        answerNextAlert(&alert, "Start Over");
+        QTest::mouseClick(blank ? view.resetBlankButton() : view.resetPresetButton(), Qt::LeftButton);
+        QCOMPARE(alert.message, message);
+        QCOMPARE(alert.informative, informative);
+        QCOMPARE(alert.buttons, QStringList({"Start Over", "Cancel"}));
+        QCOMPARE(alert.defaultButton, QString("Start Over"));
+        const AppData saved = fromJson<AppData>(folder.json());
+        QCOMPARE(withoutIds(saved.setup),
+                 withoutIds(blank ? SchoolSetup::starter(Day("2026-10-14")) : Presets::tarrowbyHigh()));
+        QVERIFY(saved.setup->myClasses.isEmpty());
+        QCOMPARE(saved.homework, before.homework);
+        QCOMPARE(saved.settings, before.settings);
+        QCOMPARE(saved.feed, before.feed);
+        QTest::qWait(0);
+        QCOMPARE(view.sections().contains(view.presetOffer()), blank);
+        QCOMPARE(order(view).at(blank ? 1 : 0), QString(blank ? "SchoolSection" : "YourClassesSection"));
+    }
+
+    // Key by key in the whole tab: each keystroke saves, and the field keeps focus and cursor.
+    void typingInTheTab() {
+        Folder folder(Presets::tarrowbyHigh());
+        CalendarStore store;
+        SetupView view(store);
+        view.resize(820, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *classes = view.findChild<YourClassesSection *>();
+        QLineEdit *field = classes->row("4")->everyDayFields()->firstField();
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        for (const QChar c : QString("Art")) {
+            QTest::keyClick(field, c.toLatin1());
+            QTest::qWait(0);
+            QVERIFY(field->hasFocus());
+            QCOMPARE(field->cursorPosition(), field->text().size());
+        }
+        QCOMPARE(folder.saved().myClasses.value("4").name, QString("Art"));
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QTest::qWait(0);
+            QVERIFY(field->hasFocus());
+        }
+        QVERIFY(!folder.saved().myClasses.contains("4"));
+        QCOMPARE(classes->row("4")->everyDayFields()->firstField(), field);
+    }
+
+    // Typing in a section keeps it: the form is rebuilt only when the kind of set-up changes.
+    void editsKeepTheSections() {
+        Folder folder;
+        CalendarStore store;
+        SetupView view(store);
+        const QList<QWidget *> before = view.sections();
+        store.update([](SchoolSetup &s) { s.schoolName = "Tarrowby High School"; });
+        QTest::qWait(0);
+        QList<QWidget *> now = view.sections();
+        QVERIFY(!now.contains(view.presetOffer()));
+        now.prepend(view.presetOffer());
+        QCOMPARE(now, before);
+    }
+};
+
+HVN_SETUP_TEST_MAIN(TstSetup2View)
+#include "tst_setup2_view.moc"

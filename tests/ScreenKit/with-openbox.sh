@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# with-openbox.sh command... — runs the command with openbox managing the current X display
+# (started by xvfb-run.sh), once openbox has announced itself on the root window.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+log=$(mktemp /tmp/hvn-openbox.XXXXXX)
+openbox --sm-disable --config-file "$here/openbox-rc.xml" >"$log" 2>&1 &
+wm=$!
+cleanup() { kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; rm -f "$log"; }
+trap cleanup EXIT
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+  sleep 0.05
+done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" || { echo "openbox did not start" >&2; cat "$log" >&2; exit 1; }
+"$@"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# xvfb-nocomposite.sh command...
+# Runs the command on a fresh Xvfb display without the Composite extension, as tests/servers/xvfb-run.sh
+# does with it: the capture's way for X servers that lack the extension.
+set -euo pipefail
+tmp=$(mktemp -d /tmp/hvn-xvfb.XXXXXX)
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+exec 6>"$tmp/display"
+Xvfb -displayfd 6 -screen 0 1280x800x24 -nolisten tcp -noreset -extension Composite >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 6>&-
+for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+[ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
+
+export DISPLAY=":$(head -n1 "$tmp/display")" QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR="$tmp/run"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+"$@"
