@@ -80,6 +80,10 @@ QString unquote(const QString &quotedName) {
     return out;
 }
 
+std::unique_ptr<LineConn> connectTo(const MailServer &server) {
+    return std::make_unique<LineConn>(server.host, server.port, server.tls);
+}
+
 } // namespace
 
 std::optional<QString> match(const QString &text, const QString &pattern) {
@@ -107,9 +111,11 @@ void IMAP::bound() {
 }
 
 IMAP::IMAP(const Account &account, const Secret &secret)
-    : m_account(account) {
-    const MailServer server = MailRoutes::imap(account.provider);
-    m_conn = std::make_unique<LineConn>(server.host, server.port, server.tls);
+    : IMAP(connectTo(MailRoutes::imap(account.provider)), account, secret) {}
+
+IMAP::IMAP(std::unique_ptr<LineConn> conn, const Account &account, const Secret &secret)
+    : m_conn(std::move(conn))
+    , m_account(account) {
     bound();
     const QString greeting = m_conn->readLine();
     // A PREAUTH greeting says the connection is logged in already (RFC 9051): a LOGIN now would

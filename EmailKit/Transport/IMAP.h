@@ -54,6 +54,8 @@ public:
     // secret has a token) and reads the capabilities. A refused login is MailError::auth with
     // the provider's label.
     IMAP(const Account &account, const Secret &secret);
+    // The same over a connection already made (a replay of a server's bytes).
+    IMAP(std::unique_ptr<LineConn> conn, const Account &account, const Secret &secret);
     ~IMAP();
     IMAP(const IMAP &) = delete;
     IMAP &operator=(const IMAP &) = delete;

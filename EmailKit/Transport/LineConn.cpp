@@ -40,12 +40,18 @@ LineConn::LineConn(const QString &host, int port, bool tls)
     throw MailError::connect(host);
 }
 
+LineConn::LineConn(QByteArray received)
+    : m_buffer(std::move(received))
+    , m_host(QStringLiteral("localhost")) {}
+
 LineConn::~LineConn() {
     close();
 }
 
 void LineConn::startTLS() {
-    if (m_closed || m_socket->state() != QAbstractSocket::ConnectedState || m_socket->isEncrypted()) return;
+    if (m_closed || !m_socket || m_socket->state() != QAbstractSocket::ConnectedState ||
+        m_socket->isEncrypted())
+        return;
     // Take in what the kernel already holds, so that bytes sent right behind the go-ahead are
     // seen here rather than fed to the handshake.
     m_socket->waitForReadyRead(0);
@@ -64,6 +70,10 @@ void LineConn::write(const QString &text) {
 
 void LineConn::write(const QByteArray &bytes) {
     if (bytes.isEmpty()) return;
+    if (!m_socket) {
+        if (m_closed) throw MailError::closed();
+        return;
+    }
     if (m_closed || m_socket->state() != QAbstractSocket::ConnectedState) throw MailError::closed();
     const QDeadlineTimer deadline = waitDeadline();
     if (m_socket->write(bytes) != bytes.size()) throw MailError::closed();
@@ -112,7 +122,7 @@ void LineConn::unlimitExchange() {
 }
 
 void LineConn::fill() {
-    if (m_closed) throw MailError::closed();
+    if (m_closed || !m_socket) throw MailError::closed();
     const QDeadlineTimer deadline = waitDeadline();
     for (;;) {
         if (const qint64 available = m_socket->bytesAvailable(); available > 0) {

@@ -24,6 +24,10 @@ public:
     // Connects within the timeout; tls: TLS from the first byte. Certificates and the host
     // name are checked against MailRoutes' trust store.
     LineConn(const QString &host, int port, bool tls);
+    // No socket: the peer sent `received` (as the TLS layer would hand it over) and hung up;
+    // what is written is dropped and startTLS does nothing. Replays a server's bytes through the
+    // readers.
+    explicit LineConn(QByteArray received);
     ~LineConn();
     LineConn(const LineConn &) = delete;
     LineConn &operator=(const LineConn &) = delete;
@@ -70,7 +74,7 @@ private:
     // The end of the next wait: the timeout from now, or the exchange's deadline when sooner.
     QDeadlineTimer waitDeadline() const;
 
-    std::unique_ptr<QSslSocket> m_socket;
+    std::unique_ptr<QSslSocket> m_socket; // null for a replay
     QByteArray m_buffer;
     qsizetype m_start = 0; // bytes before this were handed out already
     QString m_host;

@@ -69,9 +69,7 @@ void quit(LineConn &conn) {
     }
 }
 
-} // namespace
-
-void send(const Account &account, const Secret &secret, const QStringList &to, const QByteArray &message) {
+void refuseUnsendable(const Account &account, const QStringList &to) {
     if (!fitsOnALine(account.email))
         throw MailError::notSetUp(
             QStringLiteral("This account’s address has a line break in it, so nothing was sent."));
@@ -79,15 +77,26 @@ void send(const Account &account, const Secret &secret, const QStringList &to, c
         if (!fitsOnALine(recipient))
             throw MailError::notSetUp(
                 QStringLiteral("The address to answer has a line break in it, so the reply wasn’t sent."));
+}
 
+} // namespace
+
+void send(const Account &account, const Secret &secret, const QStringList &to, const QByteArray &message) {
+    refuseUnsendable(account, to);
     const MailServer server = MailRoutes::smtp(account.provider);
     LineConn conn(server.host, server.port, server.tls);
+    send(conn, server.tls, account, secret, to, message);
+}
+
+void send(LineConn &conn, bool tls, const Account &account, const Secret &secret, const QStringList &to,
+          const QByteArray &message) {
+    refuseUnsendable(account, to);
     const QString hello = QStringLiteral("EHLO " HVN_MAIL_DOMAIN);
 
     const Reply greeting = readReply(conn);
     if (greeting.code != 220) throw MailError::server(greeting.text.trimmed());
     expect(conn, account, {250}, hello);
-    if (!server.tls) {
+    if (!tls) {
         expect(conn, account, {220}, QStringLiteral("STARTTLS"));
         conn.startTLS();
         expect(conn, account, {250}, hello);

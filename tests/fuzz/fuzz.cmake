@@ -1,24 +1,87 @@
-# libFuzzer targets for the message reader (not part of the test run). Configure a build of their
-# own with clang:
+# libFuzzer targets, one per reader of outside input. Every target's entry point is also built
+# with a small replay main into a normal test that feeds it its seed corpus and the saved crash
+# inputs once, so a fixed fault stays fixed in every build. The fuzzers themselves need a build of
+# their own with clang:
 #   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DHVN_FUZZ=ON
-#   cmake --build build-fuzz --target fuzz_mime_message fuzz_html_to_text
-# and run them as tests/fuzz/README.md shows.
+#   scripts/fuzz.sh 60
+# (see tests/fuzz/README.md).
 option(HVN_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+
+set(HVN_FUZZ_DIR ${CMAKE_CURRENT_LIST_DIR})
+# name  library  seed folders (after the name and library, until the next "TARGET")
+set(HVN_FUZZ_LIST
+  TARGET mime_message EmailKit ${CMAKE_SOURCE_DIR}/tests/fixtures/mail
+  TARGET html_to_text EmailKit ${HVN_FUZZ_DIR}/seeds/html
+  TARGET ics CalendarKit ${CMAKE_SOURCE_DIR}/tests/fixtures/feed ${HVN_FUZZ_DIR}/seeds/ics
+  TARGET share_code CalendarKit ${HVN_FUZZ_DIR}/seeds/share_code
+  TARGET quick_note CalendarKit ${HVN_FUZZ_DIR}/seeds/quick_note
+  TARGET study_plan CalendarKit ${HVN_FUZZ_DIR}/seeds/study_plan
+  TARGET school_data CalendarKit ${HVN_FUZZ_DIR}/seeds/school_data
+  TARGET imap EmailKit ${HVN_FUZZ_DIR}/seeds/imap
+  TARGET smtp EmailKit ${HVN_FUZZ_DIR}/seeds/smtp)
+
 if(HVN_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "HVN_FUZZ needs clang++ (-DCMAKE_CXX_COMPILER=clang++)")
   endif()
-  # The reader's own sources, instrumented; Qt itself is not.
-  set(HVN_FUZZ_MIME_SOURCES
-    ${CMAKE_SOURCE_DIR}/EmailKit/Transport/MIME.cpp
-    ${CMAKE_SOURCE_DIR}/EmailKit/Transport/MailBody.cpp
-    ${CMAKE_SOURCE_DIR}/Platform/Text.cpp)
-  foreach(target fuzz_mime_message fuzz_html_to_text)
-    add_executable(${target} ${CMAKE_CURRENT_LIST_DIR}/${target}.cpp ${HVN_FUZZ_MIME_SOURCES})
-    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
-    target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
-    target_compile_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer -g -O1)
-    target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_libraries(${target} PRIVATE Qt6::Core)
+  # The kits are instrumented for coverage and checked by the sanitizers; Qt itself is not.
+  set(HVN_FUZZ_SAN -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  foreach(kit Platform ThemeKit CalendarKit EmailKit)
+    target_compile_options(${kit} PRIVATE -fsanitize=fuzzer-no-link ${HVN_FUZZ_SAN})
+  endforeach()
+  # clang 14 can't put coroutines through the sanitizers ("Cannot represent a difference across
+  # sections"); these files hold no reader, only network and keyring waits.
+  file(GLOB_RECURSE coroutine_sources CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/Platform/*.cpp ${CMAKE_SOURCE_DIR}/CalendarKit/*.cpp ${CMAKE_SOURCE_DIR}/EmailKit/*.cpp)
+  foreach(f ${coroutine_sources})
+    file(STRINGS ${f} uses REGEX "co_await|co_return|QCoro::Task")
+    if(uses)
+      set_source_files_properties(${f} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS -fno-sanitize=all)
+    endif()
   endforeach()
 endif()
+
+function(hvn_fuzz_target name lib)
+  set(seeds ${ARGN})
+  set(src ${HVN_FUZZ_DIR}/fuzz_${name}.cpp)
+  add_executable(fuzz_replay_${name} ${src} ${HVN_FUZZ_DIR}/FuzzReplay.cpp)
+  target_include_directories(fuzz_replay_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${HVN_FUZZ_DIR})
+  target_link_libraries(fuzz_replay_${name} PRIVATE ${lib})
+  if(HVN_FUZZ)
+    target_compile_options(fuzz_replay_${name} PRIVATE ${HVN_FUZZ_SAN})
+    target_link_options(fuzz_replay_${name} PRIVATE -fsanitize=address,undefined)
+    add_executable(fuzz_${name} ${src})
+    target_include_directories(fuzz_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${HVN_FUZZ_DIR})
+    target_compile_options(fuzz_${name} PRIVATE -fsanitize=fuzzer ${HVN_FUZZ_SAN} -g -O1)
+    target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(fuzz_${name} PRIVATE ${lib})
+  endif()
+  # Saved inputs that once broke the target (file names say what they broke).
+  file(GLOB crashes CONFIGURE_DEPENDS ${HVN_FUZZ_DIR}/crashes/${name}/*)
+  if(crashes)
+    list(APPEND seeds ${HVN_FUZZ_DIR}/crashes/${name})
+  endif()
+  if(HVN_FUZZ)
+    # scripts/fuzz.sh reads each target's seed folders from here.
+    string(REPLACE ";" " " line "${name} ${ARGN}")
+    file(APPEND ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${line}\n")
+  endif()
+  add_test(NAME fuzz_replay_${name} COMMAND fuzz_replay_${name} ${seeds})
+  set_tests_properties(fuzz_replay_${name} PROPERTIES TIMEOUT 120 LABELS unit
+                       ENVIRONMENT "LC_ALL=C.UTF-8;QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+file(REMOVE ${CMAKE_BINARY_DIR}/fuzz-targets.txt)
+set(hvn_fuzz_args)
+foreach(item ${HVN_FUZZ_LIST} TARGET)
+  if(item STREQUAL "TARGET")
+    if(hvn_fuzz_args)
+      hvn_fuzz_target(${hvn_fuzz_args})
+    endif()
+    set(hvn_fuzz_args)
+  else()
+    list(APPEND hvn_fuzz_args ${item})
+  endif()
+endforeach()
+
+hvn_test(NAME tst_replay_conn SOURCES fuzz/tst_replay_conn.cpp LIBS EmailKit LABELS unit TIMEOUT 60)
