@@ -1,5 +1,6 @@
 #include "EmailKit/Digest/FailureText.h"
 
+#include "EmailKit/Digest/ScreenProblem.h"
 #include "EmailKit/Transport/OutlookAuthError.h"
 #include "Platform/JsonReadError.h"
 #include "Platform/KeychainError.h"
@@ -12,6 +13,8 @@ QString of(const std::exception_ptr &error) {
     try {
         std::rethrow_exception(error);
     } catch (const MailError &e) {
+        return e.description();
+    } catch (const ScreenProblem &e) {
         return e.description();
     } catch (const Platform::KeychainError &e) {
         return e.description();

@@ -1,5 +1,7 @@
 #include "EmailKit/Digest/ScreenHelper.h"
 
+#include "EmailKit/Digest/FailureText.h"
+
 #include "EmailKit/Brain/BasicBrain.h"
 #include "EmailKit/Brain/Prompts.h"
 #include "EmailKit/Digest/ScreenCapture.h"
@@ -14,23 +16,8 @@
 namespace EmailKit {
 namespace {
 
-// The sentence an error carries for the user.
 QString descriptionOf(const std::exception_ptr &error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const ScreenProblem &e) {
-        return e.description();
-    } catch (const MailError &e) {
-        return e.description();
-    } catch (const Platform::NetworkError &e) {
-        return e.description();
-    } catch (const Platform::LocalModelError &e) {
-        return e.description();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
-    return QStringLiteral("Unknown error");
+    return FailureText::of(error);
 }
 
 bool isNoPermission(const std::exception_ptr &error) {
