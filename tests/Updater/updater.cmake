@@ -11,4 +11,7 @@ hvn_test(NAME tst_updater_e2e SOURCES Updater/tst_updater_e2e.cpp LIBS Qt6::Netw
          TIMEOUT 300)
 target_compile_definitions(tst_updater_e2e PRIVATE HVN_E2E_HOST="$<TARGET_FILE:updater_e2e_host>")
 add_dependencies(tst_updater_e2e updater_e2e_host halvenor)
+# Installs, zips and swaps whole copies of the app and waits on their processes: alone, so a loaded
+# machine does not run it past its waits.
+set_tests_properties(tst_updater_e2e PROPERTIES RUN_SERIAL TRUE)
 hvn_test(NAME tst_update_view SOURCES Updater/tst_update_view.cpp LIBS HalvenorUpdater LABELS unit gui TIMEOUT 120)
