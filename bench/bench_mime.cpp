@@ -47,7 +47,8 @@ QByteArray newsletterHtml(qsizetype n) {
                 QByteArray::number(row++) +
                 "&nbsp;&mdash; 40&#37; off <a href=3D\"https://shop.example/item?id=3D" +
                 QByteArray::number(row) +
-                "\">everything</a> this week&hellip; &copy; Shop</p></td></tr></table>=\r\n<!-- spacer --><br>\r\n";
+                "\">everything</a> this week&hellip; &copy; Shop</p></td></tr></table>=\r\n<!-- spacer "
+                "--><br>\r\n";
     }
     return html + "</body></html>\r\n";
 }
@@ -83,7 +84,8 @@ QByteArray alternative(const QByteArray &boundary, qsizetype textBytes, qsizetyp
     return "--" + boundary +
            "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" +
            plainText(textBytes) + "\r\n--" + boundary +
-           "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n" +
+           "\r\nContent-Type: text/html; charset=utf-8\r\nContent-Transfer-Encoding: "
+           "quoted-printable\r\n\r\n" +
            newsletterHtml(htmlBytes) + "\r\n--" + boundary + "--\r\n";
 }
 
@@ -95,7 +97,8 @@ QByteArray withAttachments(const QByteArray &subject, qsizetype textBytes, qsize
     m += alternative("alt-b0undary", textBytes, htmlBytes);
     for (const auto &[type, size] : files) {
         m += "\r\n--mix-b0undary\r\nContent-Type: " + type +
-             "\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; filename=\"file\"\r\n\r\n";
+             "\r\nContent-Transfer-Encoding: base64\r\nContent-Disposition: attachment; "
+             "filename=\"file\"\r\n\r\n";
         m += attachment(size, seed++);
     }
     return m + "\r\n--mix-b0undary--\r\n";
@@ -109,15 +112,16 @@ QList<QByteArray> &largeSet() {
         list.append(headers("Weekly deals", "multipart/alternative; boundary=\"alt-b0undary\"") +
                     alternative("alt-b0undary", 8 * 1024, 92 * 1024));
         // A note with a photo.
-        list.append(withAttachments("Photos from the trip", 2 * 1024, 6 * 1024, {{"image/jpeg", 290 * 1024}}, 1));
+        list.append(
+            withAttachments("Photos from the trip", 2 * 1024, 6 * 1024, {{"image/jpeg", 290 * 1024}}, 1));
         // A teacher's mail with a PDF and a slide deck.
-        list.append(withAttachments("Unit 4 handouts", 4 * 1024, 12 * 1024,
-                                    {{"application/pdf", 450 * 1024}, {"application/vnd.ms-powerpoint", 300 * 1024}},
-                                    7));
+        list.append(withAttachments(
+            "Unit 4 handouts", 4 * 1024, 12 * 1024,
+            {{"application/pdf", 450 * 1024}, {"application/vnd.ms-powerpoint", 300 * 1024}}, 7));
         // A long thread forwarded with several pictures.
-        list.append(withAttachments("Fwd: the whole thread", 60 * 1024, 120 * 1024,
-                                    {{"image/png", 400 * 1024}, {"image/png", 400 * 1024}, {"image/jpeg", 500 * 1024}},
-                                    11));
+        list.append(withAttachments(
+            "Fwd: the whole thread", 60 * 1024, 120 * 1024,
+            {{"image/png", 400 * 1024}, {"image/png", 400 * 1024}, {"image/jpeg", 500 * 1024}}, 11));
         return list;
     }();
     return all;

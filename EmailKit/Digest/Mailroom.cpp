@@ -48,6 +48,19 @@ QString oauthKey(const Account &account) {
     return QStringLiteral("oauth-") + Platform::Json::uuidText(account.id);
 }
 
+// Both keyring items of an account, each removed whatever became of the other.
+QCoro::Task<> forgetSecrets(Account account) {
+    const QString key = account.keychainKey(), oauth = oauthKey(account);
+    try {
+        co_await Keychain::removeAsync(key);
+    } catch (...) {
+    }
+    try {
+        co_await Keychain::removeAsync(oauth);
+    } catch (...) {
+    }
+}
+
 // The last count items, in their order.
 QList<quint32> lastOf(const QList<quint32> &uids, int count) {
     return uids.size() > count ? uids.mid(uids.size() - count) : uids;
@@ -538,30 +551,10 @@ QCoro::Task<> Mailroom::addAccount(Provider provider, QString email, QString pas
     }
     if (failure) throw FailureText::asMailError(failure);
 
-    QList<Account> replaced;
-    edit([&](AppData &d) {
-        for (auto it = d.accounts.begin(); it != d.accounts.end();) {
-            if (it->email == added.email) {
-                replaced.append(*it);
-                it = d.accounts.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    });
-    edit([&](AppData &d) { d.accounts.append(added); });
     // The replaced account's secrets would otherwise stay in the keyring for good.
-    for (const Account &old : std::as_const(replaced)) {
-        const QString key = old.keychainKey(), oauth = oauthKey(old);
-        try {
-            co_await Keychain::removeAsync(key);
-        } catch (...) {
-        }
-        try {
-            co_await Keychain::removeAsync(oauth);
-        } catch (...) {
-        }
-    }
+    const QList<Account> replaced = replaceAccount(added);
+    for (const Account &old : replaced)
+        co_await forgetSecrets(old);
 }
 
 QCoro::Task<> Mailroom::addOutlookAccount() {
@@ -571,26 +564,9 @@ QCoro::Task<> Mailroom::addOutlookAccount() {
         const Account added{QUuid::createUuid(), Provider::outlook, address.toLower(), QString()};
         if (const std::optional<QString> refusal = added.notPersonal()) throw MailError::notSetUp(*refusal);
         OutlookAuth::save(tokens, added);
-        QList<Account> replaced;
-        edit([&](AppData &d) {
-            for (auto it = d.accounts.begin(); it != d.accounts.end();) {
-                if (it->email == added.email) {
-                    replaced.append(*it);
-                    it = d.accounts.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-        });
-        edit([&](AppData &d) { d.accounts.append(added); });
-        for (const Account &old : std::as_const(replaced)) {
-            const QString key = old.keychainKey(), oauth = oauthKey(old);
-            try {
-                co_await Keychain::removeAsync(key);
-                co_await Keychain::removeAsync(oauth);
-            } catch (...) {
-            }
-        }
+        const QList<Account> replaced = replaceAccount(added);
+        for (const Account &old : replaced)
+            co_await forgetSecrets(old);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -640,16 +616,24 @@ QCoro::Task<QList<AccessCheck>> Mailroom::testAccess(Account account) {
     co_return rows;
 }
 
+QList<Account> Mailroom::replaceAccount(const Account &added) {
+    QList<Account> replaced;
+    edit([&](AppData &d) {
+        for (auto it = d.accounts.begin(); it != d.accounts.end();) {
+            if (it->email == added.email) {
+                replaced.append(*it);
+                it = d.accounts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    });
+    edit([&](AppData &d) { d.accounts.append(added); });
+    return replaced;
+}
+
 QCoro::Task<> Mailroom::removeAccount(Account account) {
-    const QString key = account.keychainKey(), oauth = oauthKey(account);
-    try {
-        co_await Keychain::removeAsync(key);
-    } catch (...) {
-    }
-    try {
-        co_await Keychain::removeAsync(oauth);
-    } catch (...) {
-    }
+    co_await forgetSecrets(account);
     edit([&](AppData &d) { d.accounts.removeIf([&](const Account &a) { return a.id == account.id; }); });
 }
 

@@ -177,6 +177,8 @@ private:
     std::optional<QString> restingBusy() const;
     QCoro::Task<Analysis> analyse(const Brain &brain, const MailMessage &message);
     QCoro::Task<> runSummaryBody(bool show);
+    // Puts `added` in the place of every account with its address; the accounts it replaced.
+    QList<Account> replaceAccount(const Account &added);
 
     DataFile m_file; // used only on m_writer once the data is read
     QString m_path;

@@ -1,8 +1,8 @@
 #include "main/Main/ScreenToolWiring.h"
 
 #include "ScreenKit/App/AppDelegate.h"
-#include "ScreenKit/App/KeyPanel.h"
 #include "ScreenKit/App/GlintaraTool.h"
+#include "ScreenKit/App/KeyPanel.h"
 #include "main/Hub/ScreenToolLink.h"
 
 namespace Halvenor {
