@@ -1,13 +1,12 @@
 #include "Platform/DataDetector.h"
 
 #include "Platform/DateMatcher.h"
+#include "Platform/PhoneNumberModule.h"
+#include "Platform/SharedLibrary.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
-#include <phonenumbers/phonenumbermatch.h>
-#include <phonenumbers/phonenumbermatcher.h>
-#include <phonenumbers/phonenumberutil.h>
 
 namespace Platform::DataDetector {
 namespace {
@@ -79,17 +78,36 @@ void links(const QString &text, QList<DetectedItem> &out) {
     }
 }
 
+// The module is opened by the first search, from whichever thread; a missing one is said once and
+// then no phone numbers are found (links and dates still are).
+HvnFindPhoneNumbers phoneFinder() {
+    static const HvnFindPhoneNumbers find = [] {
+        static SharedLibrary module("The phone number module", {PhoneNumberModule::fileName});
+        HvnFindPhoneNumbers fn = nullptr;
+        if (!module.resolve(fn, PhoneNumberModule::findSymbol)) qWarning("%s", qPrintable(module.error()));
+        return fn;
+    }();
+    return find;
+}
+
 void phones(const QString &text, QList<DetectedItem> &out) {
-    using namespace i18n::phonenumbers;
-    const PhoneNumberUtil &util = *PhoneNumberUtil::GetInstance();
+    const HvnFindPhoneNumbers find = phoneFinder();
+    if (!find) return;
+    struct Found {
+        size_t start, length;
+    };
+    QList<Found> found;
     const QByteArray utf8 = text.toUtf8();
-    PhoneNumberMatcher matcher(util, std::string(utf8.constData(), size_t(utf8.size())),
-                               phoneRegion().toStdString(), PhoneNumberMatcher::VALID, 65535);
-    PhoneNumberMatch match;
-    while (matcher.HasNext() && matcher.Next(&match)) {
+    const QByteArray region = phoneRegion().toLatin1();
+    const auto add = [](void *context, size_t start, size_t length) {
+        static_cast<QList<Found> *>(context)->append({start, length});
+    };
+    if (find(utf8.constData(), size_t(utf8.size()), region.constData(), add, &found) != 0) return;
+    for (const Found &f : found) {
+        if (f.start + f.length > size_t(utf8.size())) continue;
         // The matcher counts bytes of UTF-8; the caller counts UTF-16 units.
-        const qsizetype start = QString::fromUtf8(utf8.constData(), match.start()).size();
-        const QString raw = QString::fromStdString(match.raw_string());
+        const qsizetype start = QString::fromUtf8(utf8.constData(), qsizetype(f.start)).size();
+        const QString raw = QString::fromUtf8(utf8.constData() + f.start, qsizetype(f.length));
         DetectedItem item;
         item.type = DetectedItem::Type::PhoneNumber;
         item.start = start;

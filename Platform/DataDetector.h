@@ -1,7 +1,8 @@
 #pragma once
 // Finds dates, links (web addresses and e-mail addresses, the latter as mailto links) and phone numbers in
 // a text, in the order they stand. Where two findings overlap the one that starts first (or, starting
-// together, is longer) wins. Phone numbers are libphonenumber's valid numbers for the user's region.
+// together, is longer) wins. Phone numbers are libphonenumber's valid numbers for the user's region,
+// found by a module opened on the first search (none when it cannot be loaded).
 #include "Platform/DetectedItem.h"
 
 #include <QList>

@@ -3,17 +3,81 @@
 #include "Platform/ReadingOrder.h"
 #include "Platform/Text.h"
 
+#include "Platform/SharedLibrary.h"
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QMutexLocker>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
+
 #include <malloc.h>
-#include <omp.h>
-#include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
+#include <tesseract/capi.h>
 
 namespace Platform {
+
+namespace {
+
+// Tesseract through its C interface, opened on the first reading: linked at start, it and its image
+// and network libraries would cost every start of the app time and memory.
+struct Engine {
+    SharedLibrary library{"Tesseract", {"libtesseract.so.5"}};
+    decltype(&TessBaseAPICreate) create = nullptr;
+    decltype(&TessBaseAPIDelete) destroy = nullptr;
+    decltype(&TessBaseAPIInit2) init = nullptr;
+    decltype(&TessBaseAPIEnd) end = nullptr;
+    decltype(&TessBaseAPISetPageSegMode) setPageSegMode = nullptr;
+    decltype(&TessBaseAPISetVariable) setVariable = nullptr;
+    decltype(&TessBaseAPISetImage) setImage = nullptr;
+    decltype(&TessBaseAPISetSourceResolution) setSourceResolution = nullptr;
+    decltype(&TessBaseAPIRecognize) recognize = nullptr;
+    decltype(&TessBaseAPIClear) clear = nullptr;
+    decltype(&TessBaseAPIGetIterator) iterator = nullptr;
+    decltype(&TessResultIteratorDelete) deleteIterator = nullptr;
+    decltype(&TessResultIteratorGetPageIteratorConst) pageIterator = nullptr;
+    decltype(&TessResultIteratorNext) next = nullptr;
+    decltype(&TessResultIteratorGetUTF8Text) text = nullptr;
+    decltype(&TessDeleteText) deleteText = nullptr;
+    decltype(&TessPageIteratorIsAtBeginningOf) isAtBeginningOf = nullptr;
+    decltype(&TessPageIteratorBoundingBox) boundingBox = nullptr;
+    // The OpenMP runtime Tesseract runs on, loaded with it.
+    void (*ompSetDynamic)(int) = nullptr;
+    bool ready = false;
+
+    Engine() {
+        ready = library.resolve(create, "TessBaseAPICreate") &&
+                library.resolve(destroy, "TessBaseAPIDelete") && library.resolve(init, "TessBaseAPIInit2") &&
+                library.resolve(end, "TessBaseAPIEnd") &&
+                library.resolve(setPageSegMode, "TessBaseAPISetPageSegMode") &&
+                library.resolve(setVariable, "TessBaseAPISetVariable") &&
+                library.resolve(setImage, "TessBaseAPISetImage") &&
+                library.resolve(setSourceResolution, "TessBaseAPISetSourceResolution") &&
+                library.resolve(recognize, "TessBaseAPIRecognize") &&
+                library.resolve(clear, "TessBaseAPIClear") &&
+                library.resolve(iterator, "TessBaseAPIGetIterator") &&
+                library.resolve(deleteIterator, "TessResultIteratorDelete") &&
+                library.resolve(pageIterator, "TessResultIteratorGetPageIteratorConst") &&
+                library.resolve(next, "TessResultIteratorNext") &&
+                library.resolve(text, "TessResultIteratorGetUTF8Text") &&
+                library.resolve(deleteText, "TessDeleteText") &&
+                library.resolve(isAtBeginningOf, "TessPageIteratorIsAtBeginningOf") &&
+                library.resolve(boundingBox, "TessPageIteratorBoundingBox");
+        if (!ready) {
+            qWarning("%s", qPrintable(library.error()));
+            return;
+        }
+        // Already mapped as Tesseract's own dependency; a build without OpenMP simply has none.
+        SharedLibrary openMP("OpenMP", {"libgomp.so.1"});
+        openMP.resolve(ompSetDynamic, "omp_set_dynamic");
+    }
+};
+
+// Made once, on the first reading, by whichever thread gets there first.
+Engine &engine() {
+    static Engine e;
+    return e;
+}
+
+} // namespace
 
 TextRecognizer &TextRecognizer::shared() {
     static TextRecognizer *instance = [] {
@@ -34,7 +98,10 @@ TextRecognizer::TextRecognizer() {
 
 TextRecognizer::~TextRecognizer() {
     QMutexLocker lock(&m_mutex);
-    if (m_api) m_api->End();
+    if (m_api) {
+        engine().end(m_api);
+        engine().destroy(m_api);
+    }
 }
 
 bool TextRecognizer::isLoaded() const {
@@ -52,16 +119,19 @@ void TextRecognizer::setReleaseDelay(std::chrono::milliseconds delay) {
 
 bool TextRecognizer::ensureLoaded() {
     if (m_api) return true;
-    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    Engine &e = engine();
+    if (!e.ready) return false;
+    tesseract::TessBaseAPI *api = e.create();
     // nullptr: the system's tessdata folder, or TESSDATA_PREFIX.
-    if (api->Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
-        m_loadFailed = true;
+    if (e.init(api, nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
+        qWarning("Tesseract has no English language data");
+        e.destroy(api);
         return false;
     }
-    api->SetPageSegMode(tesseract::PSM_AUTO);
+    e.setPageSegMode(api, tesseract::PSM_AUTO);
     // The engine's own warnings would end up on the app's standard error.
-    api->SetVariable("debug_file", "/dev/null");
-    m_api = std::move(api);
+    e.setVariable(api, "debug_file", "/dev/null");
+    m_api = api;
     return true;
 }
 
@@ -73,15 +143,18 @@ QList<RecognizedPiece> TextRecognizer::recognize(const QImage &image) {
     {
         QMutexLocker lock(&m_mutex);
         if (!ensureLoaded()) return pieces;
+        Engine &e = engine();
         // The engine's parallel loops ask for many threads that spin while they wait: on a busy machine a
         // reading then takes minutes instead of a fraction of a second. Let the runtime fit the number of
         // threads to the load.
-        omp_set_dynamic(1);
-        m_api->SetImage(grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
-        m_api->SetSourceResolution(96);
-        if (m_api->Recognize(nullptr) == 0) {
+        if (e.ompSetDynamic) e.ompSetDynamic(1);
+        e.setImage(m_api, grey.constBits(), grey.width(), grey.height(), 1, int(grey.bytesPerLine()));
+        e.setSourceResolution(m_api, 96);
+        if (e.recognize(m_api, nullptr) == 0) {
             const double w = grey.width(), h = grey.height();
-            std::unique_ptr<tesseract::ResultIterator> it(m_api->GetIterator());
+            std::unique_ptr<TessResultIterator, decltype(e.deleteIterator)> it(e.iterator(m_api),
+                                                                               e.deleteIterator);
+            const TessPageIterator *page = it ? e.pageIterator(it.get()) : nullptr;
             // The engine reads a row across the whole picture as one line even where it spans two columns
             // of a window; a gap of more than twice the line's height between two words parts them, as
             // they would be two labels on screen.
@@ -96,25 +169,27 @@ QList<RecognizedPiece> TextRecognizer::recognize(const QImage &image) {
                 words.clear();
                 box = QRect();
             };
-            if (it && !it->Empty(tesseract::RIL_WORD)) {
+            // An empty page has no word: its text is null and the first step ends the walk.
+            if (page) {
                 do {
                     int x1, y1, x2, y2;
-                    if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+                    if (e.isAtBeginningOf(page, tesseract::RIL_TEXTLINE)) {
                         flush();
                         lineHeight =
-                            it->BoundingBox(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2) ? y2 - y1 : 0;
+                            e.boundingBox(page, tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2) ? y2 - y1 : 0;
                     }
-                    std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
-                    if (!text || !it->BoundingBox(tesseract::RIL_WORD, &x1, &y1, &x2, &y2)) continue;
+                    std::unique_ptr<char, decltype(e.deleteText)> text(e.text(it.get(), tesseract::RIL_WORD),
+                                                                       e.deleteText);
+                    if (!text || !e.boundingBox(page, tesseract::RIL_WORD, &x1, &y1, &x2, &y2)) continue;
                     const QRect word(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
                     if (!words.isEmpty() && word.left() - box.right() > 2 * lineHeight) flush();
                     words.append(QString::fromUtf8(text.get()));
                     box = box.isNull() ? word : box.united(word);
-                } while (it->Next(tesseract::RIL_WORD));
+                } while (e.next(it.get(), tesseract::RIL_WORD));
             }
             flush();
         }
-        m_api->Clear();
+        e.clear(m_api);
         m_lastUse = std::chrono::steady_clock::now();
     }
     armRelease();
@@ -170,8 +245,9 @@ void TextRecognizer::release() {
     {
         QMutexLocker lock(&m_mutex);
         if (!m_api) return;
-        m_api->End();
-        m_api.reset();
+        engine().end(m_api);
+        engine().destroy(m_api);
+        m_api = nullptr;
     }
     // The engine's many small blocks go back to the system, not only to the allocator.
     malloc_trim(0);

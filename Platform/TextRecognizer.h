@@ -1,7 +1,8 @@
 #pragma once
 // Text recognition with Tesseract (English, LSTM). The engine costs some 100 MB and a fifth of a second to
 // load, so it is made on the first reading and let go once it has not been used for a while (a minute
-// unless set otherwise): an idle app holds none of it. Readings may come from any thread; they are run
+// unless set otherwise): an idle app holds none of it. The library itself is opened on the first
+// reading; one that cannot be loaded reads nothing. Readings may come from any thread; they are run
 // one at a time on the one engine. The picture stays in memory.
 #include "Platform/RecognizedPiece.h"
 
@@ -55,8 +56,7 @@ private:
     void releaseIfIdle();
 
     mutable QMutex m_mutex;
-    std::unique_ptr<tesseract::TessBaseAPI> m_api;
-    bool m_loadFailed = false;
+    tesseract::TessBaseAPI *m_api = nullptr;
     std::chrono::steady_clock::time_point m_lastUse;
     std::chrono::milliseconds m_delay{60000};
     QTimer m_timer;

@@ -1,15 +1,23 @@
 // The app as a new user starts it: from the process start to the hub window mapped on the X
 // server, and the resident memory (smaps_rollup) once it has idled with the window closed. Each
 // run starts the real program on a fresh home; run it on a private display and bus:
-//   tests/servers/dbus-run.sh tests/servers/xvfb-run.sh build/bench/bench_hub
+//   tests/servers/dbus-run.sh tests/servers/xvfb-run.sh build/bench/bench_hub --benchmark_repetitions=5
+// Two settings: the school tool alone (the mail and screen tools switched off), and all three tools
+// switched on with a school day under way (the fixture school, the clock pinned mid-class so the
+// countdown shows minutes). The second also counts the wake-ups of the idle process over the next
+// minute (context switches of all its threads: each time a thread wakes, it sleeps again) and
+// whether any text-recognition library or language data is mapped.
 // HVN_BENCH_IDLE_S sets the idle time (default 30 s, as a user leaves it in the tray);
-// HVN_BENCH_SMAPS names a file to keep the last run's /proc/<pid>/smaps in; HVN_BENCH_PROGRAM
-// measures another program the same way (a yardstick: a bare Qt tray app).
+// HVN_BENCH_WAKE_S the span wake-ups are counted over (default 60 s); HVN_BENCH_THREADS=1 prints
+// each thread's wake-ups; HVN_BENCH_SMAPS names a file to keep the last run's /proc/<pid>/smaps
+// in; HVN_BENCH_PROGRAM measures another program the same way (a yardstick: a bare Qt tray app).
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
@@ -71,7 +79,37 @@ double residentMiB(qint64 pid) {
     return -1;
 }
 
+// Context switches of each thread of a process, by thread id (with its name).
+QMap<QString, qint64> switchesByThread(qint64 pid) {
+    QMap<QString, qint64> out;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(tid + QStringLiteral("/status")));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        QString name;
+        qint64 n = 0;
+        for (const QByteArray &line : f.readAll().split('\n')) {
+            if (line.startsWith("Name:")) name = QString::fromUtf8(line.mid(5).trimmed());
+            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                n += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        }
+        out.insert(tid + QLatin1Char(' ') + name, n);
+    }
+    return out;
+}
+
+// Whether Tesseract, its image library or its language data are mapped into the process.
+bool textReaderMapped(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray maps = f.readAll();
+    return maps.contains("libtesseract") || maps.contains("liblept") || maps.contains(".traineddata");
+}
+
+enum Setting { schoolOnly = 0, allTools = 1 };
+
 void BM_HubStartAndIdle(benchmark::State &state) {
+    const auto setting = Setting(state.range(0));
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c)) {
         state.SkipWithError("no X display: run under tests/servers/xvfb-run.sh");
@@ -84,8 +122,14 @@ void BM_HubStartAndIdle(benchmark::State &state) {
     const int idleMs = qEnvironmentVariableIntValue("HVN_BENCH_IDLE_S") * 1000;
     const int idle = qEnvironmentVariableIsSet("HVN_BENCH_IDLE_S") ? idleMs : 30000;
 
+    const int wakeMs = qEnvironmentVariableIsSet("HVN_BENCH_WAKE_S")
+                           ? qEnvironmentVariableIntValue("HVN_BENCH_WAKE_S") * 1000
+                           : 60000;
+
     double rssSum = 0;
     double startRss = 0;
+    double wakeSum = 0;
+    bool readerMapped = false;
     int runs = 0;
     for (auto _ : state) {
         QTemporaryDir home;
@@ -99,6 +143,25 @@ void BM_HubStartAndIdle(benchmark::State &state) {
         env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        {
+            QDir(home.path()).mkpath(QStringLiteral(".config/halvenor"));
+            QSettings switches(home.filePath(QStringLiteral(".config/halvenor/Halvenor.conf")),
+                               QSettings::IniFormat);
+            switches.setValue(QStringLiteral("hubOn-calendar"), true);
+            switches.setValue(QStringLiteral("hubOn-email"), setting == allTools);
+            switches.setValue(QStringLiteral("hubOn-screen"), setting == allTools);
+        }
+        if (setting == allTools) {
+            // A school day under way: 12 minutes left of a class, and more classes after it.
+            QDir(home.path()).mkpath(QStringLiteral("school"));
+            QFile::copy(QStringLiteral(HVN_FIXTURES "/hub/data.json"),
+                        home.filePath(QStringLiteral("school/data.json")));
+            QFile::setPermissions(home.filePath(QStringLiteral("school/data.json")),
+                                  QFile::ReadOwner | QFile::WriteOwner);
+            env.insert(QStringLiteral("BQ_DATA_DIR"), home.filePath(QStringLiteral("school")));
+            env.insert(QStringLiteral("BQ_FAKE_NOW"), QStringLiteral("2026-10-14 08:38"));
+            env.insert(QStringLiteral("TZ"), QStringLiteral("America/New_York"));
+        }
         QProcess app;
         app.setProcessEnvironment(env);
         const QString other = qEnvironmentVariable("HVN_BENCH_PROGRAM");
@@ -124,6 +187,20 @@ void BM_HubStartAndIdle(benchmark::State &state) {
         closeWindow(c, window);
         QThread::msleep(idle);
         const double rss = residentMiB(app.processId());
+        if (setting == allTools) {
+            readerMapped = readerMapped || textReaderMapped(app.processId());
+            const QMap<QString, qint64> before = switchesByThread(app.processId());
+            QThread::msleep(wakeMs);
+            const QMap<QString, qint64> after = switchesByThread(app.processId());
+            qint64 woke = 0;
+            for (auto it = after.cbegin(); it != after.cend(); ++it) {
+                const qint64 n = it.value() - before.value(it.key(), 0);
+                woke += n;
+                if (n > 0 && qEnvironmentVariableIsSet("HVN_BENCH_THREADS"))
+                    fprintf(stderr, "  %s: %lld\n", qPrintable(it.key()), static_cast<long long>(n));
+            }
+            wakeSum += double(woke) * 60000.0 / wakeMs;
+        }
         // Where it goes, mapping by mapping, for a closer look.
         if (const QString keep = qEnvironmentVariable("HVN_BENCH_SMAPS"); !keep.isEmpty()) {
             QFile from(QStringLiteral("/proc/%1/smaps").arg(app.processId())), to(keep);
@@ -143,10 +220,20 @@ void BM_HubStartAndIdle(benchmark::State &state) {
     if (runs > 0) {
         state.counters["idle_rss_MiB"] = rssSum / runs;
         state.counters["mapped_rss_MiB"] = startRss;
+        if (setting == allTools) {
+            state.counters["idle_wakeups_per_min"] = wakeSum / runs;
+            state.counters["text_reader_mapped"] = readerMapped ? 1 : 0;
+        }
     }
     xcb_disconnect(c);
 }
-BENCHMARK(BM_HubStartAndIdle)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HubStartAndIdle)
+    ->ArgName("all_tools")
+    ->Arg(schoolOnly)
+    ->Arg(allTools)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,5 @@
 #include "EmailKit/App/AppDelegate.h"
 
-#include "EmailKit/App/FrontAppWatcher.h"
 #include "EmailKit/App/KeyPanel.h"
 #include "EmailKit/App/ScreenTest.h"
 #include "EmailKit/App/SelfTest.h"
@@ -13,6 +12,7 @@
 #include "EmailKit/SettingsView/SettingsView.h"
 #include "Platform/Defaults.h"
 #include "Platform/Env.h"
+#include "Platform/FrontAppWatcher.h"
 #include "Platform/Sandbox.h"
 #include "ThemeKit/HVNFooterBar.h"
 #include "ThemeKit/Theme.h"
@@ -159,9 +159,10 @@ void AppDelegate::launch() {
     if (runTestModes()) return;
 
     // The application in front now, then each other one that comes to the front.
-    m_front = new FrontAppWatcher(this);
+    m_front = new Platform::FrontAppWatcher(this);
     screen().lastApp = m_front->last();
-    connect(m_front, &FrontAppWatcher::changed, this, [this] { screen().lastApp = m_front->last(); });
+    connect(m_front, &Platform::FrontAppWatcher::changed, this,
+            [this] { screen().lastApp = m_front->last(); });
 
     QPointer<AppDelegate> self(this);
     m_room->setShowCard([self] {

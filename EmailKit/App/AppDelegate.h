@@ -15,10 +15,13 @@
 class QTimer;
 class QWidget;
 
+namespace Platform {
+class FrontAppWatcher;
+}
+
 namespace EmailKit {
 
 class CardView;
-class FrontAppWatcher;
 class Mailroom;
 
 class AppDelegate : public QObject {
@@ -58,7 +61,7 @@ public:
     QWidget *settingsWindow() const { return m_settingsWindow; }
     QWidget *sortWindow() const { return m_sortWindow; }
     QTimer *timer() const { return m_timer; }
-    FrontAppWatcher *frontAppWatcher() const { return m_front; }
+    Platform::FrontAppWatcher *frontAppWatcher() const { return m_front; }
 
     // How the shell ends the program after a test mode ran (default: the application quits once
     // its event loop runs). Tests replace it.
@@ -78,7 +81,7 @@ private:
     QPointer<QWidget> m_settingsWindow;
     QPointer<QWidget> m_sortWindow;
     QTimer *m_timer = nullptr;
-    FrontAppWatcher *m_front = nullptr;
+    Platform::FrontAppWatcher *m_front = nullptr;
     bool m_ranTestMode = false;
 };
 

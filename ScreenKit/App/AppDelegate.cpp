@@ -1,5 +1,6 @@
 #include "ScreenKit/App/AppDelegate.h"
 
+#include "Platform/FrontAppWatcher.h"
 #include "Platform/RunningApp.h"
 #include "ScreenKit/App/KeyPanel.h"
 #include "ScreenKit/App/TestModes.h"
@@ -13,7 +14,6 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -42,13 +42,12 @@ void AppDelegate::applicationDidFinishLaunching() {
     m_launched = true;
     if (TestModes::run(m_a)) return;
 
-    // X11 sends no activation notice to other clients: the application in front is read when the
-    // panel opens and, so a look from the hub window still finds the user's app, once a second.
+    // The application in front is read when the panel opens and, so that a look from the hub window
+    // still finds the user's app, each time the window manager says another came to the front (no
+    // polling: an idle app is not woken).
     noteFrontApp();
-    auto *front = new QTimer(this);
-    front->setInterval(1000);
-    connect(front, &QTimer::timeout, this, &AppDelegate::noteFrontApp);
-    front->start();
+    auto *front = new Platform::FrontAppWatcher(this);
+    connect(front, &Platform::FrontAppWatcher::changed, this, &AppDelegate::noteFrontApp);
 
     QPointer<AppDelegate> self(this);
     Hotkey::action = [self] {

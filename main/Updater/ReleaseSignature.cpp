@@ -1,5 +1,7 @@
 #include "main/Updater/ReleaseSignature.h"
 
+#include "Platform/SharedLibrary.h"
+
 #include <QCryptographicHash>
 #include <QIODevice>
 #include <memory>
@@ -10,6 +12,36 @@
 #endif
 
 namespace Halvenor::ReleaseSignature {
+
+namespace {
+
+// OpenSSL's libcrypto, opened for the first signature checked: no start of the app pays for it.
+struct Crypto {
+    Platform::SharedLibrary library{"OpenSSL", {"libcrypto.so.3"}};
+    decltype(&EVP_PKEY_new_raw_public_key) newRawPublicKey = nullptr;
+    decltype(&EVP_PKEY_free) freeKey = nullptr;
+    decltype(&EVP_MD_CTX_new) newContext = nullptr;
+    decltype(&EVP_MD_CTX_free) freeContext = nullptr;
+    decltype(&EVP_DigestVerifyInit) verifyInit = nullptr;
+    decltype(&EVP_DigestVerify) verify = nullptr;
+    bool ready = false;
+
+    Crypto() {
+        ready = library.resolve(newRawPublicKey, "EVP_PKEY_new_raw_public_key") &&
+                library.resolve(freeKey, "EVP_PKEY_free") && library.resolve(newContext, "EVP_MD_CTX_new") &&
+                library.resolve(freeContext, "EVP_MD_CTX_free") &&
+                library.resolve(verifyInit, "EVP_DigestVerifyInit") &&
+                library.resolve(verify, "EVP_DigestVerify");
+        if (!ready) qWarning("%s", qPrintable(library.error()));
+    }
+};
+
+const Crypto &crypto() {
+    static const Crypto c;
+    return c;
+}
+
+} // namespace
 
 QByteArray builtInKey() {
     const auto decoded = QByteArray::fromBase64Encoding(QByteArray(HVN_UPDATE_PUBLIC_KEY),
@@ -36,17 +68,19 @@ bool verify(const QByteArray &publicKey, const QByteArray &digest, const QString
         QByteArray::fromBase64Encoding(signatureBase64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!sig || sig.decoded.size() != 64) return false;
 
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr,
-                                    reinterpret_cast<const unsigned char *>(publicKey.constData()), 32),
-        &EVP_PKEY_free);
+    // Without the library nothing can be proved, so nothing passes.
+    const Crypto &c = crypto();
+    if (!c.ready) return false;
+    std::unique_ptr<EVP_PKEY, decltype(c.freeKey)> key(
+        c.newRawPublicKey(EVP_PKEY_ED25519, nullptr,
+                          reinterpret_cast<const unsigned char *>(publicKey.constData()), 32),
+        c.freeKey);
     if (!key) return false;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1) return false;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(sig.decoded.constData()),
-                            size_t(sig.decoded.size()),
-                            reinterpret_cast<const unsigned char *>(digest.constData()),
-                            size_t(digest.size())) == 1;
+    std::unique_ptr<EVP_MD_CTX, decltype(c.freeContext)> ctx(c.newContext(), c.freeContext);
+    if (!ctx || c.verifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1) return false;
+    return c.verify(ctx.get(), reinterpret_cast<const unsigned char *>(sig.decoded.constData()),
+                    size_t(sig.decoded.size()), reinterpret_cast<const unsigned char *>(digest.constData()),
+                    size_t(digest.size())) == 1;
 }
 
 } // namespace Halvenor::ReleaseSignature

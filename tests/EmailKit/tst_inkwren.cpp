@@ -2,7 +2,6 @@
 // today's digest), the card's place in the corner, the settings and sort windows, and the facade's
 // entry points, menu and mini view.
 #include "EmailKit/App/AppDelegate.h"
-#include "EmailKit/App/FrontAppWatcher.h"
 #include "EmailKit/App/InkwrenTool.h"
 #include "EmailKit/App/KeyPanel.h"
 #include "EmailKit/App/LoginItem.h"
@@ -13,6 +12,7 @@
 #include "EmailKit/Screens/ChooseScreen.h"
 #include "EmailKit/Screens/EmailMini.h"
 #include "Platform/Defaults.h"
+#include "Platform/FrontAppWatcher.h"
 #include "Platform/Sandbox.h"
 #include "ThemeKit/ActionButton.h"
 
@@ -402,7 +402,7 @@ private slots:
         AppDelegate shell;
         shell.launch();
         QVERIFY(shell.frontAppWatcher()->isWatching());
-        QSignalSpy changes(shell.frontAppWatcher(), &FrontAppWatcher::changed);
+        QSignalSpy changes(shell.frontAppWatcher(), &Platform::FrontAppWatcher::changed);
         // Two icon sizes: 2×2 and 1×1, ARGB.
         const QList<quint32> icon = {2, 2, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF, 1, 1, 0xFF000000};
         wm.activate(wm.window(4242, QByteArray("mailer\0Mailer\0", 14), "Inbox – Mailer", icon));

@@ -80,7 +80,8 @@ private slots:
     }
 
     // With no calendar connected and no keyring on the bus, starting the app with the school tool
-    // (and its feed) loads no keyring library.
+    // (and its feed) loads no keyring library, nor the libraries that reading text, finding phone
+    // numbers and checking an update open when first used.
     void noKeyringLoadedAtStart() {
         QVERIFY(Bellquill::isRunning());
         QTest::qWait(500); // the feed's first check has run by then
@@ -88,7 +89,10 @@ private slots:
         QVERIFY(maps.open(QIODevice::ReadOnly));
         const QByteArray mapped = maps.readAll();
         QVERIFY(mapped.contains("libQt6Core"));
-        QVERIFY(!mapped.contains("libsecret"));
+        // Nor any library that only a later use needs: text reading, phone numbers, the updater's checks.
+        for (const char *later : {"libsecret", "libtesseract", "liblept", "halvenor-phonenumbers",
+                                  "libphonenumber", "libprotobuf", "libcrypto", "libarchive"})
+            QVERIFY2(!mapped.contains(later), later);
     }
 
     void screenRemindersAfterLateStart_data() {

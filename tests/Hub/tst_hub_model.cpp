@@ -15,6 +15,33 @@
 
 using namespace Halvenor;
 
+namespace {
+
+// The shared object file names ("libz.so.1", "halvenor-x.so") written in a program's bytes.
+QStringList sharedObjectNames(const QByteArray &bytes) {
+    const auto isNameByte = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-' || c == '+' || c == '.';
+    };
+    QStringList names;
+    for (qsizetype at = bytes.indexOf(".so"); at >= 0; at = bytes.indexOf(".so", at + 3)) {
+        qsizetype start = at, end = at + 3;
+        while (start > 0 && isNameByte(bytes.at(start - 1)))
+            --start;
+        while (end < bytes.size() && isNameByte(bytes.at(end)))
+            ++end;
+        // Only a name that ends a string.
+        if (end >= bytes.size() || bytes.at(end) != '\0') continue;
+        static const QRegularExpression name(
+            QStringLiteral("^(lib[\\w+\\-]+|halvenor-[\\w\\-]+)\\.so(\\.\\d+)*$"));
+        const QString text = QString::fromLatin1(bytes.mid(start, end - start));
+        if (name.match(text).hasMatch() && !names.contains(text)) names << text;
+    }
+    return names;
+}
+
+} // namespace
+
 class TstHubModel : public QObject {
     Q_OBJECT
     QTemporaryDir m_config;
@@ -90,18 +117,41 @@ private slots:
         QCOMPARE(Hub::legalText().count('\n'), 4);
     }
 
-    // The legal text names exactly what the program links and what it ships: read from the built
-    // program (its dynamic section) and from its resources, not from a list kept beside the code.
+    // The legal text names exactly what the program links, opens on first use and ships: read from the
+    // built program (its dynamic section and the library names it holds for opening), from the modules
+    // of ours it opens, and from its resources, not from a list kept beside the code.
     void creditsMatchTheProgram() {
-        QProcess readelf;
-        readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), QStringLiteral(HVN_APP)});
-        QVERIFY(readelf.waitForFinished(10000));
-        QCOMPARE(readelf.exitCode(), 0);
-        QStringList linked;
         static const QRegularExpression needed(QStringLiteral("\\(NEEDED\\).*\\[(.+)\\]"));
-        for (const QString &line : QString::fromUtf8(readelf.readAllStandardOutput()).split('\n'))
-            if (const auto m = needed.match(line); m.hasMatch()) linked << m.captured(1);
+        const auto neededBy = [](const QString &file) {
+            QProcess readelf;
+            readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), file});
+            QStringList names;
+            if (!readelf.waitForFinished(10000) || readelf.exitCode() != 0) return names;
+            for (const QString &line : QString::fromUtf8(readelf.readAllStandardOutput()).split('\n'))
+                if (const auto m = needed.match(line); m.hasMatch()) names << m.captured(1);
+            return names;
+        };
+        QStringList linked = neededBy(QStringLiteral(HVN_APP));
         QVERIFY(linked.contains(QStringLiteral("libQt6Core.so.6")));
+        QFile program(QStringLiteral(HVN_APP));
+        QVERIFY(program.open(QIODevice::ReadOnly));
+        const QStringList opened = sharedObjectNames(program.readAll());
+        for (const QString &name : opened) {
+            if (!name.startsWith(QStringLiteral("halvenor-"))) {
+                linked << name;
+                continue;
+            }
+            // A module of ours: it is built beside the program, and what it links counts as the program's.
+            const QString module = QStringLiteral(HVN_BUILD_DIR "/lib/") + name;
+            QVERIFY2(QFile::exists(module), qPrintable(module));
+            const QStringList moduleLinks = neededBy(module);
+            QVERIFY2(!moduleLinks.isEmpty(), qPrintable(module));
+            linked << moduleLinks;
+        }
+        // Each library the app opens on first use is among them.
+        for (const char *lazy :
+             {"libtesseract.so.5", "libcrypto.so.3", "libarchive.so.13", "libphonenumber.so.8"})
+            QVERIFY2(linked.contains(QLatin1String(lazy)), lazy);
         // The compiler's and the system's own runtime.
         static const QStringList system{"libc.so",     "libm.so",    "libstdc++.so",
                                         "libgcc_s.so", "libgomp.so", "ld-linux"};

@@ -4,6 +4,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Json.h"
 #include "Platform/JsonFile.h"
+#include "Platform/SharedLibrary.h"
 #include "Platform/Text.h"
 
 #include <QCoroTask>
@@ -98,6 +99,44 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DecodingError, Json::toDateIso8601(QJsonValue("yesterday"), "$"));
         QCOMPARE(Json::toIso8601(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC)),
                  QStringLiteral("2026-01-02T03:04:05Z"));
+    }
+
+    // A library opened on first use: the first name that loads wins; a missing library or symbol is
+    // an error that names it, never a crash.
+    void sharedLibraries_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QByteArray>("symbol");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<bool>("resolved");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("first that loads") << QStringList{"libhvn-missing.so.0", "libz.so.1"}
+                                          << QByteArray("zlibVersion") << true << true << QString();
+        QTest::newRow("none loads") << QStringList{"libhvn-missing.so.0", "libhvn-gone.so.1"}
+                                    << QByteArray("zlibVersion") << false << false
+                                    << "Thing could not be loaded: libhvn-missing.so.0";
+        QTest::newRow("no such symbol") << QStringList{"libz.so.1"} << QByteArray("hvn_no_such_symbol")
+                                        << true << false << "Thing has no hvn_no_such_symbol";
+    }
+    void sharedLibraries() {
+        QFETCH(QStringList, names);
+        QFETCH(QByteArray, symbol);
+        QFETCH(bool, loaded);
+        QFETCH(bool, resolved);
+        QFETCH(QString, error);
+        const QByteArray first = names.value(0).toUtf8(), second = names.value(1).toUtf8();
+        Platform::SharedLibrary library("Thing", names.size() > 1
+                                                     ? std::initializer_list<const char *>{first, second}
+                                                     : std::initializer_list<const char *>{first});
+        QCOMPARE(library.isLoaded(), loaded);
+        const char *(*version)() = reinterpret_cast<const char *(*)()>(1);
+        QCOMPARE(library.resolve(version, symbol.constData()), resolved);
+        QCOMPARE(version != nullptr, resolved);
+        if (resolved) QVERIFY(QByteArray(version()).startsWith("1."));
+        if (error.isEmpty())
+            QVERIFY2(library.error().isEmpty(), qPrintable(library.error()));
+        else
+            QVERIFY2(library.error().startsWith(error), qPrintable(library.error()));
+        if (!loaded) QVERIFY(library.error().contains("libhvn-gone.so.1"));
     }
 
     void trims_data() {

@@ -1,4 +1,4 @@
-#include "EmailKit/App/FrontAppWatcher.h"
+#include "Platform/FrontAppWatcher.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <xcb/xcb.h>
 
-namespace EmailKit {
+namespace Platform {
 
 namespace {
 
@@ -59,11 +59,11 @@ bool FrontAppWatcher::nativeEventFilter(const QByteArray &eventType, void *messa
 }
 
 void FrontAppWatcher::readActive() {
-    const std::optional<Platform::RunningApp> app = Platform::RunningApp::frontmost();
+    const std::optional<RunningApp> app = RunningApp::frontmost();
     // The hub window, the card and the settings never replace the other application.
-    if (!app || app->pid == Platform::RunningApp::ownPid() || app == m_last) return;
+    if (!app || app->pid == RunningApp::ownPid() || app == m_last) return;
     m_last = app;
     emit changed();
 }
 
-} // namespace EmailKit
+} // namespace Platform

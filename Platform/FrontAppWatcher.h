@@ -9,7 +9,7 @@
 #include <QObject>
 #include <optional>
 
-namespace EmailKit {
+namespace Platform {
 
 class FrontAppWatcher : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
@@ -17,7 +17,7 @@ public:
     explicit FrontAppWatcher(QObject *parent = nullptr);
     ~FrontAppWatcher() override;
 
-    const std::optional<Platform::RunningApp> &last() const { return m_last; }
+    const std::optional<RunningApp> &last() const { return m_last; }
     // Whether it is connected to an X11 display.
     bool isWatching() const { return m_root != 0; }
 
@@ -32,7 +32,7 @@ private:
 
     quint32 m_root = 0;
     quint32 m_activeAtom = 0;
-    std::optional<Platform::RunningApp> m_last;
+    std::optional<RunningApp> m_last;
 };
 
-} // namespace EmailKit
+} // namespace Platform
