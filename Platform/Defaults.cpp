@@ -5,7 +5,8 @@
 namespace Platform::Defaults {
 
 QSettings &store() {
-    // ~/.config/halvenor/Halvenor.conf; tests point XDG_CONFIG_HOME elsewhere.
+    // ~/.config/halvenor/Halvenor.ini (the INI format's own file name ending); tests point XDG_CONFIG_HOME
+    // elsewhere.
     static QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("halvenor"),
                        QStringLiteral("Halvenor"));
     return s;

@@ -1,15 +1,14 @@
 #include "Platform/TextRecognizer.h"
 
 #include "Platform/ReadingOrder.h"
+#include "Platform/SharedLibrary.h"
 #include "Platform/Text.h"
 
-#include "Platform/SharedLibrary.h"
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QMutexLocker>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
-
 #include <malloc.h>
 #include <tesseract/capi.h>
 

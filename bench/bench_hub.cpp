@@ -2,9 +2,11 @@
 // server, and the resident memory (smaps_rollup) once it has idled with the window closed. Each
 // run starts the real program on a fresh home; run it on a private display and bus:
 //   tests/servers/dbus-run.sh tests/servers/xvfb-run.sh build/bench/bench_hub --benchmark_repetitions=5
-// Two settings: the school tool alone (the mail and screen tools switched off), and all three tools
+// Three settings: the school tool alone (the mail and screen tools switched off); all three tools
 // switched on with a school day under way (the fixture school, the clock pinned mid-class so the
-// countdown shows minutes). The second also counts the wake-ups of the idle process over the next
+// countdown shows minutes), the screen tool's welcome already seen, as at every start after the
+// first; and the same on the very first start, when the screen tool opens its panel and reads the
+// screen once. With all tools on it also counts the wake-ups of the idle process over the next
 // minute (context switches of all its threads: each time a thread wakes, it sleeps again) and
 // whether any text-recognition library or language data is mapped.
 // HVN_BENCH_IDLE_S sets the idle time (default 30 s, as a user leaves it in the tray);
@@ -106,7 +108,7 @@ bool textReaderMapped(qint64 pid) {
     return maps.contains("libtesseract") || maps.contains("liblept") || maps.contains(".traineddata");
 }
 
-enum Setting { schoolOnly = 0, allTools = 1 };
+enum Setting { schoolOnly = 0, allTools = 1, allToolsFirstStart = 2 };
 
 void BM_HubStartAndIdle(benchmark::State &state) {
     const auto setting = Setting(state.range(0));
@@ -145,13 +147,19 @@ void BM_HubStartAndIdle(benchmark::State &state) {
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         {
             QDir(home.path()).mkpath(QStringLiteral(".config/halvenor"));
-            QSettings switches(home.filePath(QStringLiteral(".config/halvenor/Halvenor.conf")),
+            QSettings switches(home.filePath(QStringLiteral(".config/halvenor/Halvenor.ini")),
                                QSettings::IniFormat);
             switches.setValue(QStringLiteral("hubOn-calendar"), true);
-            switches.setValue(QStringLiteral("hubOn-email"), setting == allTools);
-            switches.setValue(QStringLiteral("hubOn-screen"), setting == allTools);
+            switches.setValue(QStringLiteral("hubOn-email"), setting != schoolOnly);
+            switches.setValue(QStringLiteral("hubOn-screen"), setting != schoolOnly);
         }
         if (setting == allTools) {
+            QDir(home.path()).mkpath(QStringLiteral(".local/share/Glintara"));
+            QFile welcomed(home.filePath(QStringLiteral(".local/share/Glintara/data.json")));
+            if (welcomed.open(QIODevice::WriteOnly))
+                welcomed.write(R"({"settings": {"welcomed": true}, "todos": []})");
+        }
+        if (setting != schoolOnly) {
             // A school day under way: 12 minutes left of a class, and more classes after it.
             QDir(home.path()).mkpath(QStringLiteral("school"));
             QFile::copy(QStringLiteral(HVN_FIXTURES "/hub/data.json"),
@@ -187,7 +195,7 @@ void BM_HubStartAndIdle(benchmark::State &state) {
         closeWindow(c, window);
         QThread::msleep(idle);
         const double rss = residentMiB(app.processId());
-        if (setting == allTools) {
+        if (setting != schoolOnly) {
             readerMapped = readerMapped || textReaderMapped(app.processId());
             const QMap<QString, qint64> before = switchesByThread(app.processId());
             QThread::msleep(wakeMs);
@@ -220,7 +228,7 @@ void BM_HubStartAndIdle(benchmark::State &state) {
     if (runs > 0) {
         state.counters["idle_rss_MiB"] = rssSum / runs;
         state.counters["mapped_rss_MiB"] = startRss;
-        if (setting == allTools) {
+        if (setting != schoolOnly) {
             state.counters["idle_wakeups_per_min"] = wakeSum / runs;
             state.counters["text_reader_mapped"] = readerMapped ? 1 : 0;
         }
@@ -228,9 +236,10 @@ void BM_HubStartAndIdle(benchmark::State &state) {
     xcb_disconnect(c);
 }
 BENCHMARK(BM_HubStartAndIdle)
-    ->ArgName("all_tools")
+    ->ArgName("tools")
     ->Arg(schoolOnly)
     ->Arg(allTools)
+    ->Arg(allToolsFirstStart)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
