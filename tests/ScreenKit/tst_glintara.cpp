@@ -17,6 +17,7 @@
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Switch.h"
 #include "servers/FakeHttpServer.h"
+#include "servers/FakeWindowManager.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -174,6 +175,24 @@ private slots:
             windows += w->windowTitle() == QStringLiteral("Glintara Settings") && w->isVisible() ? 1 : 0;
         QCOMPARE(windows, 1);
         window->close();
+    }
+
+    // The application in front follows the window manager's notices, so a look from the hub window
+    // still finds the user's app; the tool's own windows never replace it.
+    void followsFrontApp() {
+        AppDelegate *d = GlintaraTool::notifications();
+        QVERIFY(d);
+        FakeWindowManager wm;
+        const auto lastIs = [d](const QString &name) {
+            return d->a()->lastApp() && d->a()->lastApp()->name == name;
+        };
+        wm.activate(wm.window(4242, QByteArray("mailer\0Mailer\0", 14), "Inbox – Mailer", {}));
+        QTRY_VERIFY(lastIs(QStringLiteral("Mailer")));
+        QCOMPARE(d->a()->lastApp()->pid, 4242);
+        wm.activate(xcb_window_t(d->panel()->winId()));
+        wm.activate(wm.window(5151, QByteArray("notes\0Notes\0", 12), "Notes", {}));
+        QTRY_VERIFY(lastIs(QStringLiteral("Notes")));
+        QCOMPARE(d->a()->lastApp()->pid, 5151);
     }
 
     void sectionsWriteDataAtOnce() {
