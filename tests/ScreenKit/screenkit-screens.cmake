@@ -8,3 +8,6 @@ hvn_test(NAME tst_glintara_shell SOURCES ScreenKit/tst_glintara_shell.cpp LIBS S
               ${CMAKE_CURRENT_SOURCE_DIR}/ScreenKit/with-openbox.sh)
 target_compile_definitions(tst_glintara_shell PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>")
 add_dependencies(tst_glintara_shell hvn_notify_server)
+# The to-do rows' date texts: pinned now, zone and locale.
+hvn_test(NAME tst_screen_fmt SOURCES ScreenKit/tst_screen_fmt.cpp LIBS ScreenKit LABELS unit
+         ENV TZ=America/New_York)
