@@ -17,6 +17,7 @@
 #include "ScreenKit/Screens/IconButton.h"
 #include "ScreenKit/Screens/InputBar.h"
 #include "ScreenKit/Screens/MarkdownView.h"
+#include "ScreenKit/Screens/MenuSymbolButton.h"
 #include "ScreenKit/Screens/MessageRow.h"
 #include "ScreenKit/Screens/Notice.h"
 #include "ScreenKit/Screens/PanelBackground.h"
@@ -28,6 +29,7 @@
 #include "ScreenKit/Screens/TextLine.h"
 #include "ScreenKit/Screens/TopBar.h"
 #include "ScreenKit/Screens/WelcomeCard.h"
+#include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNSnapshot.h"
 #include "ThemeKit/Theme.h"
 #include "servers/FakeHttpServer.h"
@@ -39,6 +41,7 @@
 #include <QJsonObject>
 #include <QLayout>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +97,19 @@ template <class T> T *child(QWidget *root, const QString &name) {
     for (T *w : root->findChildren<T *>(name))
         if (w->isVisibleTo(root)) return w;
     return nullptr;
+}
+
+// A symbol's colour as drawn: its most opaque pixel, rendered at 3× on a transparent ground.
+QColor symbolColour(QWidget *w) {
+    QImage image(w->size() * 3, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(3);
+    image.fill(Qt::transparent);
+    w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QColor best(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = image.pixelColor(x, y); c.alpha() > best.alpha()) best = c;
+    return best;
 }
 
 QStringList texts(QWidget *root) {
@@ -389,6 +405,37 @@ private slots:
         QCOMPARE(child<TextLine>(strip(), QStringLiteral("status"))->text() ==
                      QStringLiteral("Not using your screen in this chat"),
                  use);
+    }
+
+    // The look-again symbol is drawn in the primary colour of the appearance shown, also after the
+    // appearance changes while the panel is up.
+    void lookAgainSymbolFollowsTheAppearance() {
+        welcomed();
+        withLook();
+        ThemeKit::hvnTheme(m_view.get());
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        auto *again = child<MenuSymbolButton>(strip(), QStringLiteral("lookAgain"));
+        QVERIFY(again);
+        QCOMPARE(again->symbol(), QStringLiteral("arrow.clockwise"));
+        QTRY_COMPARE(again->size(), again->sizeHint());
+        ThemeKit::Theme &theme = ThemeKit::Theme::shared();
+        const ThemeKit::ThemeAppearance before = theme.appearance();
+        const auto back = qScopeGuard([&] { theme.setAppearance(before); });
+        for (bool dark : {false, true, false}) {
+            theme.setAppearance(dark ? ThemeKit::ThemeAppearance::Dark : ThemeKit::ThemeAppearance::Light);
+            const QColor wanted = ThemeKit::HVN::ink().resolve(dark);
+            QColor drawn;
+            const auto off = [&] {
+                drawn = symbolColour(again);
+                return qAbs(drawn.red() - wanted.red()) + qAbs(drawn.green() - wanted.green()) +
+                       qAbs(drawn.blue() - wanted.blue());
+            };
+            // The palette change reaches the widgets from the event loop.
+            QTRY_VERIFY2(off() <= 12, qPrintable(drawn.name() + QStringLiteral(" drawn, ") + wanted.name() +
+                                                 QStringLiteral(" wanted")));
+            QCOMPARE(drawn.alpha(), 255);
+        }
     }
 
     void foundItems_data() {
