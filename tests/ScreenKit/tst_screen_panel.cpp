@@ -30,6 +30,7 @@
 #include "ScreenKit/Screens/TopBar.h"
 #include "ScreenKit/Screens/WelcomeCard.h"
 #include "ThemeKit/HVN.h"
+#include "ThemeKit/HVNFont.h"
 #include "ThemeKit/HVNSnapshot.h"
 #include "ThemeKit/Theme.h"
 #include "servers/FakeHttpServer.h"
@@ -110,6 +111,30 @@ QColor symbolColour(QWidget *w) {
         for (int x = 0; x < image.width(); ++x)
             if (const QColor c = image.pixelColor(x, y); c.alpha() > best.alpha()) best = c;
     return best;
+}
+
+// The colour the whole shown window has at a point of one of its widgets.
+QColor colourAt(QWidget *w, QPoint at) {
+    return w->window()->grab().toImage().pixelColor(w->mapTo(w->window(), at));
+}
+
+int distance(const QColor &a, const QColor &b) {
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+}
+
+// Whether a one-line text ends in an ellipsis rather than running into its right edge: a cut text
+// has ink only low down (the dots) in the last pixels before the edge, while a text clipped there
+// has letters reaching up to the top of the line.
+bool endsInEllipsis(const QImage &image, const QRect &line, const QColor &ground) {
+    bool inkNearEdge = false;
+    for (int x = line.right() - 9; x <= line.right(); ++x)
+        for (int y = line.top(); y < line.top() + line.height() / 2; ++y)
+            if (distance(image.pixelColor(x, y), ground) > 60) inkNearEdge = true;
+    bool dots = false;
+    for (int x = line.right() - 40; x <= line.right(); ++x)
+        for (int y = line.top() + line.height() / 2; y <= line.bottom(); ++y)
+            if (distance(image.pixelColor(x, y), ground) > 60) dots = true;
+    return dots && !inkNearEdge;
 }
 
 QStringList texts(QWidget *root) {
@@ -518,6 +543,94 @@ private slots:
         QVERIFY(!texts(m_view->conversation()).contains(QuickAction::all().first().prompt));
     }
 
+    // Tiles and the top bar's icon buttons darken under the pointer and lighten again when it leaves.
+    void hoverDarkens_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("tile") << "tile";
+        QTest::newRow("settings button") << "settings";
+        QTest::newRow("close button") << "close";
+    }
+    void hoverDarkens() {
+        QFETCH(QString, what);
+        welcomed();
+        withLook();
+        ThemeKit::hvnTheme(m_view.get(), ThemeKit::ThemeAppearance::Light);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QWidget *target = what == QStringLiteral("tile") ? m_view->actionGrid()->tiles().at(4)
+                          : what == QStringLiteral("settings")
+                              ? static_cast<QWidget *>(m_view->topBar()->settings())
+                              : m_view->topBar()->closeButton();
+        QTRY_VERIFY(target->width() > 20);
+        // A point of the background, clear of the symbol and the text.
+        const QPoint spot(4, target->height() / 2);
+        QTest::mouseMove(m_view.get(), QPoint(1, m_view->height() - 2));
+        const QColor resting = colourAt(target, spot);
+        QTest::mouseMove(target, QPoint(target->width() / 2, target->height() / 2));
+        QTRY_VERIFY(colourAt(target, spot).lightness() < resting.lightness());
+        const QColor hovered = colourAt(target, spot);
+        // A faint highlight: a few steps, not a fill.
+        QVERIFY2(distance(hovered, resting) >= 6 && distance(hovered, resting) <= 70,
+                 qPrintable(resting.name() + QStringLiteral(" → ") + hovered.name()));
+        QTest::mouseMove(m_view.get(), QPoint(1, m_view->height() - 2));
+        QTRY_COMPARE(colourAt(target, spot), resting);
+    }
+
+    // Names, window titles and the tiles' texts stay on one line, cut with an ellipsis.
+    void longTitlesAreCutToOneLine() {
+        welcomed();
+        ScreenLook look = fixtureLook();
+        look.appName = QString(120, QLatin1Char('W'));
+        look.windowTitle = QString(120, QLatin1Char('H'));
+        withLook(look);
+        ThemeKit::hvnTheme(m_view.get(), ThemeKit::ThemeAppearance::Light);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QCOMPARE(m_view->width(), 600);
+        auto *toggle = child<CapsuleButton>(strip(), QStringLiteral("useToggle"));
+        auto *again = child<MenuSymbolButton>(strip(), QStringLiteral("lookAgain"));
+        // The buttons keep their room and stay inside the strip.
+        QTRY_COMPARE(toggle->size(), toggle->sizeHint());
+        QCOMPARE(again->size(), again->sizeHint());
+        QVERIFY(again->mapTo(strip(), QPoint(again->width(), 0)).x() <= strip()->width());
+        const QImage picture = m_view->grab().toImage();
+        const QColor ground = colourAt(strip(), QPoint(strip()->width() / 2, 2));
+        for (const QString &name : {QStringLiteral("appName"), QStringLiteral("windowTitle")}) {
+            TextLine *line = child<TextLine>(strip(), name);
+            QCOMPARE(line->height(), line->fontMetrics().height());
+            QVERIFY(line->mapTo(strip(), QPoint(line->width(), 0)).x() <=
+                    toggle->mapTo(strip(), QPoint()).x());
+            QVERIFY2(
+                endsInEllipsis(picture, QRect(line->mapTo(m_view.get(), QPoint()), line->size()), ground),
+                qPrintable(name));
+        }
+
+        // A tile with texts longer than its column.
+        QWidget holder;
+        ThemeKit::hvnTheme(&holder, ThemeKit::ThemeAppearance::Light);
+        holder.setFixedSize(190, 80);
+        ActionTile tile(QuickAction{QStringLiteral("long"), QString(40, QLatin1Char('W')),
+                                    QString(40, QLatin1Char('H')), QStringLiteral("lightbulb"),
+                                    QStringLiteral("x")},
+                        &holder);
+        tile.setGeometry(0, 0, 190, tile.sizeHint().height());
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        const QImage tilePicture = holder.grab().toImage();
+        const QColor tileGround = tilePicture.pixelColor(4, tile.height() / 2);
+        const QFontMetrics title(ThemeKit::HVNFont::sans(12.5, QFont::DemiBold));
+        const QFontMetrics detail(ThemeKit::HVNFont::sans(11, QFont::Normal));
+        const int top = (tile.height() - title.height() - 1 - detail.height()) / 2;
+        const int right = tile.width() - 10;
+        QVERIFY(endsInEllipsis(tilePicture,
+                               QRect(QPoint(39, top + 1), QPoint(right - 1, top + title.height() - 2)),
+                               tileGround));
+        QVERIFY(endsInEllipsis(tilePicture,
+                               QRect(QPoint(39, top + title.height() + 2),
+                                     QPoint(right - 1, top + title.height() + detail.height() - 1)),
+                               tileGround));
+    }
+
     // --- Conversation
 
     void answerStreamsAndCopies() {
@@ -650,6 +763,59 @@ private slots:
         const int five = bar->field()->height();
         m->setDraft(QStringLiteral("1\n2\n3\n4\n5\n6\n7"));
         QCOMPARE(bar->field()->height(), five);
+    }
+
+    // Typed text that wraps grows the field line by line up to five lines; past that the field keeps
+    // its height and scrolls, the line being typed in view.
+    void fieldScrollsPastFiveLines() {
+        welcomed();
+        // In a window sized by its content, as the panel holds the view.
+        QWidget panel;
+        auto *layout = new QVBoxLayout(&panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->addWidget(m_view.get());
+        const auto release = qScopeGuard([this] { m_view->setParent(nullptr); });
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const int panelHeight = panel.height();
+        const int barHeight = m_view->inputBar()->height();
+        QuestionField *field = m_view->inputBar()->field();
+        field->setFocus();
+        const int one = field->height();
+        const int line = field->fontMetrics().lineSpacing();
+        QList<int> heights;
+        QString typed;
+        while (field->lines() <= 7) {
+            const int before = field->lines();
+            QTest::keyClicks(field, QStringLiteral("word "));
+            typed += QStringLiteral("word ");
+            if (field->lines() != before) heights << field->height();
+        }
+        QCOMPARE(m->draft(), typed);
+        // Lines 2 to 5 each add a line's height, the 6th, 7th and 8th add nothing.
+        QCOMPARE(heights.size(), 7);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(heights.at(i) - one >= (i + 1) * line - 1 && heights.at(i) - one <= (i + 1) * line + 1,
+                     qPrintable(QStringLiteral("line %1: %2").arg(i + 2).arg(heights.at(i))));
+        QCOMPARE(heights.at(4), heights.at(3));
+        QCOMPARE(heights.at(6), heights.at(3));
+        QTRY_COMPARE(field->height(), heights.at(3));
+        QScrollBar *bar = field->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY(field->viewport()->rect().contains(field->cursorRect()));
+        // Back to the start: the first line scrolls into view.
+        QTest::keyClick(field, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(field->viewport()->rect().contains(field->cursorRect()));
+        // The bar grows with the field, and the panel with the bar.
+        QTRY_COMPARE(m_view->inputBar()->height(), field->height() + 12 + 14);
+        QTRY_COMPARE(panel.height(), panelHeight + m_view->inputBar()->height() - barHeight);
+        // Emptied, it is one line again.
+        m->setDraft(QString());
+        QTRY_COMPARE(field->height(), one);
+        QTRY_COMPARE(panel.height(), panelHeight);
     }
 
     void footer_data() {
