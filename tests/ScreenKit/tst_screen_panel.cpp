@@ -192,6 +192,18 @@ class TstScreenPanel : public QObject {
         }
         m_view->setParent(nullptr);
     }
+    // The shown view as it stands, in light and dark.
+    void shownShot(const QString &name) {
+        const QByteArray dir = qgetenv("HVN_PANEL_SHOTS");
+        if (dir.isEmpty()) return;
+        for (auto [appearance, suffix] : {std::pair{ThemeKit::ThemeAppearance::Light, "light"},
+                                          std::pair{ThemeKit::ThemeAppearance::Dark, "dark"}}) {
+            ThemeKit::hvnTheme(m_view.get(), appearance);
+            QTest::qWait(30);
+            QVERIFY(ThemeKit::HVNSnapshot::save(m_view.get(), QString::fromLocal8Bit(dir) + "/" + name + "-" +
+                                                                  suffix + ".png"));
+        }
+    }
     ScreenStrip *strip() { return m_view->screenStrip(); }
 
 private slots:
@@ -631,7 +643,65 @@ private slots:
                                tileGround));
     }
 
+    // A second look keeps the older one in the strip, and the tiles stay usable meanwhile.
+    void tilesStayDuringALookAgain() {
+        welcomed();
+        withLook();
+        Shot picture{fixtureLook().image, QStringLiteral("Mail"), QStringLiteral("Inbox"), false};
+        m->setCapturer([picture](std::optional<Platform::RunningApp>, bool) -> QCoro::Task<Shot> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+            co_return picture;
+        });
+        child<MenuSymbolButton>(strip(), QStringLiteral("lookAgain"))->menu()->actions().at(0)->trigger();
+        QVERIFY(m->looking());
+        QCOMPARE(strip()->face(), ScreenStrip::Face::look);
+        QCOMPARE(child<TextLine>(strip(), QStringLiteral("appName"))->text(), QStringLiteral("Notes"));
+        QCOMPARE(child<TextLine>(strip(), QStringLiteral("status"))->text(), *m->looking());
+        QVERIFY(m_view->actionGrid());
+        for (ActionTile *tile : m_view->actionGrid()->tiles())
+            QVERIFY(tile->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!m->looking(), 5000);
+        QCOMPARE(child<TextLine>(strip(), QStringLiteral("appName"))->text(), QStringLiteral("Mail"));
+    }
+
     // --- Conversation
+
+    // A short question sits in a bubble of its own width at the trailing edge; a long one wraps inside
+    // its bubble, which keeps 80 points from the leading edge.
+    void questionBubbles() {
+        welcomed();
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        localSays({{chunk(QStringLiteral("Ok")), 0}, {streamEnd, 0}});
+        m->ask(QStringLiteral("Hi?"));
+        TextLine *shortOne = nullptr;
+        QTRY_VERIFY((shortOne = child<TextLine>(m_view->conversation(), QStringLiteral("question"))));
+        QTRY_COMPARE(shortOne->height(), shortOne->fontMetrics().height());
+        QVERIFY(shortOne->parentWidget()->width() < 80);
+        QCOMPARE(shortOne->parentWidget()->geometry().right(),
+                 shortOne->parentWidget()->parentWidget()->width() - 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m->answering(), 5000);
+        m->resetChat();
+        QTRY_VERIFY(!m_view->conversation());
+
+        QStringList words;
+        for (int i = 0; i < 60; ++i)
+            words << QStringLiteral("word%1").arg(i);
+        m->ask(words.join(' '));
+        QVERIFY(m_view->conversation());
+        TextLine *question = nullptr;
+        QTRY_VERIFY((question = child<TextLine>(m_view->conversation(), QStringLiteral("question"))));
+        QCOMPARE(question->text(), words.join(' '));
+        QWidget *bubble = question->parentWidget();
+        QWidget *row = bubble->parentWidget();
+        QTRY_VERIFY(question->height() > 2 * question->fontMetrics().lineSpacing());
+        QVERIFY(bubble->x() >= 80);
+        QVERIFY(bubble->x() <= 90);
+        QCOMPARE(bubble->geometry().right(), row->width() - 1);
+        QVERIFY(question->geometry().bottom() < bubble->height());
+        QTRY_VERIFY_WITH_TIMEOUT(!m->answering(), 5000);
+        shownShot(QStringLiteral("long-question"));
+    }
 
     void answerStreamsAndCopies() {
         welcomed();
