@@ -32,6 +32,7 @@
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/HVNSnapshot.h"
+#include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/Theme.h"
 #include "servers/FakeHttpServer.h"
 
@@ -519,6 +520,41 @@ private slots:
         m->setTab(PanelTab::ask);
         withLook(fixtureLook());
         QVERIFY(!m_view->foundRow()->isVisibleTo(m_view.get()));
+    }
+
+    // Capsule buttons with a symbol and a text draw the symbol before the text, also at fractional
+    // text sizes (11.5).
+    void capsulesDrawTheirSymbols() {
+        welcomed();
+        ScreenLook look = fixtureLook();
+        look.found = fixtureFound();
+        withLook(look);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        SmallButton copy(QStringLiteral("Copy"), QStringLiteral("doc.on.doc"));
+        copy.resize(copy.sizeHint());
+        QList<std::pair<CapsuleButton *, qreal>> buttons{
+            {&copy, 9}, {child<CapsuleButton>(strip(), QStringLiteral("useToggle")), 10}};
+        for (CapsuleButton *b : m_view->foundRow()->findChildren<CapsuleButton *>())
+            buttons.append({b, 9});
+        for (auto [button, padding] : buttons) {
+            QTRY_COMPARE(button->size(), button->sizeHint());
+            // The symbol's square, before any text.
+            const qreal side = ThemeKit::SymbolTable::sideFor(11.5);
+            QImage image(button->size() * 3, QImage::Format_ARGB32);
+            image.setDevicePixelRatio(3);
+            image.fill(Qt::transparent);
+            button->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            int ink = 0;
+            for (int x = int(padding * 3); x < int((padding + side) * 3); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (image.pixelColor(x, y).alpha() > 200) ++ink;
+            QVERIFY2(ink > 20, qPrintable(button->text()));
+            // Room for the symbol and the 5-point gap beside the text (its lightest weight).
+            const qreal text =
+                QFontMetricsF(ThemeKit::HVNFont::sans(11.5, QFont::Normal)).horizontalAdvance(button->text());
+            QVERIFY2(button->width() >= text + side + 5 + 2 * padding - 1, qPrintable(button->text()));
+        }
     }
 
     // --- Quick actions
