@@ -17,6 +17,8 @@
 #include "ScreenKit/Screens/Footer.h"
 #include "ScreenKit/Screens/InputBar.h"
 #include "ScreenKit/Screens/PanelView.h"
+#include "ScreenKit/Screens/TabButton.h"
+#include "ScreenKit/Screens/TopBar.h"
 #include "ThemeKit/Theme.h"
 
 #include <QApplication>
@@ -197,6 +199,44 @@ private slots:
         m_shell->open(false);
         QTest::keyClick(panel, Qt::Key_Comma, Qt::ControlModifier);
         QCOMPARE(settingsOpened, 1);
+    }
+
+    // The top bar drags the panel by its empty part; a press on a tab only selects the tab.
+    void topBarDragsThePanel() {
+        settings(Shortcut::off, true);
+        m_shell->applicationDidFinishLaunching();
+        m_shell->open(false);
+        KeyPanel *panel = m_shell->panel();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        const QRect start = panel->geometry();
+        TopBar *bar = m_shell->view()->topBar();
+        // Step by step, letting the press reach the panel (and the window manager take the drag).
+        const auto drag = [](QPoint from, QPoint by) {
+            const auto to = [](QPoint p) {
+                return xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
+            };
+            if (!to(from) || !xdotool({"mousedown", "1"})) return false;
+            QTest::qWait(200);
+            for (int step = 1; step <= 4; ++step) {
+                if (!to(from + by * step / 4)) return false;
+                QTest::qWait(50);
+            }
+            return xdotool({"mouseup", "1"});
+        };
+        // Between the To-dos tab and the settings button.
+        const QPoint empty = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
+        QVERIFY(drag(empty, QPoint(-60, 50)));
+        QTRY_VERIFY(panel->geometry().topLeft() != start.topLeft());
+        QTRY_COMPARE(m_shell->topY(), panel->geometry().top());
+        QVERIFY(qAbs(panel->y() - (start.y() + 50)) <= 2);
+        QVERIFY(qAbs(panel->x() - (start.x() - 60)) <= 2);
+
+        const QRect moved = panel->geometry();
+        QWidget *todos = bar->todosTab();
+        QVERIFY(drag(todos->mapToGlobal(todos->rect().center()), QPoint(4, 3)));
+        QTRY_COMPARE(a()->tab(), PanelTab::todos);
+        QTest::qWait(100);
+        QCOMPARE(panel->geometry().topLeft(), moved.topLeft());
     }
 
     void panelGrowsDownFromItsKeptTop() {
