@@ -13,6 +13,7 @@
 #include "ScreenKit/App/AppDelegate.h"
 #include "ScreenKit/App/KeyPanel.h"
 #include "ScreenKit/Core/Assistant.h"
+#include "ScreenKit/Core/ChatMessage.h"
 #include "ScreenKit/Core/Notify.h"
 #include "ScreenKit/Screens/Footer.h"
 #include "ScreenKit/Screens/InputBar.h"
@@ -120,6 +121,12 @@ private slots:
         QVERIFY(m_shell->view()->welcomeCard());
         QCOMPARE(panel->width(), 600);
         QTRY_COMPARE(panel->geometry(), expectedPlace(panel->height()));
+        // On every desktop.
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {"-id", QString::number(panel->winId()), "_NET_WM_DESKTOP"});
+        QVERIFY(xprop.waitForFinished(5000));
+        QCOMPARE(xprop.readAllStandardOutput().trimmed(),
+                 QByteArray("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
         // The panel is as tall as its content: the footer is its last row.
         // Nothing is cut off: the footer, the last row, ends inside the panel.
         QWidget *footer = m_shell->view()->footer();
@@ -237,6 +244,31 @@ private slots:
         QTRY_COMPARE(a()->tab(), PanelTab::todos);
         QTest::qWait(100);
         QCOMPARE(panel->geometry().topLeft(), moved.topLeft());
+    }
+
+    // Opening the panel while it is up starts afresh where it stands.
+    void openingAVisiblePanelKeepsItsPlace() {
+        settings(Shortcut::off, true);
+        m_shell->applicationDidFinishLaunching();
+        m_shell->open(false);
+        KeyPanel *panel = m_shell->panel();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        panel->move(panel->x() + 70, panel->y() + 30);
+        QTRY_COMPARE(m_shell->topY(), panel->y());
+        const QPoint there = panel->pos();
+        a()->setMessages({ChatMessage(ChatMessage::Role::user, QStringLiteral("Hi"))});
+        a()->setTab(PanelTab::todos);
+        const int tick = a()->focusTick();
+        m_shell->open(false);
+        QVERIFY(a()->messages().isEmpty());
+        QCOMPARE(a()->tab(), PanelTab::ask);
+        QCOMPARE(a()->focusTick(), tick + 1);
+        QTest::qWait(100);
+        QCOMPARE(panel->pos(), there);
+        // Hidden and opened again, it goes back to its place.
+        m_shell->hide();
+        m_shell->open(false);
+        QTRY_COMPARE(panel->geometry(), expectedPlace(panel->height()));
     }
 
     void panelGrowsDownFromItsKeptTop() {
