@@ -383,6 +383,36 @@ private slots:
         shot(QStringLiteral("strip-permission"));
     }
 
+    // Without screen access the permission card shows; "Check again" keeps it while access is still
+    // missing, and looks once it has been granted.
+    void permissionCardChecksAgain() {
+        welcomed();
+        Shot picture{fixtureLook().image, QStringLiteral("Notes"), QStringLiteral("History essay"), false};
+        m->setCapturer(
+            [picture](std::optional<Platform::RunningApp>, bool) -> QCoro::Task<Shot> { co_return picture; });
+        Platform::ScreenAccess::setDeniedForTesting(true);
+        m->lookAtScreen();
+        QTRY_COMPARE(strip()->face(), ScreenStrip::Face::permission);
+        QStringList buttons;
+        for (QAbstractButton *b : strip()->findChildren<QAbstractButton *>())
+            if (b->isVisibleTo(strip())) buttons << b->text();
+        QCOMPARE(buttons, (QStringList{"Open Settings", "Check again"}));
+        QVERIFY(texts(strip()).contains(QStringLiteral("You can still ask me anything below.")));
+        QAbstractButton *check = nullptr;
+        for (QAbstractButton *b : strip()->findChildren<QAbstractButton *>())
+            if (b->text() == QStringLiteral("Check again") && b->isVisibleTo(strip())) check = b;
+        check->click();
+        QTest::qWait(50);
+        QCOMPARE(strip()->face(), ScreenStrip::Face::permission);
+        QVERIFY(!m->look());
+        Platform::ScreenAccess::setDeniedForTesting(false);
+        for (QAbstractButton *b : strip()->findChildren<QAbstractButton *>())
+            if (b->text() == QStringLiteral("Check again") && b->isVisibleTo(strip())) check = b;
+        check->click();
+        QTRY_COMPARE_WITH_TIMEOUT(strip()->face(), ScreenStrip::Face::look, 5000);
+        QVERIFY(!m->needsPermission());
+    }
+
     void lookRowTexts_data() {
         QTest::addColumn<bool>("whole");
         QTest::addColumn<QString>("title");
