@@ -13,7 +13,7 @@ class TstHubSnapshots : public QObject {
     Q_OBJECT
     QTemporaryDir m_tmp;
 
-    QString conf() const { return m_tmp.filePath(QStringLiteral("config/halvenor/Halvenor.conf")); }
+    QString conf() const { return m_tmp.filePath(QStringLiteral("config/halvenor/Halvenor.ini")); }
 
     QString runApp(const QString &dir, const QString &workingDir = {}) {
         QProcess app;

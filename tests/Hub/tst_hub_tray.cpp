@@ -27,8 +27,20 @@ public slots:
     Q_SCRIPTABLE void RegisterStatusNotifierItem(const QString &service) { items << service; }
 };
 
+// What a host hears from the item's menu.
+class MenuListener : public QObject {
+    Q_OBJECT
+public:
+    QList<QDBusMessage> heard;
+public slots:
+    void signalled(const QDBusMessage &message) { heard << message; }
+};
+
 class TstHubTray : public QObject {
     Q_OBJECT
+    MenuListener m_listener;
+    // The school tool's menu as the fake gives it: a checkable entry whose state can change.
+    bool m_lateStart = false;
     QDBusConnection m_reader =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("reader"));
     QDBusConnection m_watcherBus =
@@ -105,8 +117,8 @@ private slots:
         QVERIFY(StatusNotifierItem::hostAvailable());
         m_bar = new HubMenuBar(
             Hub::shared(), [this](HubPage p) { m_opened << p; }, this);
-        m_bar->bellquillMenu = m_bar->inkwrenMenu = m_bar->glintaraMenu = [](QWidget *) {
-            auto *m = new QMenu;
+        m_bar->bellquillMenu = m_bar->inkwrenMenu = m_bar->glintaraMenu = [](QWidget *parent) {
+            auto *m = new QMenu(parent);
             m->addAction(QStringLiteral("Tool entry"));
             return m;
         };
@@ -172,6 +184,85 @@ private slots:
                  false);
     }
 
+    // Hosts cache the layout they read: every change of what the menu holds is announced on the
+    // bus, as a new revision when entries come or go and as changed properties otherwise.
+    void changesAreAnnounced() {
+        Hub &hub = Hub::shared();
+        for (HubPage page : {HubPage::calendar, HubPage::email, HubPage::screen})
+            hub.set(page, true);
+        m_bar->bellquillMenu = [this](QWidget *parent) {
+            auto *m = new QMenu(parent);
+            m->addAction(QStringLiteral("&Today"));
+            m->addAction(QStringLiteral("Sort & Clean Inbox…"));
+            m->addAction(QStringLiteral("snake_case && more"));
+            QAction *late = m->addAction(QStringLiteral("Late Start"));
+            late->setCheckable(true);
+            late->setChecked(m_lateStart);
+            return m;
+        };
+        const QString service = m_bar->statusNotifierItem()->serviceName();
+        for (const char *name : {"LayoutUpdated", "ItemsPropertiesUpdated"})
+            QVERIFY(m_reader.connect(service, StatusNotifierItem::menuPath,
+                                     QStringLiteral("com.canonical.dbusmenu"), QLatin1String(name),
+                                     &m_listener, SLOT(signalled(QDBusMessage))));
+        auto revisionNow = [this] {
+            return call(StatusNotifierItem::menuPath, QStringLiteral("com.canonical.dbusmenu"),
+                        QStringLiteral("GetLayout"), {0, -1, QStringList()})
+                .arguments()
+                .value(0)
+                .toUInt();
+        };
+        const uint first = revisionNow();
+        Node school = layout().children.at(2);
+        QCOMPARE(labels(school),
+                 (QStringList{"_Today", "Sort & Clean Inbox…", "snake__case & more", "Late Start"}));
+        QCOMPARE(school.children.at(3).props.value("toggle-type").toString(), QStringLiteral("checkmark"));
+        QCOMPARE(school.children.at(3).props.value("toggle-state").toInt(), 0);
+
+        // A switch turned off (in the pop-up, the settings page…): its submenu leaves.
+        m_listener.heard.clear();
+        hub.set(HubPage::email, false);
+        QTRY_COMPARE(m_listener.heard.size(), 1);
+        QCOMPARE(m_listener.heard.first().member(), QStringLiteral("LayoutUpdated"));
+        const uint second = m_listener.heard.first().arguments().value(0).toUInt();
+        QVERIFY(second > first);
+        QCOMPARE(m_listener.heard.first().arguments().value(1).toInt(), 0);
+        QCOMPARE(revisionNow(), second);
+        QVERIFY(!labels(layout()).contains(QStringLiteral("Inkwren")));
+
+        // A new title with the same menu: nothing to tell.
+        m_listener.heard.clear();
+        m_bar->setTitle(QStringLiteral(" Geometry · 11m"));
+        // Only a tick changed in the school menu: the entry's new state, same revision.
+        m_lateStart = true;
+        m_bar->setTitle(QStringLiteral(" Geometry · 10m"));
+        QTRY_COMPARE(m_listener.heard.size(), 1);
+        const QDBusMessage props = m_listener.heard.first();
+        QCOMPARE(props.member(), QStringLiteral("ItemsPropertiesUpdated"));
+        const QDBusArgument updated = props.arguments().value(0).value<QDBusArgument>();
+        QList<QPair<int, QVariantMap>> entries;
+        updated.beginArray();
+        while (!updated.atEnd()) {
+            int id = 0;
+            QVariantMap map;
+            updated.beginStructure();
+            updated >> id >> map;
+            updated.endStructure();
+            entries.append({id, map});
+        }
+        updated.endArray();
+        QCOMPARE(entries.size(), 1);
+        school = layout().children.at(2);
+        QCOMPARE(entries.first().first, school.children.at(3).id);
+        QCOMPARE(entries.first().second.value("toggle-state").toInt(), 1);
+        QCOMPARE(revisionNow(), second);
+
+        hub.set(HubPage::email, true);
+        QTRY_VERIFY(labels(layout()).contains(QStringLiteral("Inkwren")));
+        m_bar->bellquillMenu = m_bar->inkwrenMenu;
+        m_bar->setTitle(QString());
+    }
+
     void clicksReachTheHub() {
         const Node root = layout();
         const int settings = root.children.at(labels(root).indexOf("Settings…")).id;
@@ -186,6 +277,18 @@ private slots:
         QTRY_VERIFY(m_bar->dropdown()->isShown());
         call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
              QStringLiteral("Activate"), {300, 0});
+        QTRY_VERIFY(!m_bar->dropdown()->isShown());
+
+        // A tool turned on from the open pop-up updates the menu but leaves the pop-up open; the
+        // menu about to show closes it.
+        call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
+             QStringLiteral("Activate"), {300, 0});
+        QTRY_VERIFY(m_bar->dropdown()->isShown());
+        Hub::shared().set(HubPage::screen, !Hub::shared().isOn(HubPage::screen));
+        QTest::qWait(20);
+        QVERIFY(m_bar->dropdown()->isShown());
+        call(StatusNotifierItem::menuPath, QStringLiteral("com.canonical.dbusmenu"),
+             QStringLiteral("AboutToShow"), {0});
         QTRY_VERIFY(!m_bar->dropdown()->isShown());
     }
 };
