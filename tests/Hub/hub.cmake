@@ -30,7 +30,8 @@ add_dependencies(tst_hub_snapshots halvenor)
 hvn_test(NAME tst_old_apps SOURCES Hub/tst_old_apps.cpp LIBS HalvenorHub LABELS unit
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)
 hvn_test(NAME tst_hub_tray SOURCES Hub/tst_hub_tray.cpp LIBS HalvenorHub LABELS gui integration TIMEOUT 120
-         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh
+         ENV QT_QPA_PLATFORM=offscreen TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
 # A new user's way to every page and tool under X, with the three real tools and real input.
 hvn_test(NAME tst_hub_reach SOURCES Hub/tst_hub_reach.cpp ../main/Main/ScreenToolWiring.cpp LIBS HalvenorHub
          LABELS integration gui TIMEOUT 180

@@ -1,6 +1,7 @@
 // The hub's tray item on a private session bus: with a StatusNotifierWatcher (a small one here,
 // speaking the real interface) the item is served on the bus with the countdown as XAyatanaLabel
 // and the menu as com.canonical.dbusmenu; without one, the plain tray icon.
+#include "CalendarKit/App/BellquillTool.h"
 #include "main/Hub/Hub.h"
 #include "main/Hub/HubMenuBar.h"
 #include "main/Hub/StatusNotifierItem.h"
@@ -10,12 +11,16 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Halvenor;
+namespace Bellquill = CalendarKit::BellquillTool;
 
 // The watcher side of the protocol: panels learn about items through it.
 class TestWatcher : public QObject {
@@ -38,6 +43,7 @@ public slots:
 
 class TstHubTray : public QObject {
     Q_OBJECT
+    QTemporaryDir m_data;
     MenuListener m_listener;
     // The school tool's menu as the fake gives it: a checkable entry whose state can change.
     bool m_lateStart = false;
@@ -139,6 +145,37 @@ private slots:
         QCOMPARE(changed.count(), 1); // the same title changes nothing
         m_bar->setTitle(QString());
         QCOMPARE(property("XAyatanaLabel").toString(), QString());
+    }
+
+    // The school tool itself, at the pinned time: its countdown reaches the panel as the label
+    // (and the signal hosts listen to), leaves when its switch goes off and comes back on.
+    void labelFollowsTheSchoolTool() {
+        QVERIFY(QFile::copy(HVN_FIXTURES "/hub/data.json", m_data.filePath("data.json")));
+        QFile::setPermissions(m_data.filePath("data.json"), QFile::ReadOwner | QFile::WriteOwner);
+        qputenv("BQ_DATA_DIR", m_data.path().toLocal8Bit());
+        MenuListener labels;
+        QVERIFY(m_reader.connect(m_bar->statusNotifierItem()->serviceName(), StatusNotifierItem::itemPath,
+                                 QStringLiteral("org.kde.StatusNotifierItem"),
+                                 QStringLiteral("XAyatanaNewLabel"), &labels, SLOT(signalled(QDBusMessage))));
+        QPointer<HubMenuBar> bar(m_bar);
+        Bellquill::titleChanged = [bar](const QString &title) {
+            if (bar) bar->setTitle(title);
+        };
+        Hub::shared().setToolActions(HubPage::calendar, {[] { Bellquill::start(); },
+                                                         [](bool on) { Bellquill::setMenuBarVisible(on); }});
+        Hub::shared().set(HubPage::calendar, true);
+        const QString countdown = QStringLiteral(" Geometry · 12m");
+        QTRY_COMPARE(property("XAyatanaLabel").toString(), countdown);
+        QTRY_VERIFY(!labels.heard.isEmpty());
+        QCOMPARE(labels.heard.last().arguments().value(0).toString(), countdown);
+
+        Hub::shared().set(HubPage::calendar, false);
+        QTRY_COMPARE(property("XAyatanaLabel").toString(), QString());
+        QVERIFY(Bellquill::isRunning()); // switched off, not stopped
+        Hub::shared().set(HubPage::calendar, true);
+        QTRY_COMPARE(property("XAyatanaLabel").toString(), countdown);
+        Hub::shared().setToolActions(HubPage::calendar, {});
+        Bellquill::titleChanged = nullptr;
     }
 
     void exportedMenu_data() {
