@@ -46,6 +46,12 @@ void HubMenuBar::start() {
         sni->buildMenu = [this](QMenu *menu) { buildMenu(menu); };
         // The menu and the pop-up never show together.
         sni->menuOpening = [this] { m_dropdown->close(); };
+        sni->contextMenu = [this](QPoint at) {
+            m_dropdown->close();
+            if (!m_menu) m_menu = new QMenu;
+            buildMenu(m_menu);
+            m_menu->popup(at.isNull() ? QCursor::pos() : at);
+        };
         sni->activate = [this](QPoint at) {
             // Hosts that don't tell where the item is send (0, 0): the pointer stands in.
             const QPoint anchor = at.isNull() ? QCursor::pos() : at;

@@ -384,8 +384,20 @@ bool StatusNotifierItem::handleMessage(const QDBusMessage &message, const QDBusC
             reply({});
             return true;
         }
-        if (member == QLatin1String("SecondaryActivate") || member == QLatin1String("Scroll") ||
-            member == QLatin1String("ContextMenu")) {
+        if (member == QLatin1String("ContextMenu") && args.size() == 2) {
+            const QPoint at(args.at(0).toInt(), args.at(1).toInt());
+            reply({});
+            // After the reply: a menu's own event loop must not hold the host's call.
+            QPointer<StatusNotifierItem> self(this);
+            QMetaObject::invokeMethod(
+                this,
+                [self, at] {
+                    if (self && self->contextMenu) self->contextMenu(at);
+                },
+                Qt::QueuedConnection);
+            return true;
+        }
+        if (member == QLatin1String("SecondaryActivate") || member == QLatin1String("Scroll")) {
             reply({});
             return true;
         }

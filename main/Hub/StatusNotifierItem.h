@@ -47,6 +47,8 @@ public:
     uint revision() const { return m_revision; }
     // The host is about to show the menu.
     std::function<void()> menuOpening;
+    // Hosts that draw no exported menus ask the item to show its own, at a screen point.
+    std::function<void(QPoint)> contextMenu;
     // Left click, at the screen point the host gives ((0, 0) when it gives none).
     std::function<void(QPoint)> activate;
 

@@ -6,6 +6,7 @@
 #include "main/Hub/HubMenuBar.h"
 #include "main/Hub/StatusNotifierItem.h"
 
+#include <QApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusPendingCall>
@@ -96,6 +97,11 @@ class TstHubTray : public QObject {
         const QDBusMessage r = call(StatusNotifierItem::menuPath, QStringLiteral("com.canonical.dbusmenu"),
                                     QStringLiteral("GetLayout"), {0, -1, QStringList()});
         return readNode(r.arguments().value(1).value<QDBusArgument>());
+    }
+    static QMenu *visibleMenu() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *menu = qobject_cast<QMenu *>(w); menu && menu->isVisible()) return menu;
+        return nullptr;
     }
     static QStringList labels(const Node &root) {
         QStringList out;
@@ -327,6 +333,21 @@ private slots:
         call(StatusNotifierItem::menuPath, QStringLiteral("com.canonical.dbusmenu"),
              QStringLiteral("AboutToShow"), {0});
         QTRY_VERIFY(!m_bar->dropdown()->isShown());
+
+        // A host that draws no exported menu asks for the item's own: the same entries, where
+        // the host says, and the pop-up goes.
+        call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
+             QStringLiteral("Activate"), {300, 0});
+        QTRY_VERIFY(m_bar->dropdown()->isShown());
+        call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
+             QStringLiteral("ContextMenu"), {40, 12});
+        QMenu *shown = nullptr;
+        QTRY_VERIFY((shown = visibleMenu()));
+        QVERIFY(!m_bar->dropdown()->isShown());
+        QCOMPARE(shown->actions().first()->text(), QStringLiteral("Open Halvenor"));
+        QCOMPARE(shown->actions().last()->text(), QStringLiteral("Quit Halvenor"));
+        QCOMPARE(shown->pos(), QPoint(40, 12));
+        shown->close();
     }
 };
 
