@@ -7,6 +7,7 @@
 #include "main/Hub/StatusNotifierItem.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusPendingCall>
@@ -314,13 +315,23 @@ private slots:
              {settings, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
         QTRY_COMPARE(m_opened, QList<HubPage>{HubPage::settings});
 
-        // Left click: the pop-up, at the place the host gives; a second click closes it.
-        call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
-             QStringLiteral("Activate"), {300, 0});
-        QTRY_VERIFY(m_bar->dropdown()->isShown());
-        call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
-             QStringLiteral("Activate"), {300, 0});
-        QTRY_VERIFY(!m_bar->dropdown()->isShown());
+        // Left click: the pop-up, under the place the host gives (or the pointer where it gives
+        // none); a second click closes it.
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QCursor::setPos(700, 3);
+        for (const QPoint at : {QPoint(300, 0), QPoint(0, 0)}) {
+            call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
+                 QStringLiteral("Activate"), {at.x(), at.y()});
+            QTRY_VERIFY(m_bar->dropdown()->isShown());
+            const int x = at.isNull() ? 700 : at.x();
+            QTRY_VERIFY(m_bar->dropdown()->frameForTest());
+            const QRect frame = *m_bar->dropdown()->frameForTest();
+            QVERIFY2(frame.left() <= x && frame.right() >= x && frame.top() < 40,
+                     qPrintable(QString::number(frame.left())));
+            call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
+                 QStringLiteral("Activate"), {at.x(), at.y()});
+            QTRY_VERIFY(!m_bar->dropdown()->isShown());
+        }
 
         // A tool turned on from the open pop-up updates the menu but leaves the pop-up open; the
         // menu about to show closes it.
