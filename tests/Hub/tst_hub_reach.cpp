@@ -272,6 +272,33 @@ private slots:
         QTRY_VERIFY(window()->shownPage() == HubPage::settings);
     }
 
+    // "Turn On" in a tab brings the tool back while the pop-up stays open: the school tool's
+    // countdown returns to the tray, the mail tab shows its card in place of the note.
+    void popupTurnsToolsOn_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("pageId");
+        QTest::newRow("school") << "school"
+                                << "calendar";
+        QTest::newRow("mail") << "email"
+                              << "email";
+    }
+    void popupTurnsToolsOn() {
+        QFETCH(QString, tab);
+        QFETCH(QString, pageId);
+        const HubPage page = *hubPageFromId(pageId);
+        if (bar()->dropdown()->isShown()) bar()->dropdown()->close();
+        Hub::shared().set(page, false);
+        if (page == HubPage::calendar) QTRY_COMPARE(bar()->title(), QString());
+        Platform::Defaults::setValue(QLatin1String(HubMenuView::tabKey), tab);
+        openPopup();
+        QVERIFY(click(button(menuView()->tabContent(), QStringLiteral("Turn On"))));
+        QTRY_VERIFY(Hub::shared().isOn(page));
+        QTRY_VERIFY(button(menuView()->tabContent(), QStringLiteral("Open in Halvenor")));
+        QVERIFY(bar()->dropdown()->isShown());
+        if (page == HubPage::calendar) QTRY_COMPARE(bar()->title(), QStringLiteral(" Geometry · 12m"));
+        bar()->dropdown()->close();
+    }
+
     void popupReachesEveryTool() {
         Platform::Defaults::remove(QLatin1String(HubMenuView::tabKey));
         m_delegate->show(HubPage::settings);
