@@ -249,7 +249,8 @@ QVariantMap StatusNotifierItem::menuProperties() const {
 }
 
 bool StatusNotifierItem::rebuildMenu(bool announce) {
-    delete m_menu;
+    // Later, not now: the rebuild may come from one of its own entries being chosen.
+    if (m_menu) m_menu->deleteLater();
     m_menu = new QMenu;
     if (buildMenu) buildMenu(m_menu);
     m_actions.clear();

@@ -49,6 +49,7 @@ class TstHubTray : public QObject {
     MenuListener m_listener;
     // The school tool's menu as the fake gives it: a checkable entry whose state can change.
     bool m_lateStart = false;
+    bool m_entryOutlived = false;
     QDBusConnection m_reader =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("reader"));
     QDBusConnection m_watcherBus =
@@ -242,6 +243,12 @@ private slots:
             QAction *late = m->addAction(QStringLiteral("Late Start"));
             late->setCheckable(true);
             late->setChecked(m_lateStart);
+            QObject::connect(late, &QAction::triggered, m, [this, entry = QPointer<QAction>(late)] {
+                m_lateStart = !m_lateStart;
+                m_bar->setTitle(QStringLiteral(" Geometry · 9m"));
+                // Still inside the entry's own handler: the entry must still exist.
+                m_entryOutlived = !entry.isNull();
+            });
             return m;
         };
         const QString service = m_bar->statusNotifierItem()->serviceName();
@@ -300,6 +307,17 @@ private slots:
         QCOMPARE(entries.first().first, school.children.at(3).id);
         QCOMPARE(entries.first().second.value("toggle-state").toInt(), 1);
         QCOMPARE(revisionNow(), second);
+
+        // Choosing an entry that changes the countdown (a bell schedule for today) rebuilds the
+        // menu while that entry is still being chosen.
+        const int late = layout().children.at(2).children.at(3).id;
+        m_listener.heard.clear();
+        call(StatusNotifierItem::menuPath, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"),
+             {late, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+        QTRY_COMPARE(m_bar->title(), QStringLiteral(" Geometry · 9m"));
+        QVERIFY(m_entryOutlived);
+        QTRY_COMPARE(m_listener.heard.size(), 1);
+        QCOMPARE(layout().children.at(2).children.at(3).props.value("toggle-state").toInt(), 0);
 
         hub.set(HubPage::email, true);
         QTRY_VERIFY(labels(layout()).contains(QStringLiteral("Inkwren")));
