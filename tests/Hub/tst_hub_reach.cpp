@@ -26,9 +26,11 @@
 #include "main/Main/ScreenToolWiring.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoroTask>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -49,12 +51,21 @@ bool xdotool(const QStringList &args) {
     return p.waitForFinished(10000) && p.exitCode() == 0;
 }
 
-// A click of the real pointer in the middle of a widget on screen.
+// A click of the real pointer in the middle of a widget on screen, once the widget is really
+// there under the pointer (a pop-up still settling its place and height moves it).
 bool click(QWidget *w) {
-    if (!w || !w->isVisible()) return false;
-    const QPoint at = w->mapToGlobal(w->rect().center());
-    return xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())}) &&
-           xdotool({"click", "1"});
+    QPointer<QWidget> target(w);
+    for (int i = 0; i < 60 && target && target->isVisible(); ++i) {
+        const QPoint at = target->mapToGlobal(target->rect().center());
+        if (!xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())})) return false;
+        QTest::qWait(30);
+        if (!target) return false;
+        QWidget *under = QApplication::widgetAt(at);
+        if (under && (under == target || target->isAncestorOf(under)) &&
+            target->mapToGlobal(target->rect().center()) == at)
+            return xdotool({"click", "1"});
+    }
+    return false;
 }
 
 QAbstractButton *button(QWidget *root, const QString &text) {
