@@ -15,6 +15,7 @@
 #include "ScreenKit/App/KeyPanel.h"
 #include "ScreenKit/Core/Assistant.h"
 #include "ThemeKit/Dropdown/HVNDropdown.h"
+#include "ThemeKit/HVNFooterBar.h"
 #include "ThemeKit/Switch.h"
 #include "main/Hub/Hub.h"
 #include "main/Hub/HubDelegate.h"
@@ -103,6 +104,13 @@ class TstHubReach : public QObject {
         return shown ? shown->findChild<HubMenuView *>() : nullptr;
     }
 
+    QAbstractButton *sidebarRow(HubPage page) const {
+        // The sidebar's row, not the settings page's switch of the same name.
+        for (QAbstractButton *b : window()->findChildren<QAbstractButton *>())
+            if (b->text() == title(page) && b->isVisible() && b->mapTo(window(), QPoint()).x() < 200)
+                return b;
+        return nullptr;
+    }
     void openPopup() {
         // Where a tray in a top bar would be: no tray here tells the item's place, so the pop-up
         // opens at the pointer.
@@ -188,16 +196,17 @@ private slots:
         QTRY_VERIFY(window()->shownPage() == page);
         QVERIFY(window()->pageWidget(page)->inherits(qPrintable(view)));
         QVERIFY(window()->pageWidget(page)->isVisible());
+        // The sidebar, the top bar and the footer follow.
+        QVERIFY(sidebarRow(page) && sidebarRow(page)->isChecked());
+        QCOMPARE(window()->findChild<TopBarLabel *>()->text(),
+                 QStringLiteral("HALVENOR / ") + title(page).toUpper());
+        QCOMPARE(window()->findChild<ThemeKit::HVNFooterBar *>()->isVisible(), page != HubPage::home);
     }
 
     void sidebarReachesEveryPage() {
         for (HubPage page :
              {HubPage::email, HubPage::screen, HubPage::settings, HubPage::calendar, HubPage::home}) {
-            QAbstractButton *row = nullptr;
-            // The sidebar's row, not the settings page's switch of the same name.
-            for (QAbstractButton *b : window()->findChildren<QAbstractButton *>())
-                if (b->text() == title(page) && b->isVisible() && b->mapTo(window(), QPoint()).x() < 200)
-                    row = b;
+            QAbstractButton *row = sidebarRow(page);
             QVERIFY2(row, qPrintable(title(page)));
             QVERIFY(click(row));
             QTRY_VERIFY(window()->shownPage() == page);
