@@ -46,15 +46,14 @@ void HubMenuBar::start() {
         sni->buildMenu = [this](QMenu *menu) { buildMenu(menu); };
         // The menu and the pop-up never show together.
         sni->menuOpening = [this] { m_dropdown->close(); };
-        sni->contextMenu = [this](QPoint at) {
-            m_dropdown->close();
-            if (!m_menu) m_menu = new QMenu;
-            buildMenu(m_menu);
-            m_menu->popup(at.isNull() ? QCursor::pos() : at);
-        };
+        sni->contextMenu = [this](QPoint at) { showMenuAt(at.isNull() ? QCursor::pos() : at); };
         sni->activate = [this](QPoint at) {
             // Hosts that don't tell where the item is send (0, 0): the pointer stands in.
             const QPoint anchor = at.isNull() ? QCursor::pos() : at;
+            if (controlHeld()) {
+                showMenuAt(anchor);
+                return;
+            }
             popupAt(QRectF(anchor, QSizeF(1, 1)));
         };
         if (sni->start()) {
@@ -76,9 +75,25 @@ void HubMenuBar::start() {
     buildMenu(m_menu);
     m_item->setContextMenu(m_menu);
     connect(m_item, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger) togglePopup();
+        if (reason != QSystemTrayIcon::Trigger) return;
+        if (controlHeld())
+            showMenuAt(QCursor::pos());
+        else
+            togglePopup();
     });
     m_item->show();
+}
+
+bool HubMenuBar::controlHeld() {
+    // Asked of the display now: the click itself went to the panel, not to us.
+    return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+}
+
+void HubMenuBar::showMenuAt(QPoint at) {
+    m_dropdown->close();
+    if (!m_menu) m_menu = new QMenu;
+    buildMenu(m_menu);
+    m_menu->popup(at);
 }
 
 HVNDropdown::Content HubMenuBar::popupContent() {

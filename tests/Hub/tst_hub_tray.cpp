@@ -16,12 +16,21 @@
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Halvenor;
+
+namespace {
+bool xdotool(const QStringList &args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+} // namespace
 namespace Bellquill = CalendarKit::BellquillTool;
 
 // The watcher side of the protocol: panels learn about items through it.
@@ -376,6 +385,17 @@ private slots:
         QCOMPARE(shown->actions().first()->text(), QStringLiteral("Open Halvenor"));
         QCOMPARE(shown->actions().last()->text(), QStringLiteral("Quit Halvenor"));
         QCOMPARE(shown->pos(), QPoint(40, 12));
+        shown->close();
+        QTRY_VERIFY(!visibleMenu());
+
+        // A left click with Control held asks for the menu too, where the host says.
+        QVERIFY(xdotool({"keydown", "ctrl"}));
+        call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
+             QStringLiteral("Activate"), {300, 0});
+        QVERIFY(xdotool({"keyup", "ctrl"}));
+        QTRY_VERIFY((shown = visibleMenu()));
+        QVERIFY(!m_bar->dropdown()->isShown());
+        QCOMPARE(shown->pos(), QPoint(300, 0));
         shown->close();
     }
 };
