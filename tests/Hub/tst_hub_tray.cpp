@@ -123,6 +123,7 @@ class TstHubTray : public QObject {
     }
 
 private slots:
+    void cleanup() { Hub::setAiToolsWorkForTest(true); }
     void withoutHostThePlainTrayIcon() {
         QVERIFY(!StatusNotifierItem::hostAvailable());
         HubMenuBar bar(Hub::shared(), [](HubPage) {});
@@ -197,19 +198,26 @@ private slots:
 
     void exportedMenu_data() {
         QTest::addColumn<int>("bits");
+        QTest::addColumn<bool>("aiToolsWork");
         for (int bits = 7; bits >= 0; --bits)
-            QTest::addRow("school %d mail %d screen %d", bits >> 2 & 1, bits >> 1 & 1, bits & 1) << bits;
+            QTest::addRow("school %d mail %d screen %d", bits >> 2 & 1, bits >> 1 & 1, bits & 1)
+                << bits << true;
+        // Where the mail and screen tools can't run, their entries never show.
+        for (int bits : {7, 3})
+            QTest::addRow("older system, school %d mail 1 screen 1", bits >> 2 & 1) << bits << false;
     }
     void exportedMenu() {
         QFETCH(int, bits);
+        QFETCH(bool, aiToolsWork);
+        Hub::setAiToolsWorkForTest(aiToolsWork);
         Hub &hub = Hub::shared();
         hub.set(HubPage::calendar, bits & 4);
         hub.set(HubPage::email, bits & 2);
         hub.set(HubPage::screen, bits & 1);
         QStringList items{"Open Halvenor", "—"};
         if (bits & 4) items << "Bellquill";
-        if (bits & 2) items << "Inkwren";
-        if (bits & 1) items << "Glintara";
+        if (bits & 2 && aiToolsWork) items << "Inkwren";
+        if (bits & 1 && aiToolsWork) items << "Glintara";
         items << "—"
               << "Settings…"
               << "Check for Updates…"
