@@ -423,28 +423,68 @@ bool StatusNotifierItem::handleMessage(const QDBusMessage &message, const QDBusC
         return true;
     }
     if (member == QLatin1String("Event") && args.size() >= 2) {
-        const int id = args.at(0).toInt();
-        if (args.at(1).toString() == QLatin1String("clicked")) {
-            QPointer<QAction> action = m_actions.value(id);
-            // After the reply: the action may open windows or quit.
-            QMetaObject::invokeMethod(
-                this,
-                [action] {
-                    if (action && action->isEnabled() && !action->menu()) action->trigger();
-                },
-                Qt::QueuedConnection);
-        }
+        entryEvent(args.at(0).toInt(), args.at(1).toString());
         reply({});
         return true;
     }
-    if (member == QLatin1String("AboutToShow")) {
-        if (args.value(0).toInt() == 0 && menuOpening) menuOpening();
-        // The answer tells the host whether the layout it holds is out of date.
-        const bool changed = args.value(0).toInt() == 0 || !m_menu ? rebuildMenu(m_layoutRead) : false;
-        reply({changed});
+    if (member == QLatin1String("EventGroup") && !args.isEmpty()) {
+        // a(isvu): id, event, data, time; the answer lists the ids that name no entry.
+        QList<int> unknown;
+        const QDBusArgument events = args.at(0).value<QDBusArgument>();
+        events.beginArray();
+        while (!events.atEnd()) {
+            int id = 0;
+            QString event;
+            QDBusVariant data;
+            uint time = 0;
+            events.beginStructure();
+            events >> id >> event >> data >> time;
+            events.endStructure();
+            if (id != 0 && !m_actions.contains(id))
+                unknown << id;
+            else
+                entryEvent(id, event);
+        }
+        events.endArray();
+        reply({QVariant::fromValue(unknown)});
+        return true;
+    }
+    if (member == QLatin1String("AboutToShow") && !args.isEmpty()) {
+        reply({aboutToShow(args.at(0).toInt())});
+        return true;
+    }
+    if (member == QLatin1String("AboutToShowGroup") && !args.isEmpty()) {
+        QList<int> updates;
+        QList<int> unknown;
+        for (int id : qdbus_cast<QList<int>>(args.at(0))) {
+            if (id != 0 && !m_actions.contains(id))
+                unknown << id;
+            else if (aboutToShow(id))
+                updates << id;
+        }
+        reply({QVariant::fromValue(updates), QVariant::fromValue(unknown)});
         return true;
     }
     return false;
+}
+
+void StatusNotifierItem::entryEvent(int id, const QString &event) {
+    if (event != QLatin1String("clicked")) return;
+    QPointer<QAction> action = m_actions.value(id);
+    // After the reply: the action may open windows or quit.
+    QMetaObject::invokeMethod(
+        this,
+        [action] {
+            if (action && action->isEnabled() && !action->menu()) action->trigger();
+        },
+        Qt::QueuedConnection);
+}
+
+bool StatusNotifierItem::aboutToShow(int id) {
+    if (id != 0) return false;
+    if (menuOpening) menuOpening();
+    // The answer tells the host whether the layout it holds is out of date.
+    return rebuildMenu(m_layoutRead);
 }
 
 QString StatusNotifierItem::introspect(const QString &path) const {
@@ -457,6 +497,8 @@ QString StatusNotifierItem::introspect(const QString &path) const {
 <method name="Event"><arg type="i" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="in"/><arg type="u" direction="in"/></method>
 <method name="GetGroupProperties"><arg type="ai" direction="in"/><arg type="as" direction="in"/><arg type="a(ia{sv})" direction="out"/></method>
 <method name="AboutToShow"><arg type="i" direction="in"/><arg type="b" direction="out"/></method>
+<method name="EventGroup"><arg type="a(isvu)" direction="in"/><arg type="ai" direction="out"/></method>
+<method name="AboutToShowGroup"><arg type="ai" direction="in"/><arg type="ai" direction="out"/><arg type="ai" direction="out"/></method>
 <signal name="LayoutUpdated"><arg type="u"/><arg type="i"/></signal>
 <signal name="ItemsPropertiesUpdated"><arg type="a(ia{sv})"/><arg type="a(ias)"/></signal>
 </interface>)X");

@@ -72,6 +72,10 @@ private:
     // True when anything differs from what was last exported.
     bool rebuildMenu(bool announce);
     ExportedMenu exported() const;
+    // A host's event on an entry ("clicked" chooses it, once the call has been answered).
+    void entryEvent(int id, const QString &event);
+    // The host is about to show a menu; true when the layout it holds is out of date.
+    bool aboutToShow(int id);
     QVariant layoutOf(int id, QAction *action, QMenu *menu) const;
     QVariantMap propertiesOf(QAction *action) const;
 

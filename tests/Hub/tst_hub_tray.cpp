@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
@@ -42,6 +43,27 @@ public:
 public slots:
     Q_SCRIPTABLE void RegisterStatusNotifierItem(const QString &service) { items << service; }
 };
+
+// One event of an EventGroup call: (id, event, data, time).
+struct EventEntry {
+    int id = 0;
+    QString event;
+    QDBusVariant data;
+    uint time = 0;
+};
+Q_DECLARE_METATYPE(EventEntry)
+QDBusArgument &operator<<(QDBusArgument &arg, const EventEntry &e) {
+    arg.beginStructure();
+    arg << e.id << e.event << e.data << e.time;
+    arg.endStructure();
+    return arg;
+}
+const QDBusArgument &operator>>(const QDBusArgument &arg, EventEntry &e) {
+    arg.beginStructure();
+    arg >> e.id >> e.event >> e.data >> e.time;
+    arg.endStructure();
+    return arg;
+}
 
 // What a host hears from the item's menu.
 class MenuListener : public QObject {
@@ -123,6 +145,10 @@ class TstHubTray : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        qDBusRegisterMetaType<EventEntry>();
+        qDBusRegisterMetaType<QList<EventEntry>>();
+    }
     void cleanup() { Hub::setAiToolsWorkForTest(true); }
     void withoutHostThePlainTrayIcon() {
         QVERIFY(!StatusNotifierItem::hostAvailable());
@@ -349,6 +375,24 @@ private slots:
         call(StatusNotifierItem::menuPath, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"),
              {settings, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
         QTRY_COMPARE(m_opened, QList<HubPage>{HubPage::settings});
+
+        // The same as a group, as newer hosts send it; ids that name no entry come back.
+        const int open = root.children.at(labels(root).indexOf("Open Halvenor")).id;
+        const QList<EventEntry> events{{open, QStringLiteral("clicked"), QDBusVariant(0), 0},
+                                       {9999, QStringLiteral("clicked"), QDBusVariant(0), 0}};
+        const QDBusMessage unknown =
+            call(StatusNotifierItem::menuPath, QStringLiteral("com.canonical.dbusmenu"),
+                 QStringLiteral("EventGroup"), {QVariant::fromValue(events)});
+        QCOMPARE(qdbus_cast<QList<int>>(unknown.arguments().value(0)), QList<int>{9999});
+        QTRY_COMPARE(m_opened, (QList<HubPage>{HubPage::settings, HubPage::home}));
+        call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
+             QStringLiteral("Activate"), {300, 0});
+        QTRY_VERIFY(m_bar->dropdown()->isShown());
+        const QDBusMessage toShow =
+            call(StatusNotifierItem::menuPath, QStringLiteral("com.canonical.dbusmenu"),
+                 QStringLiteral("AboutToShowGroup"), {QVariant::fromValue(QList<int>{0, 9999})});
+        QCOMPARE(qdbus_cast<QList<int>>(toShow.arguments().value(1)), QList<int>{9999});
+        QTRY_VERIFY(!m_bar->dropdown()->isShown());
 
         // Left click: the pop-up, under the place the host gives (or the pointer where it gives
         // none); a second click closes it.
