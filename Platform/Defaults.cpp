@@ -5,8 +5,7 @@
 namespace Platform::Defaults {
 
 QSettings &store() {
-    // ~/.config/halvenor/Halvenor.ini (the INI format's own file name ending); tests point XDG_CONFIG_HOME
-    // elsewhere.
+    // ~/.config/halvenor/Halvenor.ini; tests point XDG_CONFIG_HOME elsewhere.
     static QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("halvenor"),
                        QStringLiteral("Halvenor"));
     return s;

@@ -42,7 +42,7 @@ QSize ActionButton::sizeHint() const {
     const QFontMetricsF fm(font());
     const bool large = m_size == Size::large;
     qreal w = fm.horizontalAdvance(text()) + 2 * (large ? 16 : 10);
-    if (!m_symbol.isEmpty()) w += SymbolTable::sideFor(font().pixelSize()) + kGap;
+    if (!m_symbol.isEmpty()) w += SymbolTable::sideFor(HVNFont::pixelSizeOf(font())) + kGap;
     return {int(std::ceil(w)), large ? 32 : 24};
 }
 
@@ -79,7 +79,7 @@ void ActionButton::paintEvent(QPaintEvent *) {
 
     const QColor ink = prominent ? HVN::onHighlight().resolve(this) : HVN::ink().resolve(this);
     const QFontMetricsF fm(font());
-    const qreal side = m_symbol.isEmpty() ? 0 : SymbolTable::sideFor(font().pixelSize());
+    const qreal side = m_symbol.isEmpty() ? 0 : SymbolTable::sideFor(HVNFont::pixelSizeOf(font()));
     const qreal content = fm.horizontalAdvance(text()) + (side > 0 ? side + kGap : 0);
     qreal x = (width() - content) / 2;
     if (side > 0) {

@@ -64,6 +64,13 @@ void setPixelSize(QFont &font, qreal size) {
     font.setPointSizeF(size * 72.0 / dpi);
 }
 
+qreal pixelSizeOf(const QFont &font) {
+    if (font.pixelSize() > 0) return font.pixelSize();
+    qreal dpi = 96;
+    if (const QScreen *s = QGuiApplication::primaryScreen()) dpi = s->logicalDotsPerInchY();
+    return font.pointSizeF() * dpi / 72.0;
+}
+
 QFont sans(qreal size, QFont::Weight weight) {
     registerFont();
     QFont f = *g_loaded ? QFont(QString::fromLatin1(family))

@@ -23,6 +23,8 @@ QFont mono(qreal size, QFont::Weight weight = QFont::Medium);
 
 // Sets a size in pixels, fractions included (10.5 and 13.5 are used by the layouts).
 void setPixelSize(QFont &font, qreal size);
+// The size in pixels, also of a font holding a fractional size in points.
+qreal pixelSizeOf(const QFont &font);
 
 // Tests only: forget the registration and take the face from `path` at the next registerFont().
 void resetForTest(const QString &path);

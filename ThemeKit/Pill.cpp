@@ -61,7 +61,7 @@ QSize Pill::sizeHint() const {
 
 qreal Pill::contentWidth() const {
     qreal w = QFontMetricsF(font()).horizontalAdvance(m_text);
-    if (!m_symbol.isEmpty()) w += SymbolTable::sideFor(font().pixelSize()) + kSymbolGap;
+    if (!m_symbol.isEmpty()) w += SymbolTable::sideFor(HVNFont::pixelSizeOf(font())) + kSymbolGap;
     return w;
 }
 
@@ -76,7 +76,7 @@ void Pill::paintEvent(QPaintEvent *) {
     // Centred, so a chip stretched wider than its hint keeps its text in the middle.
     qreal x = (r.width() - contentWidth()) / 2;
     if (!m_symbol.isEmpty()) {
-        const qreal side = SymbolTable::sideFor(font().pixelSize());
+        const qreal side = SymbolTable::sideFor(HVNFont::pixelSizeOf(font()));
         const QPixmap pm = SymbolTable::pixmap(m_symbol, ink, side, devicePixelRatioF());
         p.drawPixmap(QRectF(x, (r.height() - side) / 2, side, side), pm, pm.rect());
         x += side + kSymbolGap;

@@ -95,7 +95,8 @@ QMenu *menu(QWidget *parent) {
     menu->addAction(
         new HVNMenuItem(QObject::tr("Reply to Email on Screen"), QString(), &replyOnScreen, menu));
     menu->addAction(new HVNMenuItem(QObject::tr("Check Email Now"), QString(), &checkNow, menu));
-    menu->addAction(new HVNMenuItem(QObject::tr("Sort & Clean Inbox…"), QString(), &openSort, menu));
+    // "&&" shows as one "&" (a single one would mark an access key).
+    menu->addAction(new HVNMenuItem(QObject::tr("Sort && Clean Inbox…"), QString(), &openSort, menu));
     menu->addSeparator();
     menu->addAction(new HVNMenuItem(QObject::tr("Settings…"), QString(), &openSettings, menu));
     return menu;

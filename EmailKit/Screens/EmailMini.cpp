@@ -8,6 +8,7 @@
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/Divider.h"
 #include "ThemeKit/HVN.h"
+#include "ThemeKit/HVNFont.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SymbolView.h"
 #include "ThemeKit/TextStyle.h"
@@ -75,8 +76,8 @@ EmailMini::EmailMini(Mailroom &room, Actions actions, QWidget *parent)
         problemRow->setSpacing(6);
         const QFont callout = textFont(TextStyle::callout);
         problemRow->addWidget(new ThemeKit::SymbolView(QStringLiteral("exclamationmark.triangle"),
-                                                       callout.pixelSize() > 0 ? callout.pixelSize() : 12,
-                                                       HVN::warn(), m_problemLine),
+                                                       ThemeKit::HVNFont::pixelSizeOf(callout), HVN::warn(),
+                                                       m_problemLine),
                               0, Qt::AlignTop);
         m_problem = new LineText(callout, HVN::warn(), 0, m_problemLine);
         problemRow->addWidget(m_problem, 1);

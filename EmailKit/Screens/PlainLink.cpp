@@ -1,6 +1,7 @@
 #include "EmailKit/Screens/PlainLink.h"
 
 #include "ThemeKit/HVN.h"
+#include "ThemeKit/HVNFont.h"
 #include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/TextStyle.h"
 
@@ -25,7 +26,7 @@ PlainLink::PlainLink(const QString &title, const QString &symbol, QWidget *paren
 
 QSize PlainLink::sizeHint() const {
     const QFontMetrics fm(font());
-    const qreal side = ThemeKit::SymbolTable::sideFor(font().pixelSize() > 0 ? font().pixelSize() : 12);
+    const qreal side = ThemeKit::SymbolTable::sideFor(ThemeKit::HVNFont::pixelSizeOf(font()));
     const int symbolWidth = m_symbol.isEmpty() ? 0 : qCeil(side) + gap;
     return {symbolWidth + fm.horizontalAdvance(text()) + 2, qMax(fm.height(), qCeil(side)) + 4};
 }
@@ -37,7 +38,7 @@ void PlainLink::paintEvent(QPaintEvent *) {
     if (isDown()) colour.setAlphaF(0.6);
     qreal x = 0;
     if (!m_symbol.isEmpty()) {
-        const qreal side = ThemeKit::SymbolTable::sideFor(font().pixelSize() > 0 ? font().pixelSize() : 12);
+        const qreal side = ThemeKit::SymbolTable::sideFor(ThemeKit::HVNFont::pixelSizeOf(font()));
         const QPixmap pm = ThemeKit::SymbolTable::pixmap(m_symbol, colour, side, devicePixelRatioF());
         p.drawPixmap(QPointF(0, (height() - side) / 2), pm);
         x = side + gap;

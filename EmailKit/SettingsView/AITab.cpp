@@ -74,7 +74,7 @@ AITab::AITab(Mailroom &room, QWidget *parent)
         m_key->setPlaceholderText(QStringLiteral("sk-ant-…"));
         m_key->setMaximumWidth(320);
         row->addWidget(m_key, 1, Qt::AlignVCenter);
-        m_test = new QPushButton(tr("Save & test"), m_keyRow);
+        m_test = new QPushButton(tr("Save && test"), m_keyRow); // "&&": one "&", not an access key
         row->addWidget(m_test, 0, Qt::AlignVCenter);
         row->addStretch(0);
     }

@@ -3,6 +3,7 @@
 #include "EmailKit/Screens/OnScreenView.h"
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
+#include "ThemeKit/HVNFont.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SymbolView.h"
 
@@ -18,8 +19,7 @@ IconText::IconText(const QString &symbol, const QString &text, const QFont &font
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(6);
-    m_symbol = new ThemeKit::SymbolView(symbol, font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF(),
-                                        colour, this);
+    m_symbol = new ThemeKit::SymbolView(symbol, ThemeKit::HVNFont::pixelSizeOf(font), colour, this);
     row->addWidget(m_symbol, 0, Qt::AlignTop);
     m_label = new ThemeKit::Label(QString(), font, colour, this);
     m_label->setWordWrap(true);

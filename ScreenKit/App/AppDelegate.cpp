@@ -75,6 +75,8 @@ void AppDelegate::applicationDidFinishLaunching() {
             if (self) self->respond(response);
         },
         this);
+    // Nothing pending outlives the process: the reminders still to come are held again at each start.
+    m_a->scheduleReminders();
 
     qApp->installEventFilter(this);
 

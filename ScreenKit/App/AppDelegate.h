@@ -26,7 +26,8 @@ public:
     int topY() const { return m_topY; }
 
     // Launch: follows the application in front, registers the shortcut (again at every change of the
-    // setting), answers reminders, watches the panel's keys, and opens the panel on a first run.
+    // setting), holds its to-dos' reminders again and answers them, watches the panel's keys, and opens
+    // the panel on a first run.
     void applicationDidFinishLaunching();
     // Closes a visible panel, else opens it with a look.
     void toggle();

@@ -539,7 +539,7 @@ int Assistant::addTodos(const QString &answer) {
     return int(items.size());
 }
 
-void Assistant::toggle(const QUuid &id) {
+void Assistant::toggle(QUuid id) {
     const qsizetype i = indexOfTodo(id);
     if (i < 0) return;
     AppData data = m_data;
@@ -554,20 +554,20 @@ void Assistant::toggle(const QUuid &id) {
         Notify::schedule(now.id, now.title, now.remindAt);
 }
 
-void Assistant::markDone(const QUuid &id) {
+void Assistant::markDone(QUuid id) {
     const qsizetype i = indexOfTodo(id);
     if (i < 0 || m_data.todos.at(i).done) return;
     toggle(id);
 }
 
-void Assistant::deleteTodo(const QUuid &id) {
+void Assistant::deleteTodo(QUuid id) {
     AppData data = m_data;
     data.todos.removeIf([&](const Todo &t) { return t.id == id; });
     setData(std::move(data));
     if (m_notificationsOn) Notify::cancel(id);
 }
 
-void Assistant::remind(const QUuid &id, std::optional<QDateTime> at) {
+void Assistant::remind(QUuid id, std::optional<QDateTime> at) {
     const qsizetype i = indexOfTodo(id);
     if (i < 0) return;
     AppData data = m_data;

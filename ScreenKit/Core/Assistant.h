@@ -118,12 +118,14 @@ public:
                  std::optional<QString> from = std::nullopt);
     // The answer's list lines become to-dos; gives how many.
     int addTodos(const QString &answer);
-    void toggle(const QUuid &id);
+    // The to-do operations take the id by value: callers often pass a reference into data().todos,
+    // which the change itself frees.
+    void toggle(QUuid id);
     // Only an open to-do; for the reminder's "DONE" button.
-    void markDone(const QUuid &id);
-    void deleteTodo(const QUuid &id);
+    void markDone(QUuid id);
+    void deleteTodo(QUuid id);
     // Sets or (nullopt) removes the to-do's reminder.
-    void remind(const QUuid &id, std::optional<QDateTime> at);
+    void remind(QUuid id, std::optional<QDateTime> at);
     void clearDone();
     // Pending reminders don't outlive the process here: the tool calls this once at launch to hold
     // again the reminder of every open to-do whose time is still to come.

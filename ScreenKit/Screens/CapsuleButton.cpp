@@ -27,6 +27,7 @@ void CapsuleButton::setSymbol(const QString &name) {
 
 void CapsuleButton::setLabelFont(qreal size, QFont::Weight weight) {
     m_font = ThemeKit::HVNFont::sans(size, weight);
+    m_fontSize = size;
     updateGeometry();
     update();
 }
@@ -87,7 +88,8 @@ void CapsuleButton::setDisabledOpacity(qreal opacity) {
 
 qreal CapsuleButton::symbolSide() const {
     if (m_symbol.isEmpty()) return 0;
-    return ThemeKit::SymbolTable::sideFor(m_symbolSize > 0 ? m_symbolSize : m_font.pixelSize());
+    // The size as asked: a fractional one is held by the font in points, with no pixel size.
+    return ThemeKit::SymbolTable::sideFor(m_symbolSize > 0 ? m_symbolSize : m_fontSize);
 }
 
 QFont CapsuleButton::badgeFont() const {

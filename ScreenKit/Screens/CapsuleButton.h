@@ -51,6 +51,7 @@ private:
 
     QString m_symbol;
     QFont m_font;
+    qreal m_fontSize = 11.5;
     qreal m_symbolSize = 0;
     ThemeKit::HVNColor m_fg;
     ThemeKit::HVNColor m_fill;

@@ -2,8 +2,6 @@
 
 #include "Platform/DateSkeleton.h"
 
-#include <QLocale>
-
 namespace ScreenKit::Fmt {
 
 namespace {
@@ -17,7 +15,9 @@ qint64 dayOffset(const QDateTime &date, const QDateTime &now) {
 
 QString when(const QDateTime &date, const QDateTime &now) {
     const qint64 offset = dayOffset(date, now);
-    const QString time = QLocale().toString(date.toLocalTime().time(), QLocale::ShortFormat);
+    // The same formatter as the weekday form, so both read alike; Qt's own short format keeps the
+    // seconds in the C locale.
+    const QString time = Platform::formatSkeleton(date, QStringLiteral("jmm"));
     if (offset == 0) return QStringLiteral("Today ") + time;
     if (offset == 1) return QStringLiteral("Tomorrow ") + time;
     return Platform::formatSkeleton(date, QStringLiteral("EEEMMMdjmm"));

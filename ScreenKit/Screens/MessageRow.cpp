@@ -65,7 +65,7 @@ void MessageRow::build() {
     inside->setContentsMargins(12, 7, 12, 7);
     auto *text = new TextLine(m_m.label.value_or(m_m.text), 13, QFont::Normal, ThemeKit::HVN::ink(), bubble);
     text->setObjectName(QStringLiteral("question"));
-    text->setWordWrap(true);
+    text->setWrappingWide();
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     inside->addWidget(text);
     row->addWidget(bubble, 0);
@@ -77,9 +77,11 @@ void MessageRow::buildAnswer() {
     column->setSpacing(8);
     auto *top = new QHBoxLayout;
     top->setSpacing(10);
-    auto *dot = new BrandDot(20, m_body);
-    top->addWidget(dot, 0, Qt::AlignTop);
-    dot->setContentsMargins(0, 1, 0, 0);
+    auto *dotColumn = new QVBoxLayout;
+    dotColumn->setContentsMargins(0, 1, 0, 0);
+    dotColumn->addWidget(new BrandDot(20, m_body));
+    dotColumn->addStretch(1);
+    top->addLayout(dotColumn);
     if (m_m.text.isEmpty()) {
         auto *thinking = new QHBoxLayout;
         thinking->setSpacing(8);

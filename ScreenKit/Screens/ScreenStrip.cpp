@@ -4,19 +4,18 @@
 #include "ScreenKit/Screens/Brand.h"
 #include "ScreenKit/Screens/CapsuleButton.h"
 #include "ScreenKit/Screens/FilledBox.h"
+#include "ScreenKit/Screens/MenuSymbolButton.h"
 #include "ScreenKit/Screens/PermissionCard.h"
 #include "ScreenKit/Screens/TextLine.h"
 #include "ScreenKit/Screens/Thumbnail.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
-#include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace ScreenKit {
@@ -174,13 +173,8 @@ QWidget *ScreenStrip::lookRow() {
     connect(toggle, &QAbstractButton::clicked, box, [a] { a->setUseScreen(!a->useScreen()); });
     row->addWidget(toggle);
 
-    auto *again = new QToolButton(box);
+    auto *again = new MenuSymbolButton(QStringLiteral("arrow.clockwise"), 13, ThemeKit::HVN::ink(), box);
     again->setObjectName(QStringLiteral("lookAgain"));
-    again->setAutoRaise(true);
-    again->setPopupMode(QToolButton::InstantPopup);
-    again->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
-    again->setIcon(
-        ThemeKit::SymbolTable::icon(QStringLiteral("arrow.clockwise"), ThemeKit::HVN::ink().resolve(box)));
     again->setToolTip(QStringLiteral("Look again"));
     auto *menu = new QMenu(again);
     menu->addAction(QStringLiteral("Look at this window again"), box, [a] { a->lookAtScreen(false); });

@@ -30,6 +30,12 @@ void TextLine::setWrapping() {
     setWordWrap(true);
 }
 
+void TextLine::setWrappingWide() {
+    setWrapping();
+    m_wide = true;
+    updateGeometry();
+}
+
 void TextLine::setOneLine() {
     m_oneLine = true;
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -42,6 +48,14 @@ QSize TextLine::minimumSizeHint() const {
 
 QSize TextLine::sizeHint() const {
     if (m_oneLine) return {fontMetrics().horizontalAdvance(text()) + 1, fontMetrics().height()};
+    if (m_wide) {
+        int widest = 0;
+        for (const QString &line : text().split(QLatin1Char('\n')))
+            widest = qMax(widest, fontMetrics().horizontalAdvance(line));
+        const QMargins m = contentsMargins();
+        const int w = widest + 1 + m.left() + m.right() + 2 * margin();
+        return {w, heightForWidth(w)};
+    }
     return QLabel::sizeHint();
 }
 

@@ -15,6 +15,9 @@ public:
     void setColor(const ThemeKit::HVNColor &color);
     // Several lines as needed, never cut short.
     void setWrapping();
+    // Wrapping, but as wide as its longest line while there is room (a chat bubble), rather than the
+    // narrower width a wrapped label picks for itself.
+    void setWrappingWide();
     // One line, cut at the end with an ellipsis when too long.
     void setOneLine();
 
@@ -30,6 +33,7 @@ private:
 
     ThemeKit::HVNColor m_color;
     bool m_oneLine = false;
+    bool m_wide = false;
     bool m_applying = false;
 };
 

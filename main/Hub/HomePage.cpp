@@ -9,12 +9,12 @@
 #include "ThemeKit/HVNLogo.h"
 #include "ThemeKit/Label.h"
 #include "main/Hub/Hub.h"
+#include "main/Hub/PlainTextButton.h"
 #include "main/Hub/Site.h"
 #include "main/Hub/ToolCard.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -77,17 +77,8 @@ HomePage::HomePage(Hub &hub, QWidget *parent)
     visit->setToolTip(QStringLiteral("Open the Halvenor website"));
     connect(visit, &QAbstractButton::clicked, this, [] { Site::open(); });
     links->addWidget(visit);
-    QColor helpInk = HVN::ink().resolve(this);
-    auto *help = new QPushButton(QStringLiteral("GET HELP"), content);
-    help->setFlat(true);
-    help->setCursor(Qt::PointingHandCursor);
-    help->setFont(HVNFont::mono(11, QFont::Medium));
-    help->setAccessibleName(QStringLiteral("Get help"));
-    help->setStyleSheet(
-        QStringLiteral("QPushButton{border:none;background:transparent;color:rgba(%1,%2,%3,191);}")
-            .arg(helpInk.red())
-            .arg(helpInk.green())
-            .arg(helpInk.blue()));
+    auto *help = new PlainTextButton(QStringLiteral("Get help"), HVN::ink().opacity(0.75), 11, {}, content);
+    help->setFocusPolicy(Qt::StrongFocus);
     connect(help, &QAbstractButton::clicked, this, [] { Site::open(Site::contact); });
     links->addWidget(help);
     links->addStretch();

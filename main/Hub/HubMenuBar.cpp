@@ -43,17 +43,23 @@ void HubMenuBar::start() {
         auto *sni = new StatusNotifierItem(QDBusConnection::sessionBus(), this);
         sni->setIcon(logoIcon());
         sni->setToolTip(QStringLiteral("Halvenor"), QString::fromUtf8(tooltip));
-        sni->buildMenu = [this](QMenu *menu) {
-            m_dropdown->close();
-            buildMenu(menu);
-        };
+        sni->buildMenu = [this](QMenu *menu) { buildMenu(menu); };
+        // The menu and the pop-up never show together.
+        sni->menuOpening = [this] { m_dropdown->close(); };
+        sni->contextMenu = [this](QPoint at) { showMenuAt(at.isNull() ? QCursor::pos() : at); };
         sni->activate = [this](QPoint at) {
             // Hosts that don't tell where the item is send (0, 0): the pointer stands in.
             const QPoint anchor = at.isNull() ? QCursor::pos() : at;
+            if (controlHeld()) {
+                showMenuAt(anchor);
+                return;
+            }
             popupAt(QRectF(anchor, QSizeF(1, 1)));
         };
         if (sni->start()) {
             m_sni = sni;
+            // Hosts keep the layout they read: tell them when a switch changes what it holds.
+            connect(&m_hub, &Hub::switchChanged, sni, [sni] { sni->menuChanged(); });
             return;
         }
         delete sni; // no usable host after all: the plain tray icon
@@ -69,9 +75,25 @@ void HubMenuBar::start() {
     buildMenu(m_menu);
     m_item->setContextMenu(m_menu);
     connect(m_item, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger) togglePopup();
+        if (reason != QSystemTrayIcon::Trigger) return;
+        if (controlHeld())
+            showMenuAt(QCursor::pos());
+        else
+            togglePopup();
     });
     m_item->show();
+}
+
+bool HubMenuBar::controlHeld() {
+    // Asked of the display now: the click itself went to the panel, not to us.
+    return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+}
+
+void HubMenuBar::showMenuAt(QPoint at) {
+    m_dropdown->close();
+    if (!m_menu) m_menu = new QMenu;
+    buildMenu(m_menu);
+    m_menu->popup(at);
 }
 
 HVNDropdown::Content HubMenuBar::popupContent() {
@@ -117,6 +139,8 @@ void HubMenuBar::setTitle(const QString &title) {
         const QString shown = title.trimmed();
         m_sni->setLabel(title);
         m_sni->setToolTip(shown.isEmpty() ? QStringLiteral("Halvenor") : shown, QString::fromUtf8(tooltip));
+        // The school tool's menu follows its day (today's bell times), which the title tracks.
+        m_sni->menuChanged();
     }
     if (m_item) {
         const QString shown = title.trimmed();
@@ -137,7 +161,7 @@ void HubMenuBar::buildMenu(QMenu *menu) {
     auto addTool = [&](HubPage page, const std::function<QMenu *(QWidget *)> &make) {
         if (!m_hub.isOn(page) || !make) return;
         if (page != HubPage::calendar && !Hub::aiToolsWork()) return;
-        QMenu *sub = make(nullptr);
+        QMenu *sub = make(menu); // goes with the menu that holds it
         if (!sub) return;
         sub->setTitle(Halvenor::title(page));
         menu->addMenu(sub);

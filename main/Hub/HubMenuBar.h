@@ -6,6 +6,7 @@
 #include "main/Hub/HubPage.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QString>
 #include <functional>
 
@@ -41,6 +42,9 @@ public:
 
     // A plain click: the pop-up opens under the item, or closes when open.
     void togglePopup();
+    // A right click, or a click with Control held: the menu, at a screen point (the pop-up goes).
+    void showMenuAt(QPoint at);
+    static bool controlHeld();
     // The same under a given screen rectangle (where the tray host tells the item's place).
     void popupAt(const QRectF &anchor);
     ThemeKit::HVNDropdown *dropdown() const { return m_dropdown; }

@@ -3,6 +3,7 @@
 #include "CalendarKit/App/BellquillTool.h"
 #include "EmailKit/App/InkwrenTool.h"
 #include "Platform/Defaults.h"
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/Divider.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
@@ -12,6 +13,7 @@
 #include "ThemeKit/SymbolView.h"
 #include "main/Hub/Hub.h"
 #include "main/Hub/Keycap.h"
+#include "main/Hub/PlainTextButton.h"
 #include "main/Hub/ScreenToolLink.h"
 #include "main/Hub/Site.h"
 
@@ -19,7 +21,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace ThemeKit;
@@ -31,44 +32,6 @@ namespace Halvenor {
 std::function<int()> HubMenuView::openCount = [] { return Inkwren::openCount(); };
 
 namespace {
-
-// A text button without chrome: mono, upper case, in a palette colour.
-class PlainButton : public QAbstractButton {
-public:
-    PlainButton(const QString &title, const HVNColor &color, const QString &symbol, QWidget *parent)
-        : QAbstractButton(parent)
-        , m_color(color)
-        , m_symbol(symbol) {
-        setText(title);
-        setAccessibleName(title);
-        setCursor(Qt::PointingHandCursor);
-        setFont(HVNFont::mono(10.5, QFont::Medium));
-    }
-    QSize sizeHint() const override {
-        const QFontMetrics fm(font());
-        return {fm.horizontalAdvance(text().toUpper()) + (m_symbol.isEmpty() ? 0 : 16), fm.height() + 4};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor c = m_color.resolve(this);
-        p.setPen(c);
-        p.setFont(font());
-        int x = 0;
-        if (!m_symbol.isEmpty()) {
-            p.drawPixmap(QPointF(0, (height() - 11) / 2.0),
-                         SymbolTable::pixmap(m_symbol, c, 11, devicePixelRatioF()));
-            x = 16;
-        }
-        p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text().toUpper());
-    }
-
-private:
-    HVNColor m_color;
-    QString m_symbol;
-};
 
 // One of the two tabs: symbol, title and an optional count badge; filled while selected.
 class TabButton : public QAbstractButton {
@@ -209,8 +172,8 @@ HubMenuView::HubMenuView(Hub &hub, std::function<void()> close, std::function<vo
     nameFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
     header->addWidget(new Label(QStringLiteral("Halvenor"), nameFont, HVN::ink(), this));
     header->addStretch();
-    auto *openApp = new PlainButton(QStringLiteral("Open App"), HVN::highlight(),
-                                    QStringLiteral("arrow.up.forward.app"), this);
+    auto *openApp = new PlainTextButton(QStringLiteral("Open App"), HVN::highlight(), 10.5,
+                                        QStringLiteral("arrow.up.forward.app"), this);
     openApp->setToolTip(QStringLiteral("Open Halvenor"));
     connect(openApp, &QAbstractButton::clicked, this, [this] { m_open(HubPage::home); });
     m_openApp = openApp;
@@ -320,8 +283,7 @@ QWidget *HubMenuView::note(const QString &text, const QString &button, std::func
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(10);
     col->addWidget(new Label(text, HVNFont::sans(13), HVN::muted(), w));
-    auto *b = new QPushButton(button, w);
-    b->setDefault(true);
+    auto *b = new ActionButton(button, ActionButton::Kind::prominent, w);
     b->setObjectName(button);
     connect(b, &QAbstractButton::clicked, this, std::move(run));
     col->addWidget(b, 0, Qt::AlignLeft);
@@ -382,7 +344,7 @@ QWidget *HubMenuView::footer() {
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(14);
     auto add = [&](const QString &title, std::function<void()> run) {
-        auto *b = new PlainButton(title, HVN::muted(), {}, strip);
+        auto *b = new PlainTextButton(title, HVN::muted(), 10.5, {}, strip);
         connect(b, &QAbstractButton::clicked, this, std::move(run));
         m_footer << b;
         row->addWidget(b);

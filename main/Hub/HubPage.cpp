@@ -67,7 +67,7 @@ QString blurb(HubPage page) {
             "Once a day, a little card sums up your personal email and helps you reply with one click.");
     case HubPage::screen:
         return QStringLiteral(
-            "Press Alt Space and an assistant looks at your screen to summarize, explain, make "
+            "Press Alt+Space and an assistant looks at your screen to summarize, explain, make "
             "to-dos, or quiz you.");
     case HubPage::home:
     case HubPage::settings:

@@ -1,6 +1,7 @@
 #include "main/Hub/StatusNotifierItem.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -60,6 +61,26 @@ const QDBusArgument &operator>>(const QDBusArgument &arg, SniMenuProps &p) {
     return arg;
 }
 
+// The property names an entry no longer has, as ItemsPropertiesUpdated tells them.
+struct SniMenuRemoved {
+    int id = 0;
+    QStringList names;
+};
+using SniMenuRemovedList = QList<SniMenuRemoved>;
+
+QDBusArgument &operator<<(QDBusArgument &arg, const SniMenuRemoved &r) {
+    arg.beginStructure();
+    arg << r.id << r.names;
+    arg.endStructure();
+    return arg;
+}
+const QDBusArgument &operator>>(const QDBusArgument &arg, SniMenuRemoved &r) {
+    arg.beginStructure();
+    arg >> r.id >> r.names;
+    arg.endStructure();
+    return arg;
+}
+
 QDBusArgument &operator<<(QDBusArgument &arg, const SniToolTip &t) {
     arg.beginStructure();
     arg << t.iconName << t.pixmaps << t.title << t.body;
@@ -78,6 +99,7 @@ const QDBusArgument &operator>>(const QDBusArgument &arg, SniToolTip &t) {
 Q_DECLARE_METATYPE(SniPixmap)
 Q_DECLARE_METATYPE(SniToolTip)
 Q_DECLARE_METATYPE(SniMenuProps)
+Q_DECLARE_METATYPE(SniMenuRemoved)
 
 namespace Halvenor {
 
@@ -115,6 +137,29 @@ void registerTypes() {
     qDBusRegisterMetaType<SniToolTip>();
     qDBusRegisterMetaType<SniMenuProps>();
     qDBusRegisterMetaType<SniMenuPropsList>();
+    qDBusRegisterMetaType<SniMenuRemoved>();
+    qDBusRegisterMetaType<SniMenuRemovedList>();
+}
+
+// Qt marks an access key with "&" ("&&" is a plain one); the menu protocol with "_" ("__").
+// An "&" before anything but a letter or digit is text ("Sort & Clean").
+QString menuLabel(const QString &text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('_')) {
+            out += QStringLiteral("__");
+        } else if (c == QLatin1Char('&') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&')) {
+            out += QLatin1Char('&');
+            ++i;
+        } else if (c == QLatin1Char('&') && i + 1 < text.size() && text.at(i + 1).isLetterOrNumber()) {
+            out += QLatin1Char('_');
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -203,8 +248,9 @@ QVariantMap StatusNotifierItem::menuProperties() const {
     };
 }
 
-void StatusNotifierItem::rebuildMenu() {
-    delete m_menu;
+bool StatusNotifierItem::rebuildMenu(bool announce) {
+    // Later, not now: the rebuild may come from one of its own entries being chosen.
+    if (m_menu) m_menu->deleteLater();
     m_menu = new QMenu;
     if (buildMenu) buildMenu(m_menu);
     m_actions.clear();
@@ -218,7 +264,61 @@ void StatusNotifierItem::rebuildMenu() {
         }
     };
     number(m_menu);
-    ++m_revision;
+
+    const ExportedMenu now = exported();
+    auto places = [](const ExportedMenu &menu) {
+        QList<QPair<int, int>> out;
+        for (const auto &[id, entry] : menu)
+            out.append({id, entry.parent});
+        return out;
+    };
+    bool changed = false;
+    if (places(now) != places(m_exported)) {
+        // Entries came or went: the ids of the old layout mean nothing any more.
+        ++m_revision;
+        changed = true;
+        if (announce)
+            emitSignal(QLatin1String(menuPath), menuInterface, QStringLiteral("LayoutUpdated"),
+                       {m_revision, 0});
+    } else {
+        SniMenuPropsList updated;
+        SniMenuRemovedList removed;
+        for (qsizetype i = 0; i < now.size(); ++i) {
+            const QVariantMap &was = m_exported.at(i).second.properties;
+            const QVariantMap &is = now.at(i).second.properties;
+            if (was == is) continue;
+            updated.append({now.at(i).first, is});
+            QStringList gone;
+            for (auto it = was.cbegin(); it != was.cend(); ++it)
+                if (!is.contains(it.key())) gone << it.key();
+            if (!gone.isEmpty()) removed.append({now.at(i).first, gone});
+        }
+        changed = !updated.isEmpty();
+        if (changed && announce)
+            emitSignal(QLatin1String(menuPath), menuInterface, QStringLiteral("ItemsPropertiesUpdated"),
+                       {QVariant::fromValue(updated), QVariant::fromValue(removed)});
+    }
+    m_exported = now;
+    return changed;
+}
+
+StatusNotifierItem::ExportedMenu StatusNotifierItem::exported() const {
+    ExportedMenu out;
+    std::function<void(QMenu *, int)> walk = [&](QMenu *menu, int parent) {
+        for (QAction *a : menu->actions()) {
+            const int id = m_ids.value(a);
+            out.append({id, Exported{parent, propertiesOf(a)}});
+            if (a->menu()) walk(a->menu(), id);
+        }
+    };
+    if (m_menu) walk(m_menu, 0);
+    return out;
+}
+
+void StatusNotifierItem::menuChanged() {
+    // Until a host has read the menu there is nothing cached to correct.
+    if (!m_layoutRead) return;
+    rebuildMenu(true);
 }
 
 QVariantMap StatusNotifierItem::propertiesOf(QAction *action) const {
@@ -227,11 +327,15 @@ QVariantMap StatusNotifierItem::propertiesOf(QAction *action) const {
         p.insert(QStringLiteral("type"), QStringLiteral("separator"));
         return p;
     }
-    QString text = action->text();
-    text.replace(QLatin1Char('_'), QStringLiteral("__")).remove(QLatin1Char('&'));
-    p.insert(QStringLiteral("label"), text);
+    p.insert(QStringLiteral("label"), menuLabel(action->text()));
     if (!action->isEnabled()) p.insert(QStringLiteral("enabled"), false);
     if (!action->isVisible()) p.insert(QStringLiteral("visible"), false);
+    if (action->isCheckable()) {
+        const bool radio = action->actionGroup() && action->actionGroup()->isExclusive();
+        p.insert(QStringLiteral("toggle-type"),
+                 radio ? QStringLiteral("radio") : QStringLiteral("checkmark"));
+        p.insert(QStringLiteral("toggle-state"), action->isChecked() ? 1 : 0);
+    }
     if (action->menu()) p.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
     return p;
 }
@@ -281,8 +385,20 @@ bool StatusNotifierItem::handleMessage(const QDBusMessage &message, const QDBusC
             reply({});
             return true;
         }
-        if (member == QLatin1String("SecondaryActivate") || member == QLatin1String("Scroll") ||
-            member == QLatin1String("ContextMenu")) {
+        if (member == QLatin1String("ContextMenu") && args.size() == 2) {
+            const QPoint at(args.at(0).toInt(), args.at(1).toInt());
+            reply({});
+            // After the reply: a menu's own event loop must not hold the host's call.
+            QPointer<StatusNotifierItem> self(this);
+            QMetaObject::invokeMethod(
+                this,
+                [self, at] {
+                    if (self && self->contextMenu) self->contextMenu(at);
+                },
+                Qt::QueuedConnection);
+            return true;
+        }
+        if (member == QLatin1String("SecondaryActivate") || member == QLatin1String("Scroll")) {
             reply({});
             return true;
         }
@@ -290,7 +406,8 @@ bool StatusNotifierItem::handleMessage(const QDBusMessage &message, const QDBusC
     }
     if (member == QLatin1String("GetLayout") && !args.isEmpty()) {
         const int parent = args.at(0).toInt();
-        if (parent == 0 || !m_menu) rebuildMenu();
+        if (parent == 0 || !m_menu) rebuildMenu(false);
+        m_layoutRead = true;
         QAction *action = m_actions.value(parent);
         const QVariant layout = parent == 0 ? layoutOf(0, nullptr, m_menu)
                                             : layoutOf(parent, action, action ? action->menu() : nullptr);
@@ -298,7 +415,7 @@ bool StatusNotifierItem::handleMessage(const QDBusMessage &message, const QDBusC
         return true;
     }
     if (member == QLatin1String("GetGroupProperties") && !args.isEmpty()) {
-        if (!m_menu) rebuildMenu();
+        if (!m_menu) rebuildMenu(false);
         SniMenuPropsList out;
         for (int id : qdbus_cast<QList<int>>(args.at(0)))
             if (QAction *action = m_actions.value(id)) out.append({id, propertiesOf(action)});
@@ -306,26 +423,68 @@ bool StatusNotifierItem::handleMessage(const QDBusMessage &message, const QDBusC
         return true;
     }
     if (member == QLatin1String("Event") && args.size() >= 2) {
-        const int id = args.at(0).toInt();
-        if (args.at(1).toString() == QLatin1String("clicked")) {
-            QPointer<QAction> action = m_actions.value(id);
-            // After the reply: the action may open windows or quit.
-            QMetaObject::invokeMethod(
-                this,
-                [action] {
-                    if (action && action->isEnabled() && !action->menu()) action->trigger();
-                },
-                Qt::QueuedConnection);
-        }
+        entryEvent(args.at(0).toInt(), args.at(1).toString());
         reply({});
         return true;
     }
-    if (member == QLatin1String("AboutToShow")) {
-        if (args.value(0).toInt() == 0) rebuildMenu();
-        reply({true});
+    if (member == QLatin1String("EventGroup") && !args.isEmpty()) {
+        // a(isvu): id, event, data, time; the answer lists the ids that name no entry.
+        QList<int> unknown;
+        const QDBusArgument events = args.at(0).value<QDBusArgument>();
+        events.beginArray();
+        while (!events.atEnd()) {
+            int id = 0;
+            QString event;
+            QDBusVariant data;
+            uint time = 0;
+            events.beginStructure();
+            events >> id >> event >> data >> time;
+            events.endStructure();
+            if (id != 0 && !m_actions.contains(id))
+                unknown << id;
+            else
+                entryEvent(id, event);
+        }
+        events.endArray();
+        reply({QVariant::fromValue(unknown)});
+        return true;
+    }
+    if (member == QLatin1String("AboutToShow") && !args.isEmpty()) {
+        reply({aboutToShow(args.at(0).toInt())});
+        return true;
+    }
+    if (member == QLatin1String("AboutToShowGroup") && !args.isEmpty()) {
+        QList<int> updates;
+        QList<int> unknown;
+        for (int id : qdbus_cast<QList<int>>(args.at(0))) {
+            if (id != 0 && !m_actions.contains(id))
+                unknown << id;
+            else if (aboutToShow(id))
+                updates << id;
+        }
+        reply({QVariant::fromValue(updates), QVariant::fromValue(unknown)});
         return true;
     }
     return false;
+}
+
+void StatusNotifierItem::entryEvent(int id, const QString &event) {
+    if (event != QLatin1String("clicked")) return;
+    QPointer<QAction> action = m_actions.value(id);
+    // After the reply: the action may open windows or quit.
+    QMetaObject::invokeMethod(
+        this,
+        [action] {
+            if (action && action->isEnabled() && !action->menu()) action->trigger();
+        },
+        Qt::QueuedConnection);
+}
+
+bool StatusNotifierItem::aboutToShow(int id) {
+    if (id != 0) return false;
+    if (menuOpening) menuOpening();
+    // The answer tells the host whether the layout it holds is out of date.
+    return rebuildMenu(m_layoutRead);
 }
 
 QString StatusNotifierItem::introspect(const QString &path) const {
@@ -338,7 +497,10 @@ QString StatusNotifierItem::introspect(const QString &path) const {
 <method name="Event"><arg type="i" direction="in"/><arg type="s" direction="in"/><arg type="v" direction="in"/><arg type="u" direction="in"/></method>
 <method name="GetGroupProperties"><arg type="ai" direction="in"/><arg type="as" direction="in"/><arg type="a(ia{sv})" direction="out"/></method>
 <method name="AboutToShow"><arg type="i" direction="in"/><arg type="b" direction="out"/></method>
+<method name="EventGroup"><arg type="a(isvu)" direction="in"/><arg type="ai" direction="out"/></method>
+<method name="AboutToShowGroup"><arg type="ai" direction="in"/><arg type="ai" direction="out"/><arg type="ai" direction="out"/></method>
 <signal name="LayoutUpdated"><arg type="u"/><arg type="i"/></signal>
+<signal name="ItemsPropertiesUpdated"><arg type="a(ia{sv})"/><arg type="a(ias)"/></signal>
 </interface>)X");
     if (path == QLatin1String(itemPath))
         return QStringLiteral(R"X(<interface name="org.kde.StatusNotifierItem">

@@ -40,6 +40,15 @@ public:
 
     // Fills the menu each time the host asks for it.
     std::function<void(QMenu *)> buildMenu;
+    // What the menu shows may have changed (a switch, the day, the title): hosts cache the layout,
+    // so once one has read it, the menu is built again and a difference is announced, with a new
+    // revision when entries come or go, as changed properties when only those differ.
+    void menuChanged();
+    uint revision() const { return m_revision; }
+    // The host is about to show the menu.
+    std::function<void()> menuOpening;
+    // Hosts that draw no exported menus ask the item to show its own, at a screen point.
+    std::function<void(QPoint)> contextMenu;
     // Left click, at the screen point the host gives ((0, 0) when it gives none).
     std::function<void(QPoint)> activate;
 
@@ -51,7 +60,22 @@ private:
     QVariantMap menuProperties() const;
     void emitSignal(const QString &path, const QString &interface, const QString &name,
                     const QVariantList &args = {});
-    void rebuildMenu();
+    // One entry as last exported: its place in the tree and its properties.
+    struct Exported {
+        int parent = 0;
+        QVariantMap properties;
+        bool operator==(const Exported &) const = default;
+    };
+    using ExportedMenu = QList<QPair<int, Exported>>;
+
+    // Builds the menu afresh; a changed set of entries gets a new revision (announced when asked).
+    // True when anything differs from what was last exported.
+    bool rebuildMenu(bool announce);
+    ExportedMenu exported() const;
+    // A host's event on an entry ("clicked" chooses it, once the call has been answered).
+    void entryEvent(int id, const QString &event);
+    // The host is about to show a menu; true when the layout it holds is out of date.
+    bool aboutToShow(int id);
     QVariant layoutOf(int id, QAction *action, QMenu *menu) const;
     QVariantMap propertiesOf(QAction *action) const;
 
@@ -65,6 +89,9 @@ private:
     QHash<int, QPointer<QAction>> m_actions;
     QHash<QAction *, int> m_ids;
     uint m_revision = 0;
+    ExportedMenu m_exported;
+    // A host has read the layout: from then on changes are announced.
+    bool m_layoutRead = false;
 };
 
 } // namespace Halvenor

@@ -1,6 +1,7 @@
 #include "main/Hub/ToolPage.h"
 
 #include "EmailKit/App/InkwrenTool.h"
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/Card.h"
 #include "ThemeKit/Eyebrow.h"
 #include "ThemeKit/HVN.h"
@@ -14,7 +15,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace ThemeKit;
@@ -117,7 +117,7 @@ ToolPage::ToolPage(Hub &hub, HubPage page, QStringList notes, QString toggleTitl
         for (const Action &action : actions) {
             QAbstractButton *button =
                 action.prominent ? static_cast<QAbstractButton *>(new HVNButtonStyle(action.title, m_buttons))
-                                 : new QPushButton(action.title, m_buttons);
+                                 : new ActionButton(action.title, ActionButton::Kind::standard, m_buttons);
             button->setObjectName(action.title);
             connect(button, &QAbstractButton::clicked, this, action.run);
             row->addWidget(button);

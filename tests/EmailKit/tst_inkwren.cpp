@@ -135,12 +135,11 @@ private slots:
         QStringList titles;
         for (QAction *a : one->actions())
             titles << (a->isSeparator() ? QStringLiteral("—") : a->text());
-        const QStringList expected = {QStringLiteral("Show Today’s Summary"),
-                                      QStringLiteral("Reply to Email on Screen"),
-                                      QStringLiteral("Check Email Now"),
-                                      QStringLiteral("Sort & Clean Inbox…"),
-                                      QStringLiteral("—"),
-                                      QStringLiteral("Settings…")};
+        const QStringList expected = {
+            QStringLiteral("Show Today’s Summary"), QStringLiteral("Reply to Email on Screen"),
+            QStringLiteral("Check Email Now"),
+            // "&&": a menu shows one "&", not an access key.
+            QStringLiteral("Sort && Clean Inbox…"), QStringLiteral("—"), QStringLiteral("Settings…")};
         QCOMPARE(titles, expected);
         QCOMPARE(two->actions().size(), 6);
         for (QAction *a : one->actions())

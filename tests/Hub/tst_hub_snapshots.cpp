@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -13,13 +14,15 @@ class TstHubSnapshots : public QObject {
     Q_OBJECT
     QTemporaryDir m_tmp;
 
-    QString conf() const { return m_tmp.filePath(QStringLiteral("config/halvenor/Halvenor.conf")); }
+    QString conf() const { return m_tmp.filePath(QStringLiteral("config/halvenor/Halvenor.ini")); }
 
-    QString runApp(const QString &dir, const QString &workingDir = {}) {
+    QString runApp(const QString &dir, const QString &workingDir = {}, const QStringList &more = {}) {
         QProcess app;
         if (!workingDir.isEmpty()) app.setWorkingDirectory(workingDir);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HVN_HUB_SNAPSHOT_DIR"), dir);
+        if (!dir.isNull()) env.insert(QStringLiteral("HVN_HUB_SNAPSHOT_DIR"), dir);
+        for (const QString &pair : more)
+            env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_tmp.filePath(QStringLiteral("config")));
         app.setProcessEnvironment(env);
         app.start(QStringLiteral(HVN_APP), {});
@@ -70,9 +73,50 @@ private slots:
     void emptyFolderMeansTheCurrentOne() {
         const QString here = m_tmp.filePath(QStringLiteral("here"));
         QVERIFY(QDir().mkpath(here));
-        const QStringList lines = runApp(QString(), here).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines =
+            runApp(QStringLiteral(""), here).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.value(2), QStringLiteral("hub snapshots saved in "));
         QCOMPARE(QDir(here).entryList(QDir::Files).size(), 9);
+    }
+
+    // The screen tool's snapshot variable hands the launch to that tool alone, which draws its own
+    // pictures and ends the process; the hub's own snapshot mode comes first when both are set.
+    void screenToolSnapshotTakesOver_data() {
+        QTest::addColumn<bool>("hubToo");
+        QTest::newRow("screen tool's alone") << false;
+        QTest::newRow("the hub's as well") << true;
+    }
+    void screenToolSnapshotTakesOver() {
+        QFETCH(bool, hubToo);
+        const QString picture = m_tmp.filePath(QStringLiteral("page.png"));
+        QImage page(640, 240, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter p(&page);
+            p.setFont(QFont(QStringLiteral("DejaVu Sans"), 28));
+            p.setPen(Qt::black);
+            p.drawText(page.rect(), Qt::AlignCenter, QStringLiteral("Quiz on Friday"));
+        }
+        QVERIFY(page.save(picture));
+        const QString tag = QString(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+        const QString screenDir = m_tmp.filePath(tag + QStringLiteral("-screen"));
+        const QString hubDir = m_tmp.filePath(tag + QStringLiteral("-hub"));
+        QVERIFY(QDir().mkpath(screenDir));
+        const QStringList lines =
+            runApp(hubToo ? hubDir : QString(), {},
+                   {QStringLiteral("GT_TEST_IMAGE=") + picture,
+                    QStringLiteral("GT_SNAPSHOT_DIR=") + screenDir,
+                    QStringLiteral("GT_DATA_DIR=") + m_tmp.filePath(tag + QStringLiteral("-data"))})
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty()); // the process ended by itself
+        if (hubToo) {
+            QCOMPARE(lines.last(), QStringLiteral("hub snapshots saved in ") + hubDir);
+            QVERIFY(QDir(screenDir).isEmpty());
+        } else {
+            QCOMPARE(lines.last(), QStringLiteral("saved 7-settings.png"));
+            QVERIFY(QDir(screenDir).entryList(QDir::Files).contains(QStringLiteral("7-settings.png")));
+            QVERIFY(!QFileInfo::exists(hubDir));
+        }
     }
 };
 

@@ -1,21 +1,38 @@
 // The hub's tray item on a private session bus: with a StatusNotifierWatcher (a small one here,
 // speaking the real interface) the item is served on the bus with the countdown as XAyatanaLabel
 // and the menu as com.canonical.dbusmenu; without one, the plain tray icon.
+#include "CalendarKit/App/BellquillTool.h"
 #include "main/Hub/Hub.h"
 #include "main/Hub/HubMenuBar.h"
 #include "main/Hub/StatusNotifierItem.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QFile>
 #include <QMenu>
+#include <QPointer>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace Halvenor;
+
+namespace {
+bool xdotool(const QStringList &args) {
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+} // namespace
+namespace Bellquill = CalendarKit::BellquillTool;
 
 // The watcher side of the protocol: panels learn about items through it.
 class TestWatcher : public QObject {
@@ -27,8 +44,43 @@ public slots:
     Q_SCRIPTABLE void RegisterStatusNotifierItem(const QString &service) { items << service; }
 };
 
+// One event of an EventGroup call: (id, event, data, time).
+struct EventEntry {
+    int id = 0;
+    QString event;
+    QDBusVariant data;
+    uint time = 0;
+};
+Q_DECLARE_METATYPE(EventEntry)
+QDBusArgument &operator<<(QDBusArgument &arg, const EventEntry &e) {
+    arg.beginStructure();
+    arg << e.id << e.event << e.data << e.time;
+    arg.endStructure();
+    return arg;
+}
+const QDBusArgument &operator>>(const QDBusArgument &arg, EventEntry &e) {
+    arg.beginStructure();
+    arg >> e.id >> e.event >> e.data >> e.time;
+    arg.endStructure();
+    return arg;
+}
+
+// What a host hears from the item's menu.
+class MenuListener : public QObject {
+    Q_OBJECT
+public:
+    QList<QDBusMessage> heard;
+public slots:
+    void signalled(const QDBusMessage &message) { heard << message; }
+};
+
 class TstHubTray : public QObject {
     Q_OBJECT
+    QTemporaryDir m_data;
+    MenuListener m_listener;
+    // The school tool's menu as the fake gives it: a checkable entry whose state can change.
+    bool m_lateStart = false;
+    bool m_entryOutlived = false;
     QDBusConnection m_reader =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("reader"));
     QDBusConnection m_watcherBus =
@@ -79,6 +131,11 @@ class TstHubTray : public QObject {
                                     QStringLiteral("GetLayout"), {0, -1, QStringList()});
         return readNode(r.arguments().value(1).value<QDBusArgument>());
     }
+    static QMenu *visibleMenu() {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *menu = qobject_cast<QMenu *>(w); menu && menu->isVisible()) return menu;
+        return nullptr;
+    }
     static QStringList labels(const Node &root) {
         QStringList out;
         for (const Node &c : root.children)
@@ -88,6 +145,11 @@ class TstHubTray : public QObject {
     }
 
 private slots:
+    void initTestCase() {
+        qDBusRegisterMetaType<EventEntry>();
+        qDBusRegisterMetaType<QList<EventEntry>>();
+    }
+    void cleanup() { Hub::setAiToolsWorkForTest(true); }
     void withoutHostThePlainTrayIcon() {
         QVERIFY(!StatusNotifierItem::hostAvailable());
         HubMenuBar bar(Hub::shared(), [](HubPage) {});
@@ -105,8 +167,8 @@ private slots:
         QVERIFY(StatusNotifierItem::hostAvailable());
         m_bar = new HubMenuBar(
             Hub::shared(), [this](HubPage p) { m_opened << p; }, this);
-        m_bar->bellquillMenu = m_bar->inkwrenMenu = m_bar->glintaraMenu = [](QWidget *) {
-            auto *m = new QMenu;
+        m_bar->bellquillMenu = m_bar->inkwrenMenu = m_bar->glintaraMenu = [](QWidget *parent) {
+            auto *m = new QMenu(parent);
             m->addAction(QStringLiteral("Tool entry"));
             return m;
         };
@@ -129,21 +191,59 @@ private slots:
         QCOMPARE(property("XAyatanaLabel").toString(), QString());
     }
 
+    // The school tool itself, at the pinned time: its countdown reaches the panel as the label
+    // (and the signal hosts listen to), leaves when its switch goes off and comes back on.
+    void labelFollowsTheSchoolTool() {
+        QVERIFY(QFile::copy(HVN_FIXTURES "/hub/data.json", m_data.filePath("data.json")));
+        QFile::setPermissions(m_data.filePath("data.json"), QFile::ReadOwner | QFile::WriteOwner);
+        qputenv("BQ_DATA_DIR", m_data.path().toLocal8Bit());
+        MenuListener labels;
+        QVERIFY(m_reader.connect(m_bar->statusNotifierItem()->serviceName(), StatusNotifierItem::itemPath,
+                                 QStringLiteral("org.kde.StatusNotifierItem"),
+                                 QStringLiteral("XAyatanaNewLabel"), &labels, SLOT(signalled(QDBusMessage))));
+        QPointer<HubMenuBar> bar(m_bar);
+        Bellquill::titleChanged = [bar](const QString &title) {
+            if (bar) bar->setTitle(title);
+        };
+        Hub::shared().setToolActions(HubPage::calendar, {[] { Bellquill::start(); },
+                                                         [](bool on) { Bellquill::setMenuBarVisible(on); }});
+        Hub::shared().set(HubPage::calendar, true);
+        const QString countdown = QStringLiteral(" Geometry · 12m");
+        QTRY_COMPARE(property("XAyatanaLabel").toString(), countdown);
+        QTRY_VERIFY(!labels.heard.isEmpty());
+        QCOMPARE(labels.heard.last().arguments().value(0).toString(), countdown);
+
+        Hub::shared().set(HubPage::calendar, false);
+        QTRY_COMPARE(property("XAyatanaLabel").toString(), QString());
+        QVERIFY(Bellquill::isRunning()); // switched off, not stopped
+        Hub::shared().set(HubPage::calendar, true);
+        QTRY_COMPARE(property("XAyatanaLabel").toString(), countdown);
+        Hub::shared().setToolActions(HubPage::calendar, {});
+        Bellquill::titleChanged = nullptr;
+    }
+
     void exportedMenu_data() {
         QTest::addColumn<int>("bits");
+        QTest::addColumn<bool>("aiToolsWork");
         for (int bits = 7; bits >= 0; --bits)
-            QTest::addRow("school %d mail %d screen %d", bits >> 2 & 1, bits >> 1 & 1, bits & 1) << bits;
+            QTest::addRow("school %d mail %d screen %d", bits >> 2 & 1, bits >> 1 & 1, bits & 1)
+                << bits << true;
+        // Where the mail and screen tools can't run, their entries never show.
+        for (int bits : {7, 3})
+            QTest::addRow("older system, school %d mail 1 screen 1", bits >> 2 & 1) << bits << false;
     }
     void exportedMenu() {
         QFETCH(int, bits);
+        QFETCH(bool, aiToolsWork);
+        Hub::setAiToolsWorkForTest(aiToolsWork);
         Hub &hub = Hub::shared();
         hub.set(HubPage::calendar, bits & 4);
         hub.set(HubPage::email, bits & 2);
         hub.set(HubPage::screen, bits & 1);
         QStringList items{"Open Halvenor", "—"};
         if (bits & 4) items << "Bellquill";
-        if (bits & 2) items << "Inkwren";
-        if (bits & 1) items << "Glintara";
+        if (bits & 2 && aiToolsWork) items << "Inkwren";
+        if (bits & 1 && aiToolsWork) items << "Glintara";
         items << "—"
               << "Settings…"
               << "Check for Updates…"
@@ -172,6 +272,102 @@ private slots:
                  false);
     }
 
+    // Hosts cache the layout they read: every change of what the menu holds is announced on the
+    // bus, as a new revision when entries come or go and as changed properties otherwise.
+    void changesAreAnnounced() {
+        Hub &hub = Hub::shared();
+        for (HubPage page : {HubPage::calendar, HubPage::email, HubPage::screen})
+            hub.set(page, true);
+        m_bar->bellquillMenu = [this](QWidget *parent) {
+            auto *m = new QMenu(parent);
+            m->addAction(QStringLiteral("&Today"));
+            m->addAction(QStringLiteral("Sort & Clean Inbox…"));
+            m->addAction(QStringLiteral("snake_case && more"));
+            QAction *late = m->addAction(QStringLiteral("Late Start"));
+            late->setCheckable(true);
+            late->setChecked(m_lateStart);
+            QObject::connect(late, &QAction::triggered, m, [this, entry = QPointer<QAction>(late)] {
+                m_lateStart = !m_lateStart;
+                m_bar->setTitle(QStringLiteral(" Geometry · 9m"));
+                // Still inside the entry's own handler: the entry must still exist.
+                m_entryOutlived = !entry.isNull();
+            });
+            return m;
+        };
+        const QString service = m_bar->statusNotifierItem()->serviceName();
+        for (const char *name : {"LayoutUpdated", "ItemsPropertiesUpdated"})
+            QVERIFY(m_reader.connect(service, StatusNotifierItem::menuPath,
+                                     QStringLiteral("com.canonical.dbusmenu"), QLatin1String(name),
+                                     &m_listener, SLOT(signalled(QDBusMessage))));
+        auto revisionNow = [this] {
+            return call(StatusNotifierItem::menuPath, QStringLiteral("com.canonical.dbusmenu"),
+                        QStringLiteral("GetLayout"), {0, -1, QStringList()})
+                .arguments()
+                .value(0)
+                .toUInt();
+        };
+        const uint first = revisionNow();
+        Node school = layout().children.at(2);
+        QCOMPARE(labels(school),
+                 (QStringList{"_Today", "Sort & Clean Inbox…", "snake__case & more", "Late Start"}));
+        QCOMPARE(school.children.at(3).props.value("toggle-type").toString(), QStringLiteral("checkmark"));
+        QCOMPARE(school.children.at(3).props.value("toggle-state").toInt(), 0);
+
+        // A switch turned off (in the pop-up, the settings page…): its submenu leaves.
+        m_listener.heard.clear();
+        hub.set(HubPage::email, false);
+        QTRY_COMPARE(m_listener.heard.size(), 1);
+        QCOMPARE(m_listener.heard.first().member(), QStringLiteral("LayoutUpdated"));
+        const uint second = m_listener.heard.first().arguments().value(0).toUInt();
+        QVERIFY(second > first);
+        QCOMPARE(m_listener.heard.first().arguments().value(1).toInt(), 0);
+        QCOMPARE(revisionNow(), second);
+        QVERIFY(!labels(layout()).contains(QStringLiteral("Inkwren")));
+
+        // A new title with the same menu: nothing to tell.
+        m_listener.heard.clear();
+        m_bar->setTitle(QStringLiteral(" Geometry · 11m"));
+        // Only a tick changed in the school menu: the entry's new state, same revision.
+        m_lateStart = true;
+        m_bar->setTitle(QStringLiteral(" Geometry · 10m"));
+        QTRY_COMPARE(m_listener.heard.size(), 1);
+        const QDBusMessage props = m_listener.heard.first();
+        QCOMPARE(props.member(), QStringLiteral("ItemsPropertiesUpdated"));
+        const QDBusArgument updated = props.arguments().value(0).value<QDBusArgument>();
+        QList<QPair<int, QVariantMap>> entries;
+        updated.beginArray();
+        while (!updated.atEnd()) {
+            int id = 0;
+            QVariantMap map;
+            updated.beginStructure();
+            updated >> id >> map;
+            updated.endStructure();
+            entries.append({id, map});
+        }
+        updated.endArray();
+        QCOMPARE(entries.size(), 1);
+        school = layout().children.at(2);
+        QCOMPARE(entries.first().first, school.children.at(3).id);
+        QCOMPARE(entries.first().second.value("toggle-state").toInt(), 1);
+        QCOMPARE(revisionNow(), second);
+
+        // Choosing an entry that changes the countdown (a bell schedule for today) rebuilds the
+        // menu while that entry is still being chosen.
+        const int late = layout().children.at(2).children.at(3).id;
+        m_listener.heard.clear();
+        call(StatusNotifierItem::menuPath, QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"),
+             {late, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
+        QTRY_COMPARE(m_bar->title(), QStringLiteral(" Geometry · 9m"));
+        QVERIFY(m_entryOutlived);
+        QTRY_COMPARE(m_listener.heard.size(), 1);
+        QCOMPARE(layout().children.at(2).children.at(3).props.value("toggle-state").toInt(), 0);
+
+        hub.set(HubPage::email, true);
+        QTRY_VERIFY(labels(layout()).contains(QStringLiteral("Inkwren")));
+        m_bar->bellquillMenu = m_bar->inkwrenMenu;
+        m_bar->setTitle(QString());
+    }
+
     void clicksReachTheHub() {
         const Node root = layout();
         const int settings = root.children.at(labels(root).indexOf("Settings…")).id;
@@ -180,13 +376,79 @@ private slots:
              {settings, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u});
         QTRY_COMPARE(m_opened, QList<HubPage>{HubPage::settings});
 
-        // Left click: the pop-up, at the place the host gives; a second click closes it.
+        // The same as a group, as newer hosts send it; ids that name no entry come back.
+        const int open = root.children.at(labels(root).indexOf("Open Halvenor")).id;
+        const QList<EventEntry> events{{open, QStringLiteral("clicked"), QDBusVariant(0), 0},
+                                       {9999, QStringLiteral("clicked"), QDBusVariant(0), 0}};
+        const QDBusMessage unknown =
+            call(StatusNotifierItem::menuPath, QStringLiteral("com.canonical.dbusmenu"),
+                 QStringLiteral("EventGroup"), {QVariant::fromValue(events)});
+        QCOMPARE(qdbus_cast<QList<int>>(unknown.arguments().value(0)), QList<int>{9999});
+        QTRY_COMPARE(m_opened, (QList<HubPage>{HubPage::settings, HubPage::home}));
+        call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
+             QStringLiteral("Activate"), {300, 0});
+        QTRY_VERIFY(m_bar->dropdown()->isShown());
+        const QDBusMessage toShow =
+            call(StatusNotifierItem::menuPath, QStringLiteral("com.canonical.dbusmenu"),
+                 QStringLiteral("AboutToShowGroup"), {QVariant::fromValue(QList<int>{0, 9999})});
+        QCOMPARE(qdbus_cast<QList<int>>(toShow.arguments().value(1)), QList<int>{9999});
+        QTRY_VERIFY(!m_bar->dropdown()->isShown());
+
+        // Left click: the pop-up, under the place the host gives (or the pointer where it gives
+        // none); a second click closes it.
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QCursor::setPos(700, 3);
+        for (const QPoint at : {QPoint(300, 0), QPoint(0, 0)}) {
+            call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
+                 QStringLiteral("Activate"), {at.x(), at.y()});
+            QTRY_VERIFY(m_bar->dropdown()->isShown());
+            const int x = at.isNull() ? 700 : at.x();
+            QTRY_VERIFY(m_bar->dropdown()->frameForTest());
+            const QRect frame = *m_bar->dropdown()->frameForTest();
+            QVERIFY2(frame.left() <= x && frame.right() >= x && frame.top() < 40,
+                     qPrintable(QString::number(frame.left())));
+            call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
+                 QStringLiteral("Activate"), {at.x(), at.y()});
+            QTRY_VERIFY(!m_bar->dropdown()->isShown());
+        }
+
+        // A tool turned on from the open pop-up updates the menu but leaves the pop-up open; the
+        // menu about to show closes it.
+        call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
+             QStringLiteral("Activate"), {300, 0});
+        QTRY_VERIFY(m_bar->dropdown()->isShown());
+        Hub::shared().set(HubPage::screen, !Hub::shared().isOn(HubPage::screen));
+        QTest::qWait(20);
+        QVERIFY(m_bar->dropdown()->isShown());
+        call(StatusNotifierItem::menuPath, QStringLiteral("com.canonical.dbusmenu"),
+             QStringLiteral("AboutToShow"), {0});
+        QTRY_VERIFY(!m_bar->dropdown()->isShown());
+
+        // A host that draws no exported menu asks for the item's own: the same entries, where
+        // the host says, and the pop-up goes.
         call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
              QStringLiteral("Activate"), {300, 0});
         QTRY_VERIFY(m_bar->dropdown()->isShown());
         call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
+             QStringLiteral("ContextMenu"), {40, 12});
+        QMenu *shown = nullptr;
+        QTRY_VERIFY((shown = visibleMenu()));
+        QVERIFY(!m_bar->dropdown()->isShown());
+        QCOMPARE(shown->actions().first()->text(), QStringLiteral("Open Halvenor"));
+        QCOMPARE(shown->actions().last()->text(), QStringLiteral("Quit Halvenor"));
+        QCOMPARE(shown->pos(), QPoint(40, 12));
+        shown->close();
+        QTRY_VERIFY(!visibleMenu());
+
+        // A left click with Control held asks for the menu too, where the host says.
+        QVERIFY(xdotool({"keydown", "ctrl"}));
+        call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
              QStringLiteral("Activate"), {300, 0});
-        QTRY_VERIFY(!m_bar->dropdown()->isShown());
+        QVERIFY(xdotool({"keyup", "ctrl"}));
+        QTRY_VERIFY((shown = visibleMenu()));
+        QVERIFY(!m_bar->dropdown()->isShown());
+        QCOMPARE(shown->pos(), QPoint(300, 0));
+        shown->close();
     }
 };
 

@@ -1,9 +1,11 @@
 // The hub's pop-up, settings page, home page and tool pages, offscreen with a fresh HOME.
 #include "Platform/Defaults.h"
+#include "Platform/LoginItem.h"
 #include "ThemeKit/HVNNotchButtonStyle.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Switch.h"
+#include "ThemeKit/SystemColor.h"
 #include "ThemeKit/Theme.h"
 #include "main/Hub/AccentSwatch.h"
 #include "main/Hub/HomePage.h"
@@ -17,6 +19,8 @@
 #include "main/Hub/ToolPage.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -251,6 +255,44 @@ private slots:
         QVERIFY(!again->loginNote()->isVisibleTo(again.get()));
         SettingsPage::loginIsOn = [] { return HubLoginItem::isOn(); };
         SettingsPage::loginSet = [](bool on) { return HubLoginItem::set(on); };
+    }
+
+    // The real autostart entry in the fresh home: written when allowed; where the system refuses
+    // (its autostart folder can't be made), the switch goes back and the red sentence shows.
+    void loginItemOnDisk_data() {
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("allowed") << false;
+        QTest::newRow("refused") << true;
+    }
+    void loginItemOnDisk() {
+        QFETCH(bool, blocked);
+        const QString entry = Platform::LoginItem::desktopFilePath();
+        const QString folder = QFileInfo(entry).path();
+        QDir(folder).removeRecursively();
+        QFile::remove(folder);
+        if (blocked) {
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("not a folder");
+        }
+        std::unique_ptr<SettingsPage> page(new SettingsPage(hub));
+        QVERIFY(!page->loginSwitch()->isChecked());
+        page->loginSwitch()->click();
+        QCOMPARE(page->loginSwitch()->isChecked(), !blocked);
+        QCOMPARE(QFileInfo(entry).isFile(), !blocked);
+        QCOMPARE(page->loginNote()->isVisibleTo(page.get()), blocked);
+        if (blocked) {
+            QCOMPARE(page->loginNote()->fullText(), HubLoginItem::refusal);
+            QCOMPARE(page->loginNote()->color().resolve(page->loginNote()),
+                     SystemColor::red().resolve(page->loginNote()));
+            QFile::remove(folder);
+            return;
+        }
+        QVERIFY(HubLoginItem::isOn());
+        page->loginSwitch()->click();
+        QVERIFY(!page->loginSwitch()->isChecked());
+        QVERIFY(!HubLoginItem::isOn());
+        QVERIFY(!page->loginNote()->isVisibleTo(page.get()));
     }
 
     void homeColumns_data() {

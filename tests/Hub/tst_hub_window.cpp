@@ -239,6 +239,22 @@ private slots:
         about->trigger();
         QVERIFY(seen);
     }
+
+    // A window moved and resized opens there again, not centred, once it was closed and built anew
+    // (as at the next launch: the frame is kept in the user's settings).
+    void movedFrameComesBack() {
+        HubWindow *window = m_delegate->window();
+        const QRect moved(200, 90, 1000, 680);
+        window->setGeometry(moved);
+        QTRY_COMPARE(window->geometry(), moved);
+        QTRY_VERIFY(Platform::Defaults::contains(QLatin1String(HubWindow::geometryKey)));
+        QPointer<HubWindow> old(window);
+        window->close();
+        QTRY_VERIFY(!old);
+        m_delegate->show(HubPage::home);
+        QVERIFY(QTest::qWaitForWindowExposed(m_delegate->window()));
+        QCOMPARE(m_delegate->window()->geometry(), moved);
+    }
 };
 
 QTEST_MAIN(TstHubWindow)

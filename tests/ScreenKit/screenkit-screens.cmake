@@ -1,6 +1,13 @@
 # The screen tool's panel views on a real store with the local model server on loopback.
 hvn_test(NAME tst_screen_panel SOURCES ScreenKit/tst_screen_panel.cpp servers/FakeHttpServer.h LIBS ScreenKit
          LABELS gui TIMEOUT 120)
-# The shell on Xvfb with openbox: the real key grab, placement, keys and reminder responses.
+# The shell on Xvfb with openbox: the real key grab, placement, keys, and reminder responses from
+# the test notification server on a private session bus.
 hvn_test(NAME tst_glintara_shell SOURCES ScreenKit/tst_glintara_shell.cpp LIBS ScreenKit LABELS gui TIMEOUT 120
-         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${CMAKE_CURRENT_SOURCE_DIR}/ScreenKit/with-openbox.sh)
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+              ${CMAKE_CURRENT_SOURCE_DIR}/ScreenKit/with-openbox.sh)
+target_compile_definitions(tst_glintara_shell PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>")
+add_dependencies(tst_glintara_shell hvn_notify_server)
+# The to-do rows' date texts: pinned now, zone and locale.
+hvn_test(NAME tst_screen_fmt SOURCES ScreenKit/tst_screen_fmt.cpp LIBS ScreenKit LABELS unit
+         ENV TZ=America/New_York)

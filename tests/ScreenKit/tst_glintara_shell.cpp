@@ -1,24 +1,34 @@
 // The screen tool's shell on a real X display with openbox: the global shortcut pressed through XTEST
 // toggles the panel, a key held by another client gives the conflict sentence, the panel lands on the
-// screen under the pointer and grows downwards from its kept top, its keys act, and reminder
-// responses reach only the tool's own to-dos.
+// screen under the pointer and grows downwards from its kept top, its keys act, and reminders shown
+// by a notification server on a private bus answer to their buttons.
 #include "Platform/Defaults.h"
 #include "Platform/LocalModelClient.h"
+#include "Platform/NotificationRequest.h"
 #include "Platform/NotificationResponse.h"
+#include "Platform/NotificationScheduler.h"
+#include "Platform/Notifications.h"
+#include "Platform/NotifyServerProcess.h"
 #include "Platform/Sandbox.h"
 #include "ScreenKit/App/AppDelegate.h"
 #include "ScreenKit/App/KeyPanel.h"
 #include "ScreenKit/Core/Assistant.h"
+#include "ScreenKit/Core/ChatMessage.h"
 #include "ScreenKit/Core/Notify.h"
 #include "ScreenKit/Screens/Footer.h"
 #include "ScreenKit/Screens/InputBar.h"
 #include "ScreenKit/Screens/PanelView.h"
+#include "ScreenKit/Screens/TabButton.h"
+#include "ScreenKit/Screens/TopBar.h"
 #include "ThemeKit/Theme.h"
 
 #include <QApplication>
+#include <QCoroTask>
+#include <QJsonObject>
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -64,6 +74,8 @@ class TstGlintaraShell : public QObject {
     Q_OBJECT
     QTemporaryDir m_home;
     std::unique_ptr<AppDelegate> m_shell;
+    NotifyServerProcess m_server;
+    QDateTime m_now;
 
     Assistant *a() { return m_shell->a(); }
     void settings(Shortcut shortcut, bool welcomed) {
@@ -87,6 +99,7 @@ private slots:
         Platform::Defaults::setValue(Platform::LocalModelClient::baseUrlKey,
                                      QStringLiteral("http://127.0.0.1:9"));
         ThemeKit::Theme::shared().apply();
+        QVERIFY(m_server.start());
     }
     void init() {
         static int n = 0;
@@ -108,6 +121,12 @@ private slots:
         QVERIFY(m_shell->view()->welcomeCard());
         QCOMPARE(panel->width(), 600);
         QTRY_COMPARE(panel->geometry(), expectedPlace(panel->height()));
+        // On every desktop.
+        QProcess xprop;
+        xprop.start(QStringLiteral("xprop"), {"-id", QString::number(panel->winId()), "_NET_WM_DESKTOP"});
+        QVERIFY(xprop.waitForFinished(5000));
+        QCOMPARE(xprop.readAllStandardOutput().trimmed(),
+                 QByteArray("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
         // The panel is as tall as its content: the footer is its last row.
         // Nothing is cut off: the footer, the last row, ends inside the panel.
         QWidget *footer = m_shell->view()->footer();
@@ -189,6 +208,69 @@ private slots:
         QCOMPARE(settingsOpened, 1);
     }
 
+    // The top bar drags the panel by its empty part; a press on a tab only selects the tab.
+    void topBarDragsThePanel() {
+        settings(Shortcut::off, true);
+        m_shell->applicationDidFinishLaunching();
+        m_shell->open(false);
+        KeyPanel *panel = m_shell->panel();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        const QRect start = panel->geometry();
+        TopBar *bar = m_shell->view()->topBar();
+        // Step by step, letting the press reach the panel (and the window manager take the drag).
+        const auto drag = [](QPoint from, QPoint by) {
+            const auto to = [](QPoint p) {
+                return xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
+            };
+            if (!to(from) || !xdotool({"mousedown", "1"})) return false;
+            QTest::qWait(200);
+            for (int step = 1; step <= 4; ++step) {
+                if (!to(from + by * step / 4)) return false;
+                QTest::qWait(50);
+            }
+            return xdotool({"mouseup", "1"});
+        };
+        // Between the To-dos tab and the settings button.
+        const QPoint empty = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
+        QVERIFY(drag(empty, QPoint(-60, 50)));
+        QTRY_VERIFY(panel->geometry().topLeft() != start.topLeft());
+        QTRY_COMPARE(m_shell->topY(), panel->geometry().top());
+        QVERIFY(qAbs(panel->y() - (start.y() + 50)) <= 2);
+        QVERIFY(qAbs(panel->x() - (start.x() - 60)) <= 2);
+
+        const QRect moved = panel->geometry();
+        QWidget *todos = bar->todosTab();
+        QVERIFY(drag(todos->mapToGlobal(todos->rect().center()), QPoint(4, 3)));
+        QTRY_COMPARE(a()->tab(), PanelTab::todos);
+        QTest::qWait(100);
+        QCOMPARE(panel->geometry().topLeft(), moved.topLeft());
+    }
+
+    // Opening the panel while it is up starts afresh where it stands.
+    void openingAVisiblePanelKeepsItsPlace() {
+        settings(Shortcut::off, true);
+        m_shell->applicationDidFinishLaunching();
+        m_shell->open(false);
+        KeyPanel *panel = m_shell->panel();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        panel->move(panel->x() + 70, panel->y() + 30);
+        QTRY_COMPARE(m_shell->topY(), panel->y());
+        const QPoint there = panel->pos();
+        a()->setMessages({ChatMessage(ChatMessage::Role::user, QStringLiteral("Hi"))});
+        a()->setTab(PanelTab::todos);
+        const int tick = a()->focusTick();
+        m_shell->open(false);
+        QVERIFY(a()->messages().isEmpty());
+        QCOMPARE(a()->tab(), PanelTab::ask);
+        QCOMPARE(a()->focusTick(), tick + 1);
+        QTest::qWait(100);
+        QCOMPARE(panel->pos(), there);
+        // Hidden and opened again, it goes back to its place.
+        m_shell->hide();
+        m_shell->open(false);
+        QTRY_COMPARE(panel->geometry(), expectedPlace(panel->height()));
+    }
+
     void panelGrowsDownFromItsKeptTop() {
         settings(Shortcut::off, true);
         m_shell->applicationDidFinishLaunching();
@@ -211,22 +293,84 @@ private slots:
         QVERIFY(panel->y() < top);
     }
 
-    void remindersReachOnlyOwnTodos() {
+    // A reminder shown by the notification server on the test's bus, answered there: "Mark Done"
+    // marks the to-do done without the panel, a click opens the To-dos tab, and responses about
+    // anything but an open to-do of this tool change nothing.
+    void reminderResponsesFromTheNotificationServer_data() {
+        QTest::addColumn<QString>("about");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<bool>("opens");
+        const QString click = Platform::NotificationResponse::defaultAction;
+        QTest::newRow("Mark Done") << "to-do" << Notify::doneAction << true << false;
+        QTest::newRow("click") << "to-do" << click << false << true;
+        QTest::newRow("Mark Done of a deleted to-do") << "deleted" << Notify::doneAction << false << false;
+        QTest::newRow("click on a deleted to-do") << "deleted" << click << false << false;
+        QTest::newRow("homework reminder") << "homework" << click << false << false;
+    }
+    void reminderResponsesFromTheNotificationServer() {
+        QFETCH(QString, about);
+        QFETCH(QString, action);
+        QFETCH(bool, done);
+        QFETCH(bool, opens);
+        Platform::NotificationScheduler &scheduler = Platform::NotificationScheduler::shared();
+        m_now = QDateTime(QDate(2026, 10, 5), QTime(15, 0));
+        scheduler.setClock([this] { return m_now; });
+        scheduler.removePrefixed(QString());
         settings(Shortcut::off, true);
+        a()->addTodo(QStringLiteral("Essay"), std::nullopt, m_now.addSecs(600));
+        a()->addTodo(QStringLiteral("Sentinel"));
+        const QUuid essay = a()->data().todos.at(0).id;
+        const QUuid sentinel = a()->data().todos.at(1).id;
+
+        // A new run of the tool holds the reminder again at launch.
+        scheduler.removePrefixed(QString());
+        m_shell = std::make_unique<AppDelegate>();
         m_shell->applicationDidFinishLaunching();
-        a()->addTodo(QStringLiteral("Essay"));
-        const QUuid id = a()->data().todos.first().id;
-        QVERIFY(m_shell->respond({Notify::identifier(id), Notify::doneAction}));
-        QVERIFY(a()->data().todos.first().done);
-        QVERIFY(!m_shell->panel());
-        QVERIFY(
-            !m_shell->respond({QStringLiteral("bq-hw-1"), Platform::NotificationResponse::defaultAction}));
-        QVERIFY(!m_shell->respond({QUuid::createUuid().toString(QUuid::WithoutBraces),
-                                   Platform::NotificationResponse::defaultAction}));
-        QVERIFY(!m_shell->panel());
-        QVERIFY(m_shell->respond({Notify::identifier(id), Platform::NotificationResponse::defaultAction}));
-        QVERIFY(m_shell->panel()->isVisible());
-        QCOMPARE(a()->tab(), PanelTab::todos);
+        QCOMPARE(scheduler.pending().size(), 1);
+        QCOMPARE(scheduler.pending().at(0).identifier, Notify::identifier(essay));
+
+        Platform::Sandbox::setOn(false);
+        const auto sandboxBack = qScopeGuard([] { Platform::Sandbox::setOn(true); });
+        const qsizetype before = m_server.calls().size();
+        m_now = m_now.addSecs(601);
+        scheduler.recheck();
+        QTRY_COMPARE_WITH_TIMEOUT(m_server.calls().size(), before + 1, 5000);
+        const QJsonObject shown = m_server.calls().last().toObject();
+        QCOMPARE(shown.value("summary").toString(), QStringLiteral("To-do"));
+        QCOMPARE(shown.value("body").toString(), QStringLiteral("Essay"));
+        QVERIFY(shown.value("actions").toVariant().toStringList().contains(Notify::doneAction));
+        QVERIFY(shown.value("actions").toVariant().toStringList().contains(QStringLiteral("Mark Done")));
+        uint id = uint(shown.value("id").toDouble());
+
+        if (about == QStringLiteral("deleted")) a()->deleteTodo(essay);
+        if (about == QStringLiteral("homework")) {
+            Platform::NotificationRequest homework;
+            homework.identifier = QStringLiteral("bq-hw-1");
+            homework.title = QStringLiteral("Homework");
+            id = QCoro::waitFor(Platform::Notifications::shared().show(homework));
+            QVERIFY(id > 0);
+        }
+        m_server.invoke(id, action);
+        if (opens) {
+            QTRY_VERIFY(m_shell->panel() && m_shell->panel()->isVisible());
+            QCOMPARE(a()->tab(), PanelTab::todos);
+        } else {
+            // Responses are handled in the order they come: once a later one has acted, this one has too.
+            Platform::NotificationRequest later;
+            later.identifier = Notify::identifier(sentinel);
+            later.title = QStringLiteral("To-do");
+            later.category = Notify::category;
+            const uint laterId = QCoro::waitFor(Platform::Notifications::shared().show(later));
+            m_server.invoke(laterId, Notify::doneAction);
+            QTRY_VERIFY(a()->data().todos.last().done);
+            QVERIFY(!m_shell->panel());
+        }
+        if (about == QStringLiteral("deleted"))
+            QCOMPARE(a()->data().todos.size(), 1); // the sentinel alone: nothing came back
+        else
+            QCOMPARE(a()->data().todos.at(0).done, done);
+        scheduler.setClock(nullptr);
     }
 };
 

@@ -17,6 +17,7 @@
 #include "ScreenKit/Screens/IconButton.h"
 #include "ScreenKit/Screens/InputBar.h"
 #include "ScreenKit/Screens/MarkdownView.h"
+#include "ScreenKit/Screens/MenuSymbolButton.h"
 #include "ScreenKit/Screens/MessageRow.h"
 #include "ScreenKit/Screens/Notice.h"
 #include "ScreenKit/Screens/PanelBackground.h"
@@ -28,7 +29,10 @@
 #include "ScreenKit/Screens/TextLine.h"
 #include "ScreenKit/Screens/TopBar.h"
 #include "ScreenKit/Screens/WelcomeCard.h"
+#include "ThemeKit/HVN.h"
+#include "ThemeKit/HVNFont.h"
 #include "ThemeKit/HVNSnapshot.h"
+#include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/Theme.h"
 #include "servers/FakeHttpServer.h"
 
@@ -39,6 +43,7 @@
 #include <QJsonObject>
 #include <QLayout>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,6 +101,43 @@ template <class T> T *child(QWidget *root, const QString &name) {
     return nullptr;
 }
 
+// A symbol's colour as drawn: its most opaque pixel, rendered at 3× on a transparent ground.
+QColor symbolColour(QWidget *w) {
+    QImage image(w->size() * 3, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(3);
+    image.fill(Qt::transparent);
+    w->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QColor best(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (const QColor c = image.pixelColor(x, y); c.alpha() > best.alpha()) best = c;
+    return best;
+}
+
+// The colour the whole shown window has at a point of one of its widgets.
+QColor colourAt(QWidget *w, QPoint at) {
+    return w->window()->grab().toImage().pixelColor(w->mapTo(w->window(), at));
+}
+
+int distance(const QColor &a, const QColor &b) {
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+}
+
+// Whether a one-line text ends in an ellipsis rather than running into its right edge: a cut text
+// has ink only low down (the dots) in the last pixels before the edge, while a text clipped there
+// has letters reaching up to the top of the line.
+bool endsInEllipsis(const QImage &image, const QRect &line, const QColor &ground) {
+    bool inkNearEdge = false;
+    for (int x = line.right() - 9; x <= line.right(); ++x)
+        for (int y = line.top(); y < line.top() + line.height() / 2; ++y)
+            if (distance(image.pixelColor(x, y), ground) > 60) inkNearEdge = true;
+    bool dots = false;
+    for (int x = line.right() - 40; x <= line.right(); ++x)
+        for (int y = line.top() + line.height() / 2; y <= line.bottom(); ++y)
+            if (distance(image.pixelColor(x, y), ground) > 60) dots = true;
+    return dots && !inkNearEdge;
+}
+
 QStringList texts(QWidget *root) {
     QStringList out;
     for (QLabel *l : root->findChildren<QLabel *>())
@@ -150,6 +192,18 @@ class TstScreenPanel : public QObject {
                 QString::fromLocal8Bit(dir) + "/" + name + "-" + suffix + ".png", 2));
         }
         m_view->setParent(nullptr);
+    }
+    // The shown view as it stands, in light and dark.
+    void shownShot(const QString &name) {
+        const QByteArray dir = qgetenv("HVN_PANEL_SHOTS");
+        if (dir.isEmpty()) return;
+        for (auto [appearance, suffix] : {std::pair{ThemeKit::ThemeAppearance::Light, "light"},
+                                          std::pair{ThemeKit::ThemeAppearance::Dark, "dark"}}) {
+            ThemeKit::hvnTheme(m_view.get(), appearance);
+            QTest::qWait(30);
+            QVERIFY(ThemeKit::HVNSnapshot::save(m_view.get(), QString::fromLocal8Bit(dir) + "/" + name + "-" +
+                                                                  suffix + ".png"));
+        }
     }
     ScreenStrip *strip() { return m_view->screenStrip(); }
 
@@ -329,6 +383,36 @@ private slots:
         shot(QStringLiteral("strip-permission"));
     }
 
+    // Without screen access the permission card shows; "Check again" keeps it while access is still
+    // missing, and looks once it has been granted.
+    void permissionCardChecksAgain() {
+        welcomed();
+        Shot picture{fixtureLook().image, QStringLiteral("Notes"), QStringLiteral("History essay"), false};
+        m->setCapturer(
+            [picture](std::optional<Platform::RunningApp>, bool) -> QCoro::Task<Shot> { co_return picture; });
+        Platform::ScreenAccess::setDeniedForTesting(true);
+        m->lookAtScreen();
+        QTRY_COMPARE(strip()->face(), ScreenStrip::Face::permission);
+        QStringList buttons;
+        for (QAbstractButton *b : strip()->findChildren<QAbstractButton *>())
+            if (b->isVisibleTo(strip())) buttons << b->text();
+        QCOMPARE(buttons, (QStringList{"Open Settings", "Check again"}));
+        QVERIFY(texts(strip()).contains(QStringLiteral("You can still ask me anything below.")));
+        QAbstractButton *check = nullptr;
+        for (QAbstractButton *b : strip()->findChildren<QAbstractButton *>())
+            if (b->text() == QStringLiteral("Check again") && b->isVisibleTo(strip())) check = b;
+        check->click();
+        QTest::qWait(50);
+        QCOMPARE(strip()->face(), ScreenStrip::Face::permission);
+        QVERIFY(!m->look());
+        Platform::ScreenAccess::setDeniedForTesting(false);
+        for (QAbstractButton *b : strip()->findChildren<QAbstractButton *>())
+            if (b->text() == QStringLiteral("Check again") && b->isVisibleTo(strip())) check = b;
+        check->click();
+        QTRY_COMPARE_WITH_TIMEOUT(strip()->face(), ScreenStrip::Face::look, 5000);
+        QVERIFY(!m->needsPermission());
+    }
+
     void lookRowTexts_data() {
         QTest::addColumn<bool>("whole");
         QTest::addColumn<QString>("title");
@@ -391,6 +475,37 @@ private slots:
                  use);
     }
 
+    // The look-again symbol is drawn in the primary colour of the appearance shown, also after the
+    // appearance changes while the panel is up.
+    void lookAgainSymbolFollowsTheAppearance() {
+        welcomed();
+        withLook();
+        ThemeKit::hvnTheme(m_view.get());
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        auto *again = child<MenuSymbolButton>(strip(), QStringLiteral("lookAgain"));
+        QVERIFY(again);
+        QCOMPARE(again->symbol(), QStringLiteral("arrow.clockwise"));
+        QTRY_COMPARE(again->size(), again->sizeHint());
+        ThemeKit::Theme &theme = ThemeKit::Theme::shared();
+        const ThemeKit::ThemeAppearance before = theme.appearance();
+        const auto back = qScopeGuard([&] { theme.setAppearance(before); });
+        for (bool dark : {false, true, false}) {
+            theme.setAppearance(dark ? ThemeKit::ThemeAppearance::Dark : ThemeKit::ThemeAppearance::Light);
+            const QColor wanted = ThemeKit::HVN::ink().resolve(dark);
+            QColor drawn;
+            const auto off = [&] {
+                drawn = symbolColour(again);
+                return qAbs(drawn.red() - wanted.red()) + qAbs(drawn.green() - wanted.green()) +
+                       qAbs(drawn.blue() - wanted.blue());
+            };
+            // The palette change reaches the widgets from the event loop.
+            QTRY_VERIFY2(off() <= 12, qPrintable(drawn.name() + QStringLiteral(" drawn, ") + wanted.name() +
+                                                 QStringLiteral(" wanted")));
+            QCOMPARE(drawn.alpha(), 255);
+        }
+    }
+
     void foundItems_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QString>("label");
@@ -437,6 +552,41 @@ private slots:
         QVERIFY(!m_view->foundRow()->isVisibleTo(m_view.get()));
     }
 
+    // Capsule buttons with a symbol and a text draw the symbol before the text, also at fractional
+    // text sizes (11.5).
+    void capsulesDrawTheirSymbols() {
+        welcomed();
+        ScreenLook look = fixtureLook();
+        look.found = fixtureFound();
+        withLook(look);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        SmallButton copy(QStringLiteral("Copy"), QStringLiteral("doc.on.doc"));
+        copy.resize(copy.sizeHint());
+        QList<std::pair<CapsuleButton *, qreal>> buttons{
+            {&copy, 9}, {child<CapsuleButton>(strip(), QStringLiteral("useToggle")), 10}};
+        for (CapsuleButton *b : m_view->foundRow()->findChildren<CapsuleButton *>())
+            buttons.append({b, 9});
+        for (auto [button, padding] : buttons) {
+            QTRY_COMPARE(button->size(), button->sizeHint());
+            // The symbol's square, before any text.
+            const qreal side = ThemeKit::SymbolTable::sideFor(11.5);
+            QImage image(button->size() * 3, QImage::Format_ARGB32);
+            image.setDevicePixelRatio(3);
+            image.fill(Qt::transparent);
+            button->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            int ink = 0;
+            for (int x = int(padding * 3); x < int((padding + side) * 3); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (image.pixelColor(x, y).alpha() > 200) ++ink;
+            QVERIFY2(ink > 20, qPrintable(button->text()));
+            // Room for the symbol and the 5-point gap beside the text (its lightest weight).
+            const qreal text =
+                QFontMetricsF(ThemeKit::HVNFont::sans(11.5, QFont::Normal)).horizontalAdvance(button->text());
+            QVERIFY2(button->width() >= text + side + 5 + 2 * padding - 1, qPrintable(button->text()));
+        }
+    }
+
     // --- Quick actions
 
     void sixTilesAskWithTheirLabels() {
@@ -471,7 +621,153 @@ private slots:
         QVERIFY(!texts(m_view->conversation()).contains(QuickAction::all().first().prompt));
     }
 
+    // Tiles and the top bar's icon buttons darken under the pointer and lighten again when it leaves.
+    void hoverDarkens_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("tile") << "tile";
+        QTest::newRow("settings button") << "settings";
+        QTest::newRow("close button") << "close";
+    }
+    void hoverDarkens() {
+        QFETCH(QString, what);
+        welcomed();
+        withLook();
+        ThemeKit::hvnTheme(m_view.get(), ThemeKit::ThemeAppearance::Light);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QWidget *target = what == QStringLiteral("tile") ? m_view->actionGrid()->tiles().at(4)
+                          : what == QStringLiteral("settings")
+                              ? static_cast<QWidget *>(m_view->topBar()->settings())
+                              : m_view->topBar()->closeButton();
+        QTRY_VERIFY(target->width() > 20);
+        // A point of the background, clear of the symbol and the text.
+        const QPoint spot(4, target->height() / 2);
+        QTest::mouseMove(m_view.get(), QPoint(1, m_view->height() - 2));
+        const QColor resting = colourAt(target, spot);
+        QTest::mouseMove(target, QPoint(target->width() / 2, target->height() / 2));
+        QTRY_VERIFY(colourAt(target, spot).lightness() < resting.lightness());
+        const QColor hovered = colourAt(target, spot);
+        // A faint highlight: a few steps, not a fill.
+        QVERIFY2(distance(hovered, resting) >= 6 && distance(hovered, resting) <= 70,
+                 qPrintable(resting.name() + QStringLiteral(" → ") + hovered.name()));
+        QTest::mouseMove(m_view.get(), QPoint(1, m_view->height() - 2));
+        QTRY_COMPARE(colourAt(target, spot), resting);
+    }
+
+    // Names, window titles and the tiles' texts stay on one line, cut with an ellipsis.
+    void longTitlesAreCutToOneLine() {
+        welcomed();
+        ScreenLook look = fixtureLook();
+        look.appName = QString(120, QLatin1Char('W'));
+        look.windowTitle = QString(120, QLatin1Char('H'));
+        withLook(look);
+        ThemeKit::hvnTheme(m_view.get(), ThemeKit::ThemeAppearance::Light);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QCOMPARE(m_view->width(), 600);
+        auto *toggle = child<CapsuleButton>(strip(), QStringLiteral("useToggle"));
+        auto *again = child<MenuSymbolButton>(strip(), QStringLiteral("lookAgain"));
+        // The buttons keep their room and stay inside the strip.
+        QTRY_COMPARE(toggle->size(), toggle->sizeHint());
+        QCOMPARE(again->size(), again->sizeHint());
+        QVERIFY(again->mapTo(strip(), QPoint(again->width(), 0)).x() <= strip()->width());
+        const QImage picture = m_view->grab().toImage();
+        const QColor ground = colourAt(strip(), QPoint(strip()->width() / 2, 2));
+        for (const QString &name : {QStringLiteral("appName"), QStringLiteral("windowTitle")}) {
+            TextLine *line = child<TextLine>(strip(), name);
+            QCOMPARE(line->height(), line->fontMetrics().height());
+            QVERIFY(line->mapTo(strip(), QPoint(line->width(), 0)).x() <=
+                    toggle->mapTo(strip(), QPoint()).x());
+            QVERIFY2(
+                endsInEllipsis(picture, QRect(line->mapTo(m_view.get(), QPoint()), line->size()), ground),
+                qPrintable(name));
+        }
+
+        // A tile with texts longer than its column.
+        QWidget holder;
+        ThemeKit::hvnTheme(&holder, ThemeKit::ThemeAppearance::Light);
+        holder.setFixedSize(190, 80);
+        ActionTile tile(QuickAction{QStringLiteral("long"), QString(40, QLatin1Char('W')),
+                                    QString(40, QLatin1Char('H')), QStringLiteral("lightbulb"),
+                                    QStringLiteral("x")},
+                        &holder);
+        tile.setGeometry(0, 0, 190, tile.sizeHint().height());
+        holder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        const QImage tilePicture = holder.grab().toImage();
+        const QColor tileGround = tilePicture.pixelColor(4, tile.height() / 2);
+        const QFontMetrics title(ThemeKit::HVNFont::sans(12.5, QFont::DemiBold));
+        const QFontMetrics detail(ThemeKit::HVNFont::sans(11, QFont::Normal));
+        const int top = (tile.height() - title.height() - 1 - detail.height()) / 2;
+        const int right = tile.width() - 10;
+        QVERIFY(endsInEllipsis(tilePicture,
+                               QRect(QPoint(39, top + 1), QPoint(right - 1, top + title.height() - 2)),
+                               tileGround));
+        QVERIFY(endsInEllipsis(tilePicture,
+                               QRect(QPoint(39, top + title.height() + 2),
+                                     QPoint(right - 1, top + title.height() + detail.height() - 1)),
+                               tileGround));
+    }
+
+    // A second look keeps the older one in the strip, and the tiles stay usable meanwhile.
+    void tilesStayDuringALookAgain() {
+        welcomed();
+        withLook();
+        Shot picture{fixtureLook().image, QStringLiteral("Mail"), QStringLiteral("Inbox"), false};
+        m->setCapturer([picture](std::optional<Platform::RunningApp>, bool) -> QCoro::Task<Shot> {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(300));
+            co_return picture;
+        });
+        child<MenuSymbolButton>(strip(), QStringLiteral("lookAgain"))->menu()->actions().at(0)->trigger();
+        QVERIFY(m->looking());
+        QCOMPARE(strip()->face(), ScreenStrip::Face::look);
+        QCOMPARE(child<TextLine>(strip(), QStringLiteral("appName"))->text(), QStringLiteral("Notes"));
+        QCOMPARE(child<TextLine>(strip(), QStringLiteral("status"))->text(), *m->looking());
+        QVERIFY(m_view->actionGrid());
+        for (ActionTile *tile : m_view->actionGrid()->tiles())
+            QVERIFY(tile->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!m->looking(), 5000);
+        QCOMPARE(child<TextLine>(strip(), QStringLiteral("appName"))->text(), QStringLiteral("Mail"));
+    }
+
     // --- Conversation
+
+    // A short question sits in a bubble of its own width at the trailing edge; a long one wraps inside
+    // its bubble, which keeps 80 points from the leading edge.
+    void questionBubbles() {
+        welcomed();
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        localSays({{chunk(QStringLiteral("Ok")), 0}, {streamEnd, 0}});
+        m->ask(QStringLiteral("Hi?"));
+        TextLine *shortOne = nullptr;
+        QTRY_VERIFY((shortOne = child<TextLine>(m_view->conversation(), QStringLiteral("question"))));
+        QTRY_COMPARE(shortOne->height(), shortOne->fontMetrics().height());
+        QVERIFY(shortOne->parentWidget()->width() < 80);
+        QCOMPARE(shortOne->parentWidget()->geometry().right(),
+                 shortOne->parentWidget()->parentWidget()->width() - 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m->answering(), 5000);
+        m->resetChat();
+        QTRY_VERIFY(!m_view->conversation());
+
+        QStringList words;
+        for (int i = 0; i < 60; ++i)
+            words << QStringLiteral("word%1").arg(i);
+        m->ask(words.join(' '));
+        QVERIFY(m_view->conversation());
+        TextLine *question = nullptr;
+        QTRY_VERIFY((question = child<TextLine>(m_view->conversation(), QStringLiteral("question"))));
+        QCOMPARE(question->text(), words.join(' '));
+        QWidget *bubble = question->parentWidget();
+        QWidget *row = bubble->parentWidget();
+        QTRY_VERIFY(question->height() > 2 * question->fontMetrics().lineSpacing());
+        QVERIFY(bubble->x() >= 80);
+        QVERIFY(bubble->x() <= 90);
+        QCOMPARE(bubble->geometry().right(), row->width() - 1);
+        QVERIFY(question->geometry().bottom() < bubble->height());
+        QTRY_VERIFY_WITH_TIMEOUT(!m->answering(), 5000);
+        shownShot(QStringLiteral("long-question"));
+    }
 
     void answerStreamsAndCopies() {
         welcomed();
@@ -603,6 +899,59 @@ private slots:
         const int five = bar->field()->height();
         m->setDraft(QStringLiteral("1\n2\n3\n4\n5\n6\n7"));
         QCOMPARE(bar->field()->height(), five);
+    }
+
+    // Typed text that wraps grows the field line by line up to five lines; past that the field keeps
+    // its height and scrolls, the line being typed in view.
+    void fieldScrollsPastFiveLines() {
+        welcomed();
+        // In a window sized by its content, as the panel holds the view.
+        QWidget panel;
+        auto *layout = new QVBoxLayout(&panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->addWidget(m_view.get());
+        const auto release = qScopeGuard([this] { m_view->setParent(nullptr); });
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        const int panelHeight = panel.height();
+        const int barHeight = m_view->inputBar()->height();
+        QuestionField *field = m_view->inputBar()->field();
+        field->setFocus();
+        const int one = field->height();
+        const int line = field->fontMetrics().lineSpacing();
+        QList<int> heights;
+        QString typed;
+        while (field->lines() <= 7) {
+            const int before = field->lines();
+            QTest::keyClicks(field, QStringLiteral("word "));
+            typed += QStringLiteral("word ");
+            if (field->lines() != before) heights << field->height();
+        }
+        QCOMPARE(m->draft(), typed);
+        // Lines 2 to 5 each add a line's height, the 6th, 7th and 8th add nothing.
+        QCOMPARE(heights.size(), 7);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(heights.at(i) - one >= (i + 1) * line - 1 && heights.at(i) - one <= (i + 1) * line + 1,
+                     qPrintable(QStringLiteral("line %1: %2").arg(i + 2).arg(heights.at(i))));
+        QCOMPARE(heights.at(4), heights.at(3));
+        QCOMPARE(heights.at(6), heights.at(3));
+        QTRY_COMPARE(field->height(), heights.at(3));
+        QScrollBar *bar = field->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY(field->viewport()->rect().contains(field->cursorRect()));
+        // Back to the start: the first line scrolls into view.
+        QTest::keyClick(field, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(field->viewport()->rect().contains(field->cursorRect()));
+        // The bar grows with the field, and the panel with the bar.
+        QTRY_COMPARE(m_view->inputBar()->height(), field->height() + 12 + 14);
+        QTRY_COMPARE(panel.height(), panelHeight + m_view->inputBar()->height() - barHeight);
+        // Emptied, it is one line again.
+        m->setDraft(QString());
+        QTRY_COMPARE(field->height(), one);
+        QTRY_COMPARE(panel.height(), panelHeight);
     }
 
     void footer_data() {

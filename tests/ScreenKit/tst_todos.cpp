@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -87,6 +88,7 @@ class TestTodos : public QObject {
 
 private slots:
     void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         qputenv("GT_DATA_DIR", m_data.path().toLocal8Bit());
         QVERIFY(m_server.start());
         Platform::NotificationScheduler::shared().setClock([this] { return m_now; });
@@ -214,8 +216,7 @@ private slots:
         Todo future = plain;
         future.remindAt = local(15, 8);
         QCOMPARE(TodoRow::details(future, m_now),
-                 (QList<TodoRow::Detail>{
-                     {"bell", "Tomorrow " + QLocale().toString(QTime(8, 0), QLocale::ShortFormat)}}));
+                 (QList<TodoRow::Detail>{{"bell", QStringLiteral("Tomorrow 8:00\u202FAM")}}));
     }
 
     void remindOptions_data() {

@@ -1,3 +1,4 @@
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/Card.h"
 #include "ThemeKit/DatePicker.h"
 #include "ThemeKit/Eyebrow.h"
@@ -12,6 +13,7 @@
 #include "ThemeKit/Label.h"
 #include "ThemeKit/NotchBlob.h"
 #include "ThemeKit/NotchTab.h"
+#include "ThemeKit/Pill.h"
 #include "ThemeKit/ProgressCapsule.h"
 #include "ThemeKit/Switch.h"
 #include "ThemeKit/SymbolTable.h"
@@ -201,6 +203,35 @@ private slots:
         const int text =
             int(std::ceil(QFontMetricsF(HVNFont::mono(12)).horizontalAdvance(QStringLiteral("OPEN"))));
         QCOMPARE(button.sizeHint().width(), text + 32);
+    }
+
+    // A fractional text size is held in points (no pixel size): the symbol must still get its room.
+    void symbolRoomAtFractionalSizes_data() {
+        QTest::addColumn<qreal>("size");
+        QTest::newRow("whole") << qreal(12);
+        QTest::newRow("fractional") << qreal(11.5);
+    }
+
+    void symbolRoomAtFractionalSizes() {
+        QFETCH(qreal, size);
+        const QFont font = HVNFont::sans(size);
+        QVERIFY(qAbs(HVNFont::pixelSizeOf(font) - size) < 0.01);
+        const int side = int(SymbolTable::sideFor(size));
+        Pill plain(QStringLiteral("Due"));
+        Pill marked(QStringLiteral("Due"));
+        marked.setSymbol(QStringLiteral("clock"));
+        plain.setFont(font);
+        marked.setFont(font);
+        QVERIFY2(
+            marked.sizeHint().width() - plain.sizeHint().width() >= side,
+            qPrintable(
+                QStringLiteral("pill grew by %1").arg(marked.sizeHint().width() - plain.sizeHint().width())));
+        ActionButton bare(QStringLiteral("Open"));
+        ActionButton withSymbol(QStringLiteral("Open"));
+        withSymbol.setSymbol(QStringLiteral("clock"));
+        bare.setFont(font);
+        withSymbol.setFont(font);
+        QVERIFY(withSymbol.sizeHint().width() - bare.sizeHint().width() >= side);
     }
 
     void notchButtonHover() {

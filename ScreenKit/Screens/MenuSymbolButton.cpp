@@ -1,0 +1,40 @@
+#include "ScreenKit/Screens/MenuSymbolButton.h"
+
+#include "ThemeKit/HVNButtonStyle.h"
+#include "ThemeKit/SymbolTable.h"
+
+#include <QPaintEngine>
+#include <QPainter>
+#include <cmath>
+
+namespace ScreenKit {
+
+MenuSymbolButton::MenuSymbolButton(const QString &symbol, qreal size, const ThemeKit::HVNColor &color,
+                                   QWidget *parent)
+    : QToolButton(parent)
+    , m_symbol(symbol)
+    , m_size(size)
+    , m_color(color) {
+    setPopupMode(QToolButton::InstantPopup);
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize MenuSymbolButton::sizeHint() const {
+    const int side = int(std::ceil(ThemeKit::SymbolTable::sideFor(m_size))) + 6;
+    return {side, side};
+}
+
+void MenuSymbolButton::paintEvent(QPaintEvent *) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setOpacity(ThemeKit::buttonOpacity(isEnabled(), isDown()));
+    const qreal side = ThemeKit::SymbolTable::sideFor(m_size);
+    const QPixmap pm = ThemeKit::SymbolTable::pixmap(m_symbol, m_color.resolve(this), side,
+                                                     p.paintEngine()->paintDevice()->devicePixelRatioF());
+    if (!pm.isNull())
+        p.drawPixmap(QRectF((width() - side) / 2, (height() - side) / 2, side, side), pm, pm.rect());
+}
+
+} // namespace ScreenKit
