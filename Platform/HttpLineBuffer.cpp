@@ -1,22 +1,38 @@
 #include "Platform/HttpLineBuffer.h"
 
-#include <utility>
-
 namespace Platform {
 
+void HttpLineBuffer::append(const QByteArray &bytes) {
+    // Taken lines are dropped once they are most of the buffer, so moving the rest stays cheap.
+    if (m_start > 0 && m_start >= m_bytes.size() / 2) {
+        m_bytes.remove(0, m_start);
+        m_scanned -= m_start;
+        m_start = 0;
+    }
+    m_bytes += bytes;
+}
+
 std::optional<QByteArray> HttpLineBuffer::take(bool atEnd) {
-    for (qsizetype i = 0; i < m_pending.size(); ++i) {
-        const char c = m_pending.at(i);
+    const qsizetype size = m_bytes.size();
+    for (qsizetype i = m_scanned; i < size; ++i) {
+        const char c = m_bytes.at(i);
         if (c != '\n' && c != '\r') continue;
         // A carriage return at the very end may be the first half of CR LF.
-        if (c == '\r' && i + 1 == m_pending.size() && !atEnd) return std::nullopt;
-        const qsizetype next =
-            (c == '\r' && i + 1 < m_pending.size() && m_pending.at(i + 1) == '\n') ? i + 2 : i + 1;
-        QByteArray line = m_pending.left(i);
-        m_pending.remove(0, next);
+        if (c == '\r' && i + 1 == size && !atEnd) {
+            m_scanned = i;
+            return std::nullopt;
+        }
+        const qsizetype next = (c == '\r' && i + 1 < size && m_bytes.at(i + 1) == '\n') ? i + 2 : i + 1;
+        QByteArray line = m_bytes.mid(m_start, i - m_start);
+        m_start = m_scanned = next;
         return line;
     }
-    if (atEnd && !m_pending.isEmpty()) return std::exchange(m_pending, {});
+    m_scanned = size;
+    if (atEnd && m_start < size) {
+        QByteArray line = m_bytes.mid(m_start);
+        m_start = m_scanned = size;
+        return line;
+    }
     return std::nullopt;
 }
 
