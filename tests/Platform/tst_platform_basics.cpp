@@ -97,6 +97,13 @@ private slots:
                  QDateTime(QDate(2026, 11, 19), QTime(15, 4, 5), Qt::UTC));
         QVERIFY_THROWS_EXCEPTION(DecodingError, Json::toDateIso8601(QJsonValue("2026-11-19T15:04:05"), "$"));
         QVERIFY_THROWS_EXCEPTION(DecodingError, Json::toDateIso8601(QJsonValue("yesterday"), "$"));
+        // In UTC past the years ISO text holds: it could not be written back.
+        QVERIFY_THROWS_EXCEPTION(DecodingError,
+                                 Json::toDateIso8601(QJsonValue("9999-12-31T23:30:00-05:00"), "$"));
+        QVERIFY_THROWS_EXCEPTION(DecodingError,
+                                 Json::toDateIso8601(QJsonValue("0001-01-01T00:30:00+01:00"), "$"));
+        QCOMPARE(Json::toIso8601(Json::toDateIso8601(QJsonValue("9999-12-31T23:59:59Z"), "$")),
+                 QStringLiteral("9999-12-31T23:59:59Z"));
         QCOMPARE(Json::toIso8601(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC)),
                  QStringLiteral("2026-01-02T03:04:05Z"));
     }
