@@ -11,6 +11,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -21,17 +22,15 @@ namespace {
 // The lines of the bytes, with a line feed, a carriage return or both ending each.
 QList<QByteArray> linesOf(const QByteArray &bytes) {
     QList<QByteArray> lines;
-    QByteArray line;
+    qsizetype start = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes.at(i);
-        if (c == '\r' || c == '\n') {
-            lines << std::exchange(line, {});
-            if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') ++i;
-        } else {
-            line += c;
-        }
+        if (c != '\r' && c != '\n') continue;
+        lines << bytes.mid(start, i - start);
+        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') ++i;
+        start = i + 1;
     }
-    if (!line.isEmpty()) lines << line;
+    if (start < bytes.size()) lines << bytes.mid(start);
     return lines;
 }
 
@@ -45,8 +44,8 @@ QList<QByteArray> arriving(const QByteArray &bytes, uint8_t seed) {
         state ^= state << 13;
         state ^= state >> 17;
         state ^= state << 5;
-        const qsizetype piece = 1 + qsizetype(state % longest);
-        buffer.append(bytes.mid(at, piece));
+        const qsizetype piece = std::min(1 + qsizetype(state % longest), bytes.size() - at);
+        buffer.append(QByteArray::fromRawData(bytes.constData() + at, piece));
         at += piece;
         while (std::optional<QByteArray> line = buffer.take(false))
             lines << *line;
