@@ -84,32 +84,16 @@ void HttpLines::abort() {
     if (m_reply) QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
 }
 
-std::optional<QByteArray> HttpLines::takeLine(bool atEnd) {
-    for (qsizetype i = 0; i < m_pending.size(); ++i) {
-        const char c = m_pending.at(i);
-        if (c != '\n' && c != '\r') continue;
-        // A carriage return at the very end may be the first half of CR LF.
-        if (c == '\r' && i + 1 == m_pending.size() && !atEnd) return std::nullopt;
-        const qsizetype next =
-            (c == '\r' && i + 1 < m_pending.size() && m_pending.at(i + 1) == '\n') ? i + 2 : i + 1;
-        QByteArray line = m_pending.left(i);
-        m_pending.remove(0, next);
-        return line;
-    }
-    if (atEnd && !m_pending.isEmpty()) return std::exchange(m_pending, {});
-    return std::nullopt;
-}
-
 QCoro::Task<std::optional<QByteArray>> HttpLines::nextLine() {
     while (true) {
         if (m_cancelled || !m_reply) throw NetworkError::cancelled();
         // Every available byte is moved out at once: a reply that still holds bytes would make the
         // wait below return at once, forever.
-        m_pending += m_reply->readAll();
-        if (std::optional<QByteArray> line = takeLine(m_ended)) co_return line;
+        m_pending.append(m_reply->readAll());
+        if (std::optional<QByteArray> line = m_pending.take(m_ended)) co_return line;
         if (m_ended) co_return std::nullopt;
         if (m_reply->isFinished()) {
-            m_pending += m_reply->readAll();
+            m_pending.append(m_reply->readAll());
             ModelHttp::throwIfBroken(m_reply, m_cancelled);
             m_ended = true;
             continue;

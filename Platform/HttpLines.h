@@ -1,5 +1,6 @@
 #pragma once
 #include "Platform/Cancellation.h"
+#include "Platform/HttpLineBuffer.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -35,12 +36,11 @@ public:
 
 private:
     HttpLines(QNetworkAccessManager *network, QNetworkReply *reply);
-    std::optional<QByteArray> takeLine(bool atEnd);
 
     QNetworkAccessManager *m_network;
     QPointer<QNetworkReply> m_reply;
     QMetaObject::Connection m_cancelConnection;
-    QByteArray m_pending;
+    HttpLineBuffer m_pending;
     int m_status = 0;
     bool m_cancelled = false;
     bool m_ended = false;

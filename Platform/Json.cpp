@@ -127,7 +127,11 @@ QDateTime toDateIso8601(const QJsonValue &v, const QString &path) {
     const QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!t.isValid() || !zone.match(text).hasMatch())
         throw DecodingError(path, QStringLiteral("\"%1\" is not an ISO-8601 date").arg(text));
-    return t.toUTC();
+    // Only the years ISO text can hold in UTC: what reads must write back (toIso8601) and read again.
+    const QDateTime utc = t.toUTC();
+    if (utc.date().year() < 1 || utc.date().year() > 9999)
+        throw DecodingError(path, QStringLiteral("\"%1\" is out of range").arg(text));
+    return utc;
 }
 
 Obj::Obj(const QJsonValue &v, QString path)

@@ -2,8 +2,9 @@
 
 #include "Platform/Defaults.h"
 #include "Platform/HttpLines.h"
-#include "Platform/JsonReadError.h"
+#include "Platform/LocalModelAnswer.h"
 #include "Platform/LocalModelError.h"
+#include "Platform/LocalModelStream.h"
 #include "Platform/ModelHttp.h"
 #include "Platform/NetworkError.h"
 
@@ -13,52 +14,11 @@ namespace Platform::LocalModelClient {
 
 namespace {
 
-using Kind = LocalModelError::Kind;
-
 QUrl address(const QString &path) {
     const QUrl base = baseUrl();
     QUrl url(base.toString() + path);
     ModelHttp::checkAddress(url);
     return url;
-}
-
-QJsonValue readJson(const QByteArray &bytes) {
-    try {
-        return JsonReadError::parse(bytes);
-    } catch (const JsonReadError &) {
-        return {};
-    }
-}
-
-// An error object as OpenAI-compatible servers send it: {"error": {"message", "type", "code"}},
-// or {"error": "text"}, or a bare {"message"}.
-LocalModelError errorFrom(int status, const QJsonValue &answer) {
-    const QJsonObject object = answer.toObject();
-    const QJsonValue error = object.value(QStringLiteral("error"));
-    QString message;
-    QString type;
-    if (error.isObject()) {
-        message = error.toObject().value(QStringLiteral("message")).toString();
-        type = error.toObject().value(QStringLiteral("type")).toString() + QLatin1Char(' ') +
-               error.toObject().value(QStringLiteral("code")).toVariant().toString();
-    } else if (error.isString()) {
-        message = error.toString();
-    } else {
-        message = object.value(QStringLiteral("message")).toString();
-    }
-    if (message.isEmpty())
-        message = status ? QStringLiteral("The local model server answered with status %1.").arg(status)
-                         : QStringLiteral("The local model server sent an error.");
-    const QString words = (type + QLatin1Char(' ') + message).toLower();
-    if (words.contains(QLatin1String("context")) && (status == 400 || status == 413 || status == 0))
-        return LocalModelError(Kind::exceededContextWindowSize, message);
-    if (status == 503) return LocalModelError(Kind::assetsUnavailable, message);
-    if (status == 429) return LocalModelError(Kind::rateLimited, message);
-    return LocalModelError(Kind::other, message);
-}
-
-LocalModelError unreadable() {
-    return LocalModelError(Kind::unreadable, QStringLiteral("The local model sent an unreadable answer."));
 }
 
 QByteArray compact(const QJsonObject &body) {
@@ -103,7 +63,8 @@ QCoro::Task<Availability> availability() {
             ModelHttp::request(address(QStringLiteral("/v1/models")), probeTimeout), "GET", {});
         if (answer.status == 503) co_return Availability::modelNotReady;
         if (answer.status != 200) co_return Availability::other;
-        const QJsonArray models = readJson(answer.body).toObject().value(QStringLiteral("data")).toArray();
+        const QJsonArray models =
+            LocalModelAnswer::json(answer.body).toObject().value(QStringLiteral("data")).toArray();
         co_return models.isEmpty() ? Availability::other : Availability::available;
     } catch (const std::exception &) {
         co_return Availability::other;
@@ -113,14 +74,7 @@ QCoro::Task<Availability> availability() {
 QCoro::Task<QString> firstModel(QPointer<Cancellation> cancellation) {
     const HttpAnswer answer = co_await ModelHttp::send(
         ModelHttp::request(address(QStringLiteral("/v1/models")), probeTimeout), "GET", {}, cancellation);
-    const QJsonValue json = readJson(answer.body);
-    if (answer.status != 200) throw errorFrom(answer.status, json);
-    const QJsonArray models = json.toObject().value(QStringLiteral("data")).toArray();
-    const QJsonValue id = models.first().toObject().value(QStringLiteral("id"));
-    if (models.isEmpty() || !id.isString())
-        throw LocalModelError(Kind::assetsUnavailable,
-                              QStringLiteral("The local model server lists no model."));
-    co_return id.toString();
+    co_return LocalModelAnswer::firstModel(answer.status, answer.body);
 }
 
 QJsonObject message(const QString &role, const QString &content) {
@@ -140,27 +94,7 @@ QCoro::Task<QJsonObject> complete(QJsonArray messages, QString schemaName, QJson
                            {QStringLiteral("stream"), false},
                            {QStringLiteral("response_format"), format}};
     const HttpAnswer answer = co_await ModelHttp::send(chatRequest(), "POST", compact(body), cancellation);
-    const QJsonValue json = readJson(answer.body);
-    if (answer.status != 200) throw errorFrom(answer.status, json);
-    if (json.toObject().contains(QStringLiteral("error"))) throw errorFrom(0, json);
-    const QJsonObject choice = json.toObject().value(QStringLiteral("choices")).toArray().first().toObject();
-    if (choice.isEmpty()) throw unreadable();
-    const QString finish = choice.value(QStringLiteral("finish_reason")).toString();
-    const QJsonObject reply = choice.value(QStringLiteral("message")).toObject();
-    if (finish == QLatin1String("content_filter"))
-        throw LocalModelError(Kind::guardrailViolation,
-                              QStringLiteral("The model’s content filter stopped the answer."));
-    const QJsonValue refusal = reply.value(QStringLiteral("refusal"));
-    if (refusal.isString() && !refusal.toString().isEmpty())
-        throw LocalModelError(Kind::refusal, refusal.toString());
-    if (finish == QLatin1String("length"))
-        throw LocalModelError(Kind::exceededContextWindowSize,
-                              QStringLiteral("The answer didn’t fit in the model’s context."));
-    const QJsonValue content = reply.value(QStringLiteral("content"));
-    if (!content.isString()) throw unreadable();
-    const QJsonValue filled = readJson(content.toString().toUtf8());
-    if (!filled.isObject()) throw unreadable();
-    co_return filled.toObject();
+    co_return LocalModelAnswer::completion(answer.status, answer.body);
 }
 
 QCoro::Task<QString> stream(QJsonArray messages, std::function<void(const QString &)> update,
@@ -178,41 +112,15 @@ QCoro::Task<QString> stream(QJsonArray messages, std::function<void(const QStrin
             if (!line) break;
             text += *line + '\n';
         }
-        throw errorFrom(lines->status(), readJson(text));
+        throw LocalModelAnswer::error(lines->status(), LocalModelAnswer::json(text));
     }
-    QString answer;
-    QString refusal;
-    QString finish;
-    bool done = false;
-    while (const std::optional<QByteArray> line = co_await lines->nextLine()) {
-        if (!line->startsWith("data:")) continue;
-        const QByteArray data = line->mid(5).trimmed();
-        if (data == "[DONE]") {
-            done = true;
-            break;
-        }
-        const QJsonObject event = readJson(data).toObject();
-        if (event.contains(QStringLiteral("error"))) throw errorFrom(0, event);
-        const QJsonObject choice = event.value(QStringLiteral("choices")).toArray().first().toObject();
-        const QJsonObject delta = choice.value(QStringLiteral("delta")).toObject();
-        const QJsonValue piece = delta.value(QStringLiteral("content"));
-        if (piece.isString() && !piece.toString().isEmpty()) {
-            answer += piece.toString();
-            if (update) update(answer);
-        }
-        const QJsonValue refused = delta.value(QStringLiteral("refusal"));
-        if (refused.isString()) refusal += refused.toString();
-        const QJsonValue reason = choice.value(QStringLiteral("finish_reason"));
-        if (reason.isString()) finish = reason.toString();
+    LocalModelStream reading;
+    while (!reading.isDone()) {
+        const std::optional<QByteArray> line = co_await lines->nextLine();
+        if (!line) break;
+        if (reading.read(*line) && update) update(reading.text());
     }
-    // A connection that closes mid-answer can look like a clean end to the HTTP layer; a whole
-    // answer always ends with its finish reason or the done marker.
-    if (!done && finish.isEmpty()) throw NetworkError::failed(QStringLiteral("The answer broke off."));
-    if (finish == QLatin1String("content_filter"))
-        throw LocalModelError(Kind::guardrailViolation,
-                              QStringLiteral("The model’s content filter stopped the answer."));
-    if (!refusal.isEmpty()) throw LocalModelError(Kind::refusal, refusal);
-    co_return answer;
+    co_return reading.end();
 }
 
 } // namespace Platform::LocalModelClient

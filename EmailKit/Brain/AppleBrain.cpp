@@ -1,5 +1,6 @@
 #include "EmailKit/Brain/AppleBrain.h"
 
+#include "EmailKit/Brain/LocalAnswer.h"
 #include "EmailKit/Brain/Prompts.h"
 
 #include <QJsonArray>
@@ -42,22 +43,6 @@ QJsonObject repliesSchema(const QString &description) {
             {QStringLiteral("items"), reply},
             {QStringLiteral("minItems"), 0},
             {QStringLiteral("maxItems"), 3}};
-}
-
-// Each property on its own: a missing one or one of another type takes the caller's fallback.
-QList<Reply> repliesOf(const QJsonObject &answer) {
-    QList<Reply> replies;
-    for (const QJsonValue &element : answer.value(QStringLiteral("replies")).toArray()) {
-        const QJsonValue label = element.toObject().value(QStringLiteral("label"));
-        const QJsonValue text = element.toObject().value(QStringLiteral("text"));
-        if (label.isString() && text.isString()) replies << Reply{label.toString(), text.toString()};
-    }
-    return replies;
-}
-
-QString stringOr(const QJsonObject &o, const QString &key, const QString &fallback) {
-    const QJsonValue v = o.value(key);
-    return v.isString() ? v.toString() : fallback;
 }
 
 QJsonArray conversation(const QString &system, const QString &prompt) {
@@ -113,15 +98,7 @@ QCoro::Task<Analysis> AppleBrain::analyze(MailMessage message, QString signName,
     const QJsonObject answer =
         co_await LocalModel::complete(conversation(instructions(signName, tone), emailText(message, 2500)),
                                       QStringLiteral("Analysis"), schema());
-    Analysis a;
-    a.replies = repliesOf(answer);
-    a.summary = stringOr(answer, QStringLiteral("summary"), message.subject);
-    a.category = stringOr(answer, QStringLiteral("category"), QStringLiteral("other"));
-    const QJsonValue important = answer.value(QStringLiteral("important"));
-    a.important = important.isBool() && important.toBool();
-    const QJsonValue needsReply = answer.value(QStringLiteral("needsReply"));
-    a.needsReply = needsReply.isBool() ? needsReply.toBool() : !a.replies.isEmpty();
-    co_return a;
+    co_return LocalAnswer::analysis(answer, message.subject);
 }
 
 QCoro::Task<ScreenEmail> AppleBrain::analyzeScreen(QString words, QImage, QString signName,
@@ -131,14 +108,7 @@ QCoro::Task<ScreenEmail> AppleBrain::analyzeScreen(QString words, QImage, QStrin
         conversation(screenInstructions(signName, tone),
                      QStringLiteral("Words on the screen:\n") + screenText(words, 3200)),
         QStringLiteral("ScreenEmail"), screenSchema());
-    ScreenEmail screen;
-    screen.replies = repliesOf(answer);
-    const QJsonValue found = answer.value(QStringLiteral("found"));
-    screen.found = !(found.isBool() && !found.toBool()) && !screen.replies.isEmpty();
-    screen.from = stringOr(answer, QStringLiteral("from"), QString());
-    screen.subject = stringOr(answer, QStringLiteral("subject"), QString());
-    screen.summary = stringOr(answer, QStringLiteral("summary"), QString());
-    co_return screen;
+    co_return LocalAnswer::screenEmail(answer);
 }
 
 } // namespace EmailKit

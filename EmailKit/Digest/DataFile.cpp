@@ -23,24 +23,34 @@ QString DataFile::path() const {
     return m_folder + QStringLiteral("/data.json");
 }
 
+std::optional<AppData> DataFile::decode(const QByteArray &bytes) {
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return std::nullopt;
+    try {
+        return AppData::fromJson(doc.object());
+    } catch (const Platform::DecodingError &) {
+        return std::nullopt;
+    }
+}
+
+QByteArray DataFile::encode(const AppData &data) {
+    return QJsonDocument(toJson(data).toObject()).toJson(QJsonDocument::Indented);
+}
+
 AppData DataFile::read() {
     m_setAside = false;
     const std::optional<QByteArray> bytes = Platform::JsonFile::read(path());
     if (!bytes) return AppData();
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &error);
-    try {
-        if (error.error != QJsonParseError::NoError || !doc.isObject())
-            throw Platform::DecodingError(QStringLiteral("$"), QStringLiteral("not a JSON object"));
-        return AppData::fromJson(doc.object());
-    } catch (const Platform::DecodingError &) {
+    std::optional<AppData> data = decode(*bytes);
+    if (!data) {
         m_setAside = true;
         return AppData();
     }
+    return std::move(*data);
 }
 
 bool DataFile::write(const AppData &data) {
-    const QJsonDocument doc(toJson(data).toObject());
     if (m_setAside) {
         // The file we could not read may still matter to its owner: keep it beside the new one.
         const QString aside = path() + QStringLiteral(".unreadable-") +
@@ -48,7 +58,7 @@ bool DataFile::write(const AppData &data) {
         if (QFile::exists(path()) && !QFile::rename(path(), aside)) return false;
         m_setAside = false;
     }
-    return !Platform::JsonFile::write(path(), doc).has_value();
+    return !Platform::JsonFile::writeBytes(path(), encode(data)).has_value();
 }
 
 } // namespace EmailKit

@@ -1,7 +1,9 @@
 #pragma once
 #include "EmailKit/Digest/AppData.h"
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 
 namespace EmailKit {
 
@@ -24,6 +26,12 @@ public:
     // Writes the whole record; false when it could not (nothing is reported to the user, the
     // previous file stays).
     bool write(const AppData &data);
+
+    // The record the file's bytes hold, or nullopt when they do not read (not JSON, not an object,
+    // not of the record's shape).
+    static std::optional<AppData> decode(const QByteArray &bytes);
+    // The bytes a save writes.
+    static QByteArray encode(const AppData &data);
 
     // Whether the last read met a file that did not read (and that the next write sets aside).
     bool keepsUnreadable() const { return m_setAside; }

@@ -1,6 +1,7 @@
 #include "ScreenKit/Core/ClaudeChat.h"
 
 #include "Platform/ClaudeClient.h"
+#include "Platform/ClaudeStream.h"
 #include "Platform/HttpLines.h"
 #include "Platform/NetworkError.h"
 #include "Platform/ScreenJpeg.h"
@@ -82,35 +83,17 @@ QCoro::Task<QString> ClaudeChat::stream(QJsonArray messages, Update update,
         throw BrainError(httpProblem(lines->status(), text));
     }
 
-    QString answer;
-    std::optional<QString> stopReason;
+    Platform::ClaudeStream reading;
     while (const std::optional<QByteArray> line = co_await lines->nextLine()) {
-        if (!line->startsWith("data:")) continue;
-        const QJsonDocument doc = QJsonDocument::fromJson(line->mid(5));
-        if (!doc.isObject()) continue;
-        const QJsonObject event = doc.object();
-        const QJsonValue type = event.value(QStringLiteral("type"));
-        if (!type.isString()) continue;
-        if (type.toString() == QLatin1String("content_block_delta")) {
-            const QJsonObject delta = event.value(QStringLiteral("delta")).toObject();
-            const QJsonValue text = delta.value(QStringLiteral("text"));
-            if (delta.value(QStringLiteral("type")).toString() != QLatin1String("text_delta") ||
-                !text.isString())
-                continue;
-            answer += text.toString();
-            if (update) update(answer);
-        } else if (type.toString() == QLatin1String("message_delta")) {
-            const QJsonValue reason =
-                event.value(QStringLiteral("delta")).toObject().value(QStringLiteral("stop_reason"));
-            if (reason.isString()) stopReason = reason.toString();
-        } else if (type.toString() == QLatin1String("error")) {
-            const QJsonValue message =
-                event.value(QStringLiteral("error")).toObject().value(QStringLiteral("message"));
+        const Platform::ClaudeStream::Read read = reading.read(*line);
+        if (read == Platform::ClaudeStream::Read::text && update) update(reading.text());
+        if (read == Platform::ClaudeStream::Read::error)
             throw BrainError(QStringLiteral("Claude had a problem: ") +
-                             (message.isString() ? message.toString() : QStringLiteral("unknown problem")));
-        }
+                             reading.errorMessage().value_or(QStringLiteral("unknown problem")));
     }
 
+    QString answer = reading.text();
+    const std::optional<QString> &stopReason = reading.stopReason();
     if (!answer.trimmed().isEmpty()) {
         if (stopReason == QLatin1String("max_tokens"))
             answer += QStringLiteral("\n\n(The answer was cut off because it got very long.)");

@@ -183,6 +183,16 @@ private slots:
         QTest::newRow("a date without a zone") << Damage([](QJsonObject &o) {
             set(o, {"digest", "createdAt"}, "2026-05-04T19:31:05");
         }) << false;
+        QTest::newRow("a date with another offset") << Damage([](QJsonObject &o) {
+            set(o, {"digest", "createdAt"}, "2026-05-04T21:31:05+02:00");
+        }) << true;
+        // Such a file would read, but once saved it would not read again.
+        QTest::newRow("a date past the year 9999 in UTC") << Damage([](QJsonObject &o) {
+            set(o, {"digest", "createdAt"}, "9999-12-31T23:30:00-05:00");
+        }) << false;
+        QTest::newRow("a message date before the year 1 in UTC") << Damage([](QJsonObject &o) {
+            set(o, {"digest", "items", 0, "message", "date"}, "0001-01-01T00:30:00+01:00");
+        }) << false;
         QTest::newRow("uid above 32 bits") << Damage([](QJsonObject &o) {
             set(o, {"digest", "items", 0, "message", "uid"}, 4294967296.0);
         }) << false;

@@ -2,6 +2,7 @@
 #include "Platform/DataFolder.h"
 #include "Platform/DateSkeleton.h"
 #include "Platform/Defaults.h"
+#include "Platform/HttpLineBuffer.h"
 #include "Platform/Json.h"
 #include "Platform/JsonFile.h"
 #include "Platform/SharedLibrary.h"
@@ -97,6 +98,13 @@ private slots:
                  QDateTime(QDate(2026, 11, 19), QTime(15, 4, 5), Qt::UTC));
         QVERIFY_THROWS_EXCEPTION(DecodingError, Json::toDateIso8601(QJsonValue("2026-11-19T15:04:05"), "$"));
         QVERIFY_THROWS_EXCEPTION(DecodingError, Json::toDateIso8601(QJsonValue("yesterday"), "$"));
+        // In UTC past the years ISO text holds: it could not be written back.
+        QVERIFY_THROWS_EXCEPTION(DecodingError,
+                                 Json::toDateIso8601(QJsonValue("9999-12-31T23:30:00-05:00"), "$"));
+        QVERIFY_THROWS_EXCEPTION(DecodingError,
+                                 Json::toDateIso8601(QJsonValue("0001-01-01T00:30:00+01:00"), "$"));
+        QCOMPARE(Json::toIso8601(Json::toDateIso8601(QJsonValue("9999-12-31T23:59:59Z"), "$")),
+                 QStringLiteral("9999-12-31T23:59:59Z"));
         QCOMPARE(Json::toIso8601(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC)),
                  QStringLiteral("2026-01-02T03:04:05Z"));
     }
@@ -164,6 +172,40 @@ private slots:
         QFETCH(QString, all);
         QCOMPARE(Text::trimBlanks(in), blanks);
         QCOMPARE(Text::trimAll(in), all);
+    }
+
+    // Pieces as they arrive; the lines taken after each piece and at the end.
+    void httpLines_data() {
+        QTest::addColumn<QByteArrayList>("pieces");
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::newRow("three line ends")
+            << QByteArrayList{"a\nb\r\nc\rd"} << QByteArrayList{"a", "b", "c", "d"};
+        QTest::newRow("CR LF cut between CR and LF")
+            << QByteArrayList{"a\r", "\nb\r", "\r\n"} << QByteArrayList{"a", "b", ""};
+        QTest::newRow("CR last of all") << QByteArrayList{"a\r"} << QByteArrayList{"a"};
+        QTest::newRow("empty lines") << QByteArrayList{"\n\r\n", "\r"} << QByteArrayList{"", "", ""};
+        QByteArrayList bytes;
+        for (char c : QByteArray(300, 'x') + "\nsecond\r\nthird")
+            bytes << QByteArray(1, c);
+        QTest::newRow("every byte apart") << bytes << QByteArrayList{QByteArray(300, 'x'), "second", "third"};
+        // Many taken lines before the next piece: what was taken goes, the partial line stays.
+        QTest::newRow("taken lines, then the rest of a line")
+            << QByteArrayList{QByteArray("1\n2\n3\n4\n5\n6\n7\n8\npart"), "ial\n9"}
+            << QByteArrayList{"1", "2", "3", "4", "5", "6", "7", "8", "partial", "9"};
+    }
+    void httpLines() {
+        QFETCH(QByteArrayList, pieces);
+        Platform::HttpLineBuffer buffer;
+        QByteArrayList lines;
+        for (const QByteArray &piece : pieces) {
+            buffer.append(piece);
+            while (const std::optional<QByteArray> line = buffer.take(false))
+                lines << *line;
+        }
+        while (const std::optional<QByteArray> line = buffer.take(true))
+            lines << *line;
+        QTEST(lines, "lines");
+        QCOMPARE(buffer.take(true), std::nullopt);
     }
 
     void skeletons_data() {

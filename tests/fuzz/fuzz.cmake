@@ -18,7 +18,10 @@ set(HVN_FUZZ_LIST
   TARGET study_plan CalendarKit ${HVN_FUZZ_DIR}/seeds/study_plan
   TARGET school_data CalendarKit ${HVN_FUZZ_DIR}/seeds/school_data
   TARGET imap EmailKit ${HVN_FUZZ_DIR}/seeds/imap
-  TARGET smtp EmailKit ${HVN_FUZZ_DIR}/seeds/smtp)
+  TARGET smtp EmailKit ${HVN_FUZZ_DIR}/seeds/smtp
+  TARGET mail_data EmailKit ${CMAKE_SOURCE_DIR}/tests/fixtures/mailcard ${HVN_FUZZ_DIR}/seeds/mail_data
+  TARGET model_answer EmailKit ${HVN_FUZZ_DIR}/seeds/model_answer
+  TARGET model_stream Platform ${HVN_FUZZ_DIR}/seeds/model_stream)
 
 if(HVN_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
