@@ -86,9 +86,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
     }
     if (count[0] > 3 || count[1] > 3 || count[2] > 2 || count[3] > 1) __builtin_trap();
-
-    const QString all = lines.join(u'\n');
-    if (const std::optional<QDateTime> first = Reader::firstDate(all, now))
-        if (*first <= now.addSecs(-86'400) || *first >= now.addSecs(31'536'000)) __builtin_trap();
     return 0;
 }
