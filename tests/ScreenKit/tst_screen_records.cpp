@@ -389,6 +389,8 @@ private slots:
         QTest::newRow("number, ticked box and bold marks")
             << "2) [x] **Finish** the __lab__ report" << QStringList{"Finish the lab report"};
         QTest::newRow("no blank after the marker") << "-Read\n*Bold*\n1.5 litres" << QStringList{};
+        QTest::newRow("marks that meet once others are gone")
+            << "- a *__* b\n- c _**_ d\n- ___**___" << QStringList{"a  b", "c  d"};
         QTest::newRow("only bold marks") << "- ****\n- __ __" << QStringList{};
         QTest::newRow("stars, bullets, nested and an empty box")
             << "* One\n\t• Two\n    - [ ] Three\n- [] Four [x] stays"
