@@ -127,11 +127,10 @@ QDateTime toDateIso8601(const QJsonValue &v, const QString &path) {
     const QDateTime t = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!t.isValid() || !zone.match(text).hasMatch())
         throw DecodingError(path, QStringLiteral("\"%1\" is not an ISO-8601 date").arg(text));
-    // Only what toIso8601 writes back as it stands: a fraction of a second would be lost at the next
-    // save, and a year outside 1…9999 in UTC comes out as text that no longer reads.
+    // Only the years ISO text can hold in UTC: what reads must write back (toIso8601) and read again.
     const QDateTime utc = t.toUTC();
-    if (utc.time().msec() != 0 || utc.date().year() < 1 || utc.date().year() > 9999)
-        throw DecodingError(path, QStringLiteral("\"%1\" cannot be kept as a date").arg(text));
+    if (utc.date().year() < 1 || utc.date().year() > 9999)
+        throw DecodingError(path, QStringLiteral("\"%1\" is out of range").arg(text));
     return utc;
 }
 

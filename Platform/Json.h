@@ -45,8 +45,7 @@ QString uuidText(const QUuid &id);
 double toSeconds2001(const QDateTime &t);
 QDateTime fromSeconds2001(double seconds);
 QDateTime toDate2001(const QJsonValue &v, const QString &path);
-// Dates as ISO-8601 text (UTC, "Z", whole seconds). The reader needs a zone and takes only
-// whole seconds and years 1…9999 in UTC, what the writer gives back unchanged.
+// Dates as ISO-8601 text (UTC, "Z", whole seconds).
 QString toIso8601(const QDateTime &t);
 QDateTime toDateIso8601(const QJsonValue &v, const QString &path);
 
