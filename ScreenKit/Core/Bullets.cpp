@@ -19,8 +19,11 @@ QStringList parse(const QString &text) {
         if (!m.hasMatch()) continue;
         line.remove(0, m.capturedLength());
         line.remove(checkBox);
-        line.remove(QStringLiteral("**"));
-        line.remove(QStringLiteral("__"));
+        // Taking one kind of mark out can join the signs around it into the other ("*__*").
+        while (line.contains(QLatin1String("**")) || line.contains(QLatin1String("__"))) {
+            line.remove(QStringLiteral("**"));
+            line.remove(QStringLiteral("__"));
+        }
         line = Platform::Text::trimAll(line);
         if (line.isEmpty()) continue;
         items.append(Platform::Graphemes::prefix(line, 200));

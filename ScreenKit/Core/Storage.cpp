@@ -21,8 +21,12 @@ QString file() {
 Loaded read() {
     const std::optional<QByteArray> bytes = Platform::JsonFile::read(file());
     if (!bytes) return {};
+    return parse(*bytes);
+}
+
+Loaded parse(const QByteArray &bytes) {
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(*bytes, &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) return {AppData(), true};
     try {
         const AppData::Read r = AppData::fromJson(doc.object());

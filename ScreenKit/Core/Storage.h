@@ -3,6 +3,7 @@
 // else <user data location>/Glintara. Written whole and atomically, pretty-printed with sorted keys.
 #include "ScreenKit/Core/AppData.h"
 
+#include <QByteArray>
 #include <QString>
 
 namespace ScreenKit::Storage {
@@ -19,6 +20,8 @@ struct Loaded {
     bool unreadable = false;
 };
 Loaded read();
+// What the bytes of a data file read as (read() once the file is there).
+Loaded parse(const QByteArray &bytes);
 // The stored data; AppData() when the file is missing or does not read. Never writes.
 AppData load();
 

@@ -8,9 +8,17 @@ namespace ScreenKit {
 
 namespace {
 
+// Whole seconds only, as the file is written: a fraction would be lost at the next save.
+QDateTime date(const Platform::Json::Obj &o, const QString &key) {
+    const QDateTime t = o.dateIso(key);
+    if (t.time().msec() != 0)
+        throw Platform::DecodingError(o.pathOf(key), QStringLiteral("not a date in whole seconds"));
+    return t;
+}
+
 std::optional<QDateTime> optDate(const Platform::Json::Obj &o, const QString &key) {
     if (!o.has(key)) return std::nullopt;
-    return o.dateIso(key);
+    return date(o, key);
 }
 
 } // namespace
@@ -21,7 +29,7 @@ Todo Todo::fromJson(const QJsonValue &v, const QString &path) {
     t.id = o.uuid(QStringLiteral("id"));
     t.title = o.string(QStringLiteral("title"));
     t.done = o.boolean(QStringLiteral("done"));
-    t.created = o.dateIso(QStringLiteral("created"));
+    t.created = date(o, QStringLiteral("created"));
     t.due = optDate(o, QStringLiteral("due"));
     t.remindAt = optDate(o, QStringLiteral("remindAt"));
     t.from = o.optString(QStringLiteral("from"));

@@ -20,7 +20,7 @@ struct Todo {
     bool operator==(const Todo &) const = default;
 
     // Strict: "id", "title", "done" and "created" are required; "due", "remindAt" and "from" may be
-    // missing or null. Throws Platform::DecodingError.
+    // missing or null; dates in whole seconds. Throws Platform::DecodingError.
     static Todo fromJson(const QJsonValue &v, const QString &path = QStringLiteral("$"));
 };
 

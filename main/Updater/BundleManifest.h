@@ -1,6 +1,7 @@
 #pragma once
 // manifest.json at the top of an installed Halvenor folder: what the app says about itself.
 // A member that is missing or not text is empty here; callers apply their own defaults.
+#include <QByteArray>
 #include <QString>
 #include <optional>
 
@@ -19,6 +20,8 @@ struct BundleManifest {
 
     // The manifest of the bundle folder; nullopt when the file can't be read or is not a JSON object.
     static std::optional<BundleManifest> read(const QString &bundle);
+    // The file's bytes as read(): nullopt when they are not a JSON object.
+    static std::optional<BundleManifest> parse(const QByteArray &bytes);
 };
 
 } // namespace Halvenor

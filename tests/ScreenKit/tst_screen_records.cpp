@@ -154,6 +154,24 @@ private slots:
             << QByteArray("[{\"id\":\"6f9619ff-8b86-d011-b42d-00c04fc964ff\",\"title\":\"A\",\"done\":false,"
                           "\"created\":812345678}]")
             << 0 << true;
+        QTest::newRow("created with a zone offset")
+            << QByteArray("[{\"id\":\"6f9619ff-8b86-d011-b42d-00c04fc964ff\",\"title\":\"A\",\"done\":false,"
+                          "\"created\":\"2026-10-05T07:00:00-05:00\"}]")
+            << 1 << false;
+        // A date the next save could not write back as it was read.
+        QTest::newRow("created with a fraction of a second")
+            << QByteArray("[{\"id\":\"6f9619ff-8b86-d011-b42d-00c04fc964ff\",\"title\":\"A\",\"done\":false,"
+                          "\"created\":\"2026-10-05T12:00:00.500Z\"}]")
+            << 0 << true;
+        QTest::newRow("due before the year 1 in UTC")
+            << "[" + ok +
+                   ",{\"id\":\"6f9619ff-8b86-d011-b42d-00c04fc964fe\",\"title\":\"B\",\"done\":false,"
+                   "\"created\":\"2026-10-05T12:00:00Z\",\"due\":\"0001-01-01T00:30:00+01:00\"}]"
+            << 0 << true;
+        QTest::newRow("reminder after the year 9999 in UTC")
+            << QByteArray("[{\"id\":\"6f9619ff-8b86-d011-b42d-00c04fc964ff\",\"title\":\"A\",\"done\":false,"
+                          "\"created\":\"2026-10-05T12:00:00Z\",\"remindAt\":\"9999-12-31T23:30:00-01:00\"}]")
+            << 0 << true;
         QTest::newRow("id not a UUID") << QByteArray("[{\"id\":\"todo-1\",\"title\":\"A\",\"done\":false,"
                                                      "\"created\":\"2026-10-05T12:00:00Z\"}]")
                                        << 0 << true;
@@ -371,6 +389,8 @@ private slots:
         QTest::newRow("number, ticked box and bold marks")
             << "2) [x] **Finish** the __lab__ report" << QStringList{"Finish the lab report"};
         QTest::newRow("no blank after the marker") << "-Read\n*Bold*\n1.5 litres" << QStringList{};
+        QTest::newRow("marks that meet once others are gone")
+            << "- a *__* b\n- c _**_ d\n- ___**___" << QStringList{"a  b", "c  d"};
         QTest::newRow("only bold marks") << "- ****\n- __ __" << QStringList{};
         QTest::newRow("stars, bullets, nested and an empty box")
             << "* One\n\t• Two\n    - [ ] Three\n- [] Four [x] stays"

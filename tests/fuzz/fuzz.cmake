@@ -23,6 +23,16 @@ set(HVN_FUZZ_LIST
   TARGET model_answer EmailKit ${HVN_FUZZ_DIR}/seeds/model_answer
   TARGET model_stream Platform ${HVN_FUZZ_DIR}/seeds/model_stream)
 
+# The screen tool's readers and the updater's.
+list(APPEND HVN_FUZZ_LIST
+  TARGET screen_data ScreenKit ${HVN_FUZZ_DIR}/seeds/screen_data
+  TARGET date_matcher Platform ${HVN_FUZZ_DIR}/seeds/date_matcher
+  TARGET found_items ScreenKit ${HVN_FUZZ_DIR}/seeds/found_items
+  TARGET markdown ScreenKit ${HVN_FUZZ_DIR}/seeds/markdown
+  TARGET answer_todos ScreenKit ${HVN_FUZZ_DIR}/seeds/answer_todos
+  TARGET update_feed HalvenorUpdater ${HVN_FUZZ_DIR}/seeds/update_feed
+  TARGET version_order HalvenorUpdater ${HVN_FUZZ_DIR}/seeds/version_order)
+
 if(HVN_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "HVN_FUZZ needs clang++ (-DCMAKE_CXX_COMPILER=clang++)")
@@ -38,6 +48,19 @@ if(HVN_FUZZ)
        ${CMAKE_SOURCE_DIR}/Platform/*.cpp ${CMAKE_SOURCE_DIR}/CalendarKit/*.cpp ${CMAKE_SOURCE_DIR}/EmailKit/*.cpp)
   foreach(f ${coroutine_sources})
     file(STRINGS ${f} uses REGEX "co_await|co_return|QCoro::Task")
+    if(uses)
+      set_source_files_properties(${f} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS -fno-sanitize=all)
+    endif()
+  endforeach()
+  # As above for the screen tool and the updater; a file that only hands a task on holds no
+  # coroutine and stays instrumented.
+  foreach(lib ScreenKit HalvenorUpdater)
+    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${HVN_FUZZ_SAN})
+  endforeach()
+  file(GLOB_RECURSE coroutine_sources CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/ScreenKit/*.cpp ${CMAKE_SOURCE_DIR}/main/Updater/*.cpp)
+  foreach(f ${coroutine_sources})
+    file(STRINGS ${f} uses REGEX "co_await|co_return|co_yield")
     if(uses)
       set_source_files_properties(${f} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS -fno-sanitize=all)
     endif()
