@@ -47,7 +47,9 @@ void AppDelegate::applicationDidFinishLaunching() {
     // polling: an idle app is not woken).
     noteFrontApp();
     auto *front = new Platform::FrontAppWatcher(this);
-    connect(front, &Platform::FrontAppWatcher::changed, this, &AppDelegate::noteFrontApp);
+    // The watcher has just read the new application: no second look at the display.
+    connect(front, &Platform::FrontAppWatcher::changed, this,
+            [this, front] { m_a->setLastApp(front->last()); });
 
     QPointer<AppDelegate> self(this);
     Hotkey::action = [self] {
