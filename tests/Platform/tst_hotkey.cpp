@@ -2,6 +2,7 @@
 // second X client of the test's own to hold a key first.
 #include "Platform/GlobalHotKey.h"
 #include "ScreenKit/Core/Hotkey.h"
+#include "servers/OtherClient.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -21,38 +22,6 @@ namespace {
 bool xdotool(const QStringList &args) {
     return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
 }
-
-// Another X client: its own connection, as a window manager or another app would hold a key.
-class OtherClient {
-public:
-    OtherClient()
-        : m_c(xcb_connect(nullptr, nullptr)) {
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
-    }
-    ~OtherClient() { xcb_disconnect(m_c); }
-
-    bool grab(xcb_keysym_t keysym, uint16_t modifiers) {
-        xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_c);
-        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
-        const xcb_keycode_t code = codes ? codes[0] : 0;
-        free(codes);
-        xcb_key_symbols_free(symbols);
-        xcb_generic_error_t *e =
-            xcb_request_check(m_c, xcb_grab_key_checked(m_c, 1, m_root, modifiers, code, XCB_GRAB_MODE_ASYNC,
-                                                        XCB_GRAB_MODE_ASYNC));
-        free(e);
-        return code && !e;
-    }
-    void ungrabAll() {
-        xcb_ungrab_key(m_c, XCB_GRAB_ANY, m_root, XCB_MOD_MASK_ANY);
-        xcb_aux_sync();
-    }
-
-private:
-    void xcb_aux_sync() { free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); }
-    xcb_connection_t *m_c;
-    xcb_window_t m_root;
-};
 
 } // namespace
 

@@ -18,6 +18,7 @@
 #include "ThemeKit/Switch.h"
 #include "servers/FakeHttpServer.h"
 #include "servers/FakeWindowManager.h"
+#include "servers/OtherClient.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -36,32 +37,6 @@
 using namespace ScreenKit;
 
 namespace {
-
-// Another X client holding a key, as another app would.
-class OtherClient {
-public:
-    OtherClient()
-        : m_c(xcb_connect(nullptr, nullptr)) {
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
-    }
-    ~OtherClient() { xcb_disconnect(m_c); }
-    bool grab(xcb_keysym_t keysym, uint16_t modifiers) {
-        xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_c);
-        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
-        const xcb_keycode_t code = codes ? codes[0] : 0;
-        free(codes);
-        xcb_key_symbols_free(symbols);
-        xcb_generic_error_t *e =
-            xcb_request_check(m_c, xcb_grab_key_checked(m_c, 1, m_root, modifiers, code, XCB_GRAB_MODE_ASYNC,
-                                                        XCB_GRAB_MODE_ASYNC));
-        free(e);
-        return code && !e;
-    }
-
-private:
-    xcb_connection_t *m_c;
-    xcb_window_t m_root;
-};
 
 QByteArray sse(const QByteArray &type, const QByteArray &json) {
     return "event: " + type + "\ndata: " + json + "\n\n";

@@ -21,6 +21,7 @@
 #include "ScreenKit/Screens/TabButton.h"
 #include "ScreenKit/Screens/TopBar.h"
 #include "ThemeKit/Theme.h"
+#include "servers/OtherClient.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -44,29 +45,6 @@ namespace {
 bool xdotool(const QStringList &args) {
     return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
 }
-
-// Another X client holding a key, as another app would.
-class OtherClient {
-public:
-    OtherClient()
-        : m_c(xcb_connect(nullptr, nullptr)) {
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
-    }
-    ~OtherClient() { xcb_disconnect(m_c); }
-    void grab(xcb_keysym_t keysym, uint16_t modifiers) {
-        xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_c);
-        xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
-        const xcb_keycode_t code = codes ? codes[0] : 0;
-        free(codes);
-        xcb_key_symbols_free(symbols);
-        free(xcb_request_check(m_c, xcb_grab_key_checked(m_c, 1, m_root, modifiers, code, XCB_GRAB_MODE_ASYNC,
-                                                         XCB_GRAB_MODE_ASYNC)));
-    }
-
-private:
-    xcb_connection_t *m_c;
-    xcb_window_t m_root;
-};
 
 } // namespace
 
