@@ -2,7 +2,8 @@
 # xvfb-run.sh command...
 # Runs the command on a fresh Xvfb display (no window manager) with Qt's xcb platform. Xvfb picks a
 # free display number itself (-displayfd), so parallel test runs never race for one, as they can
-# with xvfb-run -a. Only local clients can connect (-nolisten tcp).
+# with xvfb-run -a. Only local clients can connect (-nolisten tcp). HVN_XVFB_SCREEN sets the screen
+# (default 1280x800x24).
 set -euo pipefail
 tmp=$(mktemp -d /tmp/hvn-xvfb.XXXXXX)
 xvfb_pid=""
@@ -13,7 +14,7 @@ cleanup() {
 trap cleanup EXIT
 
 exec 6>"$tmp/display"
-Xvfb -displayfd 6 -screen 0 1280x800x24 -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
+Xvfb -displayfd 6 -screen 0 "${HVN_XVFB_SCREEN:-1280x800x24}" -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 6>&-
 for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
