@@ -1,3 +1,29 @@
+# Precompiled Qt and QCoro headers: the kits share one, the tests another. The fuzz build gives the
+# kits other flags than a shared header was made with, so it goes without.
+option(HVN_PCH "Precompile the headers nearly every source includes" ON)
+function(hvn_pch_target name header)
+  add_library(${name} OBJECT ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  target_link_libraries(${name} PRIVATE ${ARGN})
+  target_precompile_headers(${name} PRIVATE ${header})
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Template bodies once in the header instead of once per source.
+    target_compile_options(${name} PRIVATE -fpch-instantiate-templates)
+  endif()
+endfunction()
+if(HVN_PCH AND NOT HVN_FUZZ)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND CMAKE_CXX_COMPILER_LAUNCHER)
+    # ccache can only reuse results made with a header that carries no build time.
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+  set(HVN_PCH_DEPS Qt6::Widgets Qt6::Network Qt6::Concurrent Qt6::DBus Qt6::Svg QCoro6::Core QCoro6::Network)
+  hvn_pch_target(hvn_pch ${CMAKE_SOURCE_DIR}/cmake/pch.h ${HVN_PCH_DEPS})
+endif()
+function(hvn_use_pch target from)
+  if(TARGET ${from})
+    target_precompile_headers(${target} REUSE_FROM ${from})
+  endif()
+endfunction()
+
 # One static library per kit, made of every source below its folder.
 function(hvn_kit name)
   cmake_parse_arguments(K "" "" "DEPS" ${ARGN})
@@ -9,7 +35,12 @@ function(hvn_kit name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${K_DEPS})
+  hvn_use_pch(${name} hvn_pch)
 endfunction()
+
+option(HVN_TEST_DEBUG_INFO "Debug information in the test programs" ON)
+# Sanitized builds run several times slower.
+set(HVN_TEST_TIMEOUT_SCALE 1 CACHE STRING "Factor on every test's time-out")
 
 # A Qt Test executable registered with CTest.
 #   hvn_test(NAME tst_day SOURCES CalendarKit/tst_day.cpp LIBS CalendarKit
@@ -20,6 +51,20 @@ function(hvn_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;WRAP;ENV" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test)
+  # The shared header is made with Qt Widgets, which makes QTEST_MAIN build a QApplication: only
+  # tests that link Widgets anyway take it.
+  set(widgets OFF)
+  foreach(lib ${T_LIBS})
+    if(lib MATCHES "^(Platform|ThemeKit|CalendarKit|EmailKit|ScreenKit|HalvenorUpdater|HalvenorHub|Qt6::Widgets)$")
+      set(widgets ON)
+    endif()
+  endforeach()
+  if(widgets)
+    hvn_use_pch(${T_NAME} hvn_test_pch)
+  endif()
+  if(NOT HVN_TEST_DEBUG_INFO)
+    target_compile_options(${T_NAME} PRIVATE -g0)
+  endif()
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
     HVN_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures" HVN_SERVERS="${CMAKE_SOURCE_DIR}/tests/servers"
@@ -27,6 +72,7 @@ function(hvn_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
+  math(EXPR T_TIMEOUT "${T_TIMEOUT} * ${HVN_TEST_TIMEOUT_SCALE}")
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs every libFuzzer target (or those named) for SECONDS each, at low priority, two at a time.
 #   scripts/fuzz.sh SECONDS [target...]      e.g. scripts/fuzz.sh 1800 ics imap
-# Configures and builds build-fuzz/ with clang first. Each target also stops after HVN_FUZZ_RUNS
+# Configures and builds build-fuzz/ with clang-16 first. Each target also stops after HVN_FUZZ_RUNS
 # executions (default: no limit). Per target, in build-fuzz/fuzz/<target>/: the log (its last
 # lines give executions, executions per second and covered edges), the corpus the run grew, and
 # any crash input. A crash input belongs in tests/fuzz/crashes/<target>/ once its fault is fixed.
@@ -18,7 +18,7 @@ jobs=${HVN_FUZZ_JOBS:-2}
 runs=${HVN_FUZZ_RUNS:--1}
 max_len=${HVN_FUZZ_MAX_LEN:-16384}
 
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DHVN_FUZZ=ON >/dev/null || exit 1
 mapfile -t lines <"$build/fuzz-targets.txt"
 declare -A seeds

@@ -2,7 +2,7 @@
 # with a small replay main into a normal test that feeds it its seed corpus and the saved crash
 # inputs once, so a fixed fault stays fixed in every build. The fuzzers themselves need a build of
 # their own with clang:
-#   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DHVN_FUZZ=ON
+#   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++-16 -DHVN_FUZZ=ON
 #   scripts/fuzz.sh 60
 # (see tests/fuzz/README.md).
 option(HVN_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
@@ -34,36 +34,15 @@ list(APPEND HVN_FUZZ_LIST
   TARGET version_order HalvenorUpdater ${HVN_FUZZ_DIR}/seeds/version_order)
 
 if(HVN_FUZZ)
-  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-    message(FATAL_ERROR "HVN_FUZZ needs clang++ (-DCMAKE_CXX_COMPILER=clang++)")
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR CMAKE_CXX_COMPILER_VERSION VERSION_LESS 16)
+    message(FATAL_ERROR "HVN_FUZZ needs clang++ 16 or later (-DCMAKE_CXX_COMPILER=clang++-16)")
   endif()
   # The kits are instrumented for coverage and checked by the sanitizers; Qt itself is not.
   set(HVN_FUZZ_SAN -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
-  foreach(kit Platform ThemeKit CalendarKit EmailKit)
+  # clang 16 puts coroutines through the sanitizers too, so the readers inside them (the IMAP
+  # session, the update feed's version order) are instrumented like the rest.
+  foreach(kit Platform ThemeKit CalendarKit EmailKit ScreenKit HalvenorUpdater)
     target_compile_options(${kit} PRIVATE -fsanitize=fuzzer-no-link ${HVN_FUZZ_SAN})
-  endforeach()
-  # clang 14 can't put coroutines through the sanitizers ("Cannot represent a difference across
-  # sections"); these files hold no reader, only network and keyring waits.
-  file(GLOB_RECURSE coroutine_sources CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/Platform/*.cpp ${CMAKE_SOURCE_DIR}/CalendarKit/*.cpp ${CMAKE_SOURCE_DIR}/EmailKit/*.cpp)
-  foreach(f ${coroutine_sources})
-    file(STRINGS ${f} uses REGEX "co_await|co_return|QCoro::Task")
-    if(uses)
-      set_source_files_properties(${f} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS -fno-sanitize=all)
-    endif()
-  endforeach()
-  # As above for the screen tool and the updater; a file that only hands a task on holds no
-  # coroutine and stays instrumented.
-  foreach(lib ScreenKit HalvenorUpdater)
-    target_compile_options(${lib} PRIVATE -fsanitize=fuzzer-no-link ${HVN_FUZZ_SAN})
-  endforeach()
-  file(GLOB_RECURSE coroutine_sources CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/ScreenKit/*.cpp ${CMAKE_SOURCE_DIR}/main/Updater/*.cpp)
-  foreach(f ${coroutine_sources})
-    file(STRINGS ${f} uses REGEX "co_await|co_return|co_yield")
-    if(uses)
-      set_source_files_properties(${f} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS -fno-sanitize=all)
-    endif()
   endforeach()
 endif()
 

@@ -1,0 +1,33 @@
+// Headers nearly every source of the kits and tests includes, parsed once per build.
+#pragma once
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QCoroTask>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QObject>
+#include <QPainter>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QUrl>
+#include <QUuid>
+#include <QVBoxLayout>
+#include <QWidget>
