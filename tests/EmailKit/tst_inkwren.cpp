@@ -310,7 +310,7 @@ private slots:
         QTRY_COMPARE(panel->geometry(), cornerSpot(panel));
         // With HVN_PNG_DIR set, the whole display with the card in its corner, to look at.
         if (const QString dir = qEnvironmentVariable("HVN_PNG_DIR"); !dir.isEmpty()) {
-            QTest::qWaitForWindowExposed(panel);
+            QVERIFY(QTest::qWaitForWindowExposed(panel));
             QVERIFY(
                 QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/display.png")));
         }
