@@ -186,9 +186,6 @@ ToolPage *ToolPage::screen(Hub &hub, QWidget *parent) {
         {QStringLiteral(
              "It only looks at your screen when you open it. It doesn’t record video or save pictures of "
              "your screen."),
-         QStringLiteral(
-             "The system may ask once to let Halvenor see the screen. If you used the separate Glintara "
-             "app before, allow Halvenor too."),
          claudeNote, QStringLiteral("Follow your school’s rules about using AI for schoolwork.")},
         QStringLiteral("Show Glintara in the tray menu"),
         {{QStringLiteral("Look at My Screen"), call(&ScreenToolLink::open), true},

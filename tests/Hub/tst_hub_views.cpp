@@ -378,11 +378,14 @@ private slots:
         for (const QString &b : {"Look at My Screen", "To-dos", "Settings…"})
             buttonNamed(screen->buttonRow(), b)->click();
         QCOMPARE(calls, (QStringList{"open", "todos", "settings"}));
-        QCOMPARE(screen->notes().size(), 4);
+        // Nothing asks for screen access on X11: no note promises a prompt.
+        QCOMPARE(screen->notes().size(), 3);
+        for (const QString &note : screen->notes())
+            QVERIFY2(!note.contains(QStringLiteral("ask once")), qPrintable(note));
 
         std::unique_ptr<ToolPage> mail(ToolPage::email(hub));
         QCOMPARE(mail->notes().size(), 3);
-        QCOMPARE(mail->notes().at(2), screen->notes().at(2)); // the same Claude sentence
+        QCOMPARE(mail->notes().at(2), screen->notes().at(1)); // the same Claude sentence
         QCOMPARE(mail->buttonRow()->findChildren<QAbstractButton *>().size(), 4);
 
         Hub::setAiToolsWorkForTest(false);

@@ -5,6 +5,7 @@
 #include "Platform/AwaitTask.h"
 #include "Platform/ClaudeClient.h"
 #include "Platform/Defaults.h"
+#include "Platform/LocalModelClient.h"
 #include "ScreenKit/App/AppDelegate.h"
 #include "ScreenKit/App/GlintaraTool.h"
 #include "ScreenKit/App/KeyPanel.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -266,6 +268,45 @@ private slots:
         QCOMPARE(view.keyNote()->text(), QStringLiteral("Key removed."));
         QCOMPARE(storedKey(), std::nullopt);
         QVERIFY(!a->hasClaudeKey());
+    }
+
+    // The on-device model is a local server: where it isn't ready the status names the address tried.
+    void aiStatusNamesTheServer_data() {
+        QTest::addColumn<int>("status"); // 0: nothing answers
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("a model listed")
+            << 200 << "Ready. Free, and everything stays on this computer. It reads the words on your screen."
+            << "checkmark.circle.fill";
+        QTest::newRow("still loading") << 503
+                                       << "On-device AI is still downloading. Try again in a little while. "
+                                          "Tried the local model server at %1."
+                                       << "exclamationmark.triangle.fill";
+        QTest::newRow("nothing answers") << 0
+                                         << "On-device AI isn’t available right now. Tried the local model "
+                                            "server at %1."
+                                         << "exclamationmark.triangle.fill";
+    }
+    void aiStatusNamesTheServer() {
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        QFETCH(QString, symbol);
+        FakeHttpServer local;
+        local.onRequest([status](const FakeHttpServer::Request &) {
+            return status == 200 ? FakeHttpServer::answer(200, R"({"object":"list","data":[{"id":"tiny"}]})")
+                                 : FakeHttpServer::answer(503, R"({"error":{"code":503}})");
+        });
+        // A closed port for "nothing answers": the server's own, once it has stopped listening.
+        const QString base = local.base();
+        if (status == 0) local.close();
+        Platform::Defaults::setValue(Platform::LocalModelClient::baseUrlKey, base);
+        const auto back = qScopeGuard([] {
+            Platform::Defaults::setValue(Platform::LocalModelClient::baseUrlKey,
+                                         Platform::LocalModelClient::defaultBaseUrl);
+        });
+        SettingsView view(GlintaraTool::notifications()->a());
+        QTRY_COMPARE(view.aiStatus()->text(), text.arg(base));
+        QCOMPARE(view.aiSymbol(), symbol);
     }
 
     void footer() {
