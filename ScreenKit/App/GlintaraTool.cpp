@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace ScreenKit::GlintaraTool {
@@ -33,8 +34,15 @@ void showSettingsWindow(Assistant *a) {
         window->setWindowTitle(QStringLiteral("Glintara Settings"));
         auto *column = new QVBoxLayout(window);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new SettingsView(a, window));
-        window->resize(520, 640);
+        // The window keeps its size whatever the rows below the pickers add (a shortcut problem,
+        // the key's rows): 640 is near the height of a small screen. The content scrolls instead.
+        auto *scroll = new QScrollArea(window);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(new SettingsView(a));
+        column->addWidget(scroll);
+        window->setFixedSize(SettingsView::width, SettingsView::height);
         if (QScreen *screen = QGuiApplication::primaryScreen())
             window->move(screen->availableGeometry().center() - window->rect().center());
         g_settings = window;

@@ -30,6 +30,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,6 +153,45 @@ private slots:
         for (QWidget *w : QApplication::topLevelWidgets())
             windows += w->windowTitle() == QStringLiteral("Glintara Settings") && w->isVisible() ? 1 : 0;
         QCOMPARE(windows, 1);
+        window->close();
+    }
+
+    // The window keeps 520 x 640 (a 768-pixel screen holds it) whatever rows show; the content
+    // scrolls, down to the version line.
+    void settingsWindowKeepsItsSize() {
+        Assistant *a = GlintaraTool::notifications()->a();
+        const Settings before = a->data().settings;
+        Settings s = before;
+        s.useClaude = true;
+        a->setSettings(s);
+        a->setShortcutProblem(
+            QStringLiteral("Another app already uses Alt Space. Pick a different shortcut."));
+        GlintaraTool::openSettings();
+        QWidget *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == QStringLiteral("Glintara Settings") && w->isVisible()) window = w;
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *scroll = window->findChild<QScrollArea *>();
+        auto *view = window->findChild<SettingsView *>();
+        QVERIFY(scroll && view);
+        QCOMPARE(window->size(), QSize(520, 640));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QVERIFY2(view->sizeHint().height() > 640, qPrintable(QString::number(view->sizeHint().height())));
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        // Nothing is cut at the side: the content is as wide as the viewport.
+        QCOMPARE(view->size().width(), scroll->viewport()->width());
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        const QRect version(view->versionLine()->mapTo(scroll->viewport(), QPoint(0, 0)),
+                            view->versionLine()->size());
+        QVERIFY(scroll->viewport()->rect().contains(version));
+
+        // The rows go again: the window stays as it was.
+        a->setShortcutProblem(std::nullopt);
+        a->setSettings(before);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(window->size(), QSize(520, 640));
         window->close();
     }
 
