@@ -186,7 +186,7 @@ SettingsView::SettingsView(Assistant *a, QWidget *parent)
     m_spinner->hide();
     buttons->addWidget(m_spinner);
     m_keyNote = caption(QString(), ThemeKit::HVN::muted(), m_claudeBox);
-    m_keyNote->setMaximumHeight(m_keyNote->fontMetrics().lineSpacing() * 2 + 2);
+    m_keyNote->setLineLimit(2);
     m_keyNote->hide();
     buttons->addWidget(m_keyNote, 1);
     claude->addLayout(buttons);

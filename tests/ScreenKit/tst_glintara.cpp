@@ -79,6 +79,8 @@ class TestGlintara : public QObject {
     FakeHttpServer m_claude;
     QStringList m_keys; // the keys the loopback server was sent
     int m_status = 200;
+    QString m_reply =
+        QStringLiteral("Hi! Ready to help you study today, with plenty of words to spare here.");
 
 private slots:
     void initTestCase() {
@@ -88,8 +90,7 @@ private slots:
             m_keys << QString::fromUtf8(r.headers.value("x-api-key"));
             if (m_status != 200)
                 return FakeHttpServer::answer(m_status, "{\"type\":\"error\"}", "application/json");
-            return greeting(
-                QStringLiteral("Hi! Ready to help you study today, with plenty of words to spare here."));
+            return greeting(m_reply);
         });
     }
 
@@ -348,6 +349,36 @@ private slots:
         SettingsView view(GlintaraTool::notifications()->a());
         QTRY_COMPARE(view.aiStatus()->text(), text.arg(base));
         QCOMPARE(view.aiSymbol(), symbol);
+    }
+
+    // A greeting of several lines: the note after "Test it" shows two whole lines, the rest of the
+    // text run on in the second, and is as tall as those two lines.
+    void keyNoteOfSeveralLines() {
+        Assistant *a = GlintaraTool::notifications()->a();
+        Settings s = a->data().settings;
+        s.useClaude = true;
+        a->setSettings(s);
+        m_reply = QStringLiteral("Hi!\nI’m\nready\nto\nhelp\nyou.");
+        const auto back = qScopeGuard([this] {
+            m_reply =
+                QStringLiteral("Hi! Ready to help you study today, with plenty of words to spare here.");
+        });
+        SettingsView view(a);
+        view.resize(SettingsView::width, view.sizeHint().height());
+        view.show();
+        QSignalSpy done(&view, &SettingsView::tested);
+        view.keyField()->setText(QStringLiteral("sk-ant-test-3"));
+        view.testButton()->click();
+        QVERIFY(done.wait(10000));
+        TextLine *note = view.keyNote();
+        QCOMPARE(note->text(), QStringLiteral("It works! Claude said: Hi!\nI’m\nready\nto\nhelp\nyou."));
+        QTRY_VERIFY(note->isVisible());
+        const QStringList lines = note->shownLines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first(), QStringLiteral("It works! Claude said: Hi!"));
+        QCOMPARE(lines.last(), QStringLiteral("I’m ready to help you."));
+        QTRY_VERIFY(note->height() >= 2 * note->fontMetrics().lineSpacing());
+        QVERIFY(note->height() <= 2 * note->fontMetrics().lineSpacing() + 4);
     }
 
     void footer() {
