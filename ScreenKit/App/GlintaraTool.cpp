@@ -25,6 +25,14 @@ namespace {
 // The one controller of the process; never dropped.
 AppDelegate *g_delegate = nullptr;
 QPointer<QWidget> g_settings;
+// Watchers of the shortcut's state, also those that asked before the tool ran.
+QList<std::pair<QPointer<QObject>, std::function<void()>>> g_shortcutWatchers;
+
+void connectWatcher(QObject *context, const std::function<void()> &changed) {
+    Assistant *a = g_delegate->a();
+    QObject::connect(a, &Assistant::shortcutProblemChanged, context, changed);
+    QObject::connect(a, &Assistant::dataChanged, context, changed);
+}
 
 // The settings window: made once, released when it closes.
 void showSettingsWindow(Assistant *a) {
@@ -69,6 +77,12 @@ void start() {
     AppDelegate *d = g_delegate;
     d->setSettingsOpener([d] { showSettingsWindow(d->a()); });
     d->applicationDidFinishLaunching();
+    for (const auto &[context, changed] : std::as_const(g_shortcutWatchers)) {
+        if (!context) continue;
+        connectWatcher(context, changed);
+        changed();
+    }
+    g_shortcutWatchers.clear();
 }
 
 void open() {
@@ -99,6 +113,18 @@ std::optional<QString> shortcutLabel() {
         g_delegate ? g_delegate->a()->data().settings.shortcut : Storage::load().settings.shortcut;
     if (shortcut == Shortcut::off) return std::nullopt;
     return label(shortcut);
+}
+
+std::optional<QString> shortcutUnavailable() {
+    if (!g_delegate || !g_delegate->a()->shortcutProblem()) return std::nullopt;
+    return unavailableText(g_delegate->a()->data().settings.shortcut);
+}
+
+void watchShortcut(QObject *context, std::function<void()> changed) {
+    if (g_delegate)
+        connectWatcher(context, changed);
+    else
+        g_shortcutWatchers.append({QPointer<QObject>(context), std::move(changed)});
 }
 
 QMenu *menu(QWidget *parent) {

@@ -24,6 +24,11 @@ struct ScreenToolLink {
     std::function<QMenu *(QWidget *)> menu;
     // The shortcut as shown on a key cap ("Alt Space"); empty when the shortcut is off.
     std::function<QString()> shortcutLabel;
+    // What to say instead of offering the shortcut when the tool could not register it; empty when
+    // it works (or the tool hasn't run yet). `watchShortcut` calls back on every change while the
+    // context object lives.
+    std::function<QString()> shortcutUnavailable;
+    std::function<void(QObject *, std::function<void()>)> watchShortcut;
     // Whether the tool has been started in this run.
     std::function<bool()> isRunning;
     // The tool's own handling of a notification response (a to-do's Mark Done, or open the to-dos).
@@ -36,6 +41,7 @@ struct ScreenToolLink {
     bool present() const { return bool(start); }
     bool running() const { return isRunning && isRunning(); }
     QString shortcut() const { return shortcutLabel ? shortcutLabel() : QString(); }
+    QString shortcutProblem() const { return shortcutUnavailable ? shortcutUnavailable() : QString(); }
 };
 
 } // namespace Halvenor

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Halvenor;
@@ -159,12 +160,20 @@ private slots:
                                   << "Works in any app, or click here";
         QTest::newRow("no shortcut") << ""
                                      << "Click to look at your screen and ask";
+        // The desktop owns the keys: no key cap, the row says so and still opens the panel.
+        QTest::newRow("shortcut not registered") << "Alt Space"
+                                                 << "Alt Space isn’t available. Change it in Settings.";
     }
     void screenRow() {
         QFETCH(QString, shortcut);
         QFETCH(QString, caption);
         int opens = 0;
+        const bool registered = !caption.contains(QStringLiteral("isn’t available"));
         ScreenToolLink::shared().shortcutLabel = [shortcut] { return shortcut; };
+        ScreenToolLink::shared().shortcutUnavailable = [registered, caption] {
+            return registered ? QString() : caption;
+        };
+        const auto back = qScopeGuard([] { ScreenToolLink::shared().shortcutUnavailable = nullptr; });
         ScreenToolLink::shared().open = [&opens, this] {
             QCOMPARE(m_closes, 1); // the pop-up goes first
             ++opens;
@@ -173,7 +182,7 @@ private slots:
         std::unique_ptr<HubMenuView> view(popup());
         QVERIFY(view->screenRow());
         QCOMPARE(view->screenCaption(), caption);
-        QCOMPARE(view->screenKey(), shortcut);
+        QCOMPARE(view->screenKey(), registered ? shortcut : QString());
         QCOMPARE(view->screenRow()->findChildren<QWidget *>().size() > 0, true);
         view->screenRow()->click();
         QCOMPARE(opens, 1);
@@ -378,6 +387,27 @@ private slots:
         for (const QString &b : {"Look at My Screen", "To-dos", "Settings…"})
             buttonNamed(screen->buttonRow(), b)->click();
         QCOMPARE(calls, (QStringList{"open", "todos", "settings"}));
+        QCOMPARE(
+            screen->footLine(),
+            QStringLiteral("Shortcut: press Alt+Space from any app (you can change it in its Settings)."));
+        // Once the tool says its shortcut could not be registered, the line says so instead.
+        std::function<void()> changed;
+        QString problem;
+        link.shortcutUnavailable = [&problem] { return problem; };
+        link.watchShortcut = [&changed](QObject *, std::function<void()> f) { changed = std::move(f); };
+        const auto unlink = qScopeGuard([&link] {
+            link.shortcutUnavailable = nullptr;
+            link.watchShortcut = nullptr;
+        });
+        std::unique_ptr<ToolPage> watched(ToolPage::screen(hub));
+        QVERIFY(changed);
+        problem = QStringLiteral("Alt Space isn’t available. Change it in Settings.");
+        changed();
+        QCOMPARE(watched->footLine(),
+                 QStringLiteral("Shortcut: Alt Space isn’t available. Change it in Settings."));
+        problem.clear();
+        changed();
+        QCOMPARE(watched->footLine(), screen->footLine());
         // Nothing asks for screen access on X11: no note promises a prompt.
         QCOMPARE(screen->notes().size(), 3);
         for (const QString &note : screen->notes())
