@@ -3,6 +3,7 @@
 // app; until then (or in a build without it) every call is a no-op and `shortcutLabel` gives
 // nothing. The hub sets the two hooks (`openHub`, `checkForUpdates`) before it starts the tool.
 #include "Platform/NotificationResponse.h"
+#include "main/Hub/HubPage.h"
 
 #include <QString>
 #include <functional>
@@ -42,6 +43,9 @@ struct ScreenToolLink {
     bool running() const { return isRunning && isRunning(); }
     QString shortcut() const { return shortcutLabel ? shortcutLabel() : QString(); }
     QString shortcutProblem() const { return shortcutUnavailable ? shortcutUnavailable() : QString(); }
+    // A page's blurb. The screen tool's invites to press its shortcut: while the tool could not
+    // register it, the tool's sentence stands there instead.
+    QString blurb(HubPage page) const;
 };
 
 } // namespace Halvenor

@@ -101,7 +101,13 @@ ToolPage::ToolPage(Hub &hub, HubPage page, QStringList notes, QString toggleTitl
     blurbFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
     auto *blurbLabel = new Label(blurb(page), blurbFont, HVN::muted(), content);
     blurbLabel->setWordWrap(true);
+    blurbLabel->setObjectName(QStringLiteral("blurb"));
     header->addWidget(blurbLabel);
+    if (page == HubPage::screen) {
+        auto showBlurb = [blurbLabel, page] { blurbLabel->setText(ScreenToolLink::shared().blurb(page)); };
+        if (const auto &watch = ScreenToolLink::shared().watchShortcut) watch(blurbLabel, showBlurb);
+        showBlurb();
+    }
     col->addLayout(header);
 
     if (Hub::aiToolsWork()) {

@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -390,24 +391,40 @@ private slots:
         QCOMPARE(
             screen->footLine(),
             QStringLiteral("Shortcut: press Alt+Space from any app (you can change it in its Settings)."));
-        // Once the tool says its shortcut could not be registered, the line says so instead.
-        std::function<void()> changed;
+        // Once the tool says its shortcut could not be registered, the line and the blurbs (page
+        // and home card) say so instead, and back when it works again.
+        QList<std::function<void()>> watchers;
         QString problem;
         link.shortcutUnavailable = [&problem] { return problem; };
-        link.watchShortcut = [&changed](QObject *, std::function<void()> f) { changed = std::move(f); };
+        link.watchShortcut = [&watchers](QObject *, std::function<void()> f) { watchers << std::move(f); };
         const auto unlink = qScopeGuard([&link] {
             link.shortcutUnavailable = nullptr;
             link.watchShortcut = nullptr;
         });
+        const auto changed = [&watchers] {
+            for (const auto &f : watchers)
+                f();
+        };
         std::unique_ptr<ToolPage> watched(ToolPage::screen(hub));
-        QVERIFY(changed);
+        ToolCard card(hub, HubPage::screen);
+        const auto blurbs = [&] {
+            return QStringList{watched->findChild<QLabel *>(QStringLiteral("blurb"))->text(),
+                               card.findChild<QLabel *>(QStringLiteral("blurb"))->text()};
+        };
+        const QString fixed = blurb(HubPage::screen);
+        QVERIFY(fixed.startsWith(QStringLiteral("Press Alt+Space and an assistant looks at your screen")));
+        QCOMPARE(blurbs(), (QStringList{fixed, fixed}));
         problem = QStringLiteral("Alt Space isn’t available. Change it in Settings.");
         changed();
         QCOMPARE(watched->footLine(),
                  QStringLiteral("Shortcut: Alt Space isn’t available. Change it in Settings."));
+        const QString without = problem + QStringLiteral(" An assistant looks at your screen") +
+                                fixed.mid(fixed.indexOf(QStringLiteral(" to summarize")));
+        QCOMPARE(blurbs(), (QStringList{without, without}));
         problem.clear();
         changed();
         QCOMPARE(watched->footLine(), screen->footLine());
+        QCOMPARE(blurbs(), (QStringList{fixed, fixed}));
         // Nothing asks for screen access on X11: no note promises a prompt.
         QCOMPARE(screen->notes().size(), 3);
         for (const QString &note : screen->notes())
