@@ -45,16 +45,16 @@ QString reasonText(Availability availability) {
     switch (availability) {
     case Availability::available:
         return {};
-    case Availability::deviceNotEligible:
-        return QStringLiteral("This computer can’t run On-device AI (it needs an M1 chip or newer).");
-    case Availability::notEnabled:
-        return QStringLiteral("On-device AI is turned off. Turn it on in Settings → On-device AI & Siri.");
     case Availability::modelNotReady:
         return QStringLiteral("On-device AI is still downloading. Try again in a little while.");
     case Availability::other:
         break;
     }
     return QStringLiteral("On-device AI isn’t available right now.");
+}
+
+QString triedText() {
+    return QStringLiteral("Tried the local model server at ") + baseUrl().toString() + QStringLiteral(".");
 }
 
 QCoro::Task<Availability> availability() {

@@ -37,13 +37,15 @@ inline const QString baseUrlKey = QStringLiteral("hvnLocalModelURL");
 inline const QString defaultBaseUrl = QStringLiteral("http://127.0.0.1:8080");
 QUrl baseUrl();
 
-// The reasons of the on-device model's availability; deviceNotEligible and notEnabled exist for
-// the texts' sake but no answer of a local server maps to them.
-enum class Availability { available, deviceNotEligible, notEnabled, modelNotReady, other };
+// What the probe of the server found.
+enum class Availability { available, modelNotReady, other };
 
 // The sentence shown for an availability: empty when available. The mail brain and the screen
 // chat show the same texts.
 QString reasonText(Availability availability);
+// Where the settings show an unavailable model: the address that was tried, so the student can
+// tell which server to start.
+QString triedText();
 
 // GET /v1/models with a short time-out; never throws.
 QCoro::Task<Availability> availability();

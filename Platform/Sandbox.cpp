@@ -26,6 +26,7 @@ QStringList testModeVariables() {
         QStringLiteral("BQ_DROPDOWN_TEST"),     QStringLiteral("IW_SNAPSHOT_DIR"),
         QStringLiteral("IW_SELFTEST"),          QStringLiteral("IW_SCREEN_TEST"),
         QStringLiteral("GT_CAPTURE_TEST"),      QStringLiteral("GT_TEST_IMAGE"),
+        QStringLiteral("GT_SNAPSHOT_DIR"),
     };
 }
 

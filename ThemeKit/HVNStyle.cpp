@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
 
@@ -38,6 +39,42 @@ void HVNStyle::drawControl(ControlElement element, const QStyleOption *option, Q
         return;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void HVNStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                             const QWidget *widget) const {
+    if (element != PE_IndicatorRadioButton) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    const QPalette &pal = option->palette;
+    const bool enabled = option->state & State_Enabled;
+    const bool on = option->state & State_On;
+    const qreal side = qMin(option->rect.width(), option->rect.height()) - 2;
+    const QRectF circle(QPointF(option->rect.center()) - QPointF(side / 2 - 0.5, side / 2 - 0.5),
+                        QSizeF(side, side));
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (on) {
+        QColor fill = pal.color(QPalette::Highlight);
+        if (!enabled) fill.setAlphaF(0.45);
+        if (option->state & State_Sunken) fill = fill.darker(115);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fill);
+        painter->drawEllipse(circle);
+        const qreal dot = side * 0.36;
+        painter->setBrush(pal.color(QPalette::HighlightedText));
+        painter->drawEllipse(QRectF(circle.center() - QPointF(dot / 2, dot / 2), QSizeF(dot, dot)));
+    } else {
+        QColor ring = pal.color(QPalette::Text);
+        ring.setAlphaF(enabled ? 0.55 : 0.3);
+        QColor fill = pal.color(QPalette::Base);
+        if (option->state & State_Sunken) fill = pal.color(QPalette::Button);
+        painter->setPen(QPen(ring, 1.2));
+        painter->setBrush(fill);
+        painter->drawEllipse(circle.adjusted(0.6, 0.6, -0.6, -0.6));
+    }
+    painter->restore();
 }
 
 } // namespace ThemeKit

@@ -1,7 +1,8 @@
 #pragma once
 // The application's widget style: Fusion, which draws from the theme's palette, plus what the
 // palette alone can't say: a menu entry that destroys something (its "destructive" role) is drawn
-// in the danger colour.
+// in the danger colour, and a radio button's ring is drawn in the text colour (Fusion's ring is a
+// darker shade of the window, which vanishes on a dark one).
 //
 //   QAction *del = menu->addAction("Delete", ...);
 //   HVNStyle::setDestructive(del);
@@ -21,6 +22,8 @@ public:
 
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
 };
 
 } // namespace ThemeKit

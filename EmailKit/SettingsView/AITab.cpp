@@ -7,6 +7,7 @@
 #include "EmailKit/SettingsView/ErrorText.h"
 #include "EmailKit/SettingsView/IconText.h"
 #include "EmailKit/Transport/Keychain.h"
+#include "Platform/LocalModelClient.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SystemColor.h"
@@ -130,7 +131,7 @@ void AITab::probeOnDevice() {
             status->setColour(ThemeKit::SystemColor::green());
         } else {
             status->setSymbol(QStringLiteral("exclamationmark.triangle.fill"));
-            status->setText(reason);
+            status->setText(reason + QLatin1Char(' ') + Platform::LocalModelClient::triedText());
             status->setColour(ThemeKit::SystemColor::orange());
         }
         self->m_hint->setVisible(!available);

@@ -131,6 +131,7 @@ void AppDelegate::openTodos() {
 }
 
 void AppDelegate::hide() {
+    m_rivals.clear();
     m_a->stop();
     if (m_panel) m_panel->hide();
     m_a->resetChat();
@@ -139,6 +140,9 @@ void AppDelegate::hide() {
 }
 
 void AppDelegate::showSettings() {
+    // Asked for: the settings window takes the keyboard from the panel.
+    m_hadKey = true;
+    m_rivals.clear();
     if (m_settingsOpener) m_settingsOpener();
 }
 
@@ -164,11 +168,31 @@ void AppDelegate::show() {
             if (!m_placing) m_topY = m_panel->geometry().top();
         });
         connect(m_panel, &KeyPanel::resized, this, &AppDelegate::keepTop);
+        // A window of the app shown while the panel opens (the hub's, at start) is mapped and
+        // activated after it: the panel takes the keyboard back, once.
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+            if (!m_panel || !m_panel->isVisible() || !now) return;
+            if (now == m_panel->windowHandle()) {
+                m_hadKey = true;
+                return;
+            }
+            for (qsizetype i = 0; i < m_rivals.size(); ++i) {
+                if (!m_rivals[i] || m_rivals[i]->windowHandle() != now) continue;
+                m_rivals.removeAt(i);
+                m_panel->raise();
+                m_panel->activateWindow();
+                return;
+            }
+        });
         m_panel->adjustSize();
         place();
     } else if (!m_panel->isVisible()) {
         m_panel->adjustSize();
         place();
+    }
+    if (!m_panel->isActiveWindow()) {
+        m_hadKey = false;
+        m_rivals.clear();
     }
     m_panel->show();
     m_panel->raise();
@@ -199,6 +223,14 @@ void AppDelegate::keepTop() {
 }
 
 bool AppDelegate::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Show && m_panel && m_panel->isVisible() && !m_hadKey &&
+        watched->isWidgetType()) {
+        auto *window = static_cast<QWidget *>(watched);
+        if (window->isWindow() && window != m_panel && !window->isModal() &&
+            !window->windowFlags().testFlag(Qt::Popup) && !m_rivals.contains(window))
+            m_rivals.append(window);
+        return false;
+    }
     if (event->type() != QEvent::KeyPress || !m_panel || !watched->isWidgetType()) return false;
     auto *widget = static_cast<QWidget *>(watched);
     if (widget->window() != m_panel) return false;

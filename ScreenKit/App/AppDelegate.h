@@ -58,6 +58,10 @@ private:
     int m_topY = 0;
     bool m_placing = false;
     bool m_launched = false;
+    // Windows of the app shown after the panel opened and before it first had the keyboard (the
+    // hub's, at start): the window manager may activate them after the panel.
+    bool m_hadKey = false;
+    QList<QPointer<QWidget>> m_rivals;
     std::function<void()> m_settingsOpener;
 };
 

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace ScreenKit::GlintaraTool {
@@ -24,6 +25,14 @@ namespace {
 // The one controller of the process; never dropped.
 AppDelegate *g_delegate = nullptr;
 QPointer<QWidget> g_settings;
+// Watchers of the shortcut's state, also those that asked before the tool ran.
+QList<std::pair<QPointer<QObject>, std::function<void()>>> g_shortcutWatchers;
+
+void connectWatcher(QObject *context, const std::function<void()> &changed) {
+    Assistant *a = g_delegate->a();
+    QObject::connect(a, &Assistant::shortcutProblemChanged, context, changed);
+    QObject::connect(a, &Assistant::dataChanged, context, changed);
+}
 
 // The settings window: made once, released when it closes.
 void showSettingsWindow(Assistant *a) {
@@ -33,8 +42,15 @@ void showSettingsWindow(Assistant *a) {
         window->setWindowTitle(QStringLiteral("Glintara Settings"));
         auto *column = new QVBoxLayout(window);
         column->setContentsMargins(0, 0, 0, 0);
-        column->addWidget(new SettingsView(a, window));
-        window->resize(520, 640);
+        // The window keeps its size whatever the rows below the pickers add (a shortcut problem,
+        // the key's rows): 640 is near the height of a small screen. The content scrolls instead.
+        auto *scroll = new QScrollArea(window);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(new SettingsView(a));
+        column->addWidget(scroll);
+        window->setFixedSize(SettingsView::width, SettingsView::height);
         if (QScreen *screen = QGuiApplication::primaryScreen())
             window->move(screen->availableGeometry().center() - window->rect().center());
         g_settings = window;
@@ -61,6 +77,12 @@ void start() {
     AppDelegate *d = g_delegate;
     d->setSettingsOpener([d] { showSettingsWindow(d->a()); });
     d->applicationDidFinishLaunching();
+    for (const auto &[context, changed] : std::as_const(g_shortcutWatchers)) {
+        if (!context) continue;
+        connectWatcher(context, changed);
+        changed();
+    }
+    g_shortcutWatchers.clear();
 }
 
 void open() {
@@ -91,6 +113,18 @@ std::optional<QString> shortcutLabel() {
         g_delegate ? g_delegate->a()->data().settings.shortcut : Storage::load().settings.shortcut;
     if (shortcut == Shortcut::off) return std::nullopt;
     return label(shortcut);
+}
+
+std::optional<QString> shortcutUnavailable() {
+    if (!g_delegate || !g_delegate->a()->shortcutProblem()) return std::nullopt;
+    return unavailableText(g_delegate->a()->data().settings.shortcut);
+}
+
+void watchShortcut(QObject *context, std::function<void()> changed) {
+    if (g_delegate)
+        connectWatcher(context, changed);
+    else
+        g_shortcutWatchers.append({QPointer<QObject>(context), std::move(changed)});
 }
 
 QMenu *menu(QWidget *parent) {

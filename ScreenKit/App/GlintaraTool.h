@@ -8,6 +8,7 @@
 #include <optional>
 
 class QMenu;
+class QObject;
 class QWidget;
 
 namespace ScreenKit {
@@ -37,6 +38,11 @@ void openSettings();
 void setMenuBarVisible(bool visible);
 // The global shortcut's label; nullopt when it is off. Read from the data file until the tool runs.
 std::optional<QString> shortcutLabel();
+// The sentence to show instead of offering the shortcut, when the running tool could not register
+// it (the desktop or another app owns the keys); nullopt otherwise, also before the tool runs.
+std::optional<QString> shortcutUnavailable();
+// Calls `changed` whenever that may have changed, while `context` lives.
+void watchShortcut(QObject *context, std::function<void()> changed);
 // A new menu of the tool's entries; building it starts nothing. The caller owns it.
 QMenu *menu(QWidget *parent = nullptr);
 // An answer is being written.

@@ -338,7 +338,15 @@ bool run(Assistant *a) {
         QCoro::Task<> test = captureTest(a);
         return true;
     }
-    if (!env.contains(QStringLiteral("GT_TEST_IMAGE"))) return false;
+    if (!env.contains(QStringLiteral("GT_TEST_IMAGE"))) {
+        // The hub starts only this tool for a snapshot run and skips its one-copy check: a normal
+        // launch here would run a second tool beside the user's own.
+        if (!env.contains(QStringLiteral("GT_SNAPSHOT_DIR"))) return false;
+        say(QStringLiteral("GT_SNAPSHOT_DIR needs GT_TEST_IMAGE, the picture that stands in for the "
+                           "screen: no pictures saved."));
+        terminate();
+        return true;
+    }
     a->setNotificationsOn(false);
     if (!env.contains(QStringLiteral("GT_DATA_DIR"))) {
         QString tmp = QDir::tempPath();

@@ -2,7 +2,8 @@
 // The screen tool's self-tests, chosen by environment variables and reporting on standard output:
 // GT_CAPTURE_TEST reads the real screen; GT_TEST_IMAGE reads a picture instead and then, by
 // GT_SNAPSHOT_DIR, GT_CLAUDE_TEST or GT_TEST_ASK, draws the panel into PNG files, asks Claude with
-// a key it must refuse, or asks the on-device model. Each test ends the application.
+// a key it must refuse, or asks the on-device model. Each test ends the application, and so does
+// GT_SNAPSHOT_DIR without a picture (it only says so).
 //
 // The image test and its followers work on scratch data and a blank key: the user's data file and
 // keyring are never read for them or written.

@@ -42,4 +42,8 @@ QString label(Shortcut shortcut) {
     return QStringLiteral("Off");
 }
 
+QString unavailableText(Shortcut shortcut) {
+    return label(shortcut) + QStringLiteral(" isn’t available. Change it in Settings.");
+}
+
 } // namespace ScreenKit

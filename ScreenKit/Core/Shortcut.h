@@ -22,5 +22,8 @@ QString toString(Shortcut shortcut);
 std::optional<Shortcut> shortcutFromString(const QString &text);
 // "Alt Space", "Shift Ctrl Space", "Ctrl Alt S", "Off".
 QString label(Shortcut shortcut);
+// Said wherever the shortcut would be offered while it could not be registered (the desktop or
+// another app owns it): "Alt Space isn’t available. Change it in Settings."
+QString unavailableText(Shortcut shortcut);
 
 } // namespace ScreenKit

@@ -32,6 +32,7 @@ Footer::Footer(Assistant *a, QWidget *parent)
     row->addWidget(m_hint);
     connect(a, &Assistant::dataChanged, this, &Footer::refresh);
     connect(a, &Assistant::hasClaudeKeyChanged, this, &Footer::refresh);
+    connect(a, &Assistant::shortcutProblemChanged, this, &Footer::refresh);
     refresh();
 }
 
@@ -55,7 +56,8 @@ void Footer::refresh() {
                             : QStringLiteral("On-device AI · stays on this computer"));
     const Shortcut shortcut = m_a->data().settings.shortcut;
     m_hint->setVisible(shortcut != Shortcut::off);
-    m_hint->setText(label(shortcut) + QStringLiteral(" opens and closes me"));
+    m_hint->setText(m_a->shortcutProblem() ? unavailableText(shortcut)
+                                           : label(shortcut) + QStringLiteral(" opens and closes me"));
 }
 
 } // namespace ScreenKit

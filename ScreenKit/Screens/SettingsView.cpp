@@ -1,6 +1,7 @@
 #include "ScreenKit/Screens/SettingsView.h"
 
 #include "Platform/KeychainError.h"
+#include "Platform/LocalModelClient.h"
 #include "ScreenKit/Capture/Capture.h"
 #include "ScreenKit/Core/AppleChat.h"
 #include "ScreenKit/Core/Assistant.h"
@@ -185,7 +186,7 @@ SettingsView::SettingsView(Assistant *a, QWidget *parent)
     m_spinner->hide();
     buttons->addWidget(m_spinner);
     m_keyNote = caption(QString(), ThemeKit::HVN::muted(), m_claudeBox);
-    m_keyNote->setMaximumHeight(m_keyNote->fontMetrics().lineSpacing() * 2 + 2);
+    m_keyNote->setLineLimit(2);
     m_keyNote->hide();
     buttons->addWidget(m_keyNote, 1);
     claude->addLayout(buttons);
@@ -264,6 +265,10 @@ void SettingsView::refresh() {
                                        : QStringLiteral("Screen access is off"));
 }
 
+QString SettingsView::aiSymbol() const {
+    return m_aiIcon->name();
+}
+
 void SettingsView::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     QCoro::Task<> loading = appear();
@@ -298,7 +303,7 @@ QCoro::Task<> SettingsView::readAi() {
     m_aiStatus->setText(
         available ? QStringLiteral("Ready. Free, and everything stays on this computer. It reads the "
                                    "words on your screen.")
-                  : reason);
+                  : reason + QLatin1Char(' ') + Platform::LocalModelClient::triedText());
 }
 
 QCoro::Task<bool> SettingsView::save() {

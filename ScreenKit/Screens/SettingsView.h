@@ -55,6 +55,7 @@ public:
     QProgressBar *spinner() const { return m_spinner; }
     TextLine *keyNote() const { return m_keyNote; }
     TextLine *aiStatus() const { return m_aiStatus; }
+    QString aiSymbol() const;
     TextLine *screenStatus() const { return m_screenStatus; }
     TextLine *versionLine() const { return m_version; }
     bool testing() const { return m_testing; }

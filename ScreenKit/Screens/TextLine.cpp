@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace ScreenKit {
 
@@ -41,8 +42,61 @@ void TextLine::setOneLine() {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
+void TextLine::setLineLimit(int lines) {
+    setWrapping();
+    m_lineLimit = lines;
+    updateGeometry();
+    update();
+}
+
+int TextLine::innerWidth(int width) const {
+    const QMargins m = contentsMargins();
+    return qMax(1, width - m.left() - m.right() - 2 * margin());
+}
+
+QStringList TextLine::limitedLines(int width) const {
+    // Line breaks in the text (a reply of several lines) count as lines too.
+    QString flat = text();
+    flat.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(flat, font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.size() == m_lineLimit) {
+            // Text is left over: the last line shown takes the rest, cut with an ellipsis.
+            const int start = layout.lineAt(m_lineLimit - 1).textStart();
+            QString rest = flat.mid(start);
+            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+            lines.last() = fontMetrics().elidedText(rest.trimmed(), Qt::ElideRight, width);
+            break;
+        }
+        QString piece = flat.mid(line.textStart(), line.textLength());
+        piece.remove(QChar::LineSeparator);
+        lines << piece.trimmed();
+    }
+    layout.endLayout();
+    return lines;
+}
+
+QStringList TextLine::shownLines() const {
+    if (m_lineLimit <= 0) return {};
+    return limitedLines(contentsRect().width() - 2 * margin());
+}
+
+int TextLine::heightForWidth(int width) const {
+    if (m_lineLimit <= 0) return QLabel::heightForWidth(width);
+    const QMargins m = contentsMargins();
+    const int lines = qMax<qsizetype>(1, limitedLines(innerWidth(width)).size());
+    return lines * fontMetrics().lineSpacing() + m.top() + m.bottom() + 2 * margin();
+}
+
 QSize TextLine::minimumSizeHint() const {
     if (m_oneLine) return {0, fontMetrics().height()};
+    if (m_lineLimit > 0) return {0, heightForWidth(QLabel::minimumSizeHint().width())};
     return QLabel::minimumSizeHint();
 }
 
@@ -56,6 +110,10 @@ QSize TextLine::sizeHint() const {
         const int w = widest + 1 + m.left() + m.right() + 2 * margin();
         return {w, heightForWidth(w)};
     }
+    if (m_lineLimit > 0) {
+        const int w = QLabel::sizeHint().width();
+        return {w, heightForWidth(w)};
+    }
     return QLabel::sizeHint();
 }
 
@@ -65,6 +123,19 @@ void TextLine::changeEvent(QEvent *event) {
 }
 
 void TextLine::paintEvent(QPaintEvent *event) {
+    if (m_lineLimit > 0) {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::WindowText));
+        const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+        const QStringList lines = limitedLines(area.width());
+        const int step = fontMetrics().lineSpacing();
+        int y = area.top() + qMax(0, (area.height() - int(lines.size()) * step) / 2);
+        for (const QString &line : lines) {
+            p.drawText(QRect(area.left(), y, area.width(), step), Qt::AlignLeft | Qt::AlignVCenter, line);
+            y += step;
+        }
+        return;
+    }
     if (!m_oneLine) {
         QLabel::paintEvent(event);
         return;

@@ -20,9 +20,14 @@ public:
     void setWrappingWide();
     // One line, cut at the end with an ellipsis when too long.
     void setOneLine();
+    // Wrapping up to `lines` lines, each drawn whole; text left over ends the last with an ellipsis.
+    void setLineLimit(int lines);
+    // The lines drawn at the current width (a line limit only).
+    QStringList shownLines() const;
 
     QSize minimumSizeHint() const override;
     QSize sizeHint() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -32,7 +37,11 @@ private:
     void applyColor();
 
     ThemeKit::HVNColor m_color;
+    QStringList limitedLines(int width) const;
+    int innerWidth(int width) const;
+
     bool m_oneLine = false;
+    int m_lineLimit = 0;
     bool m_wide = false;
     bool m_applying = false;
 };

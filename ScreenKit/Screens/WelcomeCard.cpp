@@ -10,11 +10,16 @@
 
 namespace ScreenKit {
 
-QString WelcomeCard::opening(Shortcut shortcut) {
-    const QString hint = shortcut == Shortcut::off
-                             ? QStringLiteral("Click the Halvenor tray icon")
-                             : QStringLiteral("Press ") + label(shortcut) +
-                                   QStringLiteral(" anytime (or click the Halvenor tray icon)");
+QString WelcomeCard::opening(Shortcut shortcut, bool registered) {
+    // A shortcut that could not be registered is not offered: the tray icon still opens the panel.
+    QString hint;
+    if (shortcut != Shortcut::off && !registered)
+        hint = unavailableText(shortcut) + QStringLiteral(" Click the Halvenor tray icon");
+    else if (shortcut == Shortcut::off)
+        hint = QStringLiteral("Click the Halvenor tray icon");
+    else
+        hint = QStringLiteral("Press ") + label(shortcut) +
+               QStringLiteral(" anytime (or click the Halvenor tray icon)");
     return hint +
            QStringLiteral(" and I’ll look at the window you’re using. Ask me to summarize it, explain it, "
                           "make to-dos, write a reply or quiz you, or ask me anything.");
@@ -47,15 +52,15 @@ WelcomeCard::WelcomeCard(Assistant *a, QWidget *parent)
         m_a->setFocusTick(m_a->focusTick() + 1);
     });
     connect(a, &Assistant::dataChanged, this, &WelcomeCard::refresh);
-    m_shown = a->data().settings.shortcut;
-    m_opening->setText(opening(m_shown));
+    connect(a, &Assistant::shortcutProblemChanged, this, &WelcomeCard::refresh);
+    refresh();
 }
 
 void WelcomeCard::refresh() {
-    const Shortcut now = m_a->data().settings.shortcut;
+    const QString now = opening(m_a->data().settings.shortcut, !m_a->shortcutProblem());
     if (now == m_shown) return;
     m_shown = now;
-    m_opening->setText(opening(now));
+    m_opening->setText(now);
 }
 
 } // namespace ScreenKit

@@ -12,15 +12,15 @@ class WelcomeCard : public FilledBox {
     Q_OBJECT
 public:
     explicit WelcomeCard(Assistant *a, QWidget *parent = nullptr);
-    // The card's second text for a shortcut.
-    static QString opening(Shortcut shortcut);
+    // The card's second text for a shortcut; `registered` false when the shortcut could not be had.
+    static QString opening(Shortcut shortcut, bool registered = true);
 
 private:
     void refresh();
 
     Assistant *m_a;
     TextLine *m_opening;
-    Shortcut m_shown = Shortcut::off;
+    QString m_shown;
 };
 
 } // namespace ScreenKit

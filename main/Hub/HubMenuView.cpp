@@ -316,10 +316,13 @@ QWidget *HubMenuView::screenRowWidget() {
     symbol->setFrameSize({32, 32});
     symbol->setGeometry(0, 0, 32, 32);
     l->addWidget(tile);
-    const QString key = ScreenToolLink::shared().shortcut();
+    // A shortcut the tool could not register is not offered: the row says so instead.
+    const QString problem = ScreenToolLink::shared().shortcutProblem();
+    const QString key = problem.isEmpty() ? ScreenToolLink::shared().shortcut() : QString();
     m_screenKey = key;
-    m_screenCaption = key.isEmpty() ? QStringLiteral("Click to look at your screen and ask")
-                                    : QStringLiteral("Works in any app, or click here");
+    m_screenCaption = !problem.isEmpty() ? problem
+                      : key.isEmpty()    ? QStringLiteral("Click to look at your screen and ask")
+                                         : QStringLiteral("Works in any app, or click here");
     auto *text = new QVBoxLayout;
     text->setSpacing(1);
     text->addWidget(

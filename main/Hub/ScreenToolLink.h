@@ -3,6 +3,7 @@
 // app; until then (or in a build without it) every call is a no-op and `shortcutLabel` gives
 // nothing. The hub sets the two hooks (`openHub`, `checkForUpdates`) before it starts the tool.
 #include "Platform/NotificationResponse.h"
+#include "main/Hub/HubPage.h"
 
 #include <QString>
 #include <functional>
@@ -24,6 +25,11 @@ struct ScreenToolLink {
     std::function<QMenu *(QWidget *)> menu;
     // The shortcut as shown on a key cap ("Alt Space"); empty when the shortcut is off.
     std::function<QString()> shortcutLabel;
+    // What to say instead of offering the shortcut when the tool could not register it; empty when
+    // it works (or the tool hasn't run yet). `watchShortcut` calls back on every change while the
+    // context object lives.
+    std::function<QString()> shortcutUnavailable;
+    std::function<void(QObject *, std::function<void()>)> watchShortcut;
     // Whether the tool has been started in this run.
     std::function<bool()> isRunning;
     // The tool's own handling of a notification response (a to-do's Mark Done, or open the to-dos).
@@ -36,6 +42,10 @@ struct ScreenToolLink {
     bool present() const { return bool(start); }
     bool running() const { return isRunning && isRunning(); }
     QString shortcut() const { return shortcutLabel ? shortcutLabel() : QString(); }
+    QString shortcutProblem() const { return shortcutUnavailable ? shortcutUnavailable() : QString(); }
+    // A page's blurb. The screen tool's invites to press its shortcut: while the tool could not
+    // register it, the tool's sentence stands there instead.
+    QString blurb(HubPage page) const;
 };
 
 } // namespace Halvenor

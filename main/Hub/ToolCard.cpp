@@ -6,6 +6,7 @@
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SymbolView.h"
 #include "main/Hub/Hub.h"
+#include "main/Hub/ScreenToolLink.h"
 #include "main/Hub/StatusChip.h"
 
 #include <QHBoxLayout>
@@ -64,7 +65,13 @@ ToolCard::ToolCard(Hub &hub, HubPage page, QWidget *parent)
     col->addWidget(new Label(title(page), titleFont, HVN::ink(), this));
     auto *blurbLabel = new Label(blurb(page), HVNFont::sans(13), HVN::muted(), this);
     blurbLabel->setWordWrap(true);
+    blurbLabel->setObjectName(QStringLiteral("blurb"));
     col->addWidget(blurbLabel);
+    if (page == HubPage::screen) {
+        auto showBlurb = [blurbLabel, page] { blurbLabel->setText(ScreenToolLink::shared().blurb(page)); };
+        if (const auto &watch = ScreenToolLink::shared().watchShortcut) watch(blurbLabel, showBlurb);
+        showBlurb();
+    }
     col->addStretch();
 
     m_open = new HVNNotchButtonStyle(QStringLiteral("Open"), this);

@@ -64,6 +64,9 @@ QWidget *noteRow(const QString &text, QWidget *parent) {
     return w;
 }
 
+const QString shortcutLine =
+    QStringLiteral("Shortcut: press Alt+Space from any app (you can change it in its Settings).");
+
 const QString claudeNote = QStringLiteral("Optional: add your own Claude API key in its Settings. Anthropic "
                                           "only allows people 18 and older to use its "
                                           "API.");
@@ -98,7 +101,13 @@ ToolPage::ToolPage(Hub &hub, HubPage page, QStringList notes, QString toggleTitl
     blurbFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.3);
     auto *blurbLabel = new Label(blurb(page), blurbFont, HVN::muted(), content);
     blurbLabel->setWordWrap(true);
+    blurbLabel->setObjectName(QStringLiteral("blurb"));
     header->addWidget(blurbLabel);
+    if (page == HubPage::screen) {
+        auto showBlurb = [blurbLabel, page] { blurbLabel->setText(ScreenToolLink::shared().blurb(page)); };
+        if (const auto &watch = ScreenToolLink::shared().watchShortcut) watch(blurbLabel, showBlurb);
+        showBlurb();
+    }
     col->addLayout(header);
 
     if (Hub::aiToolsWork()) {
@@ -125,9 +134,9 @@ ToolPage::ToolPage(Hub &hub, HubPage page, QStringList notes, QString toggleTitl
         row->addStretch();
         stack->addWidget(m_buttons);
         if (!footLine.isEmpty()) {
-            auto *line = new Label(footLine, HVNFont::sans(12), HVN::muted(), controls);
-            line->setWordWrap(true);
-            stack->addWidget(line);
+            m_footLine = new Label(footLine, HVNFont::sans(12), HVN::muted(), controls);
+            m_footLine->setWordWrap(true);
+            stack->addWidget(m_footLine);
         }
         col->addWidget(hvnCard(controls, 20, 20));
         connect(&m_hub, &Hub::switchChanged, this, [this](HubPage changed, bool) {
@@ -146,6 +155,10 @@ ToolPage::ToolPage(Hub &hub, HubPage page, QStringList notes, QString toggleTitl
     col->addLayout(noteList);
     col->addStretch();
     setWidget(content);
+}
+
+QString ToolPage::footLine() const {
+    return m_footLine ? m_footLine->text() : QString();
 }
 
 QString ToolPage::warningText(HubPage page) {
@@ -181,21 +194,27 @@ ToolPage *ToolPage::screen(Hub &hub, QWidget *parent) {
             if (f) f();
         };
     };
-    return new ToolPage(
+    // No note about a screen-recording prompt: X11 has none, so nothing asks.
+    auto *page = new ToolPage(
         hub, HubPage::screen,
         {QStringLiteral(
              "It only looks at your screen when you open it. It doesn’t record video or save pictures of "
              "your screen."),
-         QStringLiteral(
-             "The system may ask once to let Halvenor see the screen. If you used the separate Glintara "
-             "app before, allow Halvenor too."),
          claudeNote, QStringLiteral("Follow your school’s rules about using AI for schoolwork.")},
         QStringLiteral("Show Glintara in the tray menu"),
         {{QStringLiteral("Look at My Screen"), call(&ScreenToolLink::open), true},
          {QStringLiteral("To-dos"), call(&ScreenToolLink::openTodos)},
          {QStringLiteral("Settings…"), call(&ScreenToolLink::openSettings)}},
-        QStringLiteral("Shortcut: press Alt+Space from any app (you can change it in its Settings)."),
-        parent);
+        shortcutLine, parent);
+    // A shortcut the tool could not register is not offered; the line says so until it works.
+    auto refreshLine = [page] {
+        if (!page->m_footLine) return;
+        const QString problem = ScreenToolLink::shared().shortcutProblem();
+        page->m_footLine->setText(problem.isEmpty() ? shortcutLine : QStringLiteral("Shortcut: ") + problem);
+    };
+    if (const auto &watch = ScreenToolLink::shared().watchShortcut) watch(page, refreshLine);
+    refreshLine();
+    return page;
 }
 
 } // namespace Halvenor

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 #include <functional>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace ThemeKit {
@@ -38,6 +39,8 @@ public:
     ThemeKit::Switch *toggle() const { return m_toggle; }
     QWidget *buttonRow() const { return m_buttons; }
     QWidget *warning() const { return m_warning; }
+    // The line under the buttons; empty when the page has none.
+    QString footLine() const;
 
     static QString warningText(HubPage page);
 
@@ -50,6 +53,7 @@ private:
     ThemeKit::Switch *m_toggle = nullptr;
     QWidget *m_buttons = nullptr;
     QWidget *m_warning = nullptr;
+    QLabel *m_footLine = nullptr;
 };
 
 } // namespace Halvenor

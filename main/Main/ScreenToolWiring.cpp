@@ -17,6 +17,10 @@ void wireScreenTool() {
     link.setMenuBarVisible = [](bool visible) { Tool::setMenuBarVisible(visible); };
     link.menu = [](QWidget *parent) { return Tool::menu(parent); };
     link.shortcutLabel = [] { return Tool::shortcutLabel().value_or(QString()); };
+    link.shortcutUnavailable = [] { return Tool::shortcutUnavailable().value_or(QString()); };
+    link.watchShortcut = [](QObject *context, std::function<void()> changed) {
+        Tool::watchShortcut(context, std::move(changed));
+    };
     link.isRunning = [] { return Tool::isRunning(); };
     link.handleResponse = [](const Platform::NotificationResponse &response) {
         if (ScreenKit::AppDelegate *tool = Tool::notifications()) tool->respond(response);

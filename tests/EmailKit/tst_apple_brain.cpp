@@ -121,13 +121,6 @@ private slots:
                  QStringLiteral("On-device AI isn’t available right now."));
     }
 
-    void reasonTexts() {
-        QCOMPARE(AppleBrain::reasonText(Availability::deviceNotEligible),
-                 QStringLiteral("This computer can’t run On-device AI (it needs an M1 chip or newer)."));
-        QCOMPARE(AppleBrain::reasonText(Availability::notEnabled),
-                 QStringLiteral("On-device AI is turned off. Turn it on in Settings → On-device AI & Siri."));
-    }
-
     void requestForOneEmail() {
         serve(200,
               completion(

@@ -372,7 +372,11 @@ private slots:
         up = false;
         tab.probeOnDevice();
         QVERIFY(probed.wait(10000));
-        QCOMPARE(tab.onDeviceStatus()->text(), awaitTask(AppleBrain::unavailableReason()));
+        // The address it tried, so the student knows which server to start.
+        QCOMPARE(tab.onDeviceStatus()->text(),
+                 QStringLiteral("On-device AI is still downloading. Try again in a "
+                                "little while. Tried the local model server at ") +
+                     model.base() + QStringLiteral("."));
         QCOMPARE(tab.onDeviceStatus()->symbol(), QStringLiteral("exclamationmark.triangle.fill"));
         QVERIFY(!tab.onDeviceHint()->isHidden());
         Platform::Defaults::setValue(Platform::LocalModelClient::baseUrlKey,

@@ -81,13 +81,17 @@ private slots:
 
     // The screen tool's snapshot variable hands the launch to that tool alone, which draws its own
     // pictures and ends the process; the hub's own snapshot mode comes first when both are set.
+    // Without its picture the tool only says so and ends too.
     void screenToolSnapshotTakesOver_data() {
         QTest::addColumn<bool>("hubToo");
-        QTest::newRow("screen tool's alone") << false;
-        QTest::newRow("the hub's as well") << true;
+        QTest::addColumn<bool>("withPicture");
+        QTest::newRow("screen tool's alone") << false << true;
+        QTest::newRow("the hub's as well") << true << true;
+        QTest::newRow("no picture") << false << false;
     }
     void screenToolSnapshotTakesOver() {
         QFETCH(bool, hubToo);
+        QFETCH(bool, withPicture);
         const QString picture = m_tmp.filePath(QStringLiteral("page.png"));
         QImage page(640, 240, QImage::Format_RGB32);
         page.fill(Qt::white);
@@ -102,14 +106,19 @@ private slots:
         const QString screenDir = m_tmp.filePath(tag + QStringLiteral("-screen"));
         const QString hubDir = m_tmp.filePath(tag + QStringLiteral("-hub"));
         QVERIFY(QDir().mkpath(screenDir));
+        QStringList vars{QStringLiteral("GT_SNAPSHOT_DIR=") + screenDir,
+                         QStringLiteral("GT_DATA_DIR=") + m_tmp.filePath(tag + QStringLiteral("-data"))};
+        if (withPicture) vars << QStringLiteral("GT_TEST_IMAGE=") + picture;
         const QStringList lines =
-            runApp(hubToo ? hubDir : QString(), {},
-                   {QStringLiteral("GT_TEST_IMAGE=") + picture,
-                    QStringLiteral("GT_SNAPSHOT_DIR=") + screenDir,
-                    QStringLiteral("GT_DATA_DIR=") + m_tmp.filePath(tag + QStringLiteral("-data"))})
-                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            runApp(hubToo ? hubDir : QString(), {}, vars).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY(!lines.isEmpty()); // the process ended by itself
-        if (hubToo) {
+        if (!withPicture) {
+            QCOMPARE(lines,
+                     QStringList{QStringLiteral("GT_SNAPSHOT_DIR needs GT_TEST_IMAGE, the picture that "
+                                                "stands in for the screen: no pictures saved.")});
+            QVERIFY(QDir(screenDir).isEmpty());
+            QVERIFY(!QFileInfo::exists(m_tmp.filePath(tag + QStringLiteral("-data"))));
+        } else if (hubToo) {
             QCOMPARE(lines.last(), QStringLiteral("hub snapshots saved in ") + hubDir);
             QVERIFY(QDir(screenDir).isEmpty());
         } else {

@@ -21,7 +21,9 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace Halvenor;
@@ -159,12 +161,20 @@ private slots:
                                   << "Works in any app, or click here";
         QTest::newRow("no shortcut") << ""
                                      << "Click to look at your screen and ask";
+        // The desktop owns the keys: no key cap, the row says so and still opens the panel.
+        QTest::newRow("shortcut not registered") << "Alt Space"
+                                                 << "Alt Space isn’t available. Change it in Settings.";
     }
     void screenRow() {
         QFETCH(QString, shortcut);
         QFETCH(QString, caption);
         int opens = 0;
+        const bool registered = !caption.contains(QStringLiteral("isn’t available"));
         ScreenToolLink::shared().shortcutLabel = [shortcut] { return shortcut; };
+        ScreenToolLink::shared().shortcutUnavailable = [registered, caption] {
+            return registered ? QString() : caption;
+        };
+        const auto back = qScopeGuard([] { ScreenToolLink::shared().shortcutUnavailable = nullptr; });
         ScreenToolLink::shared().open = [&opens, this] {
             QCOMPARE(m_closes, 1); // the pop-up goes first
             ++opens;
@@ -173,7 +183,7 @@ private slots:
         std::unique_ptr<HubMenuView> view(popup());
         QVERIFY(view->screenRow());
         QCOMPARE(view->screenCaption(), caption);
-        QCOMPARE(view->screenKey(), shortcut);
+        QCOMPARE(view->screenKey(), registered ? shortcut : QString());
         QCOMPARE(view->screenRow()->findChildren<QWidget *>().size() > 0, true);
         view->screenRow()->click();
         QCOMPARE(opens, 1);
@@ -378,11 +388,51 @@ private slots:
         for (const QString &b : {"Look at My Screen", "To-dos", "Settings…"})
             buttonNamed(screen->buttonRow(), b)->click();
         QCOMPARE(calls, (QStringList{"open", "todos", "settings"}));
-        QCOMPARE(screen->notes().size(), 4);
+        QCOMPARE(
+            screen->footLine(),
+            QStringLiteral("Shortcut: press Alt+Space from any app (you can change it in its Settings)."));
+        // Once the tool says its shortcut could not be registered, the line and the blurbs (page
+        // and home card) say so instead, and back when it works again.
+        QList<std::function<void()>> watchers;
+        QString problem;
+        link.shortcutUnavailable = [&problem] { return problem; };
+        link.watchShortcut = [&watchers](QObject *, std::function<void()> f) { watchers << std::move(f); };
+        const auto unlink = qScopeGuard([&link] {
+            link.shortcutUnavailable = nullptr;
+            link.watchShortcut = nullptr;
+        });
+        const auto changed = [&watchers] {
+            for (const auto &f : watchers)
+                f();
+        };
+        std::unique_ptr<ToolPage> watched(ToolPage::screen(hub));
+        ToolCard card(hub, HubPage::screen);
+        const auto blurbs = [&] {
+            return QStringList{watched->findChild<QLabel *>(QStringLiteral("blurb"))->text(),
+                               card.findChild<QLabel *>(QStringLiteral("blurb"))->text()};
+        };
+        const QString fixed = blurb(HubPage::screen);
+        QVERIFY(fixed.startsWith(QStringLiteral("Press Alt+Space and an assistant looks at your screen")));
+        QCOMPARE(blurbs(), (QStringList{fixed, fixed}));
+        problem = QStringLiteral("Alt Space isn’t available. Change it in Settings.");
+        changed();
+        QCOMPARE(watched->footLine(),
+                 QStringLiteral("Shortcut: Alt Space isn’t available. Change it in Settings."));
+        const QString without = problem + QStringLiteral(" An assistant looks at your screen") +
+                                fixed.mid(fixed.indexOf(QStringLiteral(" to summarize")));
+        QCOMPARE(blurbs(), (QStringList{without, without}));
+        problem.clear();
+        changed();
+        QCOMPARE(watched->footLine(), screen->footLine());
+        QCOMPARE(blurbs(), (QStringList{fixed, fixed}));
+        // Nothing asks for screen access on X11: no note promises a prompt.
+        QCOMPARE(screen->notes().size(), 3);
+        for (const QString &note : screen->notes())
+            QVERIFY2(!note.contains(QStringLiteral("ask once")), qPrintable(note));
 
         std::unique_ptr<ToolPage> mail(ToolPage::email(hub));
         QCOMPARE(mail->notes().size(), 3);
-        QCOMPARE(mail->notes().at(2), screen->notes().at(2)); // the same Claude sentence
+        QCOMPARE(mail->notes().at(2), screen->notes().at(1)); // the same Claude sentence
         QCOMPARE(mail->buttonRow()->findChildren<QAbstractButton *>().size(), 4);
 
         Hub::setAiToolsWorkForTest(false);

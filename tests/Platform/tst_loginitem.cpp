@@ -164,6 +164,7 @@ private slots:
         QTest::newRow("mail self-test") << QByteArray("IW_SELFTEST") << QByteArray("1") << true;
         QTest::newRow("mail snapshot") << QByteArray("IW_SNAPSHOT_DIR") << QByteArray("/tmp/s") << true;
         QTest::newRow("screen image test") << QByteArray("GT_TEST_IMAGE") << QByteArray("/tmp/a.png") << true;
+        QTest::newRow("screen snapshot") << QByteArray("GT_SNAPSHOT_DIR") << QByteArray("/tmp/s") << true;
         QTest::newRow("update self-test") << QByteArray("HVN_UPDATE_TEST") << QByteArray("1") << true;
         QTest::newRow("data folder only") << QByteArray("BQ_DATA_DIR") << QByteArray("/tmp/d") << false;
         QTest::newRow("pinned clock only") << QByteArray("BQ_FAKE_NOW") << QByteArray("2026-09-01") << false;

@@ -5,6 +5,7 @@
 #include "Platform/AwaitTask.h"
 #include "Platform/ClaudeClient.h"
 #include "Platform/Defaults.h"
+#include "Platform/LocalModelClient.h"
 #include "ScreenKit/App/AppDelegate.h"
 #include "ScreenKit/App/GlintaraTool.h"
 #include "ScreenKit/App/KeyPanel.h"
@@ -28,6 +29,9 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -75,6 +79,8 @@ class TestGlintara : public QObject {
     FakeHttpServer m_claude;
     QStringList m_keys; // the keys the loopback server was sent
     int m_status = 200;
+    QString m_reply =
+        QStringLiteral("Hi! Ready to help you study today, with plenty of words to spare here.");
 
 private slots:
     void initTestCase() {
@@ -84,8 +90,7 @@ private slots:
             m_keys << QString::fromUtf8(r.headers.value("x-api-key"));
             if (m_status != 200)
                 return FakeHttpServer::answer(m_status, "{\"type\":\"error\"}", "application/json");
-            return greeting(
-                QStringLiteral("Hi! Ready to help you study today, with plenty of words to spare here."));
+            return greeting(m_reply);
         });
     }
 
@@ -149,6 +154,45 @@ private slots:
         for (QWidget *w : QApplication::topLevelWidgets())
             windows += w->windowTitle() == QStringLiteral("Glintara Settings") && w->isVisible() ? 1 : 0;
         QCOMPARE(windows, 1);
+        window->close();
+    }
+
+    // The window keeps 520 x 640 (a 768-pixel screen holds it) whatever rows show; the content
+    // scrolls, down to the version line.
+    void settingsWindowKeepsItsSize() {
+        Assistant *a = GlintaraTool::notifications()->a();
+        const Settings before = a->data().settings;
+        Settings s = before;
+        s.useClaude = true;
+        a->setSettings(s);
+        a->setShortcutProblem(
+            QStringLiteral("Another app already uses Alt Space. Pick a different shortcut."));
+        GlintaraTool::openSettings();
+        QWidget *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == QStringLiteral("Glintara Settings") && w->isVisible()) window = w;
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *scroll = window->findChild<QScrollArea *>();
+        auto *view = window->findChild<SettingsView *>();
+        QVERIFY(scroll && view);
+        QCOMPARE(window->size(), QSize(520, 640));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QVERIFY2(view->sizeHint().height() > 640, qPrintable(QString::number(view->sizeHint().height())));
+        QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+        // Nothing is cut at the side: the content is as wide as the viewport.
+        QCOMPARE(view->size().width(), scroll->viewport()->width());
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        const QRect version(view->versionLine()->mapTo(scroll->viewport(), QPoint(0, 0)),
+                            view->versionLine()->size());
+        QVERIFY(scroll->viewport()->rect().contains(version));
+
+        // The rows go again: the window stays as it was.
+        a->setShortcutProblem(std::nullopt);
+        a->setSettings(before);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(window->size(), QSize(520, 640));
         window->close();
     }
 
@@ -266,6 +310,75 @@ private slots:
         QCOMPARE(view.keyNote()->text(), QStringLiteral("Key removed."));
         QCOMPARE(storedKey(), std::nullopt);
         QVERIFY(!a->hasClaudeKey());
+    }
+
+    // The on-device model is a local server: where it isn't ready the status names the address tried.
+    void aiStatusNamesTheServer_data() {
+        QTest::addColumn<int>("status"); // 0: nothing answers
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("symbol");
+        QTest::newRow("a model listed")
+            << 200 << "Ready. Free, and everything stays on this computer. It reads the words on your screen."
+            << "checkmark.circle.fill";
+        QTest::newRow("still loading") << 503
+                                       << "On-device AI is still downloading. Try again in a little while. "
+                                          "Tried the local model server at %1."
+                                       << "exclamationmark.triangle.fill";
+        QTest::newRow("nothing answers") << 0
+                                         << "On-device AI isn’t available right now. Tried the local model "
+                                            "server at %1."
+                                         << "exclamationmark.triangle.fill";
+    }
+    void aiStatusNamesTheServer() {
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        QFETCH(QString, symbol);
+        FakeHttpServer local;
+        local.onRequest([status](const FakeHttpServer::Request &) {
+            return status == 200 ? FakeHttpServer::answer(200, R"({"object":"list","data":[{"id":"tiny"}]})")
+                                 : FakeHttpServer::answer(503, R"({"error":{"code":503}})");
+        });
+        // A closed port for "nothing answers": the server's own, once it has stopped listening.
+        const QString base = local.base();
+        if (status == 0) local.close();
+        Platform::Defaults::setValue(Platform::LocalModelClient::baseUrlKey, base);
+        const auto back = qScopeGuard([] {
+            Platform::Defaults::setValue(Platform::LocalModelClient::baseUrlKey,
+                                         Platform::LocalModelClient::defaultBaseUrl);
+        });
+        SettingsView view(GlintaraTool::notifications()->a());
+        QTRY_COMPARE(view.aiStatus()->text(), text.arg(base));
+        QCOMPARE(view.aiSymbol(), symbol);
+    }
+
+    // A greeting of several lines: the note after "Test it" shows two whole lines, the rest of the
+    // text run on in the second, and is as tall as those two lines.
+    void keyNoteOfSeveralLines() {
+        Assistant *a = GlintaraTool::notifications()->a();
+        Settings s = a->data().settings;
+        s.useClaude = true;
+        a->setSettings(s);
+        m_reply = QStringLiteral("Hi!\nI’m\nready\nto\nhelp\nyou.");
+        const auto back = qScopeGuard([this] {
+            m_reply =
+                QStringLiteral("Hi! Ready to help you study today, with plenty of words to spare here.");
+        });
+        SettingsView view(a);
+        view.resize(SettingsView::width, view.sizeHint().height());
+        view.show();
+        QSignalSpy done(&view, &SettingsView::tested);
+        view.keyField()->setText(QStringLiteral("sk-ant-test-3"));
+        view.testButton()->click();
+        QVERIFY(done.wait(10000));
+        TextLine *note = view.keyNote();
+        QCOMPARE(note->text(), QStringLiteral("It works! Claude said: Hi!\nI’m\nready\nto\nhelp\nyou."));
+        QTRY_VERIFY(note->isVisible());
+        const QStringList lines = note->shownLines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.first(), QStringLiteral("It works! Claude said: Hi!"));
+        QCOMPARE(lines.last(), QStringLiteral("I’m ready to help you."));
+        QTRY_VERIFY(note->height() >= 2 * note->fontMetrics().lineSpacing());
+        QVERIFY(note->height() <= 2 * note->fontMetrics().lineSpacing() + 4);
     }
 
     void footer() {

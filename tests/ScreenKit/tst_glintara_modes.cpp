@@ -13,6 +13,7 @@
 #include "ScreenKit/Core/Storage.h"
 #include "servers/FakeHttpServer.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLocale>
 #include <QProcess>
@@ -257,11 +258,27 @@ private slots:
         QVERIFY(r.lines[1].contains(QStringLiteral("got a screen")));
     }
 
+    void snapshotWithoutPictureOnlySaysSo() {
+        // The hub skips its one-copy check for this variable: the tool must not launch beside the
+        // user's own copy, on its data.
+        const QString shots = m_dir.filePath(QStringLiteral("shots-without-picture"));
+        const QString data = m_dir.filePath(QStringLiteral("data-without-picture"));
+        QVERIFY(QDir().mkpath(shots));
+        const Run r =
+            run({{"GT_SNAPSHOT_DIR", shots}, {"GT_DATA_DIR", data}, {"QT_QPA_PLATFORM", "offscreen"}},
+                {"GT_TEST_IMAGE"}, 30000);
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.lines, QStringList{QStringLiteral("GT_SNAPSHOT_DIR needs GT_TEST_IMAGE, the picture that "
+                                                     "stands in for the screen: no pictures saved.")});
+        QVERIFY(QDir(shots).isEmpty());
+        QVERIFY(!QFileInfo::exists(data));
+    }
+
     void noTestVariablesLaunchNormally() {
-        // GT_SNAPSHOT_DIR without GT_TEST_IMAGE: the tool launches as usual and keeps running.
+        // GT_CLAUDE_TEST without GT_TEST_IMAGE: the tool launches as usual and keeps running.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_config.path());
-        env.insert(QStringLiteral("GT_SNAPSHOT_DIR"), m_dir.path());
+        env.insert(QStringLiteral("GT_CLAUDE_TEST"), QString());
         env.insert(QStringLiteral("GT_DATA_DIR"), m_dir.filePath(QStringLiteral("normal")));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         QProcess p;

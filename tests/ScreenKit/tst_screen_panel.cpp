@@ -252,21 +252,30 @@ private slots:
 
     void welcomeTextFollowsTheShortcut_data() {
         QTest::addColumn<Shortcut>("shortcut");
+        QTest::addColumn<bool>("registered");
         QTest::addColumn<QString>("start");
-        QTest::newRow("alt space") << Shortcut::optionSpace
+        QTest::newRow("alt space") << Shortcut::optionSpace << true
                                    << QStringLiteral(
                                           "Press Alt Space anytime (or click the Halvenor tray icon) and");
-        QTest::newRow("ctrl alt s") << Shortcut::ctrlOptionS
+        QTest::newRow("ctrl alt s") << Shortcut::ctrlOptionS << true
                                     << QStringLiteral(
                                            "Press Ctrl Alt S anytime (or click the Halvenor tray icon) and");
-        QTest::newRow("off") << Shortcut::off << QStringLiteral("Click the Halvenor tray icon and");
+        QTest::newRow("off") << Shortcut::off << true << QStringLiteral("Click the Halvenor tray icon and");
+        // The desktop owns the keys: no "Press", the tray icon still opens the panel.
+        QTest::newRow("alt space not registered")
+            << Shortcut::optionSpace << false
+            << QStringLiteral(
+                   "Alt Space isn’t available. Change it in Settings. Click the Halvenor tray icon and");
     }
     void welcomeTextFollowsTheShortcut() {
         QFETCH(Shortcut, shortcut);
+        QFETCH(bool, registered);
         QFETCH(QString, start);
         Settings s = m->data().settings;
         s.shortcut = shortcut;
         m->setSettings(s);
+        if (!registered) m->setShortcutProblem(QStringLiteral("Another app already uses Alt Space."));
+        const auto clear = qScopeGuard([this] { m->setShortcutProblem(std::nullopt); });
         const QString rest =
             QStringLiteral(" I’ll look at the window you’re using. Ask me to summarize it, explain "
                            "it, make to-dos, write a reply or quiz you, or ask me anything.");
@@ -956,21 +965,29 @@ private slots:
 
     void footer_data() {
         QTest::addColumn<Shortcut>("shortcut");
+        QTest::addColumn<bool>("registered");
         QTest::addColumn<QString>("hint");
-        QTest::newRow("alt space") << Shortcut::optionSpace << "Alt Space opens and closes me";
+        QTest::newRow("alt space") << Shortcut::optionSpace << true << "Alt Space opens and closes me";
         QTest::newRow("shift ctrl space")
-            << Shortcut::shiftCmdSpace << "Shift Ctrl Space opens and closes me";
-        QTest::newRow("off") << Shortcut::off << "";
+            << Shortcut::shiftCmdSpace << true << "Shift Ctrl Space opens and closes me";
+        QTest::newRow("off") << Shortcut::off << true << "";
+        QTest::newRow("alt space not registered")
+            << Shortcut::optionSpace << false << "Alt Space isn’t available. Change it in Settings.";
     }
     void footer() {
         QFETCH(Shortcut, shortcut);
+        QFETCH(bool, registered);
         QFETCH(QString, hint);
         Settings s = m->data().settings;
         s.shortcut = shortcut;
         s.useClaude = true; // without a stored key it is still the on-device model
         m->setSettings(s);
+        if (!registered) m->setShortcutProblem(QStringLiteral("Another app already uses Alt Space."));
+        const auto clear = qScopeGuard([this] { m->setShortcutProblem(std::nullopt); });
         Footer *f = m_view->footer();
         QCOMPARE(f->hint(), hint);
+        // The whole hint fits beside the model's line in the 600-point panel.
+        QVERIFY(f->minimumSizeHint().width() <= 600);
         QCOMPARE(f->model(), QStringLiteral("On-device AI · stays on this computer"));
         QCOMPARE(f->symbol(), QStringLiteral("lock.fill"));
         m->setHasClaudeKey(true);

@@ -22,9 +22,12 @@
 
 #include <QCalendarWidget>
 #include <QEnterEvent>
+#include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QTextCharFormat>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace ThemeKit;
 
@@ -431,6 +434,49 @@ private slots:
         // Another locale later: its first weekday.
         picker.setLocale(QLocale(QStringLiteral("en_US")));
         QCOMPARE(calendar->firstDayOfWeek(), Qt::Sunday);
+        theme.setAppearance(ThemeAppearance::Dark);
+    }
+
+    // An unselected radio button's ring stands out from the window in both looks (WCAG's 3:1 for
+    // the parts of a control), and a selected one is filled with the accent.
+    void radioRingsShow_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
+    void radioRingsShow() {
+        QFETCH(bool, dark);
+        Theme &theme = Theme::shared();
+        theme.apply();
+        theme.setAppearance(dark ? ThemeAppearance::Dark : ThemeAppearance::Light);
+        const auto luminance = [](QColor c) {
+            const auto channel = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+        };
+        for (const bool checked : {false, true}) {
+            QRadioButton radio(QStringLiteral("My whole screen"));
+            radio.setChecked(checked);
+            radio.ensurePolished();
+            radio.resize(radio.sizeHint());
+            const QImage picture = radio.grab().toImage();
+            QStyleOptionButton option;
+            option.initFrom(&radio);
+            const QRect indicator =
+                radio.style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, &radio);
+            const double background = luminance(radio.palette().color(QPalette::Window));
+            double best = 1;
+            for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+                for (int x = indicator.left(); x <= indicator.right(); ++x) {
+                    const double l = luminance(picture.pixelColor(x, y));
+                    best =
+                        std::max(best, (std::max(l, background) + 0.05) / (std::min(l, background) + 0.05));
+                }
+            QVERIFY2(best >= 3.0, qPrintable(QStringLiteral("checked %1: %2:1").arg(checked).arg(best)));
+            const QColor middle = picture.pixelColor(indicator.center() + QPoint(0, -indicator.height() / 4));
+            if (checked) QCOMPARE(middle, radio.palette().color(QPalette::Highlight));
+        }
         theme.setAppearance(ThemeAppearance::Dark);
     }
 
