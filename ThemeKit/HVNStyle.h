@@ -1,7 +1,7 @@
 #pragma once
 // The application's widget style: Fusion, which draws from the theme's palette, plus what the
 // palette alone can't say: a menu entry that destroys something (its "destructive" role) is drawn
-// in the danger colour.
+// in the danger colour, and menu separators are the look's hairline (HVN::line).
 //
 //   QAction *del = menu->addAction("Delete", ...);
 //   HVNStyle::setDestructive(del);
