@@ -81,7 +81,8 @@ std::optional<QString> write(const QString &path, const QByteArray &bytes) {
     if (!makeFolder(folder)) return QStringLiteral("can't create the folder ") + folder;
     QSaveFile file(path);
     // Unbuffered, and written through its handle: an error such as a full disk is met, with its
-    // cause, at the write itself rather than at the commit, which only says "Unknown error".
+    // cause, at the write itself. Left to the commit's flush, Qt 6.4 loses it and can put an empty
+    // file in place of the old one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const int error = errno;
         return error == ENOSPC || error == EDQUOT ? reason(error) : file.errorString();
