@@ -144,7 +144,7 @@ private slots:
     // account of our own domain; each setting wins over its default.
     void selfTestServers() {
         const QStringList keys = {SelfTest::imapHostKey, SelfTest::imapPortKey, SelfTest::smtpHostKey,
-                                  SelfTest::smtpPortKey, SelfTest::accountKey, SelfTest::passwordKey};
+                                  SelfTest::smtpPortKey, SelfTest::accountKey,  SelfTest::passwordKey};
         for (const QString &key : keys)
             Platform::Defaults::remove(key);
         SelfTest::Live live = SelfTest::live();
@@ -205,8 +205,8 @@ private slots:
         QVERIFY2(lines.at(7).startsWith(QStringLiteral("smtp error: ")), qPrintable(lines.at(7)));
         QVERIFY2(lines.at(8).startsWith(QStringLiteral("login check with a wrong password → ")),
                  qPrintable(lines.at(8)));
-        for (const QString &key : {SelfTest::imapHostKey, SelfTest::imapPortKey, SelfTest::smtpHostKey,
-                                   SelfTest::smtpPortKey})
+        for (const QString &key :
+             {SelfTest::imapHostKey, SelfTest::imapPortKey, SelfTest::smtpHostKey, SelfTest::smtpPortKey})
             Platform::Defaults::remove(key);
     }
 

@@ -2,10 +2,10 @@
 // speaking the real interface) the item is served on the bus with the countdown as XAyatanaLabel
 // and the menu as com.canonical.dbusmenu; without one, the plain tray icon.
 #include "CalendarKit/App/BellquillTool.h"
-#include "main/Hub/Hub.h"
-#include "main/Hub/HubMenuBar.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Theme.h"
+#include "main/Hub/Hub.h"
+#include "main/Hub/HubMenuBar.h"
 #include "main/Hub/StatusNotifierItem.h"
 
 #include <QApplication>
@@ -49,7 +49,8 @@ double contrast(const QColor &a, const QColor &b) {
 // A translucent colour laid over an opaque one.
 QColor over(const QColor &top, const QColor &below) {
     const double a = top.alphaF();
-    return QColor::fromRgbF(top.redF() * a + below.redF() * (1 - a), top.greenF() * a + below.greenF() * (1 - a),
+    return QColor::fromRgbF(top.redF() * a + below.redF() * (1 - a),
+                            top.greenF() * a + below.greenF() * (1 - a),
                             top.blueF() * a + below.blueF() * (1 - a));
 }
 } // namespace

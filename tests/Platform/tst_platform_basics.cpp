@@ -271,7 +271,8 @@ private slots:
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("[General]\nhvnOld=kept\n");
         old.close();
-        QVERIFY(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(
+            old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         Defaults::setValue("hvnFlag", true);
         QCOMPARE(Defaults::store().fileName(), ini);
         // Owner, group and others; the "user" bits only repeat the owner's for the test's user.
