@@ -1,6 +1,7 @@
 #include "Platform/DataFolder.h"
 
 #include "Platform/Env.h"
+#include "Platform/PrivateFile.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -16,7 +17,7 @@ QString dataFolderPath(const char *envVar, const QString &appName) {
 
 QString dataFolder(const char *envVar, const QString &appName) {
     const QString dir = dataFolderPath(envVar, appName);
-    QDir().mkpath(dir);
+    PrivateFile::makeFolder(dir);
     return dir;
 }
 

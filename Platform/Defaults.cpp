@@ -1,11 +1,20 @@
 #include "Platform/Defaults.h"
 
+#include "Platform/PrivateFile.h"
+
 #include <QCoreApplication>
+#include <QStandardPaths>
 
 namespace Platform::Defaults {
 
 QSettings &store() {
-    // ~/.config/halvenor/Halvenor.ini; tests point XDG_CONFIG_HOME elsewhere.
+    // ~/.config/halvenor/Halvenor.ini; tests point XDG_CONFIG_HOME elsewhere. QSettings would create
+    // the file and its folder with the umask's modes; each of its saves keeps the file's mode, so a
+    // file made private before the first save stays so.
+    static const bool prepared =
+        PrivateFile::prepare(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                             QStringLiteral("/halvenor/Halvenor.ini"));
+    Q_UNUSED(prepared);
     static QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("halvenor"),
                        QStringLiteral("Halvenor"));
     return s;

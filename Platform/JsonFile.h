@@ -5,8 +5,9 @@
 
 namespace Platform::JsonFile {
 
-// Writes the document pretty-printed, whole and atomically (a reader never sees half a file).
-// Returns the error text on failure. Object members come out sorted by name.
+// Writes the document pretty-printed, whole and atomically (a reader never sees half a file), as
+// a private file (PrivateFile::write). Returns the error text on failure. Object members come out
+// sorted by name.
 std::optional<QString> write(const QString &path, const QJsonDocument &doc);
 // Writes bytes whole and atomically.
 std::optional<QString> writeBytes(const QString &path, const QByteArray &bytes);

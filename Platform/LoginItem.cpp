@@ -1,9 +1,9 @@
 #include "Platform/LoginItem.h"
 
+#include "Platform/PrivateFile.h"
 #include "Platform/Sandbox.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -93,7 +93,7 @@ std::optional<QString> set(bool on, const QString &program) {
     }
 
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) return QStringLiteral("Couldn’t create the folder %1").arg(folder);
+    if (!PrivateFile::makeFolder(folder)) return QStringLiteral("Couldn’t create the folder %1").arg(folder);
     const QString target = program.isEmpty() ? defaultProgram() : program;
     // A line break would end the Exec line early and let the rest of the path become keys of its own.
     for (const QChar c : target)

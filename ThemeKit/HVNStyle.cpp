@@ -29,6 +29,16 @@ void HVNStyle::drawControl(ControlElement element, const QStyleOption *option, Q
                            const QWidget *widget) const {
     const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
     const auto *menu = qobject_cast<const QMenu *>(widget);
+    if (element == CE_MenuItem && item && item->menuItemType == QStyleOptionMenuItem::Separator &&
+        item->text.isEmpty()) {
+        // Fusion draws the rule a shade darker than the window, which on the dark look's menu
+        // background is next to invisible: the look's hairline instead, as every divider has.
+        const int margin = 5;
+        const QRect r = item->rect;
+        painter->fillRect(QRect(r.left() + margin, r.center().y(), r.width() - 2 * margin, 1),
+                          HVN::line().resolve(option->palette));
+        return;
+    }
     if (element == CE_MenuItem && item && menu && option->state & State_Enabled &&
         isDestructive(menu->actionAt(option->rect.center()))) {
         QStyleOptionMenuItem red(*item);

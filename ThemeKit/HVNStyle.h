@@ -1,8 +1,9 @@
 #pragma once
 // The application's widget style: Fusion, which draws from the theme's palette, plus what the
 // palette alone can't say: a menu entry that destroys something (its "destructive" role) is drawn
-// in the danger colour, and a radio button's ring is drawn in the text colour (Fusion's ring is a
-// darker shade of the window, which vanishes on a dark one).
+// in the danger colour, a radio button's ring is drawn in the text colour (Fusion's ring is a
+// darker shade of the window, which vanishes on a dark one), and menu separators are the look's
+// hairline (HVN::line).
 //
 //   QAction *del = menu->addAction("Delete", ...);
 //   HVNStyle::setDestructive(del);

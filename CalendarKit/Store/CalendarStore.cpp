@@ -5,11 +5,11 @@
 #include "Platform/DataFolder.h"
 #include "Platform/Env.h"
 #include "Platform/JsonFile.h"
+#include "Platform/PrivateFile.h"
 #include "Platform/RawDeflate.h"
 #include "Platform/Text.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -118,7 +118,7 @@ void CalendarStore::setMonth(const Day &day) {
 void CalendarStore::save() {
     if (!saves()) return;
     const QString path = filePath();
-    if (!QDir().mkpath(m_folder)) {
+    if (!Platform::PrivateFile::makeFolder(m_folder)) {
         qWarning().noquote() << QStringLiteral("Bellquill couldn't save: can't create the folder ") +
                                     m_folder;
         return;
@@ -133,6 +133,7 @@ void CalendarStore::save() {
                                         path;
             return;
         }
+        Platform::PrivateFile::restrict(aside);
         m_setAsideOnSave = false;
     }
     const QJsonValue json = toJson(m_data);

@@ -9,7 +9,8 @@ namespace EmailKit::LoginItem {
 QString refusedText() {
     return QCoreApplication::translate(
         "EmailKit::LoginItem",
-        "The system didn’t allow that. Move the app into your Applications folder and try again.");
+        "The system didn’t allow that. Check that your autostart folder (~/.config/autostart) can be "
+        "written and try again.");
 }
 
 bool isOn() {

@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QStringConverter>
 #include <QTextStream>
 #include <memory>
@@ -30,6 +31,17 @@ QString flat(QString text) {
     return text.replace(QLatin1Char('\n'), QStringLiteral(" / "));
 }
 
+// Transparent parts come out white, as in the picture the brain gets of a real screen; dropping
+// the alpha channel alone leaves the colour under it, black in most files.
+QImage opaque(const QImage &picture) {
+    if (!picture.hasAlphaChannel()) return picture.convertToFormat(QImage::Format_RGB32);
+    QImage canvas(picture.size(), QImage::Format_RGB32);
+    canvas.fill(Qt::white);
+    QPainter p(&canvas);
+    p.drawImage(0, 0, picture);
+    return canvas;
+}
+
 } // namespace
 
 QCoro::Task<> run(Mailroom &room, QString path, QTextStream &out) {
@@ -38,7 +50,7 @@ QCoro::Task<> run(Mailroom &room, QString path, QTextStream &out) {
         line(out, {QStringLiteral("can't open"), path});
         co_return;
     }
-    image = image.convertToFormat(QImage::Format_RGB32);
+    image = opaque(image);
     QElapsedTimer started;
     started.start();
     QCoro::Task<QStringList> reading = ScreenText::lines(image);

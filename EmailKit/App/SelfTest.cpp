@@ -5,6 +5,7 @@
 #include "EmailKit/Transport/MIME.h"
 #include "EmailKit/Transport/MailBody.h"
 #include "EmailKit/Transport/MailError.h"
+#include "EmailKit/Transport/Provider.h"
 #include "EmailKit/Transport/ReplyComposer.h"
 #include "EmailKit/Transport/SMTP.h"
 #include "EmailKit/Transport/Secret.h"
@@ -32,8 +33,9 @@ QString boolText(bool b) {
     return b ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-QString setting(const QString &key) {
-    return Platform::Defaults::value(key).toString().trimmed();
+QString setting(const QString &key, const QString &fallback) {
+    const QString value = Platform::Defaults::value(key).toString().trimmed();
+    return value.isEmpty() ? fallback : value;
 }
 
 int port(const QString &key, int fallback) {
@@ -47,15 +49,9 @@ QString errorText(const std::exception &e) {
     return QString::fromUtf8(e.what());
 }
 
-void imapProbe(QTextStream &out) {
-    const QString host = setting(imapHostKey);
-    if (host.isEmpty()) {
-        line(out, {QStringLiteral("imap error:"),
-                   QStringLiteral("no server set (") + imapHostKey + QLatin1Char(')')});
-        return;
-    }
+void imapProbe(QTextStream &out, const MailServer &server) {
     try {
-        LineConn conn(host, port(imapPortKey, 993), true);
+        LineConn conn(server.host, server.port, true);
         line(out, {QStringLiteral("imap greeting:"), conn.readLine().left(40)});
         conn.write("A1 CAPABILITY\r\n");
         line(out, {QStringLiteral("imap capability:"), conn.readLine().left(60)});
@@ -65,15 +61,9 @@ void imapProbe(QTextStream &out) {
     }
 }
 
-void smtpProbe(QTextStream &out) {
-    const QString host = setting(smtpHostKey);
-    if (host.isEmpty()) {
-        line(out, {QStringLiteral("smtp error:"),
-                   QStringLiteral("no server set (") + smtpHostKey + QLatin1Char(')')});
-        return;
-    }
+void smtpProbe(QTextStream &out, const MailServer &server) {
     try {
-        LineConn conn(host, port(smtpPortKey, 587), false);
+        LineConn conn(server.host, server.port, false);
         line(out, {QStringLiteral("smtp greeting:"), conn.readLine().left(40)});
         const QByteArray ehlo = "EHLO " HVN_MAIL_DOMAIN "\r\n";
         conn.write(ehlo);
@@ -93,14 +83,8 @@ void smtpProbe(QTextStream &out) {
     }
 }
 
-void loginProbe(QTextStream &out) {
-    const QString address = setting(accountKey);
-    if (address.isEmpty()) {
-        line(out, {QStringLiteral("login check: no test account set (") + accountKey + QLatin1Char(')')});
-        return;
-    }
+void loginProbe(QTextStream &out, const QString &address, const QString &password) {
     const Account probe{QUuid::createUuid(), Provider::gmail, address, QString()};
-    const QString password = Platform::Defaults::value(passwordKey).toString();
     try {
         SMTP::checkLogin(probe, Secret{password, std::nullopt});
         line(out, {QStringLiteral("login check: unexpectedly OK")});
@@ -110,6 +94,18 @@ void loginProbe(QTextStream &out) {
 }
 
 } // namespace
+
+Live live() {
+    const QString imapDefault = imapHost(Provider::gmail);
+    const QString smtpDefault = smtp(Provider::icloud).host;
+    // Ours: no person's account ever sees the refused login.
+    const QString accountDefault = QStringLiteral("selftest@" HVN_MAIL_DOMAIN);
+    const QString passwordDefault = QStringLiteral("wrongapppassword");
+    return {{setting(imapHostKey, imapDefault), port(imapPortKey, 993), true},
+            {setting(smtpHostKey, smtpDefault), port(smtpPortKey, 587), false},
+            setting(accountKey, accountDefault),
+            setting(passwordKey, passwordDefault)};
+}
 
 QByteArray sampleMessage() {
     return "From: =?UTF-8?B?Sm9zw6kgUml2ZXJh?= <jose.rivera@example.org>\r\n"
@@ -159,12 +155,12 @@ void run(QTextStream &out) {
          {QStringLiteral("reply headers:"), text.replace(QStringLiteral("\r\n"), QStringLiteral(" | "))});
 
     // The connections belong to a worker thread; this one waits for it, as the mode is a blocking run.
-    std::thread live([&out] {
-        imapProbe(out);
-        smtpProbe(out);
-        loginProbe(out);
+    std::thread probes([&out, servers = live()] {
+        imapProbe(out, servers.imap);
+        smtpProbe(out, servers.smtp);
+        loginProbe(out, servers.account, servers.password);
     });
-    live.join();
+    probes.join();
 }
 
 void run() {

@@ -3,9 +3,11 @@
 // composer on built-in samples, then an IMAP greeting, an SMTP greeting with STARTTLS, and a login
 // that must be refused. It prints what it finds and judges nothing.
 //
-// The live servers, the test account and its wrong password are settings (keys below). None is set
-// by default: then the probe lines say so and nothing goes out, so no run sends a login for a real
-// account unless the settings name one.
+// The live servers, the test account and its wrong password are settings (keys below) with
+// defaults: Gmail's IMAP server and iCloud Mail's SMTP server, and an account in our own mail
+// domain, so the refused login never reaches a person's account.
+#include "EmailKit/Transport/MailServer.h"
+
 #include <QString>
 
 class QTextStream;
@@ -18,6 +20,15 @@ inline const QString smtpHostKey = QStringLiteral("iwSelfTestSmtpHost");
 inline const QString smtpPortKey = QStringLiteral("iwSelfTestSmtpPort"); // default 587
 inline const QString accountKey = QStringLiteral("iwSelfTestAccount");
 inline const QString passwordKey = QStringLiteral("iwSelfTestPassword");
+
+// What the live steps use: each setting above, or its default when it is missing or blank.
+struct Live {
+    MailServer imap; // TLS from the start
+    MailServer smtp; // plain, then STARTTLS
+    QString account;
+    QString password;
+};
+Live live();
 
 // The built-in samples.
 QByteArray sampleMessage();

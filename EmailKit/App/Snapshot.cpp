@@ -1,4 +1,5 @@
 #include "EmailKit/App/Snapshot.h"
+#include "EmailKit/Brain/AppleBrain.h"
 
 #include "EmailKit/Digest/Day.h"
 #include "EmailKit/Digest/Mailroom.h"
@@ -146,7 +147,7 @@ void run(Mailroom &room, const QString &dir) {
                   now,
                   {{m1, a1, ItemStatus::open}, {m2, a2, ItemStatus::open}},
                   12,
-                  QStringLiteral("Apple Intelligence")};
+                  AppleBrain::displayName};
     room.edit([&](AppData &d) { d.digest = digest; });
 
     const ScreenEmail screenEmail{
@@ -190,7 +191,7 @@ void run(Mailroom &room, const QString &dir) {
     helper.setState(ScreenHelper::State::working(QStringLiteral("Writing replies…")));
     shoot(9, card(false), false);
     helper.setState(ScreenHelper::State::done(screenEmail, QStringLiteral("Google Chrome"),
-                                              QStringLiteral("Apple Intelligence"), std::nullopt));
+                                              AppleBrain::displayName, std::nullopt));
     shoot(10, card(false), false);
     helper.setState(ScreenHelper::State::failed(QStringLiteral(
         "I don’t see an open email in Google Chrome. Click the email so it’s open (not just the "

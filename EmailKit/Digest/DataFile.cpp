@@ -3,8 +3,8 @@
 #include "Platform/DataFolder.h"
 #include "Platform/Json.h"
 #include "Platform/JsonFile.h"
+#include "Platform/PrivateFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,7 +16,7 @@ DataFile::DataFile()
 
 DataFile::DataFile(QString folder)
     : m_folder(std::move(folder)) {
-    QDir().mkpath(m_folder);
+    Platform::PrivateFile::makeFolder(m_folder);
 }
 
 QString DataFile::path() const {
@@ -55,7 +55,10 @@ bool DataFile::write(const AppData &data) {
         // The file we could not read may still matter to its owner: keep it beside the new one.
         const QString aside = path() + QStringLiteral(".unreadable-") +
                               QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        if (QFile::exists(path()) && !QFile::rename(path(), aside)) return false;
+        if (QFile::exists(path())) {
+            if (!QFile::rename(path(), aside)) return false;
+            Platform::PrivateFile::restrict(aside);
+        }
         m_setAside = false;
     }
     return !Platform::JsonFile::writeBytes(path(), encode(data)).has_value();

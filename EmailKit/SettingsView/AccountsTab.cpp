@@ -187,7 +187,7 @@ void AccountsTab::rebuild() {
             c.hint = new ThemeKit::Label(
                 tr("Fix: remove this account and add it again with a new app password. If "
                    "your computer asked about the keyring, type your computer password and "
-                   "click Always Allow."),
+                   "click Unlock."),
                 ThemeKit::textFont(ThemeKit::TextStyle::caption), ThemeKit::HVN::muted(), c.box);
             c.hint->setWordWrap(true);
             col->addWidget(c.hint);

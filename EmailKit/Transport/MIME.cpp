@@ -228,6 +228,14 @@ QString decodeRawWords(QByteArrayView raw) {
         [](QStringView v) { return v.toLatin1(); });
 }
 
+// An address holding an encoded word is none: the word could only ever be read as a name, and
+// taken as it stands it would send a reply to "=?utf-8?q?...?=".
+QString addressOrNothing(QString addr) {
+    static const QRegularExpression word(QStringLiteral("=\\?[^?]+\\?[BbQq]\\?[^?]*\\?="));
+    if (addr.contains(QLatin1String("=?")) && addr.contains(word)) return QString();
+    return addr;
+}
+
 // (display name, address) of one mailbox. The address is found in the text as it came, before
 // any encoded word is decoded: a word can only ever make up the display name. text turns a
 // stretch of the header into text, name makes a display name of it.
@@ -239,7 +247,7 @@ std::pair<QString, QString> mailboxWith(QStringView s, Text text, Name name) {
     const qsizetype open = s.lastIndexOf(QLatin1Char('<'));
     const qsizetype close = s.lastIndexOf(QLatin1Char('>'));
     if (open >= 0 && close >= 0 && open < close) {
-        const QString addr = trimBlanks(text(s.sliced(open + 1, close - open - 1)));
+        const QString addr = addressOrNothing(trimBlanks(text(s.sliced(open + 1, close - open - 1))));
         QStringView phrase = s.first(open);
         while (!phrase.isEmpty() && trimmable(phrase.front()))
             phrase = phrase.sliced(1);
@@ -252,11 +260,11 @@ std::pair<QString, QString> mailboxWith(QStringView s, Text text, Name name) {
     const qsizetype paren = s.indexOf(QLatin1Char('('));
     const qsizetype end = s.lastIndexOf(QLatin1Char(')'));
     if (paren >= 0 && end > paren) {
-        const QString addr = trimBlanks(text(s.first(paren)) + text(s.sliced(end + 1)));
+        const QString addr = addressOrNothing(trimBlanks(text(s.first(paren)) + text(s.sliced(end + 1))));
         const QString display = trimBlanks(name(s.sliced(paren + 1, end - paren - 1)));
         return {display.isEmpty() ? addr : display, addr};
     }
-    const QString addr = trimBlanks(text(s));
+    const QString addr = addressOrNothing(trimBlanks(text(s)));
     const QString display = trimBlanks(name(s));
     return {display.isEmpty() ? addr : display, addr};
 }

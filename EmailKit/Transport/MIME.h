@@ -34,7 +34,8 @@ std::pair<std::optional<QString>, std::optional<QString>> texts(const Part &part
 std::optional<QDateTime> date(const std::optional<QString> &text);
 // RFC 2047 encoded words (Q and B, any charset the converters know) decoded.
 QString decodeWords(const QString &text);
-// (display name, address); the name is the address when the text carries none.
+// (display name, address); the name is the address when the text carries none. An address that
+// holds an RFC 2047 encoded word is empty: such a word is never an address.
 std::pair<QString, QString> address(const QString &text);
 // A parameter of a structured header value; name in lower case.
 std::optional<QString> param(const QString &value, const QString &name);

@@ -3,8 +3,8 @@
 #include "Platform/DataFolder.h"
 #include "Platform/Json.h"
 #include "Platform/JsonFile.h"
+#include "Platform/PrivateFile.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 
@@ -41,7 +41,6 @@ AppData load() {
 }
 
 void save(const AppData &data) {
-    QDir().mkpath(dir());
     Platform::JsonFile::write(file(), QJsonDocument(toJson(data).toObject()));
 }
 
@@ -50,7 +49,9 @@ bool setAside() {
     if (!QFile::exists(path)) return true;
     const QString aside = path + QStringLiteral(".unreadable-") +
                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    return QFile::rename(path, aside);
+    if (!QFile::rename(path, aside)) return false;
+    Platform::PrivateFile::restrict(aside);
+    return true;
 }
 
 } // namespace ScreenKit::Storage

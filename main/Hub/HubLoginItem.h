@@ -9,7 +9,8 @@ bool isOn();
 // Nothing on success; the sentence the settings page shows when the system refused.
 std::optional<QString> set(bool on);
 
-inline const QString refusal = QStringLiteral(
-    "The system didn’t allow that. Move Halvenor into your Applications folder and try again.");
+inline const QString refusal =
+    QStringLiteral("The system didn’t allow that. Check that your autostart folder (~/.config/autostart) "
+                   "can be written and try again.");
 
 } // namespace Halvenor::HubLoginItem

@@ -3,6 +3,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/Env.h"
 #include "Platform/Notifications.h"
+#include "Platform/PrivateFile.h"
 #include "Platform/Wake.h"
 #include "ThemeKit/Theme.h"
 #include "main/Updater/AppBundle.h"
@@ -546,7 +547,8 @@ std::optional<QString> Updater::moveToApplications() {
         if (destInfo.exists() || destInfo.isSymLink()) {
             // Qt 6.4 moves into a folder relative to the working directory when it can't set up the
             // home trash; make sure the trash's parent is there, and take a relative answer as failure.
-            QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+            Platform::PrivateFile::makeFolder(
+                QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
             if (!QFile::moveToTrash(dest, &trashed)) return replaceFailed;
             if (QDir::isRelativePath(trashed)) {
                 QDir().rename(trashed, dest);

@@ -449,10 +449,9 @@ private slots:
         QFile blocker(autostart);
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
-        QCOMPARE(
-            LoginItem::set(true),
-            QStringLiteral(
-                "The system didn’t allow that. Move the app into your Applications folder and try again."));
+        QCOMPARE(LoginItem::set(true),
+                 QStringLiteral("The system didn’t allow that. Check that your autostart folder "
+                                "(~/.config/autostart) can be written and try again."));
         QVERIFY(!LoginItem::isOn());
         QVERIFY(blocker.remove());
         QCOMPARE(LoginItem::set(true), std::nullopt);

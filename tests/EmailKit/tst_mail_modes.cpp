@@ -5,12 +5,14 @@
 #include "EmailKit/App/ScreenTest.h"
 #include "EmailKit/App/SelfTest.h"
 #include "EmailKit/App/Snapshot.h"
+#include "EmailKit/Transport/Provider.h"
 #include "EmailKit/tst_mailroom_fixture.h"
 #include "Platform/Sandbox.h"
 
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextStream>
 
 using namespace EmailKit;
@@ -18,10 +20,11 @@ using namespace MailroomTest;
 
 namespace {
 
-// Dark text on white, large enough for the reader.
-QString picture(const QString &dir, const QString &name, const QStringList &lines) {
-    QImage img(1100, 90 + 48 * int(lines.size()), QImage::Format_RGB32);
-    img.fill(Qt::white);
+// Dark text on white (or on the background given), large enough for the reader.
+QString picture(const QString &dir, const QString &name, const QStringList &lines,
+                const QColor &background = Qt::white) {
+    QImage img(1100, 90 + 48 * int(lines.size()), QImage::Format_ARGB32);
+    img.fill(background);
     QPainter p(&img);
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(26);
@@ -115,6 +118,18 @@ private slots:
         QCOMPARE(add.width() * 520, add.height() * 500);
     }
 
+    // The demo digest names its brain as the tool's texts do on this system.
+    void snapshotBrainName() {
+        Platform::Sandbox::setOn(true);
+        Mailroom scratch{DataFile(m_dirs.filePath(QStringLiteral("scratch")))};
+        const QString shots = m_dirs.filePath(QStringLiteral("shots-brain"));
+        QVERIFY(QDir().mkpath(shots));
+        Snapshot::run(scratch, shots);
+        QVERIFY(scratch.data().digest);
+        QCOMPARE(scratch.data().digest->brain, QStringLiteral("On-device AI"));
+        scratch.waitForSaved();
+    }
+
     void snapshotIntoMissingFolder() {
         qputenv("IW_DATA_DIR", m_dirs.filePath(QStringLiteral("data2")).toUtf8());
         qputenv("IW_SNAPSHOT_DIR", m_dirs.filePath(QStringLiteral("missing")).toUtf8());
@@ -125,9 +140,47 @@ private slots:
         QVERIFY(!QDir(m_dirs.filePath(QStringLiteral("missing"))).exists());
     }
 
-    void selfTestOffline() {
-        for (const QString &key : {SelfTest::imapHostKey, SelfTest::smtpHostKey, SelfTest::accountKey})
+    // Unset, the live steps go to the providers' servers the mode is about, and log in with an
+    // account of our own domain; each setting wins over its default.
+    void selfTestServers() {
+        const QStringList keys = {SelfTest::imapHostKey, SelfTest::imapPortKey, SelfTest::smtpHostKey,
+                                  SelfTest::smtpPortKey, SelfTest::accountKey,  SelfTest::passwordKey};
+        for (const QString &key : keys)
             Platform::Defaults::remove(key);
+        SelfTest::Live live = SelfTest::live();
+        QCOMPARE(live.imap, (MailServer{imapHost(Provider::gmail), 993, true}));
+        QCOMPARE(live.imap.host, QStringLiteral("imap.gmail.com"));
+        QCOMPARE(live.smtp, (MailServer{smtp(Provider::icloud).host, 587, false}));
+        QCOMPARE(live.smtp.host, QStringLiteral("smtp.mail.me.com"));
+        QVERIFY2(live.account.endsWith(QStringLiteral("@" HVN_MAIL_DOMAIN)), qPrintable(live.account));
+        QVERIFY2(QRegularExpression(QStringLiteral("^[a-z]{16}$")).match(live.password).hasMatch(),
+                 qPrintable(live.password));
+
+        // A blank setting is no setting.
+        Platform::Defaults::setValue(SelfTest::imapHostKey, QStringLiteral("  "));
+        QCOMPARE(SelfTest::live().imap.host, QStringLiteral("imap.gmail.com"));
+
+        Platform::Defaults::setValue(SelfTest::imapHostKey, QStringLiteral("localhost"));
+        Platform::Defaults::setValue(SelfTest::imapPortKey, 10993);
+        Platform::Defaults::setValue(SelfTest::smtpHostKey, QStringLiteral("127.0.0.1"));
+        Platform::Defaults::setValue(SelfTest::smtpPortKey, 10587);
+        Platform::Defaults::setValue(SelfTest::accountKey, QStringLiteral("probe@example.test"));
+        Platform::Defaults::setValue(SelfTest::passwordKey, QStringLiteral("abcdefghijklmnop"));
+        live = SelfTest::live();
+        QCOMPARE(live.imap, (MailServer{QStringLiteral("localhost"), 10993, true}));
+        QCOMPARE(live.smtp, (MailServer{QStringLiteral("127.0.0.1"), 10587, false}));
+        QCOMPARE(live.account, QStringLiteral("probe@example.test"));
+        QCOMPARE(live.password, QStringLiteral("abcdefghijklmnop"));
+        for (const QString &key : keys)
+            Platform::Defaults::remove(key);
+    }
+
+    void selfTestOffline() {
+        // Nothing listens on port 1; the login goes to the loopback SMTP server, as every route does here.
+        Platform::Defaults::setValue(SelfTest::imapHostKey, QStringLiteral("localhost"));
+        Platform::Defaults::setValue(SelfTest::imapPortKey, 1);
+        Platform::Defaults::setValue(SelfTest::smtpHostKey, QStringLiteral("localhost"));
+        Platform::Defaults::setValue(SelfTest::smtpPortKey, 1);
         QString text;
         QTextStream out(&text);
         SelfTest::run(out);
@@ -148,9 +201,13 @@ private slots:
         QVERIFY2(lines.at(5).startsWith(QStringLiteral("reply headers: ")), qPrintable(lines.at(5)));
         QVERIFY(lines.at(5).contains(QStringLiteral(" | Subject: ")));
         QVERIFY(lines.at(5).contains(QStringLiteral("In-Reply-To: <lab-42@example.org>")));
-        QCOMPARE(lines.at(6), QStringLiteral("imap error: no server set (iwSelfTestImapHost)"));
-        QCOMPARE(lines.at(7), QStringLiteral("smtp error: no server set (iwSelfTestSmtpHost)"));
-        QCOMPARE(lines.at(8), QStringLiteral("login check: no test account set (iwSelfTestAccount)"));
+        QVERIFY2(lines.at(6).startsWith(QStringLiteral("imap error: ")), qPrintable(lines.at(6)));
+        QVERIFY2(lines.at(7).startsWith(QStringLiteral("smtp error: ")), qPrintable(lines.at(7)));
+        QVERIFY2(lines.at(8).startsWith(QStringLiteral("login check with a wrong password → ")),
+                 qPrintable(lines.at(8)));
+        for (const QString &key :
+             {SelfTest::imapHostKey, SelfTest::imapPortKey, SelfTest::smtpHostKey, SelfTest::smtpPortKey})
+            Platform::Defaults::remove(key);
     }
 
     void selfTestAgainstLoopback() {
@@ -223,6 +280,24 @@ private slots:
         txt.write("hello");
         txt.close();
         QCOMPARE(screenTest(room, notPicture), QStringList{QStringLiteral("can't open ") + notPicture});
+    }
+
+    // A screenshot with a transparent background: its dark text is read as on white, not lost in black.
+    void screenTestTransparentPicture() {
+        qputenv("IW_SCREEN_BASIC", "1");
+        Mailroom room{DataFile(m_dirs.filePath(QStringLiteral("screen")))};
+        const QString email = picture(
+            m_dirs.path(), QStringLiteral("transparent.png"),
+            {QStringLiteral("From: Marcus Lee <marcus@example.org>"), QStringLiteral("Subject: Lab report"),
+             QStringLiteral("Hi Ana, can you send the draft before the meeting on Friday?"),
+             QStringLiteral("Thanks, Marcus")},
+            Qt::transparent);
+        QVERIFY(QImage(email).hasAlphaChannel());
+        const QStringList found = screenTest(room, email);
+        QVERIFY2(found.size() >= 3, qPrintable(found.join('\n')));
+        QVERIFY2(found.at(0).startsWith(QStringLiteral("ocr lines: 4 ")), qPrintable(found.at(0)));
+        QVERIFY2(found.at(2).startsWith(QStringLiteral("found: true | from: ")), qPrintable(found.at(2)));
+        QVERIFY2(found.at(2).contains(QStringLiteral("Marcus")), qPrintable(found.at(2)));
     }
 
     void screenTestThroughTheShell() {

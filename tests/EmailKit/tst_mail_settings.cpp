@@ -138,9 +138,11 @@ private slots:
         QVERIFY(bad.contains(QStringLiteral("xmark.circle.fill Can’t read your inbox: ") +
                              MailError::auth(QStringLiteral("Yahoo")).description()));
         QVERIFY(!tab.card(ana.account.id)->hint->isHidden());
-        QVERIFY(tab.card(ana.account.id)
-                    ->hint->fullText()
-                    .startsWith(QStringLiteral("Fix: remove this account")));
+        // The keyring's own prompt has an Unlock button, no Always Allow.
+        QCOMPARE(tab.card(ana.account.id)->hint->fullText(),
+                 QStringLiteral("Fix: remove this account and add it again with a new app password. If your "
+                                "computer asked about the keyring, type your computer password and click "
+                                "Unlock."));
 
         // A second test clears the old rows at once.
         tab.card(sam.account.id)->test->click();

@@ -251,7 +251,14 @@ private slots:
             << "thief@evil.example";
         QTest::newRow("an encoded word alone is no address") << "=?utf-8?Q?=3Cbank=40bank.example=3E?="
                                                              << "<bank@bank.example>"
-                                                             << "=?utf-8?Q?=3Cbank=40bank.example=3E?=";
+                                                             << "";
+        QTest::newRow("an encoded word in brackets is no address") << "Bank <=?utf-8?Q?bank=40bank.example?=>"
+                                                                   << "Bank"
+                                                                   << "";
+        QTest::newRow("an encoded word as the local part is no address")
+            << "=?utf-8?B?Ym9zcw==?=@school.example"
+            << "boss@school.example"
+            << "";
         QTest::newRow("empty") << ""
                                << ""
                                << "";
@@ -562,6 +569,30 @@ private slots:
                    "<desk@example.com>\r\n\r\nx")
             << "Ana"
             << "desk@example.com"
+            << "(no subject)"
+            << "x";
+        QTest::newRow("a Reply-To that is only an encoded word falls back to the sender")
+            << QByteArray(
+                   "From: Ana <ana@example.com>\r\nReply-To: =?utf-8?q?=3Cboss=40school.edu=3E?=\r\n\r\nx")
+            << "Ana"
+            << "ana@example.com"
+            << "(no subject)"
+            << "x";
+        QTest::newRow("a Reply-To whose brackets hold an encoded word falls back to the sender")
+            << QByteArray(
+                   "From: Ana <ana@example.com>\r\nReply-To: Boss <=?utf-8?q?boss=40school.edu?=>\r\n\r\nx")
+            << "Ana"
+            << "ana@example.com"
+            << "(no subject)"
+            << "x";
+        QTest::newRow("a From that is only an encoded word gives no address")
+            << QByteArray("From: =?utf-8?q?=3Cboss=40school.edu=3E?=\r\n\r\nx") << "<boss@school.edu>"
+            << ""
+            << "(no subject)"
+            << "x";
+        QTest::newRow("a From whose brackets hold an encoded word gives no address")
+            << QByteArray("From: Boss <=?utf-8?q?boss=40school.edu?=>\r\n\r\nx") << "Boss"
+            << ""
             << "(no subject)"
             << "x";
         QTest::newRow("old address form in From")

@@ -2,6 +2,8 @@
 // speaking the real interface) the item is served on the bus with the countdown as XAyatanaLabel
 // and the menu as com.canonical.dbusmenu; without one, the plain tray icon.
 #include "CalendarKit/App/BellquillTool.h"
+#include "ThemeKit/HVN.h"
+#include "ThemeKit/Theme.h"
 #include "main/Hub/Hub.h"
 #include "main/Hub/HubMenuBar.h"
 #include "main/Hub/StatusNotifierItem.h"
@@ -23,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+
 using namespace Halvenor;
 
 namespace {
@@ -30,6 +34,24 @@ bool xdotool(const QStringList &args) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
     return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
+// WCAG's contrast ratio of two opaque colours.
+double contrast(const QColor &a, const QColor &b) {
+    auto luminance = [](const QColor &c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A translucent colour laid over an opaque one.
+QColor over(const QColor &top, const QColor &below) {
+    const double a = top.alphaF();
+    return QColor::fromRgbF(top.redF() * a + below.redF() * (1 - a),
+                            top.greenF() * a + below.greenF() * (1 - a),
+                            top.blueF() * a + below.blueF() * (1 - a));
 }
 } // namespace
 namespace Bellquill = CalendarKit::BellquillTool;
@@ -449,6 +471,43 @@ private slots:
         QVERIFY(!m_bar->dropdown()->isShown());
         QCOMPARE(shown->pos(), QPoint(300, 0));
         shown->close();
+    }
+
+    // The menu's separators, as the app's look draws them in either appearance: the look's hairline
+    // over the menu's background, as visible as the app's other dividers.
+    void menuSeparatorsShow_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("dark") << true;
+        QTest::newRow("light") << false;
+    }
+    void menuSeparatorsShow() {
+        QFETCH(bool, dark);
+        ThemeKit::Theme::shared().apply();
+        call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
+             QStringLiteral("ContextMenu"), {40, 12});
+        QMenu *shown = nullptr;
+        QTRY_VERIFY((shown = visibleMenu()));
+        shown->setPalette(ThemeKit::HVN::palette(dark));
+        const QImage picture = shown->grab().toImage();
+        shown->close();
+        QTRY_VERIFY(!visibleMenu());
+
+        int separators = 0;
+        for (QAction *a : shown->actions()) {
+            if (!a->isSeparator()) continue;
+            ++separators;
+            const QRect at = shown->actionGeometry(a);
+            // Beside the rule, inside the separator's own rectangle.
+            const QColor background = picture.pixelColor(at.left() + 1, at.center().y());
+            const QColor rule = picture.pixelColor(at.center().x(), at.center().y());
+            const QColor expected = over(ThemeKit::HVN::line().resolve(dark), background);
+            const QString seen = QStringLiteral("rule %1 on %2, expected %3")
+                                     .arg(rule.name(), background.name(), expected.name());
+            for (auto channel : {&QColor::red, &QColor::green, &QColor::blue})
+                QVERIFY2(std::abs((rule.*channel)() - (expected.*channel)()) <= 2, qPrintable(seen));
+            QVERIFY2(contrast(rule, background) >= 1.2, qPrintable(seen));
+        }
+        QCOMPARE(separators, 3);
     }
 };
 

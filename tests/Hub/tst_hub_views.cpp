@@ -292,7 +292,10 @@ private slots:
         QCOMPARE(QFileInfo(entry).isFile(), !blocked);
         QCOMPARE(page->loginNote()->isVisibleTo(page.get()), blocked);
         if (blocked) {
-            QCOMPARE(page->loginNote()->fullText(), HubLoginItem::refusal);
+            // What a student can do about it on this system: there is no Applications folder to move to.
+            QCOMPARE(page->loginNote()->fullText(),
+                     QStringLiteral("The system didn’t allow that. Check that your autostart folder "
+                                    "(~/.config/autostart) can be written and try again."));
             QCOMPARE(page->loginNote()->color().resolve(page->loginNote()),
                      SystemColor::red().resolve(page->loginNote()));
             QFile::remove(folder);

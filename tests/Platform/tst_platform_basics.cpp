@@ -10,6 +10,8 @@
 
 #include <QCoroTask>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
@@ -262,7 +264,21 @@ private slots:
     void defaults() {
         QTemporaryDir dir;
         qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+        // A settings file from an earlier version, readable by everyone: its next save makes it private.
+        const QString ini = dir.filePath("halvenor/Halvenor.ini");
+        QVERIFY(QDir(dir.path()).mkdir("halvenor"));
+        QFile old(ini);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("[General]\nhvnOld=kept\n");
+        old.close();
+        QVERIFY(
+            old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         Defaults::setValue("hvnFlag", true);
+        QCOMPARE(Defaults::store().fileName(), ini);
+        // Owner, group and others; the "user" bits only repeat the owner's for the test's user.
+        QCOMPARE(int(QFileInfo(ini).permissions() & QFile::Permissions(0x7077)),
+                 int(QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(Defaults::value("hvnOld").toString(), QStringLiteral("kept"));
         QCOMPARE(Defaults::boolValue("hvnFlag"), std::optional<bool>(true));
         Defaults::setValue("hvnText", "banana");
         QCOMPARE(Defaults::boolValue("hvnText"), std::nullopt);
