@@ -294,9 +294,11 @@ private slots:
         QCOMPARE(full.currentFixed(), QStringLiteral("Crash on wake"));
         QCOMPARE(full.currentAdded(), QStringLiteral("Dark mode"));
         QCOMPARE(full.bundleID(), std::nullopt);
+        // No manifest (a run from the build tree): the build's own version, as the hub shows it.
         Updater nowhere({QByteArray(), {}, m_apps.filePath("missing"), {}});
         QCOMPARE(nowhere.appName(), QStringLiteral("This app"));
-        QCOMPARE(nowhere.current(), QStringLiteral("0"));
+        QCOMPARE(nowhere.current(), QStringLiteral(HVN_VERSION));
+        QVERIFY(nowhere.statusLine().startsWith(QStringLiteral("Version " HVN_VERSION ". ")));
     }
 
     void storedAutoUpdate_data() {
