@@ -125,7 +125,11 @@ QCoro::Task<UpdateResult> fetch(QNetworkAccessManager &nam, QUrl url, Road road,
         stop();
     });
     deadline.start(limits.downloadMs);
-    QObject::connect(reply.data(), &QNetworkReply::metaDataChanged, reply.data(), [&, stop] {
+    // The reply may still signal after this coroutine has ended (it goes later): the closures that
+    // see this frame are cut off with it.
+    QObject watch;
+    QObject::connect(reply.data(), &QNetworkReply::metaDataChanged, &watch, [&, stop] {
+        if (!reply) return;
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.toInt() == 200 && length.isValid() && length.toLongLong() > limits.downloadBytes) {
@@ -147,7 +151,7 @@ QCoro::Task<UpdateResult> fetch(QNetworkAccessManager &nam, QUrl url, Road road,
         }
         if (file.write(piece) != piece.size()) writeFailed = true;
     };
-    QObject::connect(reply.data(), &QIODevice::readyRead, reply.data(), drain);
+    QObject::connect(reply.data(), &QIODevice::readyRead, &watch, drain);
     if (progress) {
         QObject::connect(reply.data(), &QNetworkReply::downloadProgress, reply.data(),
                          [progress](qint64 received, qint64 total) {

@@ -301,6 +301,8 @@ QCoro::Task<Updater::Release> Updater::fetch() {
     const auto dropReply = qScopeGuard([reply] {
         if (reply) reply->deleteLater();
     });
+    // Qt reads ahead no further than this, so a feed that never ends never fills the memory.
+    reply->setReadBufferSize(limits.feedBytes + 1);
     // Aborting from inside one of the reply's own signals would resume this coroutine there.
     const auto stop = [reply] {
         if (reply) QMetaObject::invokeMethod(reply.data(), &QNetworkReply::abort, Qt::QueuedConnection);
@@ -316,7 +318,11 @@ QCoro::Task<Updater::Release> Updater::fetch() {
     deadline.start(limits.feedMs);
     bool tooLarge = false;
     QByteArray body;
-    connect(reply.data(), &QNetworkReply::metaDataChanged, reply.data(), [&, stop] {
+    // The reply may still signal after this coroutine has ended (it goes later): the closures that
+    // see this frame are cut off with it.
+    QObject watch;
+    connect(reply.data(), &QNetworkReply::metaDataChanged, &watch, [&, stop] {
+        if (!reply) return;
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > limits.feedBytes) {
             tooLarge = true;
@@ -335,7 +341,7 @@ QCoro::Task<Updater::Release> Updater::fetch() {
         }
         body += piece;
     };
-    connect(reply.data(), &QIODevice::readyRead, reply.data(), drain);
+    connect(reply.data(), &QIODevice::readyRead, &watch, drain);
     co_await qCoro(reply.data()).waitForFinished();
     if (!reply) throw UpdateError(QStringLiteral("The request was cancelled."));
     drain();
