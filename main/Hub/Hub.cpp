@@ -3,6 +3,7 @@
 #include "Platform/Defaults.h"
 #include "main/Hub/Credit.h"
 #include "main/Hub/Site.h"
+#include "main/Updater/Updater.h"
 
 namespace Halvenor {
 
@@ -53,7 +54,8 @@ void Hub::setAiToolsWorkForTest(bool works) {
 }
 
 QString Hub::version() {
-    return QStringLiteral(HVN_VERSION);
+    // The same source as the settings' status line: the installed manifest, else the build.
+    return Updater::runningVersion();
 }
 
 QString Hub::legalText() {

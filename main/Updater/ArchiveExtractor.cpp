@@ -101,27 +101,44 @@ QString linkTarget(archive_entry *e) {
 
 } // namespace
 
-bool linkStaysInside(const QString &entryPath, const QString &target) {
-    if (target.isEmpty() || target.startsWith(QLatin1Char('/'))) return false;
+bool linkStaysInside(const QString &entryPath, const QString &target, const QHash<QString, QString> &links) {
     QStringList at = entryPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     if (at.isEmpty()) return false;
     at.removeLast(); // the link's own name
     // A link beside the top-level folder belongs to no app folder.
     if (at.isEmpty()) return false;
-    for (const QString &part : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (part == QLatin1String(".")) continue;
-        if (part == QLatin1String("..")) {
-            // The top-level folder itself may not be left.
-            if (at.size() <= 1) return false;
-            at.removeLast();
-        } else {
+    QStringList ahead;
+    QString next = target;
+    // Enough for any honest chain; the system itself gives up after 40.
+    for (int hops = 0; hops <= 40; ++hops) {
+        if (next.isEmpty() || next.startsWith(QLatin1Char('/'))) return false;
+        ahead = next.split(QLatin1Char('/'), Qt::SkipEmptyParts) + ahead;
+        bool followed = false;
+        while (!ahead.isEmpty() && !followed) {
+            const QString part = ahead.takeFirst();
+            if (part == QLatin1String(".")) continue;
+            if (part == QLatin1String("..")) {
+                // The top-level folder itself may not be left.
+                if (at.size() <= 1) return false;
+                at.removeLast();
+                continue;
+            }
             at << part;
+            // A link on the way is followed from its own folder, as the system does; a ".." after
+            // it then climbs from where the link leads, not from where it lies.
+            const auto link = links.constFind(at.join(QLatin1Char('/')));
+            if (link != links.cend()) {
+                at.removeLast();
+                next = *link;
+                followed = true;
+            }
         }
+        if (!followed) return true;
     }
-    return true;
+    return false;
 }
 
-QString extract(int fd, const QString &folder) {
+QString extract(int fd, const QString &folder, const UpdateLimits &limits) {
     // A symlink in the folder's own path would trip the writer's symlink guard.
     const QString base = QFileInfo(folder).canonicalFilePath();
     if (base.isEmpty()) return QStringLiteral("no folder to extract into");
@@ -138,11 +155,15 @@ QString extract(int fd, const QString &folder) {
         return QString::fromUtf8(la.error_string(in.get()));
 
     int entries = 0;
+    qint64 bytes = 0;
+    QHash<QString, QString> links; // entry path → target
     for (;;) {
         archive_entry *e = nullptr;
         const int r = la.read_next_header(in.get(), &e);
         if (r == ARCHIVE_EOF) break;
         if (r < ARCHIVE_WARN) return QString::fromUtf8(la.error_string(in.get()));
+        if (entries >= limits.unpackEntries)
+            return QStringLiteral("more than %1 entries").arg(limits.unpackEntries);
 
         const QString raw = entryPath(e);
         const QString rel = safeRelative(raw);
@@ -150,8 +171,9 @@ QString extract(int fd, const QString &folder) {
         if (la.entry_hardlink(e)) return QStringLiteral("hard link: %1").arg(raw);
         const auto type = la.entry_filetype(e);
         if (type == AE_IFLNK) {
-            if (!linkStaysInside(rel, linkTarget(e)))
+            if (!linkStaysInside(rel, linkTarget(e), links))
                 return QStringLiteral("link leaves its folder: %1 -> %2").arg(raw, linkTarget(e));
+            links.insert(rel, linkTarget(e));
         } else if (type != AE_IFREG && type != AE_IFDIR) {
             return QStringLiteral("unsupported entry: %1").arg(raw);
         }
@@ -168,6 +190,10 @@ QString extract(int fd, const QString &folder) {
                 const int d = la.read_data_block(in.get(), &block, &size, &offset);
                 if (d == ARCHIVE_EOF) break;
                 if (d < ARCHIVE_WARN) return QString::fromUtf8(la.error_string(in.get()));
+                // Counted as unpacked, whatever sizes the archive claims.
+                bytes += qint64(size);
+                if (bytes > limits.unpackBytes)
+                    return QStringLiteral("more than %1 bytes unpacked").arg(limits.unpackBytes);
                 if (la.write_data_block(out.get(), block, size, offset) < ARCHIVE_WARN)
                     return QString::fromUtf8(la.error_string(out.get()));
             }
@@ -178,6 +204,10 @@ QString extract(int fd, const QString &folder) {
     }
     if (la.write_close(out.get()) < ARCHIVE_WARN) return QString::fromUtf8(la.error_string(out.get()));
     if (entries == 0) return QStringLiteral("empty archive");
+    // A link may lead out through a link that came after it: each is checked again against all.
+    for (auto link = links.cbegin(); link != links.cend(); ++link)
+        if (!linkStaysInside(link.key(), link.value(), links))
+            return QStringLiteral("link leaves its folder: %1 -> %2").arg(link.key(), link.value());
     return {};
 }
 

@@ -12,22 +12,31 @@ const char *const waitForApp =
 
 } // namespace
 
-QString install() {
-    const QStringList lines = {
-        QStringLiteral(R"sh(pid="$1"; old="$2"; new="$3"; relaunch="$4")sh"),
+QStringList installSteps() {
+    return {
+        QStringLiteral(R"sh(pid="$1"; old="$2"; new="$3"; relaunch="$4"; backup="$old.updating-$$")sh"),
         QStringLiteral(R"sh(exec >>"${XDG_RUNTIME_DIR:-${TMPDIR:-/tmp}}/halvenor-update.log" 2>&1)sh"),
         QStringLiteral(R"sh(echo "$(date): updating $old")sh"),
         QString::fromLatin1(waitForApp),
-        QStringLiteral(R"sh(backup="$old.updating-$$")sh"),
-        QStringLiteral(R"sh(if mv "$old" "$backup"; then)sh"),
-        QStringLiteral(R"sh(  if mv "$new" "$old"; then rm -rf "$backup"; else mv "$backup" "$old"; fi)sh"),
-        QStringLiteral("fi"),
-        QStringLiteral(R"sh(rm -rf "$(dirname "$new")")sh"),
+        // At every moment of a one-step swap a whole app is at $old.
+        QStringLiteral(
+            R"sh(how=renames; swap="$old/libexec/halvenor-exchange"; if [ -x "$swap" ]; then )sh"
+            R"sh("$swap" "$old" "$new"; case $? in 0) how=exchanged;; 3) ;; *) how=none;; esac; fi)sh"),
+        QStringLiteral(
+            R"sh(if [ "$how" = renames ]; then )sh"
+            R"sh(if [ -d "$new" ] && mv -T -- "$old" "$backup"; then how=aside; else how=none; fi; fi)sh"),
+        QStringLiteral(R"sh(if [ "$how" = aside ]; then if mv -T -- "$new" "$old"; then how=renamed; )sh"
+                       R"sh(else mv -T -- "$backup" "$old"; how=none; fi; fi)sh"),
+        QStringLiteral(R"sh(if [ "$how" = renamed ]; then rm -rf -- "$backup"; fi)sh"),
+        QStringLiteral(R"sh(echo "swap: $how"; rm -rf -- "$(dirname -- "$new")")sh"),
         QStringLiteral(
             R"sh(if [ "$relaunch" = 1 ]; then sleep 0.5; [ -x "$old/bin/halvenor" ] && )sh"
             R"sh(setsid -f "$old/bin/halvenor" </dev/null >/dev/null 2>&1 && echo "reopened"; fi)sh"),
     };
-    return lines.join(QLatin1Char('\n'));
+}
+
+QString install() {
+    return installSteps().join(QLatin1Char('\n'));
 }
 
 QString move() {

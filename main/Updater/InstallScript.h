@@ -1,6 +1,8 @@
 #pragma once
 // The two small sh scripts that outlive the app: the install script swaps the unpacked bundle in
-// once the app's process has ended, the move script reopens a copy in the apps folder.
+// once the app's process has ended, the move script reopens a copy in the apps folder. The swap is
+// one step (libexec/halvenor-exchange) where the file system allows it, else two renames through a
+// backup "<old>.updating-<pid>" that the app's next start puts back if the script dies between them.
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -9,6 +11,8 @@ namespace Halvenor::InstallScript {
 
 // sh -c <install> hvn-update <pid> <old bundle> <new bundle> <1|0>
 QString install();
+// The install script's steps, one line each, in order (install() is them joined).
+QStringList installSteps();
 // sh -c <move> hvn-move <pid> <bundle>
 QString move();
 

@@ -3,6 +3,7 @@
 #include <QCoroNetworkReply>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -10,9 +11,29 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSslConfiguration>
+#include <QTimer>
 #include <QUuid>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Halvenor::ReleaseDownload {
+
+namespace {
+
+const QString archivePrefix = QStringLiteral("hvn-update-");
+
+// Makes `dir` (its parents as usual) and leaves it a real folder of this user with mode 0700.
+bool makePrivate(const QString &dir) {
+    if (!QDir().mkpath(QFileInfo(dir).absolutePath())) return false;
+    const QByteArray path = QFile::encodeName(dir);
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
+    return (st.st_mode & 07777) == 0700 || ::chmod(path.constData(), 0700) == 0;
+}
+
+} // namespace
 
 bool allowed(const QUrl &url) {
     if (!url.isValid() || url.host().isEmpty()) return false;
@@ -24,25 +45,56 @@ bool allowed(const QUrl &url) {
     return !address.isNull() && address.isLoopback();
 }
 
+QString folder(const QProcessEnvironment &env) {
+    const QString runtime = env.value(QStringLiteral("XDG_RUNTIME_DIR"));
+    QString dir;
+    if (QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir()) {
+        dir = runtime + QStringLiteral("/halvenor-updates");
+    } else {
+        QString cache = env.value(QStringLiteral("XDG_CACHE_HOME"));
+        if (!QDir::isAbsolutePath(cache)) {
+            const QString home = env.value(QStringLiteral("HOME"));
+            cache = (QDir::isAbsolutePath(home) ? home : QDir::homePath()) + QStringLiteral("/.cache");
+        }
+        dir = cache + QStringLiteral("/halvenor/updates");
+    }
+    dir = QDir::cleanPath(dir);
+    return makePrivate(dir) ? dir : QString();
+}
+
 QString archivePath() {
-    return QDir(QDir::tempPath())
-        .filePath(QStringLiteral("hvn-update-") +
-                  QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".zip"));
+    const QString dir = folder();
+    if (dir.isEmpty()) return {};
+    return QDir(dir).filePath(archivePrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
+                              QStringLiteral(".zip"));
+}
+
+void removeLeftovers() {
+    const QString dir = folder();
+    if (dir.isEmpty()) return;
+    for (const QString &name :
+         QDir(dir).entryList({archivePrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(QDir(dir).filePath(name));
 }
 
 QCoro::Task<UpdateResult> fetch(QNetworkAccessManager &nam, QUrl url, Road road, QList<QSslCertificate> ca,
-                                std::function<void(double)> progress) {
+                                UpdateLimits limits, std::function<void(double)> progress) {
     const bool interactive = road == Road::interactive;
     const QString transport = interactive ? notFinishedCheck : notFinished;
     if (!allowed(url)) co_return UpdateResult::failure(transport);
 
     const QString path = archivePath();
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (path.isEmpty() ||
+        !file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
         co_return UpdateResult::failure(interactive ? notSaved : notFinished);
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // Every hop of a redirect must pass the same rule as the first address.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    // Restarts on every byte: a stall ends it, a drip needs the overall deadline below.
     request.setTransferTimeout(60000);
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
     if (!ca.isEmpty()) conf.addCaCertificates(ca);
@@ -54,13 +106,52 @@ QCoro::Task<UpdateResult> fetch(QNetworkAccessManager &nam, QUrl url, Road road,
         if (reply) reply->deleteLater();
     });
     reply->setReadBufferSize(1024 * 1024);
+    // Aborting from inside one of the reply's own signals would resume this coroutine there.
+    const auto stop = [reply] {
+        if (reply) QMetaObject::invokeMethod(reply.data(), &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    QObject::connect(reply.data(), &QNetworkReply::redirected, reply.data(), [reply, stop](const QUrl &to) {
+        if (reply && allowed(reply->url().resolved(to)))
+            emit reply->redirectAllowed();
+        else
+            stop();
+    });
+    bool tooLarge = false;
+    bool late = false;
+    QTimer deadline; // lives and dies with this download
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&late, stop] {
+        late = true;
+        stop();
+    });
+    deadline.start(limits.downloadMs);
+    // The reply may still signal after this coroutine has ended (it goes later): the closures that
+    // see this frame are cut off with it.
+    QObject watch;
+    QObject::connect(reply.data(), &QNetworkReply::metaDataChanged, &watch, [&, stop] {
+        if (!reply) return;
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.toInt() == 200 && length.isValid() && length.toLongLong() > limits.downloadBytes) {
+            tooLarge = true;
+            stop();
+        }
+    });
     bool writeFailed = false;
+    qint64 written = 0;
     auto drain = [&] {
         if (!reply) return;
         const QByteArray piece = reply->readAll();
-        if (!writeFailed && !piece.isEmpty() && file.write(piece) != piece.size()) writeFailed = true;
+        if (writeFailed || tooLarge || piece.isEmpty()) return;
+        written += piece.size();
+        if (written > limits.downloadBytes) {
+            tooLarge = true;
+            stop();
+            return;
+        }
+        if (file.write(piece) != piece.size()) writeFailed = true;
     };
-    QObject::connect(reply.data(), &QIODevice::readyRead, reply.data(), drain);
+    QObject::connect(reply.data(), &QIODevice::readyRead, &watch, drain);
     if (progress) {
         QObject::connect(reply.data(), &QNetworkReply::downloadProgress, reply.data(),
                          [progress](qint64 received, qint64 total) {
@@ -78,7 +169,9 @@ QCoro::Task<UpdateResult> fetch(QNetworkAccessManager &nam, QUrl url, Road road,
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const bool httpNot200 = status.isValid() && status.toInt() != 200;
     QString failure;
-    if (httpNot200)
+    if (tooLarge || late)
+        failure = transport;
+    else if (httpNot200)
         failure = interactive ? notFinishedCheck : didntWork;
     else if (reply->error() != QNetworkReply::NoError)
         failure = transport;

@@ -22,7 +22,7 @@ QString makeFreshFolder(const QString &target) {
 }
 
 UpdateResult unpack(const QString &zip, const UpdateRelease &release, const QString &bundleID,
-                    const QString &target, const QByteArray &publicKey) {
+                    const QString &target, const QByteArray &publicKey, const UpdateLimits &limits) {
     const auto removeArchive = qScopeGuard([&] { QFile::remove(zip); });
 
     QFile archive(zip);
@@ -41,7 +41,8 @@ UpdateResult unpack(const QString &zip, const UpdateRelease &release, const QStr
     // A refused archive leaves nothing beside the installed app.
     auto dropFolder = qScopeGuard([&] { QDir(folder).removeRecursively(); });
     if (!archive.seek(0)) return UpdateResult::failure(damaged);
-    if (!ArchiveExtractor::extract(archive.handle(), folder).isEmpty()) return UpdateResult::failure(damaged);
+    if (!ArchiveExtractor::extract(archive.handle(), folder, limits).isEmpty())
+        return UpdateResult::failure(damaged);
 
     QDir unpacked(folder);
     const QFileInfoList tops = unpacked.entryInfoList(

@@ -3,6 +3,7 @@
 // feed's checksum when it gives one, the maker's signature, a fresh folder on the app's own file
 // system, a safe extraction, and the unpacked app's identifier and version. The archive is deleted
 // whatever the outcome.
+#include "main/Updater/UpdateLimits.h"
 #include "main/Updater/UpdateRelease.h"
 #include "main/Updater/UpdateResult.h"
 
@@ -20,7 +21,7 @@ inline const QString noRoom = QStringLiteral("Couldn’t make room for the new v
 // Blocking; run it off the main thread. `target` is the installed bundle folder; on success the
 // result's path is the unpacked bundle and its folder the fresh folder made for it.
 UpdateResult unpack(const QString &zip, const UpdateRelease &release, const QString &bundleID,
-                    const QString &target, const QByteArray &publicKey);
+                    const QString &target, const QByteArray &publicKey, const UpdateLimits &limits = {});
 
 // A new empty folder beside `target` (same file system), or empty text when none can be made.
 QString makeFreshFolder(const QString &target);

@@ -217,6 +217,11 @@ void UpdateView::rebuild() {
     }
 
     m_column->addStretch(1);
+    // Widgets made while the view is on screen stay hidden until shown, and a layout measures
+    // without hidden widgets: show them before measuring.
+    if (isVisible())
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->show();
     layout()->activate();
     const int forWidth = layout()->totalHeightForWidth(fixedWidth);
     setFixedSize(fixedWidth, forWidth > 0 ? forWidth : layout()->totalSizeHint().height());

@@ -10,6 +10,7 @@
 #include "main/Updater/BundleManifest.h"
 #include "main/Updater/IdleTime.h"
 #include "main/Updater/InstallScript.h"
+#include "main/Updater/Leftovers.h"
 #include "main/Updater/ReleaseDownload.h"
 #include "main/Updater/ReleaseSignature.h"
 #include "main/Updater/ReleaseUnpacker.h"
@@ -126,6 +127,28 @@ std::optional<BundleManifest> manifestOf(const std::optional<QString> &bundle) {
 }
 } // namespace
 
+QStringList Updater::appFolders() const {
+    if (m_setup.bundle) return {QDir::cleanPath(*m_setup.bundle)};
+    QStringList folders;
+    if (const auto running = AppBundle::running()) folders << *running;
+    if (!folders.contains(moveDestination())) folders << moveDestination();
+    return folders;
+}
+
+QString Updater::buildVersion() {
+    return QStringLiteral(HVN_VERSION);
+}
+
+QString Updater::versionOf(const std::optional<QString> &bundle) {
+    const auto m = manifestOf(bundle);
+    if (!m) return buildVersion();
+    return m->version ? *m->version : QStringLiteral("0");
+}
+
+QString Updater::runningVersion() {
+    return versionOf(AppBundle::running());
+}
+
 std::optional<QString> Updater::bundleID() const {
     const auto m = manifestOf(bundle());
     if (!m || !m->identifier || m->identifier->isEmpty()) return std::nullopt;
@@ -138,8 +161,7 @@ QString Updater::appName() const {
 }
 
 QString Updater::current() const {
-    const auto m = manifestOf(bundle());
-    return m && m->version ? *m->version : QStringLiteral("0");
+    return versionOf(bundle());
 }
 
 QString Updater::currentFixed() const {
@@ -267,6 +289,7 @@ bool Updater::launch(const QString &program, const QStringList &arguments) {
 
 QCoro::Task<Updater::Release> Updater::fetch() {
     const QString appID = m_appID;
+    const UpdateLimits limits = m_setup.limits;
     QNetworkRequest request(feedURL());
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(20000);
@@ -279,19 +302,67 @@ QCoro::Task<Updater::Release> Updater::fetch() {
     const auto dropReply = qScopeGuard([reply] {
         if (reply) reply->deleteLater();
     });
+    // Qt reads ahead no further than this, so a feed that never ends never fills the memory.
+    reply->setReadBufferSize(limits.feedBytes + 1);
+    // Aborting from inside one of the reply's own signals would resume this coroutine there.
+    const auto stop = [reply] {
+        if (reply) QMetaObject::invokeMethod(reply.data(), &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    // The time-out above restarts on every byte; a feed that drips ends here.
+    bool late = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    connect(&deadline, &QTimer::timeout, [&late, stop] {
+        late = true;
+        stop();
+    });
+    deadline.start(limits.feedMs);
+    bool tooLarge = false;
+    QByteArray body;
+    // The reply may still signal after this coroutine has ended (it goes later): the closures that
+    // see this frame are cut off with it.
+    QObject watch;
+    connect(reply.data(), &QNetworkReply::metaDataChanged, &watch, [&, stop] {
+        if (!reply) return;
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > limits.feedBytes) {
+            tooLarge = true;
+            stop();
+        }
+    });
+    auto drain = [&] {
+        if (!reply) return;
+        const QByteArray piece = reply->readAll();
+        if (tooLarge) return;
+        if (body.size() + piece.size() > limits.feedBytes) {
+            tooLarge = true;
+            body.clear();
+            stop();
+            return;
+        }
+        body += piece;
+    };
+    connect(reply.data(), &QIODevice::readyRead, &watch, drain);
     co_await qCoro(reply.data()).waitForFinished();
     if (!reply) throw UpdateError(QStringLiteral("The request was cancelled."));
+    drain();
+    if (late) throw UpdateError(feedTimedOut);
+    if (tooLarge) throw UpdateError(feedTooLarge);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && status.toInt() != 200)
         throw UpdateError(QStringLiteral("The update server answered %1.").arg(status.toInt()));
     if (reply->error() != QNetworkReply::NoError) throw UpdateError(reply->errorString());
-    co_return UpdateFeed::parse(reply->readAll(), appID);
+    co_return UpdateFeed::parse(body, appID);
 }
 
 void Updater::start(const QString &appID, const std::optional<QString> &afterUpdateNote) {
     m_appID = appID;
     m_afterUpdateNote = afterUpdateNote;
     if (m_timer) return;
+    // An update killed half-way: the app folder back in place, what it left behind gone.
+    for (const QString &folder : appFolders())
+        Leftovers::tidy(folder);
+    ReleaseDownload::removeLeftovers();
     if (UpdaterEnv::testOn()) {
         selfTest();
         return;
@@ -639,8 +710,8 @@ std::optional<QString> Updater::installProblemAt(const std::optional<QString> &b
 }
 
 UpdateResult Updater::unpack(const QString &zip, const Release &release, const QString &bundleID,
-                             const QString &target, const QByteArray &publicKey) {
-    return ReleaseUnpacker::unpack(zip, release, bundleID, target, publicKey);
+                             const QString &target, const QByteArray &publicKey, const UpdateLimits &limits) {
+    return ReleaseUnpacker::unpack(zip, release, bundleID, target, publicKey, limits);
 }
 
 QCoro::Task<> Updater::download(Release release, bool relaunch) {
@@ -652,8 +723,9 @@ QCoro::Task<> Updater::download(Release release, bool relaunch) {
         // A late report never overwrites installing or failed.
         if (self && self->m_state.is(State::Kind::downloading)) self->setState(State::downloading(fraction));
     };
-    QCoro::Task<UpdateResult> fetching = ReleaseDownload::fetch(
-        *m_nam, release.url, ReleaseDownload::Road::interactive, m_setup.caCertificates, std::move(progress));
+    QCoro::Task<UpdateResult> fetching =
+        ReleaseDownload::fetch(*m_nam, release.url, ReleaseDownload::Road::interactive,
+                               m_setup.caCertificates, m_setup.limits, std::move(progress));
     const UpdateResult fetched = co_await std::move(fetching);
     if (!self) co_return;
     if (!fetched.ok()) {
@@ -668,7 +740,8 @@ QCoro::Task<> Updater::download(Release release, bool relaunch) {
         setState(State::failed(*installProblem()));
         co_return;
     }
-    QFuture<UpdateResult> unpacking = unpackInBackground(fetched.path, release, id, *target, publicKey());
+    QFuture<UpdateResult> unpacking =
+        unpackInBackground(fetched.path, release, id, *target, publicKey(), m_setup.limits);
     const UpdateResult unpacked = co_await unpacking;
     if (!self) co_return;
     if (!unpacked.ok()) {
@@ -680,15 +753,15 @@ QCoro::Task<> Updater::download(Release release, bool relaunch) {
 }
 
 QFuture<UpdateResult> Updater::unpackInBackground(QString zip, Release release, QString id, QString target,
-                                                  QByteArray key) {
+                                                  QByteArray key, UpdateLimits limits) {
     return QtConcurrent::run(
-        [zip, release, id, target, key] { return unpack(zip, release, id, target, key); });
+        [zip, release, id, target, key, limits] { return unpack(zip, release, id, target, key, limits); });
 }
 
 QCoro::Task<UpdateResult> Updater::prepare(Release release) {
     QPointer<Updater> self(this);
-    QCoro::Task<UpdateResult> fetching =
-        ReleaseDownload::fetch(*m_nam, release.url, ReleaseDownload::Road::quiet, m_setup.caCertificates);
+    QCoro::Task<UpdateResult> fetching = ReleaseDownload::fetch(
+        *m_nam, release.url, ReleaseDownload::Road::quiet, m_setup.caCertificates, m_setup.limits);
     const UpdateResult fetched = co_await std::move(fetching);
     if (!fetched.ok()) co_return fetched;
     const auto target = self ? bundle() : std::nullopt;
@@ -696,8 +769,8 @@ QCoro::Task<UpdateResult> Updater::prepare(Release release) {
         QFile::remove(fetched.path);
         co_return UpdateResult::failure(ReleaseUnpacker::noRoom);
     }
-    QFuture<UpdateResult> unpacking =
-        unpackInBackground(fetched.path, release, bundleID().value_or(QString()), *target, publicKey());
+    QFuture<UpdateResult> unpacking = unpackInBackground(
+        fetched.path, release, bundleID().value_or(QString()), *target, publicKey(), m_setup.limits);
     const UpdateResult unpacked = co_await unpacking;
     if (self && unpacked.ok()) m_freshFolders.insert(unpacked.folder);
     co_return unpacked;

@@ -41,6 +41,9 @@ public:
     static constexpr const char *updatedFromKey = "hvnUpdatedFrom";
     static inline const QString shownKeyPrefix = QStringLiteral("hvnUpdateShown-");
     static inline const QString updatedNotification = QStringLiteral("hvn-updated");
+    // What fetch() throws for a feed that never ends or never stops growing.
+    static inline const QString feedTimedOut = QStringLiteral("The request timed out.");
+    static inline const QString feedTooLarge = QStringLiteral("The update information is too large.");
     static inline const QString checkFailed =
         QStringLiteral("Couldn’t check for updates. Check your internet connection and try again.");
 
@@ -79,7 +82,12 @@ public:
     std::optional<QString> bundle() const;
     std::optional<QString> bundleID() const;
     QString appName() const;
+    // The manifest's version; the build's own when there is no manifest (a run from the build tree).
     QString current() const;
+    static QString buildVersion();
+    static QString versionOf(const std::optional<QString> &bundle);
+    // current() of the running program, for views that have no updater at hand.
+    static QString runningVersion();
     QString currentFixed() const;
     QString currentAdded() const;
 
@@ -125,7 +133,8 @@ public:
                                                    const QString &appName);
     // The archive check and unpack beside `target` (blocking).
     static UpdateResult unpack(const QString &zip, const Release &release, const QString &bundleID,
-                               const QString &target, const QByteArray &publicKey);
+                               const QString &target, const QByteArray &publicKey,
+                               const UpdateLimits &limits = {});
     // The quiet download of the automatic mode: the verified app, or the sentence.
     QCoro::Task<UpdateResult> prepare(Release release);
 
@@ -147,12 +156,14 @@ signals:
     void autoUpdateChanged();
 
 private:
+    // Where an installed app folder is expected: the running one and the apps folder's.
+    QStringList appFolders() const;
     void tellIfJustUpdated();
     void offerMove();
     QCoro::Task<> selfTest();
     QCoro::Task<> download(Release release, bool relaunch);
     static QFuture<UpdateResult> unpackInBackground(QString zip, Release release, QString id, QString target,
-                                                    QByteArray key);
+                                                    QByteArray key, UpdateLimits limits);
     void swap(const QString &app, bool relaunch, bool quitting);
     void waitForQuietMoment();
     void remind(const Release &release);

@@ -2,6 +2,8 @@
 // What an Updater is made with. The program uses the defaults; tests hand in a key of their own,
 // their test CA, a bundle folder and a launcher that records instead of starting. Nothing read at
 // run time (no setting, no environment variable) reaches these.
+#include "main/Updater/UpdateLimits.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QProcessEnvironment>
@@ -23,6 +25,8 @@ struct UpdaterSetup {
     // Starts a detached process and tells whether it started; empty: QProcess::startDetached.
     std::function<bool(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)>
         launch;
+    // What the feed, the download and the unpack may take; tests give small ones.
+    UpdateLimits limits;
 };
 
 } // namespace Halvenor

@@ -1,6 +1,7 @@
 // The hub's pop-up, settings page, home page and tool pages, offscreen with a fresh HOME.
 #include "Platform/Defaults.h"
 #include "Platform/LoginItem.h"
+#include "ThemeKit/Eyebrow.h"
 #include "ThemeKit/HVNNotchButtonStyle.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SegmentedPicker.h"
@@ -17,6 +18,8 @@
 #include "main/Hub/StatusChip.h"
 #include "main/Hub/ToolCard.h"
 #include "main/Hub/ToolPage.h"
+#include "main/Updater/UpdateSettings.h"
+#include "main/Updater/Updater.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -457,6 +460,25 @@ private slots:
         QVERIFY(m_started.isEmpty());
         hub.set(HubPage::calendar, true);
         QCOMPARE(m_started, QStringList{QStringLiteral("calendar")});
+    }
+
+    // Home and the settings' update line name one version: the installed manifest's, else (a run
+    // from the build tree, as here) the build's.
+    void oneVersion() {
+        const QString version = Updater::shared().current();
+        QCOMPARE(version, Updater::buildVersion());
+        HomePage home(hub);
+        QStringList eyebrows;
+        for (const auto *e : home.findChildren<Eyebrow *>())
+            eyebrows << e->text();
+        QVERIFY2(eyebrows.contains("VERSION " + version), qPrintable(eyebrows.join(", ")));
+        SettingsPage::updateSection = [](QWidget *parent) { return new UpdateSettings(parent); };
+        std::unique_ptr<SettingsPage> settings(new SettingsPage(hub));
+        SettingsPage::updateSection = {};
+        const auto *section = settings->findChild<UpdateSettings *>();
+        QVERIFY(section);
+        QVERIFY2(section->statusText().startsWith("Version " + version + ". "),
+                 qPrintable(section->statusText()));
     }
 };
 

@@ -188,9 +188,29 @@ inline QMap<QString, QString> picture(const QString &root) {
     return out;
 }
 
-// hvn-update-*.zip files left in the temporary folder.
+// hvn-update-*.zip files left in the temporary folder or the private download folder.
 inline QStringList leftArchives() {
-    return QDir(QDir::tempPath()).entryList({QStringLiteral("hvn-update-*.zip")}, QDir::Files | QDir::Hidden);
+    QStringList left;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    for (const QString &dir : {QDir::tempPath(), runtime + QStringLiteral("/halvenor-updates")})
+        left += QDir(dir).entryList({QStringLiteral("hvn-update-*.zip")}, QDir::Files | QDir::Hidden);
+    return left;
+}
+
+// How the install script may swap a stand-in bundle: with the real one-step swap, with a swap the
+// file system refuses (exit 3, so the script renames twice), or with no swap program at all.
+enum class Swap { exchange, refused, none };
+inline bool addSwap(const QString &bundle, Swap swap) {
+    const QString at = bundle + QStringLiteral("/libexec/halvenor-exchange");
+    QFile::remove(at);
+    if (swap == Swap::none) return true;
+    QDir().mkpath(bundle + QStringLiteral("/libexec"));
+    if (swap == Swap::exchange) return QFile::copy(QStringLiteral(HVN_EXCHANGE), at);
+    QFile f(at);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write("#!/bin/sh\necho \"halvenor-exchange: Invalid argument\" >&2\nexit 3\n");
+    f.close();
+    return f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace UpdateFixture

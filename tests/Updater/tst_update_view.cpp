@@ -13,6 +13,7 @@
 #include "main/Updater/Updater.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -236,6 +237,67 @@ private slots:
         u->showWindow();
         u->window()->close();
         QCOMPARE(u->state(), State::upToDate());
+    }
+
+    // One window through the states of a check: each time it is as tall as its view needs for the
+    // window's width, and every text shows whole above the buttons. Also run under openbox.
+    void windowFollowsItsView() {
+        auto u = updater("Bells that rang twice after the computer woke from sleep",
+                         "A dark look for the class bar and the pop-up");
+        u->setState(State::checking());
+        u->showWindow();
+        QWidget *w = u->window();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const auto *view = w->findChild<UpdateView *>();
+        const QString notes = QStringLiteral(
+            "Bells ring on time after the computer wakes. The class bar shows the room. Homework "
+            "reminders come once, not twice. Mail summaries keep the sender's name.");
+        const QString failure = QStringLiteral(
+            "Couldn’t check for updates. Check your internet connection and try again. If it keeps "
+            "failing, download the new version from the web site instead.");
+        const QList<std::pair<QString, std::function<void()>>> states = {
+            {"checking", [] {}},
+            {"available",
+             [&] {
+                 u->setLatest(release(notes));
+                 u->setState(State::available());
+             }},
+            {"failed", [&] { u->setState(State::failed(failure)); }},
+            {"upToDate", [&] { u->setState(State::upToDate()); }},
+            {"whatsNew", [&] { u->setState(State::whatsNew()); }},
+        };
+        for (const auto &[name, enter] : states) {
+            enter();
+            QTRY_VERIFY2(w->height() == view->heightForWidth(w->width()),
+                         qPrintable(QStringLiteral("%1: window %2 × %3, view needs %4")
+                                        .arg(name)
+                                        .arg(w->width())
+                                        .arg(w->height())
+                                        .arg(view->heightForWidth(w->width()))));
+            QCOMPARE(w->width(), UpdateView::fixedWidth);
+            int textBottom = 0;
+            for (const auto *label : view->findChildren<ThemeKit::Label *>()) {
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                         qPrintable(QStringLiteral("%1: %2 is %3 high, needs %4 at %5; window %6, view %7")
+                                        .arg(name, label->fullText().left(20))
+                                        .arg(label->height())
+                                        .arg(label->heightForWidth(label->width()))
+                                        .arg(label->width())
+                                        .arg(w->height())
+                                        .arg(view->height())));
+                const QRect inWindow(label->mapTo(w, QPoint(0, 0)), label->size());
+                QVERIFY2(w->rect().contains(inWindow), qPrintable(name + ": " + label->fullText()));
+                textBottom = std::max(textBottom, inWindow.bottom());
+            }
+            for (const auto *b : view->findChildren<QPushButton *>()) {
+                const QRect inWindow(b->mapTo(w, QPoint(0, 0)), b->size());
+                QVERIFY2(w->rect().contains(inWindow), qPrintable(name + ": " + b->text()));
+                QVERIFY2(inWindow.top() > textBottom, qPrintable(name + ": " + b->text()));
+            }
+            QVERIFY(w->grab().save(QStringLiteral(HVN_BUILD_DIR "/update-window-%1-%2.png")
+                                       .arg(QGuiApplication::platformName(), name)));
+        }
+        w->close();
     }
 
     // "Update Now" starts the install; a copy that can't replace itself says why, in place.

@@ -128,23 +128,31 @@ private slots:
     // The installed program's own self-test: lines only, the folder untouched.
     void installedSelfTest_data() {
         QTest::addColumn<QString>("feed");
-        QTest::addColumn<QString>("second");
-        QTest::newRow("same version, file feed") << "file"
-                                                 << "update test: newest is VERSION, newer: false";
+        QTest::addColumn<QStringList>("then");
+        QTest::newRow("same version, file feed")
+            << "file" << QStringList{"update test: newest is VERSION, newer: false"};
+        // The reply of a file feed still signals after the read: the app goes on to the download.
+        QTest::newRow("newer version, file feed, archive missing")
+            << "file-newer"
+            << QStringList{"update test: newest is 99.0.0, newer: true",
+                           "update test: FAILED: The download didn’t finish. Check your internet connection "
+                           "and try again."};
         QTest::newRow("nothing listening") << "https://127.0.0.1:1/updates.json"
-                                           << "update test: check failed: Connection refused";
+                                           << QStringList{"update test: check failed: Connection refused"};
     }
     void installedSelfTest() {
         QFETCH(QString, feed);
-        QFETCH(QString, second);
-        if (feed == "file") {
+        QFETCH(QStringList, then);
+        if (feed.startsWith("file")) {
+            const bool newer = feed == "file-newer";
             QFile f(m_tmp.filePath("feed.json"));
             QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(QJsonDocument(
-                        QJsonObject{{"apps", QJsonObject{{"halvenor-2",
-                                                          QJsonObject{{"version", m_version},
-                                                                      {"url", "https://localhost/r.zip"}}}}}})
-                        .toJson());
+            f.write(
+                QJsonDocument(
+                    QJsonObject{{"apps", QJsonObject{{"halvenor-2",
+                                                      QJsonObject{{"version", newer ? "99.0.0" : m_version},
+                                                                  {"url", "https://localhost:1/r.zip"}}}}}})
+                    .toJson());
             f.close();
             feed = QUrl::fromLocalFile(f.fileName()).toString();
         }
@@ -156,9 +164,10 @@ private slots:
         app.setProcessEnvironment(e);
         app.start(m_installed + "/bin/halvenor");
         QVERIFY(app.waitForFinished(60000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         const QStringList lines = testLines(QString::fromUtf8(app.readAllStandardOutput()));
-        QCOMPARE(lines, (QStringList{"update test: Halvenor " + m_version + ", feed " + feed,
-                                     QString(second).replace("VERSION", m_version)}));
+        QCOMPARE(lines, QStringList{"update test: Halvenor " + m_version + ", feed " + feed} +
+                            then.replaceInStrings("VERSION", m_version));
         QCOMPARE(picture(m_installed), before);
     }
 
@@ -226,6 +235,8 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QByteArray text = log.readAll();
         QVERIFY2(text.contains(": updating " + m_installed.toUtf8()), text.constData());
+        // The installed swap program swapped the folders in one step.
+        QVERIFY2(text.contains("swap: exchanged"), text.constData());
         if (relaunch)
             QTRY_VERIFY_WITH_TIMEOUT(readLog().contains("reopened"), 10000);
         else {

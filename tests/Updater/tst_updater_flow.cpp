@@ -10,21 +10,26 @@
 #include "Platform/Sandbox.h"
 #include "UpdateFixture.h"
 #include "main/Updater/InstallScript.h"
+#include "main/Updater/Leftovers.h"
 #include "main/Updater/ReleaseDownload.h"
 #include "main/Updater/ReleaseUnpacker.h"
 #include "main/Updater/UpdateError.h"
 #include "main/Updater/Updater.h"
+#include "servers/FakeHttpServer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Halvenor;
 using namespace UpdateFixture;
@@ -94,6 +99,24 @@ QString BundleManifest_version(const QString &b) {
     return QJsonDocument::fromJson(readAll(b + "/manifest.json")).object().value("version").toString();
 }
 
+UpdateResult awaitDownload(QCoro::Task<UpdateResult> task) {
+    std::optional<UpdateResult> out;
+    [](QCoro::Task<UpdateResult> task, std::optional<UpdateResult> &out) -> QCoro::Task<> {
+        out = co_await std::move(task);
+    }(std::move(task), out);
+    QElapsedTimer waited;
+    waited.start();
+    while (!out && waited.elapsed() < 30000)
+        QTest::qWait(20);
+    if (!out) throw std::runtime_error("download never ended");
+    return *out;
+}
+
+int modeOf(const QString &path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
 } // namespace
 
 class TestUpdaterFlow : public QObject {
@@ -107,6 +130,7 @@ class TestUpdaterFlow : public QObject {
     std::unique_ptr<ReleaseServer> m_server;
     QList<Launch> m_launches;
     bool m_launchWorks = true;
+    UpdateLimits m_limits;
 
     QString apps() const { return m_root->filePath("apps"); }
     QString bundle() const { return m_root->filePath("apps/Halvenor"); }
@@ -122,6 +146,7 @@ class TestUpdaterFlow : public QObject {
             m_launches << Launch{program, args, env};
             return m_launchWorks;
         };
+        setup.limits = m_limits;
         auto u = std::make_unique<Updater>(setup);
         if (started) u->start(QStringLiteral("halvenor-2"));
         return u;
@@ -180,6 +205,8 @@ private slots:
         Updater::manualOnly = true;
         m_root = std::make_unique<QTemporaryDir>(m_env.filePath("tmp/root-XXXXXX"));
         QVERIFY(makeBundle(bundle(), QStringLiteral("1.0.0")));
+        QVERIFY(addSwap(bundle(), Swap::exchange));
+        m_limits = {};
         m_server = std::make_unique<ReleaseServer>(m_certs.dir.path());
         QVERIFY(m_server->listening());
         qputenv("HVN_UPDATE_FEED", m_server->url("/updates.json").toUtf8());
@@ -301,6 +328,10 @@ private slots:
         QTest::newRow("../ entry") << "dotdot" << damaged;
         QTest::newRow("absolute entry") << "absolute" << damaged;
         QTest::newRow("escaping link") << "escaping-link" << damaged;
+        QTest::newRow("link out through a link") << "link-through-link" << damaged;
+        QTest::newRow("link out through a later link") << "link-before-link" << damaged;
+        QTest::newRow("unpacks beyond the size cap") << "bomb" << damaged;
+        QTest::newRow("more entries than the cap") << "many" << damaged;
         QTest::newRow("archive not found") << "404" << ReleaseDownload::notFinishedCheck;
         QTest::newRow("plain http elsewhere") << "http" << ReleaseDownload::notFinishedCheck;
     }
@@ -330,7 +361,9 @@ private slots:
             QVERIFY(zipFolder(m_root->filePath("bare/Halvenor"), zip));
         } else if (kind == "checksum") {
             sha = sha256(bundle() + "/manifest.json");
-        } else if (kind == "dotdot" || kind == "absolute" || kind == "escaping-link") {
+        } else if (QStringList{"dotdot", "absolute", "escaping-link", "link-through-link", "link-before-link",
+                               "bomb", "many"}
+                       .contains(kind)) {
             zip = m_root->filePath(kind + ".zip");
             bool ok = false;
             run(QStringLiteral(HVN_SERVERS "/update-evil-zip.py"),
@@ -347,6 +380,9 @@ private slots:
             m_server->route("/updates.json", {200, "{\"apps\":{\"halvenor-2\":{\"version\":\"1.1.0\",\"url\":"
                                                    "\"http://example.test/r.zip\"}}}"});
 
+        // Caps far above an honest release, far below the bomb's 8 MiB and 300 entries.
+        m_limits.unpackBytes = 1024 * 1024;
+        m_limits.unpackEntries = 100;
         const QMap<QString, QString> before = picture(apps());
         auto u = makeUpdater();
         QList<UpdateState> seen;
@@ -420,6 +456,288 @@ private slots:
         // An interactive install leaves no what's-new trigger.
         QVERIFY(!Platform::Defaults::contains(QString::fromLatin1(Updater::updatedFromKey)));
     }
+    // The script stopped by SIGKILL after each of its steps, with the one-step swap, with a file
+    // system that refuses it and with no swap program: the next start always finds a whole app at
+    // the install path (old or new) and nothing left beside it.
+    void scriptKilled_data() {
+        QTest::addColumn<int>("swap");
+        QTest::addColumn<int>("killAfter");   // -1: never
+        QTest::addColumn<QString>("version"); // after the next start
+        QTest::addColumn<QString>("how");     // the log's "swap:" line when the script got that far
+        const QStringList steps = InstallScript::installSteps();
+        const auto stepWith = [&steps](const char *text) {
+            for (int i = 0; i < steps.size(); ++i)
+                if (steps[i].contains(QLatin1String(text))) return i;
+            return -1;
+        };
+        const int exchanged = stepWith("how=exchanged");
+        const int renamedIn = stepWith("how=renamed");
+        QVERIFY(exchanged >= 0 && renamedIn > exchanged);
+        const QList<std::pair<Swap, QString>> swaps = {
+            {Swap::exchange, "one step"}, {Swap::refused, "refused"}, {Swap::none, "no swap program"}};
+        for (const auto &[swap, name] : swaps) {
+            const int swappedAt = swap == Swap::exchange ? exchanged : renamedIn;
+            for (int step = 0; step <= steps.size(); ++step) {
+                const bool whole = step == steps.size();
+                QTest::addRow("%s, %s", qPrintable(name),
+                              whole ? "not killed"
+                                    : qPrintable(QStringLiteral("killed after step %1").arg(step)))
+                    << int(swap) << (whole ? -1 : step) << (step >= swappedAt ? "1.1.0" : "1.0.0")
+                    << (whole ? (swap == Swap::exchange ? "exchanged" : "renamed") : "");
+            }
+        }
+    }
+    void scriptKilled() {
+        QFETCH(int, swap);
+        QFETCH(int, killAfter);
+        QFETCH(QString, version);
+        QFETCH(QString, how);
+        QVERIFY(addSwap(bundle(), Swap(swap)));
+        const QString fresh = ReleaseUnpacker::makeFreshFolder(bundle());
+        QVERIFY(makeBundle(fresh + "/Halvenor", "1.1.0"));
+        QStringList steps = InstallScript::installSteps();
+        if (killAfter >= 0) steps.insert(killAfter + 1, QStringLiteral("kill -KILL $$"));
+        QProcess standIn; // the app, already gone
+        standIn.start(QStringLiteral("true"));
+        QVERIFY(standIn.waitForStarted());
+        const qint64 app = standIn.processId();
+        QVERIFY(standIn.waitForFinished());
+        QProcess sh;
+        sh.setProcessEnvironment(InstallScript::environment());
+        sh.start("/bin/sh", {"-c", steps.join('\n'), "hvn-update", QString::number(app), bundle(),
+                             fresh + "/Halvenor", "0"});
+        QVERIFY(sh.waitForFinished(30000));
+        QCOMPARE(sh.exitStatus() == QProcess::CrashExit, killAfter >= 0);
+        const QByteArray log = readAll(m_env.filePath("run/halvenor-update.log"));
+        if (!how.isEmpty()) QVERIFY2(log.endsWith("swap: " + how.toUtf8() + "\n"), log.constData());
+
+        auto u = makeUpdater(); // the next start
+        QCOMPARE(BundleManifest_version(bundle()), version);
+        QVERIFY(QFileInfo(bundle() + "/bin/halvenor").isExecutable());
+        QCOMPARE(u->current(), version);
+        QCOMPARE(QDir(apps()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 (QStringList{"Halvenor"}));
+        QFile::remove(m_env.filePath("run/halvenor-update.log"));
+    }
+
+    // What a start finds beside the app folder: a backup is put back only when the app folder is
+    // missing, the backup whole and its script gone; leftovers go only while the app is in place.
+    void leftoversAtStart_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("version");  // at the install path afterwards, empty: none
+        QTest::addColumn<QStringList>("left"); // beside it afterwards
+        const QString backup = "Halvenor.updating-%1";
+        QTest::newRow("app missing, backup of a dead script") << "dead"
+                                                              << "0.9.0" << QStringList{"Halvenor"};
+        QTest::newRow("app missing, backup of a live script")
+            << "live"
+            << "" << QStringList{backup.arg(QCoreApplication::applicationPid())};
+        QTest::newRow("app missing, backup not whole") << "partial"
+                                                       << "" << QStringList{backup.arg(999999)};
+        QTest::newRow("app there, old backup and big unpack folder") << "stale"
+                                                                     << "1.0.0" << QStringList{"Halvenor"};
+        QTest::newRow("app there, backup of a live script")
+            << "there-live"
+            << "1.0.0" << QStringList{"Halvenor", backup.arg(QCoreApplication::applicationPid())};
+    }
+    void leftoversAtStart() {
+        QFETCH(QString, kind);
+        QFETCH(QString, version);
+        QFETCH(QStringList, left);
+        const QString pid =
+            QString::number(kind.endsWith("live") ? QCoreApplication::applicationPid() : 999999);
+        const QString backup = bundle() + ".updating-" + pid;
+        if (kind == "dead" || kind == "live") {
+            QVERIFY(QDir().rename(bundle(), backup));
+            QVERIFY(makeBundle(backup, "0.9.0"));
+        } else if (kind == "partial") {
+            QVERIFY(QDir().rename(bundle(), backup));
+            QVERIFY(QFile::remove(backup + "/manifest.json"));
+        } else {
+            QVERIFY(makeBundle(backup, "0.9.0"));
+        }
+        // An unpack folder of a killed update (16 MiB) and an archive of a killed download.
+        const QString fresh = ReleaseUnpacker::makeFreshFolder(bundle());
+        QVERIFY(makeBundle(fresh + "/Halvenor", "1.1.0"));
+        QFile big(fresh + "/Halvenor/data");
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(16 * 1024 * 1024));
+        big.close();
+        QFile archive(ReleaseDownload::archivePath());
+        QVERIFY(archive.open(QIODevice::WriteOnly));
+        archive.close();
+
+        auto u = makeUpdater();
+        QStringList beside = QDir(apps()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (version.isEmpty()) {
+            // Nothing is removed while the app folder is missing.
+            QVERIFY(!QFileInfo::exists(bundle()));
+            QVERIFY(beside.removeOne(QFileInfo(fresh).fileName()));
+        } else {
+            QCOMPARE(BundleManifest_version(bundle()), version);
+        }
+        QCOMPARE(beside, left);
+        QVERIFY(!archive.exists());
+        if (kind.endsWith("live")) QVERIFY(QDir(backup).removeRecursively());
+    }
+
+    // Feeds and downloads that drip or never stop growing end at their deadline or cap with the
+    // sentence for that failure; nothing reaches the install folder.
+    void limits_data() {
+        QTest::addColumn<QString>("what");   // "feed" or "download"
+        QTest::addColumn<QString>("how");    // "drip", "length" (declared too large), "stream" (grows)
+        QTest::addColumn<QString>("thrown"); // what fetch() throws, for the feed
+        QTest::newRow("feed drips") << "feed"
+                                    << "drip" << Updater::feedTimedOut;
+        QTest::newRow("feed declared too large") << "feed"
+                                                 << "length" << Updater::feedTooLarge;
+        QTest::newRow("feed grows too large") << "feed"
+                                              << "stream" << Updater::feedTooLarge;
+        QTest::newRow("download drips") << "download"
+                                        << "drip"
+                                        << "";
+        QTest::newRow("download declared too large") << "download"
+                                                     << "length"
+                                                     << "";
+        QTest::newRow("download grows too large") << "download"
+                                                  << "stream"
+                                                  << "";
+    }
+    void limits() {
+        QFETCH(QString, what);
+        QFETCH(QString, how);
+        QFETCH(QString, thrown);
+        m_limits.feedMs = 400;
+        m_limits.feedBytes = 4096;
+        m_limits.downloadMs = 600;
+        m_limits.downloadBytes = 64 * 1024;
+        const QString zip = makeRelease("good", "1.1.0");
+        FakeHttpServer server;
+        const QByteArray feed = feedFor("1.1.0", "release.zip", m_key.sign(zip))
+                                    .replace(m_server->url("/").toUtf8(), server.base().toUtf8() + "/");
+        const QByteArray release = readAll(zip);
+        // Plenty more than the cap, or one byte every 200 ms for far longer than the deadline.
+        const auto endless = [&](const QByteArray &type) {
+            if (how == "length") return FakeHttpServer::answer(200, QByteArray(1024 * 1024, ' '), type);
+            QList<FakeHttpServer::Piece> pieces;
+            for (int i = 0; i < 100; ++i)
+                pieces << FakeHttpServer::Piece{how == "drip" ? QByteArray(" ") : QByteArray(16 * 1024, ' '),
+                                                how == "drip" ? 200 : 0};
+            return FakeHttpServer::chunked(200, pieces, type);
+        };
+        server.onRequest([&](const FakeHttpServer::Request &r) {
+            if (r.path == "/updates.json")
+                return what == "feed" ? endless("application/json") : FakeHttpServer::answer(200, feed);
+            return what == "download" ? endless("application/zip")
+                                      : FakeHttpServer::answer(200, release, "application/zip");
+        });
+        qputenv("HVN_UPDATE_FEED", (server.base() + "/updates.json").toUtf8());
+        const QMap<QString, QString> before = picture(apps());
+        auto u = makeUpdater();
+        QElapsedTimer took;
+        took.start();
+        if (what == "feed") {
+            try {
+                awaitFetch(*u);
+                QFAIL("fetched");
+            } catch (const UpdateError &e) {
+                QCOMPARE(e.message(), thrown);
+            }
+            u->checkNow();
+            QTRY_COMPARE(u->state(), State::failed(Updater::checkFailed));
+        } else {
+            checkAndInstall(*u);
+            QTRY_VERIFY(u->state().is(State::Kind::failed));
+            QCOMPARE(u->state().message, ReleaseDownload::notFinishedCheck);
+        }
+        // Ends at the deadline, long before the 20 s that the drip takes.
+        QVERIFY2(took.elapsed() < 8000, qPrintable(QString::number(took.elapsed())));
+        QCOMPARE(picture(apps()), before);
+        QVERIFY(m_launches.isEmpty());
+    }
+
+    // Each hop of a redirect is held to the same rule as the first address: https, or http to this
+    // machine. "elsewhere.test" is served through a proxy on loopback, so following it would work.
+    void redirects_data() {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("installs");
+        QTest::newRow("to plain http elsewhere") << "http://elsewhere.test/release.zip" << false;
+        QTest::newRow("within this machine") << "/elsewhere/release.zip" << true;
+    }
+    void redirects() {
+        QFETCH(QString, to);
+        QFETCH(bool, installs);
+        const QString zip = makeRelease("good", "1.1.0");
+        const QByteArray release = readAll(zip);
+        FakeHttpServer server;
+        server.onRequest([&](const FakeHttpServer::Request &r) {
+            if (r.path == "/release.zip")
+                return FakeHttpServer::Script{
+                    {{"HTTP/1.1 302 Found\r\nLocation: " + to.toUtf8() + "\r\nContent-Length: 0\r\n\r\n",
+                      0}}};
+            return FakeHttpServer::answer(200, release, "application/zip");
+        });
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", server.serverPort()));
+        const auto noProxy = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
+        const QJsonObject entry{
+            {"version", "1.1.0"}, {"url", server.base() + "/release.zip"}, {"signature", m_key.sign(zip)}};
+        m_server->route(
+            "/updates.json",
+            {200, QJsonDocument(QJsonObject{{"apps", QJsonObject{{"halvenor-2", entry}}}}).toJson()});
+        auto u = makeUpdater();
+        checkAndInstall(*u);
+        QTRY_VERIFY_WITH_TIMEOUT(u->state().is(State::Kind::failed) || !m_launches.isEmpty(), 30000);
+        QCOMPARE(m_launches.size(), installs ? 1 : 0);
+        if (!installs) QCOMPARE(u->state().message, ReleaseDownload::notFinishedCheck);
+        QStringList asked;
+        for (const auto &r : server.requests)
+            asked << QString::fromUtf8(r.path);
+        QCOMPARE(asked.contains("http://elsewhere.test/release.zip"), false);
+        QCOMPARE(asked.contains("/elsewhere/release.zip"), installs);
+    }
+
+    // The archive goes to a folder only this user can open, as a file only this user can read,
+    // never to the shared temporary folder.
+    void downloadFolder_data() {
+        QTest::addColumn<bool>("runtimeDir");
+        QTest::newRow("runtime folder") << true;
+        QTest::newRow("no runtime folder, no TMPDIR") << false;
+    }
+    void downloadFolder() {
+        QFETCH(bool, runtimeDir);
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray tmp = qgetenv("TMPDIR");
+        qputenv("XDG_CACHE_HOME", m_env.filePath("cache").toLocal8Bit());
+        const auto restore = qScopeGuard([runtime, tmp] {
+            qputenv("XDG_RUNTIME_DIR", runtime);
+            qputenv("TMPDIR", tmp);
+            qunsetenv("XDG_CACHE_HOME");
+        });
+        if (!runtimeDir) qunsetenv("XDG_RUNTIME_DIR");
+        qunsetenv("TMPDIR");
+        const QString expected =
+            runtimeDir ? m_env.filePath("run/halvenor-updates") : m_env.filePath("cache/halvenor/updates");
+        // A folder someone left open is closed again.
+        QVERIFY(QDir().mkpath(expected));
+        QVERIFY(QFile::setPermissions(expected, QFileDevice::Permissions(0x7777)));
+        FakeHttpServer server;
+        server.onRequest([](const FakeHttpServer::Request &) {
+            return FakeHttpServer::answer(200, "PK archive", "application/zip");
+        });
+        QNetworkAccessManager nam;
+        const UpdateResult r = awaitDownload(ReleaseDownload::fetch(
+            nam, QUrl(server.base() + "/release.zip"), ReleaseDownload::Road::interactive, {}, {}));
+        QVERIFY(r.ok());
+        QCOMPARE(QFileInfo(r.path).absolutePath(), expected);
+        QVERIFY(QFileInfo(r.path).fileName().startsWith("hvn-update-"));
+        QCOMPARE(modeOf(expected), 0700);
+        QCOMPARE(modeOf(r.path), 0600);
+        QCOMPARE(readAll(r.path), QByteArray("PK archive"));
+        QVERIFY(QFile::remove(r.path));
+        QVERIFY(QDir(QDir::tempPath()).entryList({"hvn-update-*"}).isEmpty());
+    }
+
     // The script's own failure paths: the old app always stays or comes back, the unpack folder goes.
     void scriptFailures_data() {
         QTest::addColumn<QString>("kind");

@@ -294,9 +294,11 @@ private slots:
         QCOMPARE(full.currentFixed(), QStringLiteral("Crash on wake"));
         QCOMPARE(full.currentAdded(), QStringLiteral("Dark mode"));
         QCOMPARE(full.bundleID(), std::nullopt);
+        // No manifest (a run from the build tree): the build's own version, as the hub shows it.
         Updater nowhere({QByteArray(), {}, m_apps.filePath("missing"), {}});
         QCOMPARE(nowhere.appName(), QStringLiteral("This app"));
-        QCOMPARE(nowhere.current(), QStringLiteral("0"));
+        QCOMPARE(nowhere.current(), QStringLiteral(HVN_VERSION));
+        QVERIFY(nowhere.statusLine().startsWith(QStringLiteral("Version " HVN_VERSION ". ")));
     }
 
     void storedAutoUpdate_data() {
@@ -480,31 +482,61 @@ private slots:
     void linkRule_data() {
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("links"); // other links of the archive: "path>target;…"
         QTest::addColumn<bool>("inside");
         QTest::newRow("sibling") << "Halvenor/lib"
-                                 << "bin" << true;
+                                 << "bin"
+                                 << "" << true;
         QTest::newRow("up and down") << "Halvenor/bin/tool"
-                                     << "../lib/tool" << true;
+                                     << "../lib/tool"
+                                     << "" << true;
         QTest::newRow("to the top folder") << "Halvenor/bin/up"
-                                           << ".." << true;
+                                           << ".."
+                                           << "" << true;
         QTest::newRow("leaves the top folder") << "Halvenor/link"
-                                               << "../outside" << false;
+                                               << "../outside"
+                                               << "" << false;
         QTest::newRow("back in by name") << "Halvenor/link"
-                                         << "../Halvenor/bin" << false;
+                                         << "../Halvenor/bin"
+                                         << "" << false;
         QTest::newRow("far out") << "Halvenor/a/b"
-                                 << "../../../etc/passwd" << false;
+                                 << "../../../etc/passwd"
+                                 << "" << false;
         QTest::newRow("absolute") << "Halvenor/link"
-                                  << "/etc" << false;
+                                  << "/etc"
+                                  << "" << false;
         QTest::newRow("empty") << "Halvenor/link"
+                               << ""
                                << "" << false;
         QTest::newRow("top-level link") << "link"
-                                        << "Halvenor" << false;
+                                        << "Halvenor"
+                                        << "" << false;
+        // d/l1 leads to the top folder, so ".." after it climbs out of it.
+        QTest::newRow("out through a link") << "Halvenor/y"
+                                            << "d/l1/../.."
+                                            << "Halvenor/d/l1>.." << false;
+        QTest::newRow("down through a link") << "Halvenor/y"
+                                             << "d/l1/bin"
+                                             << "Halvenor/d/l1>.." << true;
+        QTest::newRow("out through a chain") << "Halvenor/y"
+                                             << "a/x"
+                                             << "Halvenor/a>b/..;Halvenor/b>../.." << false;
+        QTest::newRow("through an absolute link") << "Halvenor/y"
+                                                  << "a/x"
+                                                  << "Halvenor/a>/etc" << false;
+        QTest::newRow("a loop") << "Halvenor/y"
+                                << "a"
+                                << "Halvenor/a>b;Halvenor/b>a" << false;
     }
     void linkRule() {
         QFETCH(QString, entry);
         QFETCH(QString, target);
+        QFETCH(QString, links);
         QFETCH(bool, inside);
-        QCOMPARE(ArchiveExtractor::linkStaysInside(entry, target), inside);
+        QHash<QString, QString> others;
+        for (const QString &link : links.split(';', Qt::SkipEmptyParts))
+            others.insert(link.section('>', 0, 0), link.section('>', 1));
+        QCOMPARE(ArchiveExtractor::linkStaysInside(entry, target, others), inside);
     }
 };
 
