@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOptionMenuItem>
+#include <algorithm>
 
 namespace ThemeKit {
 
@@ -25,6 +26,12 @@ bool HVNStyle::isDestructive(const QAction *action) {
     return action && action->property(kDestructive).toBool();
 }
 
+QColor HVNStyle::menuRule(const QPalette &palette) {
+    QColor rule = HVN::line().resolve(palette);
+    rule.setAlphaF(std::min(1.0f, rule.alphaF() * 2));
+    return rule;
+}
+
 void HVNStyle::drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                            const QWidget *widget) const {
     const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
@@ -32,11 +39,12 @@ void HVNStyle::drawControl(ControlElement element, const QStyleOption *option, Q
     if (element == CE_MenuItem && item && item->menuItemType == QStyleOptionMenuItem::Separator &&
         item->text.isEmpty()) {
         // Fusion draws the rule a shade darker than the window, which on the dark look's menu
-        // background is next to invisible: the look's hairline instead, as every divider has.
+        // background is next to invisible: the look's hairline instead, at twice its strength, as
+        // a one-pixel rule between rows of text needs more than a card's edge.
         const int margin = 5;
         const QRect r = item->rect;
         painter->fillRect(QRect(r.left() + margin, r.center().y(), r.width() - 2 * margin, 1),
-                          HVN::line().resolve(option->palette));
+                          menuRule(option->palette));
         return;
     }
     if (element == CE_MenuItem && item && menu && option->state & State_Enabled &&

@@ -20,6 +20,8 @@ public:
 
     static void setDestructive(QAction *action, bool destructive = true);
     static bool isDestructive(const QAction *action);
+    // The rule between a menu's rows in the given look.
+    static QColor menuRule(const QPalette &palette);
 
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;

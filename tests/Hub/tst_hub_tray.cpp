@@ -3,6 +3,7 @@
 // and the menu as com.canonical.dbusmenu; without one, the plain tray icon.
 #include "CalendarKit/App/BellquillTool.h"
 #include "ThemeKit/HVN.h"
+#include "ThemeKit/HVNStyle.h"
 #include "ThemeKit/Theme.h"
 #include "main/Hub/Hub.h"
 #include "main/Hub/HubMenuBar.h"
@@ -473,8 +474,8 @@ private slots:
         shown->close();
     }
 
-    // The menu's separators, as the app's look draws them in either appearance: the look's hairline
-    // over the menu's background, as visible as the app's other dividers.
+    // The menu's separators, as the app's look draws them in either appearance: the look's rule
+    // over the menu's background, plainly visible in both.
     void menuSeparatorsShow_data() {
         QTest::addColumn<bool>("dark");
         QTest::newRow("dark") << true;
@@ -500,12 +501,13 @@ private slots:
             // Beside the rule, inside the separator's own rectangle.
             const QColor background = picture.pixelColor(at.left() + 1, at.center().y());
             const QColor rule = picture.pixelColor(at.center().x(), at.center().y());
-            const QColor expected = over(ThemeKit::HVN::line().resolve(dark), background);
+            const QColor expected =
+                over(ThemeKit::HVNStyle::menuRule(ThemeKit::HVN::palette(dark)), background);
             const QString seen = QStringLiteral("rule %1 on %2, expected %3")
                                      .arg(rule.name(), background.name(), expected.name());
             for (auto channel : {&QColor::red, &QColor::green, &QColor::blue})
                 QVERIFY2(std::abs((rule.*channel)() - (expected.*channel)()) <= 2, qPrintable(seen));
-            QVERIFY2(contrast(rule, background) >= 1.2, qPrintable(seen));
+            QVERIFY2(contrast(rule, background) >= 1.5, qPrintable(seen));
         }
         QCOMPARE(separators, 3);
     }
