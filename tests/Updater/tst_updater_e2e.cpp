@@ -105,6 +105,10 @@ class TestUpdaterE2E : public QObject {
 private slots:
     void initTestCase() {
         QDir().mkpath(m_tmp.filePath("run"));
+        // Qt refuses a runtime folder others can read and falls back to a shared one, where a copy
+        // of the app that the user runs would hold the one-copy lock.
+        QVERIFY(QFile::setPermissions(m_tmp.filePath("run"),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QDir().mkpath(m_tmp.filePath("home"));
         QVERIFY(m_certs.make());
         QVERIFY(m_key.make());
