@@ -123,8 +123,8 @@ private:
     void send(const QString &line);
     // Sends the command and hands each kept response to take as soon as it is read.
     void run(const QString &text, const Keep &keep, const Take &take);
-    // A response that began with line. When it is not kept (or grows past what is kept), only its
-    // first line is returned, and its literals are skipped.
+    // Reads the response that began with line; gives it only when kept (keep not null) and within
+    // keep's text, else nullopt. Literals not kept are read past, never held.
     std::optional<Response> readResponse(QString line, const Keep *keep);
     void readUntil(const QString &tag, const Keep &keep, const Take &take);
     // Ends the connection over an answer that holds more than any real one.
