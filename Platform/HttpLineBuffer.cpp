@@ -36,4 +36,11 @@ std::optional<QByteArray> HttpLineBuffer::take(bool atEnd) {
     return std::nullopt;
 }
 
+QByteArray HttpLineBuffer::takeAll() {
+    QByteArray rest = m_start == 0 ? std::move(m_bytes) : m_bytes.mid(m_start);
+    m_bytes.clear();
+    m_start = m_scanned = 0;
+    return rest;
+}
+
 } // namespace Platform

@@ -14,6 +14,8 @@ public:
     // The next whole line, or nullopt until more bytes arrive. With atEnd (no more bytes will come)
     // a last line without its end is whole too.
     std::optional<QByteArray> take(bool atEnd);
+    // Every byte not yet taken, at once.
+    QByteArray takeAll();
 
 private:
     QByteArray m_bytes;

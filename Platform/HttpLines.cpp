@@ -14,6 +14,8 @@ namespace Platform {
 
 namespace {
 
+constexpr qint64 readAhead = 256 * 1024;
+
 // Suspends until the reply shows its head (or more data, with head = false) or finishes. The
 // coroutine resumes from the event loop, never inside the reply's own signal.
 struct ReplyProgress {
@@ -47,7 +49,16 @@ struct ReplyProgress {
 
 HttpLines::HttpLines(QNetworkAccessManager *network, QNetworkReply *reply)
     : m_network(network)
-    , m_reply(reply) {}
+    , m_reply(reply)
+    , m_maxBytes(ModelHttp::answerBytes()) {
+    // Every piece is counted (and, past the bounds, dropped) as it arrives, not when the reader
+    // next looks: a fast server could fill memory in between.
+    QObject::connect(reply, &QIODevice::readyRead, reply, [this] { drain(); });
+    m_deadline.setSingleShot(true);
+    m_deadline.setTimerType(Qt::CoarseTimer);
+    QObject::connect(&m_deadline, &QTimer::timeout, [this] { stop(Stop::brokeOff); });
+    m_deadline.start(ModelHttp::answerTime());
+}
 
 HttpLines::~HttpLines() {
     QObject::disconnect(m_cancelConnection);
@@ -70,36 +81,77 @@ QCoro::Task<std::unique_ptr<HttpLines>> HttpLines::open(QNetworkRequest request,
         lines->m_cancelConnection = QObject::connect(cancellation, &Cancellation::cancelled, reply,
                                                      [raw = lines.get()] { raw->abort(); });
     co_await ReplyProgress{reply, true};
-    if (lines->m_cancelled) throw NetworkError::cancelled();
+    lines->throwIfStopped();
     if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         ModelHttp::throwIfBroken(reply, false);
     lines->m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Qt's network thread stops reading while this much waits unread here. Set only now: a size set
+    // before the network thread has begun the request is lost on the way.
+    reply->setReadBufferSize(readAhead);
     co_return lines;
 }
 
 void HttpLines::abort() {
-    if (m_cancelled) return;
-    m_cancelled = true;
+    stop(Stop::cancelled);
+}
+
+void HttpLines::stop(Stop why) {
+    if (m_stop != Stop::no) return;
+    m_stop = why;
+    m_deadline.stop();
     // From the event loop: the reply must not finish inside whatever signal called us.
     if (m_reply) QMetaObject::invokeMethod(m_reply, &QNetworkReply::abort, Qt::QueuedConnection);
 }
 
-QCoro::Task<std::optional<QByteArray>> HttpLines::nextLine() {
+void HttpLines::throwIfStopped() const {
+    if (m_stop == Stop::brokeOff) throw NetworkError::brokeOff();
+    if (m_stop == Stop::cancelled || !m_reply) throw NetworkError::cancelled();
+}
+
+void HttpLines::drain() {
+    const QByteArray bytes = m_reply->readAll();
+    if (bytes.isEmpty() || m_stop != Stop::no) return;
+    m_received += bytes.size();
+    if (m_received > m_maxBytes) {
+        stop(Stop::brokeOff);
+        return;
+    }
+    m_pending.append(bytes);
+    m_fresh = true;
+}
+
+QCoro::Task<void> HttpLines::receive() {
     while (true) {
-        if (m_cancelled || !m_reply) throw NetworkError::cancelled();
-        // Every available byte is moved out at once: a reply that still holds bytes would make the
-        // wait below return at once, forever.
-        m_pending.append(m_reply->readAll());
-        if (std::optional<QByteArray> line = m_pending.take(m_ended)) co_return line;
-        if (m_ended) co_return std::nullopt;
+        throwIfStopped();
+        drain();
+        throwIfStopped();
+        if (m_fresh) {
+            m_fresh = false;
+            co_return;
+        }
         if (m_reply->isFinished()) {
-            m_pending.append(m_reply->readAll());
-            ModelHttp::throwIfBroken(m_reply, m_cancelled);
+            ModelHttp::throwIfBroken(m_reply, false);
             m_ended = true;
-            continue;
+            m_deadline.stop();
+            co_return;
         }
         co_await ReplyProgress{m_reply, false};
     }
+}
+
+QCoro::Task<std::optional<QByteArray>> HttpLines::nextLine() {
+    while (true) {
+        throwIfStopped();
+        if (std::optional<QByteArray> line = m_pending.take(m_ended)) co_return line;
+        if (m_ended) co_return std::nullopt;
+        co_await receive();
+    }
+}
+
+QCoro::Task<QByteArray> HttpLines::rest() {
+    while (!m_ended)
+        co_await receive();
+    co_return m_pending.takeAll();
 }
 
 } // namespace Platform

@@ -33,7 +33,7 @@ bool LocalModelStream::read(const QByteArray &line) {
 QString LocalModelStream::end() const {
     // A connection that closes mid-answer can look like a clean end to the HTTP layer; a whole
     // answer always ends with its finish reason or the done marker.
-    if (!m_done && m_finish.isEmpty()) throw NetworkError::failed(QStringLiteral("The answer broke off."));
+    if (!m_done && m_finish.isEmpty()) throw NetworkError::brokeOff();
     if (m_finish == QLatin1String("content_filter"))
         throw LocalModelError(LocalModelError::Kind::guardrailViolation,
                               QStringLiteral("The model’s content filter stopped the answer."));

@@ -1,12 +1,10 @@
 #include "Platform/ModelHttp.h"
 
+#include "Platform/HttpLines.h"
 #include "Platform/NetworkError.h"
 
-#include <QCoroNetworkReply>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QScopeGuard>
 #include <memory>
 
 namespace Platform::ModelHttp {
@@ -17,6 +15,9 @@ QList<QSslCertificate> &extraCas() {
     static QList<QSslCertificate> cas;
     return cas;
 }
+
+qsizetype boundBytes = maxAnswerBytes;
+std::chrono::milliseconds boundTime = answerDeadline;
 
 bool isLoopback(const QString &host) {
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
@@ -65,23 +66,26 @@ void throwIfBroken(QNetworkReply *reply, bool cancelled) {
     throw NetworkError::failed(reply->errorString());
 }
 
+qsizetype answerBytes() {
+    return boundBytes;
+}
+
+std::chrono::milliseconds answerTime() {
+    return boundTime;
+}
+
+void setAnswerBounds(qsizetype bytes, std::chrono::milliseconds deadline) {
+    boundBytes = bytes;
+    boundTime = deadline;
+}
+
 QCoro::Task<HttpAnswer> send(QNetworkRequest request, QByteArray verb, QByteArray body,
                              QPointer<Cancellation> cancellation) {
-    checkAddress(request.url());
-    if (cancellation && cancellation->isCancelled()) throw NetworkError::cancelled();
-    auto *network = new QNetworkAccessManager;
-    const auto drop = qScopeGuard([network] { network->deleteLater(); });
-    QNetworkReply *reply = network->sendCustomRequest(request, verb, body);
-    auto cancelled = std::make_shared<bool>(false);
-    if (cancellation)
-        QObject::connect(cancellation, &Cancellation::cancelled, reply, [reply, cancelled] {
-            *cancelled = true;
-            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-        });
-    co_await reply;
-    throwIfBroken(reply, *cancelled);
-    co_return HttpAnswer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                         reply->readAll()};
+    QCoro::Task<std::unique_ptr<HttpLines>> opening =
+        HttpLines::open(std::move(request), std::move(verb), std::move(body), cancellation);
+    const std::unique_ptr<HttpLines> answer = co_await std::move(opening);
+    const QByteArray whole = co_await answer->rest();
+    co_return HttpAnswer{answer->status(), whole};
 }
 
 void addCaCertificates(const QList<QSslCertificate> &certificates) {

@@ -25,6 +25,18 @@ void checkAddress(const QUrl &url);
 // trusted CAs: the system's, plus those a test added.
 QNetworkRequest request(const QUrl &url, std::chrono::milliseconds timeout);
 
+// The bounds of every answer, whole or streamed, beside its request's time-out: the bytes of its
+// body and the time from sending to its last byte. Far above a real answer (a few thousand
+// tokens, in a stream of a few hundred bytes per token, from a slow local model), far below what
+// would fill memory or hold a chat for good. Going over either ends the answer with
+// NetworkError::brokeOff.
+inline constexpr qsizetype maxAnswerBytes = 8 * 1024 * 1024;
+inline constexpr std::chrono::milliseconds answerDeadline = std::chrono::minutes(15);
+qsizetype answerBytes();
+std::chrono::milliseconds answerTime();
+// Test only: tighter bounds for the requests sent afterwards; without arguments, the ones above.
+void setAnswerBounds(qsizetype bytes = maxAnswerBytes, std::chrono::milliseconds deadline = answerDeadline);
+
 // Sends and waits for the whole answer. Throws NetworkError when there is no complete answer.
 QCoro::Task<HttpAnswer> send(QNetworkRequest request, QByteArray verb, QByteArray body,
                              QPointer<Cancellation> cancellation = {});

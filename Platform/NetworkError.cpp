@@ -12,6 +12,10 @@ NetworkError NetworkError::timedOut() {
     return NetworkError(Kind::timedOut, {});
 }
 
+NetworkError NetworkError::brokeOff() {
+    return NetworkError(Kind::brokeOff, {});
+}
+
 NetworkError NetworkError::cancelled() {
     return NetworkError(Kind::cancelled, {});
 }
@@ -28,6 +32,8 @@ QString NetworkError::description() const {
     switch (m_kind) {
     case Kind::timedOut:
         return QStringLiteral("The request timed out.");
+    case Kind::brokeOff:
+        return QStringLiteral("The answer broke off.");
     case Kind::cancelled:
         return QStringLiteral("cancelled");
     case Kind::insecure:

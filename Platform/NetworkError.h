@@ -11,12 +11,14 @@ class NetworkError : public std::exception {
 public:
     enum class Kind {
         timedOut,  // no data for as long as the request allows
+        brokeOff,  // the answer ended early, or went on past the size or time any real answer takes
         cancelled, // the caller gave up on it
         insecure,  // the address would send the request in the clear to another machine
         failed,    // any other transport failure; the text is what the network layer said
     };
 
     static NetworkError timedOut();
+    static NetworkError brokeOff();
     static NetworkError cancelled();
     static NetworkError insecure(const QString &address);
     static NetworkError failed(const QString &text);

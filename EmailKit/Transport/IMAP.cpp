@@ -4,6 +4,7 @@
 #include "EmailKit/Transport/MailError.h"
 #include "EmailKit/Transport/MailRoutes.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <atomic>
@@ -49,8 +50,38 @@ std::optional<qsizetype> literalCount(const QString &line) {
     return qsizetype(n);
 }
 
+// The response's name: the word after "* ", or after "* " and a number ("* 3 FETCH"); empty for
+// a line that is no untagged response.
+QStringView responseName(const QString &line) {
+    if (!line.startsWith(QLatin1String("* "))) return {};
+    QStringView rest = QStringView(line).mid(2);
+    const auto word = [&rest] {
+        const qsizetype end = rest.indexOf(QLatin1Char(' '));
+        const QStringView w = end < 0 ? rest : rest.left(end);
+        rest = end < 0 ? QStringView() : rest.mid(end + 1);
+        return w;
+    };
+    const QStringView first = word();
+    bool number = !first.isEmpty();
+    for (QChar c : first)
+        number = number && c.isDigit();
+    return number ? word() : first;
+}
+
+// match() with one of the patterns above, compiled once per thread rather than once per response:
+// a flood of responses must not cost a compilation each.
+std::optional<QString> matchFixed(const QString &text, const QString &pattern) {
+    thread_local QHash<QString, QRegularExpression> compiled;
+    auto it = compiled.find(pattern);
+    if (it == compiled.end())
+        it = compiled.insert(pattern, QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption));
+    const QRegularExpressionMatch m = it->match(text);
+    if (!m.hasMatch() || m.capturedStart(1) < 0) return std::nullopt;
+    return m.captured(1);
+}
+
 std::optional<quint32> readUid(const QString &text) {
-    const std::optional<QString> digits = match(text, uidPattern);
+    const std::optional<QString> digits = matchFixed(text, uidPattern);
     if (!digits) return std::nullopt;
     bool ok = false;
     const uint uid = digits->toUInt(&ok, 10);
@@ -124,12 +155,13 @@ IMAP::IMAP(std::unique_ptr<LineConn> conn, const Account &account, const Secret 
     if (!greeting.startsWith(QLatin1String("* OK")) && !preauthenticated) throw MailError::server(greeting);
     if (!preauthenticated) logIn(account, secret);
 
-    for (const Response &r : command(QStringLiteral("CAPABILITY"))) {
-        if (!r.text.startsWith(QLatin1String("* CAPABILITY"))) continue;
+    // A real list is a few dozen words; words past a thousand are not taken.
+    run(QStringLiteral("CAPABILITY"), Keep{QStringLiteral("CAPABILITY"), 64 * 1024, 0}, [this](Response &&r) {
+        if (!r.text.startsWith(QLatin1String("* CAPABILITY"))) return;
         const QStringList words = r.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (qsizetype i = 2; i < words.size(); ++i)
+        for (qsizetype i = 2; i < words.size() && m_capabilities.size() < 1000; ++i)
             m_capabilities.insert(words[i].toUpper());
-    }
+    });
 }
 
 void IMAP::logIn(const Account &account, const Secret &secret) {
@@ -164,43 +196,60 @@ void IMAP::send(const QString &line) {
     m_conn->write(line + QStringLiteral("\r\n"));
 }
 
-QList<IMAP::Response> IMAP::command(const QString &text) {
+QList<IMAP::Response> IMAP::command(const QString &text, const QString &keep) {
+    QList<Response> kept;
+    run(text, Keep{keep}, [&kept](Response &&r) { kept.append(std::move(r)); });
+    return kept;
+}
+
+void IMAP::run(const QString &text, const Keep &keep, const Take &take) {
     refuseUnsendable(text);
     const QString tag = nextTag();
     bound();
     send(tag + QLatin1Char(' ') + text);
-    return readUntil(tag);
+    readUntil(tag, keep, take);
 }
 
-IMAP::Response IMAP::readResponse(QString line) {
+void IMAP::refuseAnswer() {
+    m_conn->close();
+    throw MailError::closed();
+}
+
+std::optional<IMAP::Response> IMAP::readResponse(QString line, const Keep *keep) {
     Response r;
+    int literals = 0;
     while (const std::optional<qsizetype> count = literalCount(line)) {
-        r.text += line;
-        r.literals.append(m_conn->readBytes(*count));
+        if (keep && r.text.size() + line.size() > keep->textChars) keep = nullptr;
+        const bool keepLiteral = keep && literals < keep->literals;
+        if (keep) r.text += line;
+        QByteArray bytes = m_conn->readBytes(*count, keepLiteral ? keep->literalBytes : 0);
+        if (keepLiteral) r.literals.append(std::move(bytes));
+        ++literals;
         line = m_conn->readLine();
     }
+    if (!keep || r.text.size() + line.size() > keep->textChars) return std::nullopt;
     r.text += line;
     return r;
 }
 
-QList<IMAP::Response> IMAP::readUntil(const QString &tag) {
+void IMAP::readUntil(const QString &tag, const Keep &keep, const Take &take) {
     const QString tagged = tag + QLatin1Char(' ');
-    QList<Response> responses;
-    QString line = m_conn->readLine();
     for (;;) {
-        Response r = readResponse(line);
-        if (r.text.startsWith(tagged)) {
-            const QString rest = r.text.mid(tagged.size());
-            if (rest.startsWith(QLatin1String("OK"))) return responses;
+        const QString line = m_conn->readLine();
+        const bool wanted =
+            !keep.name.isEmpty() && responseName(line).compare(keep.name, Qt::CaseInsensitive) == 0;
+        std::optional<Response> r = readResponse(line, wanted ? &keep : nullptr);
+        if (line.startsWith(tagged)) {
+            const QString rest = line.mid(tagged.size());
+            if (rest.startsWith(QLatin1String("OK"))) return;
             throw MailError::server(rest.mid(3));
         }
         // A continuation we didn't ask for (a SASL error text): answer it empty so the
         // server sends its tagged status.
-        if (r.text.startsWith(QLatin1Char('+')))
+        if (line.startsWith(QLatin1Char('+')))
             send(QString());
-        else
-            responses.append(std::move(r));
-        line = m_conn->readLine();
+        else if (r)
+            take(std::move(*r));
     }
 }
 
@@ -211,65 +260,78 @@ void IMAP::select(const QString &mailbox) {
 QList<quint32> IMAP::searchSince(const QDateTime &date) {
     const QString day = QLocale::c().toString(date.toLocalTime().date(), QStringLiteral("d-MMM-yyyy"));
     QList<quint32> uids;
-    for (const Response &r : command(QStringLiteral("UID SEARCH SINCE ") + day)) {
-        if (!r.text.startsWith(QLatin1String("* SEARCH"))) continue;
-        const QStringList pieces = r.text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        for (qsizetype i = 2; i < pieces.size(); ++i) {
-            bool ok = false;
-            const uint uid = pieces[i].toUInt(&ok, 10);
-            if (ok) uids.append(quint32(uid));
-        }
-    }
+    run(QStringLiteral("UID SEARCH SINCE ") + day, Keep{QStringLiteral("SEARCH"), maxKeptChars, 0},
+        [&](Response &&r) {
+            if (!r.text.startsWith(QLatin1String("* SEARCH"))) return;
+            // Read in place: a list of the words would cost far more than the numbers.
+            const QStringView text(r.text);
+            for (qsizetype at = text.indexOf(QLatin1Char(' '), 2); at >= 0 && at < text.size();) {
+                const qsizetype end = text.indexOf(QLatin1Char(' '), at + 1);
+                const QStringView word = text.mid(at + 1, end < 0 ? -1 : end - at - 1);
+                bool ok = false;
+                const uint uid = word.toUInt(&ok, 10);
+                if (ok) {
+                    if (uids.size() == maxSearchUids) refuseAnswer();
+                    uids.append(quint32(uid));
+                }
+                at = end;
+            }
+        });
     return uids;
 }
 
 QList<IMAP::Message> IMAP::fetch(const QList<quint32> &uids, int limit) {
     if (uids.isEmpty()) return {};
-    const QList<Response> responses =
-        command(QStringLiteral("UID FETCH ") + uidList(uids) + QStringLiteral(" (UID FLAGS BODY.PEEK[]<0.") +
-                QString::number(limit) + QStringLiteral(">)"));
+    // One message for each UID asked for, the first the server sends, with only the bytes asked for.
+    QSet<quint32> asked(uids.cbegin(), uids.cend());
     QList<Message> out;
-    for (const Response &r : responses) {
-        if (!r.text.contains(QLatin1String("FETCH")) || r.literals.isEmpty()) continue;
-        const std::optional<quint32> uid = readUid(r.text);
-        if (!uid) continue;
-        out.append({*uid, match(r.text, flagsPattern).value_or(QString()), r.literals.first()});
-    }
+    run(QStringLiteral("UID FETCH ") + uidList(uids) + QStringLiteral(" (UID FLAGS BODY.PEEK[]<0.") +
+            QString::number(limit) + QStringLiteral(">)"),
+        Keep{QStringLiteral("FETCH"), 64 * 1024, 1, limit}, [&](Response &&r) {
+            if (!r.text.contains(QLatin1String("FETCH")) || r.literals.isEmpty()) return;
+            const std::optional<quint32> uid = readUid(r.text);
+            if (!uid || !asked.remove(*uid)) return;
+            out.append(
+                {*uid, matchFixed(r.text, flagsPattern).value_or(QString()), std::move(r.literals.first())});
+        });
     return out;
 }
 
 QList<IMAP::Header> IMAP::fetchHeaders(const QList<quint32> &uids) {
     if (uids.isEmpty()) return {};
-    const QList<Response> responses =
-        command(QStringLiteral("UID FETCH ") + uidList(uids) +
-                QStringLiteral(" (UID BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE LIST-UNSUBSCRIBE PRECEDENCE "
-                               "MESSAGE-ID LIST-ID AUTO-SUBMITTED)])"));
+    QSet<quint32> asked(uids.cbegin(), uids.cend());
     QList<Header> out;
-    for (const Response &r : responses) {
-        if (r.literals.isEmpty()) continue;
-        const std::optional<quint32> uid = readUid(r.text);
-        if (!uid) continue;
-        out.append({*uid, r.literals.first()});
-    }
+    run(QStringLiteral("UID FETCH ") + uidList(uids) +
+            QStringLiteral(" (UID BODY.PEEK[HEADER.FIELDS (FROM SUBJECT DATE LIST-UNSUBSCRIBE PRECEDENCE "
+                           "MESSAGE-ID LIST-ID AUTO-SUBMITTED)])"),
+        Keep{QStringLiteral("FETCH"), 64 * 1024, 1, defaultFetchLimit}, [&](Response &&r) {
+            if (r.literals.isEmpty()) return;
+            const std::optional<quint32> uid = readUid(r.text);
+            if (!uid || !asked.remove(*uid)) return;
+            out.append({*uid, std::move(r.literals.first())});
+        });
     return out;
 }
 
 QList<IMAP::Folder> IMAP::folders() {
     QList<Folder> out;
-    for (const Response &r : command(QStringLiteral("LIST \"\" \"*\""))) {
-        if (!r.text.startsWith(QLatin1String("* LIST"))) continue;
-        const std::optional<QString> flags = match(r.text, listFlagsPattern);
-        if (!flags) continue;
-        QString name;
-        if (!r.literals.isEmpty()) {
-            name = QString::fromUtf8(r.literals.first());
-        } else {
-            const std::optional<QString> raw = match(r.text, listNamePattern);
-            if (!raw) continue;
-            name = raw->startsWith(QLatin1Char('"')) && raw->size() >= 2 ? unquote(*raw) : *raw;
-        }
-        out.append({name, *flags});
-    }
+    // A real folder line is a few hundred characters, its name a few dozen.
+    run(QStringLiteral("LIST \"\" \"*\""), Keep{QStringLiteral("LIST"), 8 * 1024, 1, 8 * 1024},
+        [&](Response &&r) {
+            if (!r.text.startsWith(QLatin1String("* LIST"))) return;
+            const std::optional<QString> flags = matchFixed(r.text, listFlagsPattern);
+            if (!flags) return;
+            QString name;
+            if (!r.literals.isEmpty()) {
+                name = QString::fromUtf8(r.literals.first());
+            } else {
+                const std::optional<QString> raw = matchFixed(r.text, listNamePattern);
+                if (!raw) return;
+                name = raw->startsWith(QLatin1Char('"')) && raw->size() >= 2 ? unquote(*raw) : *raw;
+            }
+            if (out.size() == maxFolders) refuseAnswer();
+            out.append({name, *flags});
+        });
     return out;
 }
 
@@ -310,14 +372,15 @@ void IMAP::append(const QString &mailbox, const QByteArray &message) {
     bound();
     send(tag + text);
     for (;;) {
-        const Response r = readResponse(m_conn->readLine());
+        const QString line = m_conn->readLine();
+        readResponse(line, nullptr);
         // Untagged news (a new EXISTS count) may come before the go-ahead.
-        if (r.text.startsWith(QLatin1String("* "))) continue;
-        if (!r.text.startsWith(QLatin1Char('+'))) throw MailError::server(r.text);
+        if (line.startsWith(QLatin1String("* "))) continue;
+        if (!line.startsWith(QLatin1Char('+'))) throw MailError::server(line);
         break;
     }
     m_conn->write(message + QByteArrayLiteral("\r\n"));
-    readUntil(tag);
+    readUntil(tag, Keep{}, {});
 }
 
 void IMAP::logout() {

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -49,6 +51,15 @@ public:
     // Going over the bytes ends with MailError::closed, over the time with MailError::timeout.
     static constexpr qsizetype maxAnswerBytes = 128 * 1024 * 1024;
     static constexpr std::chrono::milliseconds answerDeadline{std::chrono::minutes(5)};
+    // Of an answer, only the responses its command asks for are kept, and only as much of them as
+    // it needs; the rest is read, counted against the bytes above and dropped at once. A kept
+    // response with more text than this is dropped too (a real one has a few kilobytes; a search
+    // of a million messages, eight megabytes).
+    static constexpr qsizetype maxKeptChars = 16 * 1024 * 1024;
+    // A search answer naming more messages than this, or a folder list longer than this, is
+    // refused as MailError::closed: far above any real mailbox, well below what would fill memory.
+    static constexpr qsizetype maxSearchUids = 1000 * 1000;
+    static constexpr qsizetype maxFolders = 100 * 1000;
 
     // Connects to the provider's IMAP server, checks the greeting, logs in (XOAUTH2 when the
     // secret has a token) and reads the capabilities. A refused login is MailError::auth with
@@ -60,9 +71,10 @@ public:
     IMAP(const IMAP &) = delete;
     IMAP &operator=(const IMAP &) = delete;
 
-    // Sends one tagged command and returns the untagged responses before its OK; NO or BAD
-    // throw MailError::server. Text holding CR, LF or NUL is refused unsent.
-    QList<Response> command(const QString &text);
+    // Sends one tagged command and returns its untagged responses named keep ("FETCH", "EXISTS":
+    // the word after "* " and a number), in order; the others are dropped. NO or BAD throw
+    // MailError::server. Text holding CR, LF or NUL is refused unsent.
+    QList<Response> command(const QString &text, const QString &keep = QString());
 
     void select(const QString &mailbox = QStringLiteral("INBOX"));
     // UIDs of messages since the day of date in local time, in the server's order.
@@ -95,12 +107,28 @@ public:
                                 std::chrono::milliseconds deadline = answerDeadline);
 
 private:
+    // What a command keeps of its answer: the untagged responses named name (none when empty), as
+    // long as their text fits textChars, each with its first literals, each up to literalBytes.
+    struct Keep {
+        QString name;
+        qsizetype textChars = maxKeptChars;
+        int literals = std::numeric_limits<int>::max();
+        qsizetype literalBytes = std::numeric_limits<qsizetype>::max();
+    };
+    using Take = std::function<void(Response &&)>;
+
     void logIn(const Account &account, const Secret &secret);
     void bound();
     QString nextTag();
     void send(const QString &line);
-    Response readResponse(QString line);
-    QList<Response> readUntil(const QString &tag);
+    // Sends the command and hands each kept response to take as soon as it is read.
+    void run(const QString &text, const Keep &keep, const Take &take);
+    // Reads the response that began with line; gives it only when kept (keep not null) and within
+    // keep's text, else nullopt. Literals not kept are read past, never held.
+    std::optional<Response> readResponse(QString line, const Keep *keep);
+    void readUntil(const QString &tag, const Keep &keep, const Take &take);
+    // Ends the connection over an answer that holds more than any real one.
+    [[noreturn]] void refuseAnswer();
 
     std::unique_ptr<LineConn> m_conn;
     int m_tagNumber = 0;

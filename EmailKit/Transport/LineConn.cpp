@@ -168,15 +168,23 @@ QString LineConn::readLine() {
     }
 }
 
-QByteArray LineConn::readBytes(qsizetype count) {
+QByteArray LineConn::readBytes(qsizetype count, qsizetype keep) {
     if (count < 0 || count > maxReadBytes || (m_budget >= 0 && count > m_budget)) overBudget();
-    if (count == 0) return QByteArray();
-    while (m_buffer.size() - m_start < count)
-        fill();
-    QByteArray out = m_buffer.mid(m_start, count);
-    m_start += count;
+    keep = std::clamp<qsizetype>(keep, 0, count);
     if (m_budget >= 0) m_budget -= count;
-    return out;
+    while (m_buffer.size() - m_start < keep)
+        fill();
+    QByteArray out = m_buffer.mid(m_start, keep);
+    m_start += keep;
+    for (qsizetype rest = count - keep;;) {
+        const qsizetype here = std::min(rest, m_buffer.size() - m_start);
+        m_start += here;
+        rest -= here;
+        if (rest == 0) return out;
+        m_buffer.clear();
+        m_start = 0;
+        fill();
+    }
 }
 
 void LineConn::close() {

@@ -46,8 +46,9 @@ public:
 
     // The next line without its CR LF. Only CR LF ends a line; invalid UTF-8 becomes U+FFFD.
     QString readLine();
-    // Exactly count bytes; bytes that came with an earlier line are served first.
-    QByteArray readBytes(qsizetype count);
+    // Exactly count bytes; bytes that came with an earlier line are served first. With keep, only
+    // the first keep bytes are returned and the rest are dropped as they come, never held.
+    QByteArray readBytes(qsizetype count, qsizetype keep = maxReadBytes);
 
     // May be called again; afterwards every read and write throws MailError::closed.
     void close();

@@ -12,6 +12,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTimer>
+#include <memory>
 
 class ScriptedServer : public QTcpServer {
 public:
@@ -35,6 +36,12 @@ public:
     quint16 port() const { return serverPort(); }
 
     ScriptedServer &send(const QByteArray &bytes) { return add({Step::send, bytes, 0}); }
+    // Sends unit again and again, bytes in all (whole units; -1: until the client hangs up), one
+    // each pauseMs or, with 0, as fast as the client reads: never far ahead of the client, so the
+    // server itself holds little memory.
+    ScriptedServer &flood(const QByteArray &unit, qint64 bytes = -1, int pauseMs = 0) {
+        return add({Step::flood, unit, pauseMs, bytes});
+    }
     // Waits for one CR LF line from the client and records it without the CR LF.
     ScriptedServer &readLine() { return add({Step::readLine, {}, 0}); }
     ScriptedServer &readBytes(int count) { return add({Step::readBytes, {}, count}); }
@@ -83,9 +90,10 @@ protected:
 
 private:
     struct Step {
-        enum Kind { send, readLine, readBytes, pause, startTls, hangUp, stopReading } kind;
+        enum Kind { send, flood, readLine, readBytes, pause, startTls, hangUp, stopReading } kind;
         QByteArray data;
         int n;
+        qint64 total = 0;
     };
 
     ScriptedServer &add(Step step) {
@@ -104,6 +112,10 @@ private:
             switch (step.kind) {
             case Step::send:
                 m_socket->write(step.data);
+                break;
+            case Step::flood:
+                m_waiting = true;
+                QTimer::singleShot(0, this, [this, step] { pump(step, 0); });
                 break;
             case Step::readLine: {
                 const qsizetype end = m_in.indexOf("\r\n");
@@ -137,6 +149,45 @@ private:
                 break;
             }
             ++m_next;
+        }
+    }
+
+    // One round of a flood step: writes until the socket holds a little or the step is done.
+    void pump(const Step &step, qint64 sent) {
+        const auto done = [&] {
+            return (step.total >= 0 && sent >= step.total) ||
+                   m_socket->state() != QAbstractSocket::ConnectedState;
+        };
+        if (step.n > 0 && !done()) {
+            m_socket->write(step.data);
+            sent += step.data.size();
+        }
+        // Over TLS, what is written is encrypted at once into a buffer of its own.
+        while (step.n == 0 && !done() &&
+               m_socket->bytesToWrite() + m_socket->encryptedBytesToWrite() < 256 * 1024) {
+            m_socket->write(step.data);
+            sent += step.data.size();
+        }
+        if (done()) {
+            m_waiting = false;
+            advance();
+            return;
+        }
+        // Go on once the socket has passed bytes on, or after the pause.
+        auto *context = new QObject(this);
+        auto fired = std::make_shared<bool>(false);
+        const auto again = [this, step, sent, context, fired] {
+            if (*fired) return;
+            *fired = true;
+            context->deleteLater();
+            pump(step, sent);
+        };
+        if (step.n > 0) {
+            QTimer::singleShot(step.n, context, again);
+        } else {
+            QObject::connect(m_socket, &QIODevice::bytesWritten, context, again);
+            QObject::connect(m_socket, &QSslSocket::encryptedBytesWritten, context, again);
+            QObject::connect(m_socket, &QAbstractSocket::disconnected, context, again);
         }
     }
 

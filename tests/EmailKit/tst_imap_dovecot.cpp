@@ -89,7 +89,8 @@ class TstImapDovecot : public QObject {
     // UID → flags of every message in the selected mailbox.
     static QMap<quint32, QString> flagsOf(IMAP &imap) {
         QMap<quint32, QString> out;
-        for (const IMAP::Response &r : imap.command(QStringLiteral("UID FETCH 1:* (UID FLAGS)"))) {
+        for (const IMAP::Response &r :
+             imap.command(QStringLiteral("UID FETCH 1:* (UID FLAGS)"), QStringLiteral("FETCH"))) {
             const auto uid = match(r.text, QStringLiteral("UID (\\d+)"));
             const auto flags = match(r.text, QStringLiteral("FLAGS \\(([^)]*)\\)"));
             if (uid && flags) out.insert(uid->toUInt(), *flags);

@@ -219,12 +219,12 @@ private slots:
             IMAP imap(account(), password());
             QStringList out;
             for (int n = 3; n <= 10; ++n)
-                for (const IMAP::Response &r : imap.command(QStringLiteral("NOOP")))
+                for (const IMAP::Response &r : imap.command(QStringLiteral("NOOP"), QStringLiteral("EXISTS")))
                     out << r.text;
             imap.logout();
             return out;
         });
-        QCOMPARE(texts, (QStringList{"A1 OK stale", "* 4 EXISTS"}));
+        QCOMPARE(texts, QStringList{"* 4 EXISTS"});
         QTRY_VERIFY(server.finished());
         QCOMPARE(server.received()[9], QByteArray("A10 NOOP"));
     }
@@ -241,7 +241,8 @@ private slots:
         route(server);
         const QList<IMAP::Response> got = onWorker([&] {
             IMAP imap(account(), password());
-            const auto r = imap.command(QStringLiteral("UID FETCH 9:12 (BODY.PEEK[])"));
+            const auto r =
+                imap.command(QStringLiteral("UID FETCH 9:12 (BODY.PEEK[])"), QStringLiteral("FETCH"));
             imap.logout();
             return r;
         });
@@ -265,6 +266,10 @@ private slots:
                                "* 5 FETCH (BODY[]<0> {1}\r\nq)\r\n"
                                "* 6 fetch (uid 12 body[]<0> {1}\r\nw)\r\n"
                                "* 7 FETCH (UID 13 BODY[]<0> {2}\r\nno flags)\r\n"
+                               "* 8 FETCH (UID 7 BODY[]<0> {5}\r\nagain)\r\n"
+                               "* 9 FETCH (UID 5 BODY[]<0> {150}\r\n" +
+                               QByteArray(150, 'x') +
+                               ")\r\n"
                                "A3 OK Fetch completed\r\n");
         answerLogout(server, 4);
         route(server);
@@ -276,6 +281,8 @@ private slots:
         });
         QTRY_VERIFY(server.finished());
         QCOMPARE(server.received()[2], QByteArray("A3 UID FETCH 7,9,4,5,12 (UID FLAGS BODY.PEEK[]<0.100>)"));
+        // UID 13 was not asked for, the second answer for UID 7 is not taken, and of UID 5 only
+        // the bytes asked for are.
         QCOMPARE(got.size(), 3);
         QCOMPARE(got[0].uid, 7u);
         QCOMPARE(got[0].flags, QStringLiteral("\\Seen \\Answered"));
@@ -283,8 +290,8 @@ private slots:
         QCOMPARE(got[1].uid, 9u);
         QCOMPARE(got[1].flags, QString());
         QCOMPARE(got[1].data, QByteArray("abc"));
-        QCOMPARE(got[2].uid, 13u);
-        QCOMPARE(got[2].data, QByteArray("no"));
+        QCOMPARE(got[2].uid, 5u);
+        QCOMPARE(got[2].data, QByteArray(100, 'x'));
     }
 
     void fetchHeaders() {

@@ -81,7 +81,8 @@ inline QByteArray raw(const Mail &m, const QDateTime &now) {
 inline QMap<quint32, QString> flagsOf(IMAP &imap, const QString &mailbox = QStringLiteral("INBOX")) {
     imap.select(mailbox);
     QMap<quint32, QString> out;
-    for (const IMAP::Response &r : imap.command(QStringLiteral("UID FETCH 1:* (UID FLAGS)"))) {
+    for (const IMAP::Response &r :
+         imap.command(QStringLiteral("UID FETCH 1:* (UID FLAGS)"), QStringLiteral("FETCH"))) {
         const auto uid = match(r.text, QStringLiteral("UID (\\d+)"));
         const auto flags = match(r.text, QStringLiteral("FLAGS \\(([^)]*)\\)"));
         if (uid && flags) out.insert(uid->toUInt(), *flags);
@@ -206,7 +207,8 @@ public:
             IMAP imap(u.account, u.secret());
             imap.select(mailbox);
             QMap<quint32, QByteArray> out;
-            for (const IMAP::Response &r : imap.command(QStringLiteral("UID FETCH 1:* (UID BODY.PEEK[])")))
+            for (const IMAP::Response &r :
+                 imap.command(QStringLiteral("UID FETCH 1:* (UID BODY.PEEK[])"), QStringLiteral("FETCH")))
                 if (const auto uid = match(r.text, QStringLiteral("UID (\\d+)"));
                     uid && !r.literals.isEmpty())
                     out.insert(uid->toUInt(), r.literals.first());

@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -249,6 +250,48 @@ private slots:
             QCOMPARE(e.kind(), Platform::NetworkError::Kind::failed);
             QVERIFY(!e.description().contains(key));
         }
+    }
+
+    // Every answer, whole or read line by line, may hold the bounds' bytes and not one more.
+    void answerBytesAreBounded_data() {
+        QTest::addColumn<bool>("streamed");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("end");
+        const int bound = 64 * 1024;
+        QTest::newRow("whole, at the bound") << false << bound << "end";
+        QTest::newRow("whole, one byte past") << false << bound + 1 << "The answer broke off.";
+        QTest::newRow("streamed, at the bound") << true << bound << "end";
+        QTest::newRow("streamed, one byte past") << true << bound + 1 << "The answer broke off.";
+    }
+    void answerBytesAreBounded() {
+        QFETCH(bool, streamed);
+        QFETCH(int, bytes);
+        Platform::ModelHttp::setAnswerBounds(64 * 1024);
+        const auto restore = qScopeGuard([] { Platform::ModelHttp::setAnswerBounds(); });
+        const QByteArray body = QByteArray(bytes - 1, 'a') + '\n';
+        QList<Piece> pieces;
+        for (qsizetype at = 0; at < body.size(); at += 4096)
+            pieces << Piece{body.mid(at, 4096), 0};
+        m_local->onRequest([=](const FakeHttpServer::Request &) {
+            return streamed ? FakeHttpServer::chunked(200, pieces, "text/event-stream")
+                            : FakeHttpServer::answer(200, body);
+        });
+        const QNetworkRequest request =
+            Platform::ModelHttp::request(QUrl(m_local->base() + QStringLiteral("/v1/models")), 5s);
+        QString end = QStringLiteral("end");
+        try {
+            if (streamed) {
+                auto lines = awaitTask(Platform::HttpLines::open(request, "GET", {}));
+                const Read read = awaitTask(readAll(lines.get()));
+                end = read.end;
+                if (end == QLatin1String("end")) QCOMPARE(read.lines, QList<QByteArray>{body.chopped(1)});
+            } else {
+                QCOMPARE(awaitTask(Platform::ModelHttp::send(request, "GET", {})).body, body);
+            }
+        } catch (const Platform::NetworkError &e) {
+            end = e.description();
+        }
+        QTEST(end, "end");
     }
 
     void localStream() {

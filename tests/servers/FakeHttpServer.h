@@ -15,6 +15,8 @@
 #include <QTcpServer>
 #include <QTimer>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class FakeHttpServer : public QTcpServer {
 public:
@@ -29,9 +31,17 @@ public:
         QByteArray bytes;
         int pauseMs = 0; // before the piece
     };
+    // After the pieces, the same bytes again and again: never more than a little ahead of what
+    // the client reads, so a server that sends for ever holds little memory of its own.
+    struct Flood {
+        QByteArray unit;
+        qint64 bytes = -1; // in all, in whole units; -1: until the client hangs up
+        int pauseMs = 0;   // before each unit; 0: as fast as the client reads
+    };
     struct Script {
         QList<Piece> pieces;
-        bool hold = false; // keep the connection open after the last piece
+        bool hold = false; // keep the connection open after the last piece (and the flood)
+        std::optional<Flood> flood;
     };
     using Handler = std::function<Script(const Request &)>;
 
@@ -56,6 +66,24 @@ public:
         else
             s.hold = true;
         return s;
+    }
+    // A chunked answer that begins with the pieces and then sends unit as a chunk of its own,
+    // again and again, for ever (one each pauseMs).
+    static Script endless(int status, const QList<Piece> &chunks, const QByteArray &contentType,
+                          const QByteArray &unit, int pauseMs = 0) {
+        Script s = chunked(status, chunks, contentType, false);
+        s.flood = Flood{QByteArray::number(unit.size(), 16) + "\r\n" + unit + "\r\n", -1, pauseMs};
+        return s;
+    }
+    // An answer of about bytes bytes of unit, announced with its Content-Length.
+    static Script huge(int status, const QByteArray &unit, qint64 bytes,
+                       const QByteArray &contentType = "application/json") {
+        const qint64 length = bytes / unit.size() * unit.size();
+        return {{{head(status, contentType) + "Content-Length: " + QByteArray::number(length) +
+                      "\r\nConnection: close\r\n\r\n",
+                  0}},
+                false,
+                Flood{unit, length, 0}};
     }
     static QByteArray head(int status, const QByteArray &contentType) {
         return "HTTP/1.1 " + QByteArray::number(status) + " Fake\r\nContent-Type: " + contentType + "\r\n";
@@ -141,6 +169,10 @@ private:
     void play(QPointer<QTcpSocket> socket, Script script, qsizetype at) {
         if (!socket) return;
         if (at == script.pieces.size()) {
+            if (script.flood) {
+                flood(socket, script);
+                return;
+            }
             if (!script.hold) {
                 socket->flush();
                 socket->disconnectFromHost();
@@ -158,6 +190,49 @@ private:
             QTimer::singleShot(piece.pauseMs, this, send);
         else
             send();
+    }
+
+    void flood(QPointer<QTcpSocket> socket, Script script) {
+        const Flood f = *script.flood;
+        script.flood.reset();
+        auto sent = std::make_shared<qint64>(0);
+        auto done = [f, sent] { return f.bytes >= 0 && *sent >= f.bytes; };
+        auto finish = [this, socket, script] { play(socket, script, script.pieces.size()); };
+        if (f.pauseMs > 0) {
+            auto *timer = new QTimer(socket);
+            connect(timer, &QTimer::timeout, socket, [socket, f, sent, done, finish, timer] {
+                if (done()) {
+                    timer->stop();
+                    timer->deleteLater();
+                    finish();
+                    return;
+                }
+                socket->write(f.unit);
+                *sent += f.unit.size();
+            });
+            timer->start(f.pauseMs);
+            return;
+        }
+        auto finished = std::make_shared<bool>(false);
+        // Over TLS, what is written is encrypted at once into a buffer of its own.
+        auto pending = [socket] {
+            auto *tls = qobject_cast<QSslSocket *>(socket.data());
+            return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
+        };
+        auto pump = [socket, f, sent, done, finish, finished, pending] {
+            if (!socket || *finished) return;
+            while (!done() && pending() < 256 * 1024) {
+                socket->write(f.unit);
+                *sent += f.unit.size();
+            }
+            if (!done()) return;
+            *finished = true;
+            finish();
+        };
+        connect(socket, &QIODevice::bytesWritten, socket, pump);
+        if (auto *tls = qobject_cast<QSslSocket *>(socket.data()))
+            connect(tls, &QSslSocket::encryptedBytesWritten, socket, pump);
+        pump();
     }
 
     bool m_tls = false;
