@@ -216,7 +216,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(panel));
         const QRect start = panel->geometry();
         TopBar *bar = m_shell->view()->topBar();
-        // Step by step, letting the press reach the panel (and the window manager take the drag).
+        // Step by step, letting the press reach the panel.
         const auto drag = [](QPoint from, QPoint by) {
             const auto to = [](QPoint p) {
                 return xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
@@ -233,9 +233,8 @@ private slots:
         const QPoint empty = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
         QVERIFY(drag(empty, QPoint(-60, 50)));
         QTRY_VERIFY(panel->geometry().topLeft() != start.topLeft());
-        QTRY_COMPARE(m_shell->topY(), panel->geometry().top());
-        QVERIFY(qAbs(panel->y() - (start.y() + 50)) <= 2);
-        QVERIFY(qAbs(panel->x() - (start.x() - 60)) <= 2);
+        QTRY_COMPARE(onScreen(panel).topLeft(), start.topLeft() + QPoint(-60, 50));
+        QTRY_COMPARE(m_shell->topY(), start.top() + 50);
 
         const QRect moved = panel->geometry();
         QWidget *todos = bar->todosTab();
@@ -379,6 +378,45 @@ private slots:
                 QVERIFY(panel->height() > inside.bottom() + 1 - top);
             }
         }
+    }
+
+    // A click on the top bar, or a press that moves less than the drag distance, is a click: the
+    // panel stays, and keys still reach it.
+    void clickOnTheTopBarStaysAClick_data() {
+        QTest::addColumn<QPoint>("wobble");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("click, Esc") << QPoint() << QStringLiteral("Escape");
+        QTest::newRow("click, Ctrl+W") << QPoint() << QStringLiteral("ctrl+w");
+        QTest::newRow("wobble, Esc") << QPoint(3, 2) << QStringLiteral("Escape");
+    }
+    void clickOnTheTopBarStaysAClick() {
+        QFETCH(QPoint, wobble);
+        QFETCH(QString, key);
+        settings(Shortcut::off, true);
+        m_shell->applicationDidFinishLaunching();
+        m_shell->open(false);
+        KeyPanel *panel = m_shell->panel();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QTRY_VERIFY(panel->isActiveWindow());
+        TopBar *bar = m_shell->view()->topBar();
+        const QPoint empty = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
+        const QRect before = onScreen(panel);
+        QVERIFY(xdotool({"mousemove", QString::number(empty.x()), QString::number(empty.y())}));
+        QVERIFY(xdotool({"mousedown", "1"}));
+        QTest::qWait(100);
+        if (!wobble.isNull()) {
+            const QPoint to = empty + wobble;
+            QVERIFY(xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())}));
+            QTest::qWait(100);
+        }
+        QVERIFY(xdotool({"mouseup", "1"}));
+        QTest::qWait(150);
+        // The pointer goes on without the button: nothing follows it.
+        QVERIFY(xdotool({"mousemove", QString::number(empty.x() - 90), QString::number(empty.y() + 70)}));
+        QTest::qWait(200);
+        QCOMPARE(onScreen(panel).topLeft(), before.topLeft());
+        QVERIFY(xdotool({"key", key}));
+        QTRY_VERIFY(!panel->isVisible());
     }
 
     // A reminder shown by the notification server on the test's bus, answered there: "Mark Done"
