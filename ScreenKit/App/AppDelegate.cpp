@@ -8,12 +8,14 @@
 #include "ScreenKit/Core/Hotkey.h"
 #include "ScreenKit/Core/Notify.h"
 #include "ScreenKit/Screens/PanelView.h"
+#include "ScreenKit/Screens/TopBar.h"
 #include "ThemeKit/Theme.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -161,6 +163,7 @@ void AppDelegate::show() {
         layout->addWidget(m_view);
         ThemeKit::hvnTheme(m_panel);
         connect(m_panel, &KeyPanel::moved, this, &AppDelegate::noteMove);
+        connect(m_view->topBar(), &DragArea::dragged, this, &AppDelegate::noteUserMove);
         connect(m_panel, &KeyPanel::resized, this, &AppDelegate::keepTop);
         m_panel->adjustSize();
         place();
@@ -210,12 +213,26 @@ void AppDelegate::moveOwn(QPoint to) {
 }
 
 void AppDelegate::noteMove() {
-    // Only the user's moves set the top. The shell's own moves and the window system's late reports
-    // of them keep it (a long answer pushes the panel up, and it goes back down when the answer is
-    // gone), and so do the positions reported while the panel is still being mapped.
+    // Only the user's moves set the top. The shell's own moves and the window system's reports of
+    // them keep it (a long answer pushes the panel up, and it goes back down when the answer is
+    // gone), and so do the positions reported while the panel is still being mapped, or where a
+    // window manager briefly put a panel that had grown past the screen's edge before the shell's
+    // own move arrived.
     const QWindow *handle = m_panel->windowHandle();
     if (!m_panel->isVisible() || !handle || !handle->isExposed()) return;
     if (m_ownMoves.contains(m_panel->pos())) return;
+    if (!m_settle) {
+        m_settle = new QTimer(this);
+        m_settle->setSingleShot(true);
+        m_settle->setInterval(150);
+        connect(m_settle, &QTimer::timeout, this, [this] {
+            if (m_panel && !m_ownMoves.contains(m_panel->pos())) noteUserMove();
+        });
+    }
+    m_settle->start();
+}
+
+void AppDelegate::noteUserMove() {
     m_topY = m_panel->geometry().top();
     if (QScreen *screen = QGuiApplication::screenAt(m_panel->geometry().center())) m_screen = screen;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QScreen;
+class QTimer;
 
 namespace ScreenKit {
 
@@ -56,6 +57,7 @@ private:
     void keepTop();
     void moveOwn(QPoint to);
     void noteMove();
+    void noteUserMove();
     void noteFrontApp();
 
     Assistant *m_a;
@@ -66,6 +68,8 @@ private:
     QPointer<QScreen> m_screen;
     // Where the shell itself put the panel lately; the window system reports these moves back later.
     QList<QPoint> m_ownMoves;
+    // A move nobody here made is judged once the window system has reported all it had to say.
+    QTimer *m_settle = nullptr;
     bool m_launched = false;
     std::function<void()> m_settingsOpener;
 };

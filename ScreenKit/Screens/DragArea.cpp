@@ -32,6 +32,7 @@ void DragArea::mouseMoveEvent(QMouseEvent *event) {
     // ends its move) until the button comes up.
     m_moving = true;
     window()->move(m_windowAt + by);
+    emit dragged();
 }
 
 void DragArea::mouseReleaseEvent(QMouseEvent *event) {

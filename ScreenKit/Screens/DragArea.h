@@ -14,6 +14,10 @@ class DragArea : public QWidget {
 public:
     explicit DragArea(QWidget *parent = nullptr);
 
+signals:
+    // The user has just moved the window by dragging the area.
+    void dragged();
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

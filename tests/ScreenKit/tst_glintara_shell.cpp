@@ -402,14 +402,17 @@ private slots:
         const QPoint empty = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
         const QRect before = onScreen(panel);
         QVERIFY(xdotool({"mousemove", QString::number(empty.x()), QString::number(empty.y())}));
-        QVERIFY(xdotool({"mousedown", "1"}));
-        QTest::qWait(100);
-        if (!wobble.isNull()) {
+        if (wobble.isNull()) {
+            // As quick as a user's click: the button is up before the panel has seen it go down.
+            QVERIFY(xdotool({"click", "1"}));
+        } else {
+            QVERIFY(xdotool({"mousedown", "1"}));
+            QTest::qWait(100);
             const QPoint to = empty + wobble;
             QVERIFY(xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())}));
             QTest::qWait(100);
+            QVERIFY(xdotool({"mouseup", "1"}));
         }
-        QVERIFY(xdotool({"mouseup", "1"}));
         QTest::qWait(150);
         // The pointer goes on without the button: nothing follows it.
         QVERIFY(xdotool({"mousemove", QString::number(empty.x() - 90), QString::number(empty.y() + 70)}));
