@@ -8,12 +8,14 @@
 #include "ScreenKit/Core/Hotkey.h"
 #include "ScreenKit/Core/Notify.h"
 #include "ScreenKit/Screens/PanelView.h"
+#include "ScreenKit/Screens/TopBar.h"
 #include "ThemeKit/Theme.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -164,9 +166,8 @@ void AppDelegate::show() {
             m_panel);
         layout->addWidget(m_view);
         ThemeKit::hvnTheme(m_panel);
-        connect(m_panel, &KeyPanel::moved, this, [this] {
-            if (!m_placing) m_topY = m_panel->geometry().top();
-        });
+        connect(m_panel, &KeyPanel::moved, this, &AppDelegate::noteMove);
+        connect(m_view->topBar(), &DragArea::dragged, this, &AppDelegate::noteUserMove);
         connect(m_panel, &KeyPanel::resized, this, &AppDelegate::keepTop);
         // A window of the app shown while the panel opens (the hub's, at start) is mapped and
         // activated after it: the panel takes the keyboard back, once.
@@ -189,6 +190,8 @@ void AppDelegate::show() {
     } else if (!m_panel->isVisible()) {
         m_panel->adjustSize();
         place();
+    } else {
+        keepTop();
     }
     if (!m_panel->isActiveWindow()) {
         m_hadKey = false;
@@ -203,23 +206,59 @@ void AppDelegate::show() {
 void AppDelegate::place() {
     QScreen *screen = screenUnderPointer();
     if (!screen) return;
+    m_screen = screen;
     const QRect visible = screen->availableGeometry();
     m_topY = visible.top() + qRound(0.12 * visible.height());
     const int x = visible.center().x() + 1 - m_panel->width() / 2;
-    m_placing = true;
-    m_panel->move(x, m_topY);
-    m_placing = false;
+    moveOwn(QPoint(x, m_topY));
     keepTop();
 }
 
 void AppDelegate::keepTop() {
     if (!m_panel) return;
-    QScreen *screen = m_panel->screen() ? m_panel->screen() : QGuiApplication::primaryScreen();
-    // Growing goes downwards from the kept top, and stops 8 points above the bottom of the screen.
-    const int bottomLimit = screen ? screen->availableGeometry().bottom() + 1 - 8 : 0;
-    int wanted = m_topY;
-    if (screen && wanted + m_panel->height() > bottomLimit) wanted = bottomLimit - m_panel->height();
-    if (m_panel->geometry().top() != wanted) m_panel->move(m_panel->x(), wanted);
+    QScreen *screen = m_screen ? m_screen.data() : m_panel->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    // Growing goes downwards from the kept top and stops 8 points above the bottom of the work area;
+    // the panel is never taller than the work area leaves, so its top never leaves the screen.
+    const QRect work = screen->availableGeometry();
+    const int bottomLimit = work.bottom() + 1 - 8;
+    m_view->setRoom(bottomLimit - work.top());
+    const int height = m_panel->height();
+    const int y = std::max(std::min(m_topY, bottomLimit - height), work.top());
+    const int x = std::max(std::min(m_panel->x(), work.right() + 1 - m_panel->width()), work.left());
+    if (m_panel->pos() != QPoint(x, y)) moveOwn(QPoint(x, y));
+}
+
+void AppDelegate::moveOwn(QPoint to) {
+    m_ownMoves.append(to);
+    if (m_ownMoves.size() > 8) m_ownMoves.removeFirst();
+    m_panel->move(to);
+}
+
+void AppDelegate::noteMove() {
+    // Only the user's moves set the top. The shell's own moves and the window system's reports of
+    // them keep it (a long answer pushes the panel up, and it goes back down when the answer is
+    // gone), and so do the positions reported while the panel is still being mapped, or where a
+    // window manager briefly put a panel that had grown past the screen's edge before the shell's
+    // own move arrived.
+    const QWindow *handle = m_panel->windowHandle();
+    if (!m_panel->isVisible() || !handle || !handle->isExposed()) return;
+    if (m_ownMoves.contains(m_panel->pos())) return;
+    if (!m_settle) {
+        m_settle = new QTimer(this);
+        m_settle->setSingleShot(true);
+        m_settle->setInterval(150);
+        connect(m_settle, &QTimer::timeout, this, [this] {
+            if (m_panel && !m_ownMoves.contains(m_panel->pos())) noteUserMove();
+        });
+    }
+    m_settle->start();
+}
+
+void AppDelegate::noteUserMove() {
+    m_topY = m_panel->geometry().top();
+    if (QScreen *screen = QGuiApplication::screenAt(m_panel->geometry().center())) m_screen = screen;
 }
 
 bool AppDelegate::eventFilter(QObject *watched, QEvent *event) {

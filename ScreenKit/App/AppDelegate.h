@@ -3,9 +3,14 @@
 // global shortcut that opens and closes it, the keys inside it, and the answers to to-do reminders.
 #include "Platform/NotificationResponse.h"
 
+#include <QList>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <functional>
+
+class QScreen;
+class QTimer;
 
 namespace ScreenKit {
 
@@ -22,7 +27,7 @@ public:
     Assistant *a() const { return m_a; }
     KeyPanel *panel() const { return m_panel; }
     PanelView *view() const { return m_view; }
-    // The y of the panel's top edge that growing and shrinking keep.
+    // The y of the panel's top edge that growing and shrinking keep: where placing or the user put it.
     int topY() const { return m_topY; }
 
     // Launch: follows the application in front, registers the shortcut (again at every change of the
@@ -50,13 +55,21 @@ private:
     void show();
     void place();
     void keepTop();
+    void moveOwn(QPoint to);
+    void noteMove();
+    void noteUserMove();
     void noteFrontApp();
 
     Assistant *m_a;
     QPointer<KeyPanel> m_panel;
     PanelView *m_view = nullptr;
     int m_topY = 0;
-    bool m_placing = false;
+    // The screen whose work area holds the panel: where it opened, or where the user took it.
+    QPointer<QScreen> m_screen;
+    // Where the shell itself put the panel lately; the window system reports these moves back later.
+    QList<QPoint> m_ownMoves;
+    // A move nobody here made is judged once the window system has reported all it had to say.
+    QTimer *m_settle = nullptr;
     bool m_launched = false;
     // Windows of the app shown after the panel opened and before it first had the keyboard (the
     // hub's, at start): the window manager may activate them after the panel.

@@ -74,7 +74,9 @@ QCoro::Task<> captureTest(QPointer<Assistant> a) {
         QElapsedTimer started;
         started.start();
         try {
-            const Shot shot = co_await Capture::take(a ? a->lastApp() : std::nullopt, whole);
+            // Named first: g++ 12 destroys a ?: made inside a co_await expression twice.
+            const std::optional<Platform::RunningApp> app = a ? a->lastApp() : std::nullopt;
+            const Shot shot = co_await Capture::take(app, whole);
             const QStringList lines = co_await Reader::lines(shot.image);
             say((whole ? QStringLiteral("whole screen") : QStringLiteral("front window")) +
                 QStringLiteral(": ") + QString::number(shot.image.width()) + QStringLiteral("×") +

@@ -24,10 +24,11 @@ std::optional<quint32> frontWindow(qint32 pid) {
 
 QCoro::Task<Shot> take(std::optional<Platform::RunningApp> app, bool whole) {
     const QString name = app && !app->name.isEmpty() ? app->name : QStringLiteral("your computer");
+    // Named first: g++ 12 destroys a ?: made inside a co_await expression twice.
+    const std::optional<qint64> pid = app ? std::optional<qint64>(app->pid) : std::nullopt;
     Platform::ScreenPicture picture;
     try {
-        picture =
-            co_await Platform::ScreenShot::take(app ? std::optional<qint64>(app->pid) : std::nullopt, whole);
+        picture = co_await Platform::ScreenShot::take(pid, whole);
     } catch (const Platform::GrabError &e) {
         switch (e.kind()) {
         case Platform::GrabError::Kind::NoAccess:

@@ -396,12 +396,15 @@ QCoro::Task<> Assistant::runAnswer(QPointer<Assistant> self, QUuid answerId, QSt
                                    std::shared_ptr<Platform::Cancellation> cancel) {
     if (!self) co_return;
     // Let the ask that started us return first: every change below happens from the event loop.
-    co_await CancelledOrElapsed{cancel.get(), 0};
+    // Named, not braced inside the co_await expression, where g++ 12 may destroy a value twice.
+    const CancelledOrElapsed turn{cancel.get(), 0};
+    co_await turn;
     if (!self) co_return;
 
     // A question asked during a look waits for the finished look; a stop ends the wait at once.
+    const CancelledOrElapsed pause{cancel.get(), 100};
     while (self && self->m_looking && !cancel->isCancelled())
-        co_await CancelledOrElapsed{cancel.get(), 100};
+        co_await pause;
     if (!self) co_return;
 
     const auto ended = [&](const std::exception_ptr &error) {

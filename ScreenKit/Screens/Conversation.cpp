@@ -4,11 +4,38 @@
 #include "ScreenKit/Screens/MessageRow.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace ScreenKit {
+
+namespace {
+
+// The rows' column, as tall as its rows at its width. A wrapped label's own minimum is measured one
+// word per line: taken as the column's minimum it would stretch the column far past its text.
+class Column : public QWidget {
+public:
+    explicit Column(std::function<void()> laidOut)
+        : m_laidOut(std::move(laidOut)) {}
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+protected:
+    bool event(QEvent *event) override {
+        const bool done = QWidget::event(event);
+        // The rows have just taken their new heights: the conversation measures them now, not a
+        // turn of the event loop later with a frame of the old height in between.
+        if (event->type() == QEvent::LayoutRequest) m_laidOut();
+        return done;
+    }
+
+private:
+    std::function<void()> m_laidOut;
+};
+
+} // namespace
 
 Conversation::Conversation(Assistant *a, QWidget *parent)
     : QScrollArea(parent)
@@ -18,14 +45,13 @@ Conversation::Conversation(Assistant *a, QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
-    m_column = new QWidget;
+    m_column = new Column([this] { measure(); });
     m_column->setAutoFillBackground(false);
     m_layout = new QVBoxLayout(m_column);
     m_layout->setContentsMargins(0, 4, 0, 4);
     m_layout->setSpacing(14);
     m_layout->addStretch(1);
     setWidget(m_column);
-    m_column->installEventFilter(this);
     // Its first frame is the smallest until the column has measured itself.
     setFixedHeight(minHeight);
     // Once asked to keep the end in view, the end is kept as the column grows, until the user scrolls.
@@ -86,16 +112,30 @@ void Conversation::refreshMessage(const QUuid &id) {
     }
 }
 
-bool Conversation::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_column && event->type() == QEvent::LayoutRequest)
-        QTimer::singleShot(0, this, &Conversation::measure);
-    return QScrollArea::eventFilter(watched, event);
+void Conversation::resizeEvent(QResizeEvent *event) {
+    QScrollArea::resizeEvent(event);
+    // The rows' height follows the width they get.
+    if (event->oldSize().width() != width()) QTimer::singleShot(0, this, &Conversation::measure);
+}
+
+void Conversation::setCeiling(int height) {
+    if (height == m_ceiling) return;
+    m_ceiling = height;
+    measure();
+}
+
+int Conversation::contentHeight(int width) const {
+    const int h = m_column->heightForWidth(width);
+    return h >= 0 ? h : m_column->sizeHint().height();
 }
 
 void Conversation::measure() {
-    const int content = m_column->heightForWidth(viewport()->width());
-    const int wanted = content >= 0 ? content : m_column->sizeHint().height();
-    setFixedHeight(std::clamp(wanted, int(minHeight), int(maxHeight)));
+    const int cap = std::max(int(minHeight), std::min(int(maxHeight), m_ceiling));
+    // Without a scroll bar the rows have the whole width; with one, they are narrower and taller.
+    const int whole = contentsRect().width();
+    int wanted = contentHeight(whole);
+    if (wanted > cap) wanted = contentHeight(whole - verticalScrollBar()->sizeHint().width());
+    setFixedHeight(std::clamp(wanted, int(minHeight), cap));
 }
 
 void Conversation::scrollToEnd() {

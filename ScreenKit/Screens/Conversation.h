@@ -18,15 +18,20 @@ public:
     static constexpr int minHeight = 40;
     static constexpr int maxHeight = 430;
     QList<MessageRow *> rows() const;
+    QWidget *column() const { return m_column; }
+    // A lower limit than maxHeight, for a panel that the screen leaves less room; never below
+    // minHeight.
+    void setCeiling(int height);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void rebuild();
     void refreshMessage(const QUuid &id);
     void measure();
     void scrollToEnd();
+    int contentHeight(int width) const;
 
     Assistant *m_a;
     QWidget *m_column;
@@ -34,6 +39,7 @@ private:
     QList<MessageRow *> m_rows;
     bool m_scrollQueued = false;
     bool m_follow = false;
+    int m_ceiling = maxHeight;
 };
 
 } // namespace ScreenKit

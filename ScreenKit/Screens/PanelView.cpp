@@ -17,7 +17,9 @@
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace ScreenKit {
@@ -70,6 +72,35 @@ PanelView::PanelView(Assistant *a, std::function<void()> close, std::function<vo
 
 void PanelView::setTodoList(QWidget *list) {
     m_todos->layout()->addWidget(list);
+}
+
+void PanelView::setRoom(int height) {
+    if (height == m_room) return;
+    m_room = height;
+    // Whatever cannot give way is cut at the bottom rather than leave the screen.
+    setMaximumHeight(height);
+    fit();
+}
+
+bool PanelView::event(QEvent *event) {
+    const bool done = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest && m_room < QWIDGETSIZE_MAX && !m_fitQueued) {
+        m_fitQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_fitQueued = false;
+            fit();
+        });
+    }
+    return done;
+}
+
+void PanelView::fit() {
+    if (!m_conversation || !m_conversation->isVisibleTo(this)) return;
+    // What the rest of the panel takes is what the conversation may not.
+    QLayout *stack = layout();
+    const int whole =
+        stack->hasHeightForWidth() ? stack->totalHeightForWidth(panelWidth) : stack->totalSizeHint().height();
+    m_conversation->setCeiling(m_room - (whole - m_conversation->minimumHeight()));
 }
 
 template <class T> void PanelView::drop(T *&widget) {
@@ -137,6 +168,7 @@ void PanelView::arrange() {
     if (!empty && !m_conversation) {
         m_conversation = new Conversation(m_a, content);
         m_column->addWidget(m_conversation);
+        fit();
     } else if (empty) {
         drop(m_conversation);
     }

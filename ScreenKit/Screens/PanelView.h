@@ -30,6 +30,10 @@ public:
               QWidget *parent = nullptr);
     // The to-do list that the To-dos tab shows.
     void setTodoList(QWidget *list);
+    // The most height the panel may take (what the screen's work area leaves): the conversation
+    // scrolls sooner rather than let the panel outgrow it.
+    void setRoom(int height);
+    int room() const { return m_room; }
 
     TopBar *topBar() const { return m_topBar; }
     WelcomeCard *welcomeCard() const { return m_welcome; }
@@ -43,10 +47,12 @@ public:
     Footer *footer() const { return m_footer; }
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void arrange();
+    void fit();
     template <class T> void drop(T *&widget);
 
     Assistant *m_a;
@@ -63,6 +69,8 @@ private:
     Conversation *m_conversation = nullptr;
     InputBar *m_input;
     Footer *m_footer;
+    int m_room = QWIDGETSIZE_MAX;
+    bool m_fitQueued = false;
 };
 
 } // namespace ScreenKit

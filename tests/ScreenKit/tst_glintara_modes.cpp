@@ -1,11 +1,14 @@
 // The screen tool's test modes, run as the hub runs the tool, with their exact output lines: the
-// capture test on the real X11 screen, the image test on PNG fixtures, the Claude test against a
-// loopback server that answers 401, the ask test with and without the loopback model server, and
-// the snapshot mode's twelve pictures.
+// capture test on the real X11 screen under openbox, with and without another program's window in
+// front, the image test on PNG fixtures, the Claude test against a loopback server that answers
+// 401, the ask test with and without the loopback model server, and the snapshot mode's twelve
+// pictures.
 #include "AssistantFixture.h"
 #include "Platform/ClaudeClient.h"
 #include "Platform/Defaults.h"
 #include "Platform/LocalModelClient.h"
+#include "Platform/RunningApp.h"
+#include "ScreenClient.h"
 #include "ScreenKit/Capture/Reader.h"
 #include "ScreenKit/Core/Bullets.h"
 #include "ScreenKit/Core/ClaudeChat.h"
@@ -14,10 +17,12 @@
 #include "servers/FakeHttpServer.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -244,18 +249,49 @@ private slots:
         QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("tmp/glintara-test/data.json"))));
     }
 
+    // Under Xvfb with openbox: the real screen, with nothing in front, and with another program's
+    // window in front (one that names its process, as every Qt window does), whose picture the first
+    // pass takes before the second takes the whole screen.
+    void captureTest_data() {
+        QTest::addColumn<bool>("frontWindow");
+        QTest::newRow("nothing in front") << false;
+        QTest::newRow("a window with a process id in front") << true;
+    }
     void captureTest() {
-        // Under Xvfb: the real screen. The capture test wins over the image test and sets no scratch.
+        QFETCH(bool, frontWindow);
+        std::optional<ScreenClient> other;
+        if (frontWindow) {
+            other.emplace(QStringList{"--name", "Notes", "--lines", pictureLines.join('|'), "700x300+60+80"});
+            QVERIFY(other->pid > 0);
+            QTRY_VERIFY(Platform::RunningApp::frontmost() &&
+                        Platform::RunningApp::frontmost()->pid == other->pid);
+        } else {
+            QVERIFY(!Platform::RunningApp::frontmost());
+        }
+        // The capture test wins over the image test and sets no scratch.
         const Run r = run({{"GT_CAPTURE_TEST", ""}, {"GT_TEST_IMAGE", m_picture}}, {"QT_QPA_PLATFORM"});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.lines.size(), 2);
-        const QRegularExpression line(QStringLiteral(
-            "^(front window|whole screen): \\d+×\\d+ px, got a (window|screen), \\d+ lines read, "
-            "\\d+\\.\\d\\ds$|^capture failed: .+$"));
-        QVERIFY2(line.match(r.lines[0]).hasMatch(), qPrintable(r.lines[0]));
-        QVERIFY2(r.lines[1].startsWith(QStringLiteral("whole screen: ")), qPrintable(r.lines[1]));
-        QVERIFY2(line.match(r.lines[1]).hasMatch(), qPrintable(r.lines[1]));
-        QVERIFY(r.lines[1].contains(QStringLiteral("got a screen")));
+        const QRegularExpression line(
+            QStringLiteral("^(front window|whole screen): (\\d+)×(\\d+) px, got a (window|screen), (\\d+) "
+                           "lines read, \\d+\\.\\d\\ds$"));
+        const QRegularExpressionMatch first = line.match(r.lines[0]);
+        QVERIFY2(first.hasMatch(), qPrintable(r.lines[0]));
+        QCOMPARE(first.captured(1), QStringLiteral("front window"));
+        if (frontWindow) {
+            QCOMPARE(first.captured(4), QStringLiteral("window"));
+            QCOMPARE(first.captured(2).toInt(), 700);
+            QCOMPARE(first.captured(3).toInt(), 300);
+            QCOMPARE(first.captured(5).toInt(), pictureLines.size());
+        } else {
+            QCOMPARE(first.captured(4), QStringLiteral("screen"));
+        }
+        const QRegularExpressionMatch second = line.match(r.lines[1]);
+        QVERIFY2(second.hasMatch(), qPrintable(r.lines[1]));
+        QCOMPARE(second.captured(1), QStringLiteral("whole screen"));
+        QCOMPARE(second.captured(4), QStringLiteral("screen"));
+        const QSize screen = QGuiApplication::primaryScreen()->size();
+        QCOMPARE(QSize(second.captured(2).toInt(), second.captured(3).toInt()), screen);
     }
 
     void snapshotWithoutPictureOnlySaysSo() {

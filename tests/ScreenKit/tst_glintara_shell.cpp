@@ -15,9 +15,12 @@
 #include "ScreenKit/Core/Assistant.h"
 #include "ScreenKit/Core/ChatMessage.h"
 #include "ScreenKit/Core/Notify.h"
+#include "ScreenKit/Screens/Conversation.h"
 #include "ScreenKit/Screens/Footer.h"
+#include "ScreenKit/Screens/IconButton.h"
 #include "ScreenKit/Screens/InputBar.h"
 #include "ScreenKit/Screens/PanelView.h"
+#include "ScreenKit/Screens/SmallButton.h"
 #include "ScreenKit/Screens/TabButton.h"
 #include "ScreenKit/Screens/TopBar.h"
 #include "ThemeKit/Theme.h"
@@ -44,6 +47,24 @@ namespace {
 
 bool xdotool(const QStringList &args) {
     return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
+}
+
+// A window's rectangle on the screen as the X server has it, whatever Qt believes.
+QRect onScreen(QWidget *window) {
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    const auto close = qScopeGuard([c] { xcb_disconnect(c); });
+    const xcb_window_t id = xcb_window_t(window->winId());
+    xcb_get_geometry_reply_t *geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+    if (!geometry) return {};
+    const xcb_window_t root = geometry->root;
+    const QSize size(geometry->width, geometry->height);
+    free(geometry);
+    xcb_translate_coordinates_reply_t *at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr);
+    if (!at) return {};
+    const QPoint topLeft(at->dst_x, at->dst_y);
+    free(at);
+    return {topLeft, size};
 }
 
 } // namespace
@@ -195,7 +216,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(panel));
         const QRect start = panel->geometry();
         TopBar *bar = m_shell->view()->topBar();
-        // Step by step, letting the press reach the panel (and the window manager take the drag).
+        // Step by step, letting the press reach the panel.
         const auto drag = [](QPoint from, QPoint by) {
             const auto to = [](QPoint p) {
                 return xdotool({"mousemove", QString::number(p.x()), QString::number(p.y())});
@@ -212,9 +233,8 @@ private slots:
         const QPoint empty = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
         QVERIFY(drag(empty, QPoint(-60, 50)));
         QTRY_VERIFY(panel->geometry().topLeft() != start.topLeft());
-        QTRY_COMPARE(m_shell->topY(), panel->geometry().top());
-        QVERIFY(qAbs(panel->y() - (start.y() + 50)) <= 2);
-        QVERIFY(qAbs(panel->x() - (start.x() - 60)) <= 2);
+        QTRY_COMPARE(onScreen(panel).topLeft(), start.topLeft() + QPoint(-60, 50));
+        QTRY_COMPARE(m_shell->topY(), start.top() + 50);
 
         const QRect moved = panel->geometry();
         QWidget *todos = bar->todosTab();
@@ -264,11 +284,142 @@ private slots:
         m_shell->view()->setTodoList(grow);
         a()->setTab(PanelTab::todos);
         QTRY_COMPARE(panel->y(), top);
-        // Past the bottom the top moves up, 8 above the bottom of the visible frame.
-        grow->setFixedHeight(QGuiApplication::primaryScreen()->availableGeometry().height());
-        const int bottom = QGuiApplication::primaryScreen()->availableGeometry().bottom() + 1 - 8;
+        // Past the bottom the top moves up, 8 above the bottom of the work area; the kept top stays.
+        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+        const int bottom = work.bottom() + 1 - 8;
+        grow->setFixedHeight(bottom - top - 100);
         QTRY_COMPARE(panel->geometry().bottom() + 1, bottom);
         QVERIFY(panel->y() < top);
+        QCOMPARE(m_shell->topY(), top);
+        // Taller than the work area leaves: the panel takes what there is, and no more.
+        grow->setFixedHeight(work.height());
+        QTRY_COMPARE(panel->geometry(), QRect(panel->x(), work.top(), 600, bottom - work.top()));
+        QTRY_COMPARE(onScreen(panel), panel->geometry());
+        QCOMPARE(m_shell->topY(), top);
+        // Smaller again, it goes back down to where the user put it.
+        grow->setFixedHeight(100);
+        QTRY_COMPARE(panel->y(), top);
+        QTRY_COMPARE(onScreen(panel).top(), top);
+    }
+
+    // A long answer, its to-dos and the To-dos tab, reopening and asking again: whatever the panel
+    // shows, the window stays whole inside the work area, and goes back to its top once it can.
+    void panelStaysInsideTheWorkArea() {
+        settings(Shortcut::off, false);
+        xdotool({"mousemove", "400", "300"});
+        m_shell->applicationDidFinishLaunching();
+        KeyPanel *panel = m_shell->panel();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect inside = work.adjusted(0, 0, 0, -8);
+        const int top = expectedPlace(0).top();
+        QImage picture(640, 400, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        const ScreenLook look{picture,
+                              QStringLiteral("Notes"),
+                              QStringLiteral("Essay"),
+                              std::nullopt,
+                              false,
+                              {QStringLiteral("Essay due Friday")},
+                              {}};
+        QStringList answer{QStringLiteral("- Read chapter 7"), QStringLiteral("- Finish the worksheet"),
+                           QStringLiteral("- Study for the quiz")};
+        for (int i = 1; i <= 57; ++i)
+            answer << QStringLiteral("Line %1 of a long answer about the cell.").arg(i);
+        const auto chat = [&] {
+            a()->setLook(look);
+            a()->assignUseScreen(true);
+            a()->setMessages({ChatMessage(ChatMessage::Role::user, QStringLiteral("Make to-dos")),
+                              ChatMessage(ChatMessage::Role::assistant, answer.join('\n'), std::nullopt, true,
+                                          false, true)});
+        };
+        // Settled where it should be: inside, at its kept top when it fits below it, at the bottom
+        // limit when not, and the window system agrees.
+        const auto settled = [&](const char *step) {
+            QTest::qWait(150);
+            QTRY_VERIFY2(inside.contains(panel->geometry()), step);
+            const bool fits = panel->height() <= inside.bottom() + 1 - top;
+            const int wanted = fits ? top : inside.bottom() + 1 - panel->height();
+            QTRY_VERIFY2(panel->y() == wanted, step);
+            QTRY_VERIFY2(onScreen(panel) == panel->geometry(), step);
+            QCOMPARE(m_shell->topY(), top);
+            // Nothing is cut off: the conversation gives way, and the footer ends inside the panel.
+            QWidget *footer = m_shell->view()->footer();
+            if (a()->tab() == PanelTab::ask)
+                QVERIFY2(footer->mapTo(panel, QPoint(0, footer->height())).y() <= panel->height(), step);
+        };
+        const QList<std::pair<const char *, std::function<void()>>> steps{
+            {"long answer", chat},
+            {"To-dos tab, after adding its to-dos",
+             [&] {
+                 auto *add =
+                     m_shell->view()->conversation()->findChild<SmallButton *>(QStringLiteral("addTodos"));
+                 QVERIFY(add);
+                 add->click();
+                 QCOMPARE(a()->data().todos.size(), 3);
+                 m_shell->view()->topBar()->todosTab()->click();
+             }},
+            {"opened again while shown", [&] { m_shell->open(false); }},
+            {"asked again", chat},
+            {"hidden and opened, long answer",
+             [&] {
+                 m_shell->hide();
+                 m_shell->open(false);
+                 chat();
+             }},
+            {"new chat", [&] { m_shell->view()->topBar()->newChat()->click(); }},
+        };
+        for (const auto &[step, act] : steps) {
+            act();
+            settled(step);
+            if (QTest::currentTestFailed()) return;
+            if (step == steps.first().first) {
+                // Taller than the room below its top: pushed up, with the top kept for later.
+                QVERIFY(panel->height() > inside.bottom() + 1 - top);
+            }
+        }
+    }
+
+    // A click on the top bar, or a press that moves less than the drag distance, is a click: the
+    // panel stays, and keys still reach it.
+    void clickOnTheTopBarStaysAClick_data() {
+        QTest::addColumn<QPoint>("wobble");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("click, Esc") << QPoint() << QStringLiteral("Escape");
+        QTest::newRow("click, Ctrl+W") << QPoint() << QStringLiteral("ctrl+w");
+        QTest::newRow("wobble, Esc") << QPoint(3, 2) << QStringLiteral("Escape");
+    }
+    void clickOnTheTopBarStaysAClick() {
+        QFETCH(QPoint, wobble);
+        QFETCH(QString, key);
+        settings(Shortcut::off, true);
+        m_shell->applicationDidFinishLaunching();
+        m_shell->open(false);
+        KeyPanel *panel = m_shell->panel();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QTRY_VERIFY(panel->isActiveWindow());
+        TopBar *bar = m_shell->view()->topBar();
+        const QPoint empty = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));
+        const QRect before = onScreen(panel);
+        QVERIFY(xdotool({"mousemove", QString::number(empty.x()), QString::number(empty.y())}));
+        if (wobble.isNull()) {
+            // As quick as a user's click: the button is up before the panel has seen it go down.
+            QVERIFY(xdotool({"click", "1"}));
+        } else {
+            QVERIFY(xdotool({"mousedown", "1"}));
+            QTest::qWait(100);
+            const QPoint to = empty + wobble;
+            QVERIFY(xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())}));
+            QTest::qWait(100);
+            QVERIFY(xdotool({"mouseup", "1"}));
+        }
+        QTest::qWait(150);
+        // The pointer goes on without the button: nothing follows it.
+        QVERIFY(xdotool({"mousemove", QString::number(empty.x() - 90), QString::number(empty.y() + 70)}));
+        QTest::qWait(200);
+        QCOMPARE(onScreen(panel).topLeft(), before.topLeft());
+        QVERIFY(xdotool({"key", key}));
+        QTRY_VERIFY(!panel->isVisible());
     }
 
     // A reminder shown by the notification server on the test's bus, answered there: "Mark Done"

@@ -878,6 +878,86 @@ private slots:
         m_view->hide();
     }
 
+    // A streamed answer of bullet lines at the panel's width, short, or much longer than the chat's
+    // own height: once it ends, its last line is in view and nothing blank follows the end of the
+    // message; a short one has no scroll bar.
+    void answerEndsInView_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("2 lines") << 2 << false;
+        QTest::newRow("2 lines, stopped") << 2 << true;
+        QTest::newRow("60 lines") << 60 << false;
+        QTest::newRow("400 lines") << 400 << false;
+    }
+    void answerEndsInView() {
+        QFETCH(int, lines);
+        QFETCH(bool, stopped);
+        welcomed();
+        m_view->show();
+        QList<FakeHttpServer::Piece> pieces;
+        for (int i = 1; i <= lines; ++i)
+            pieces.append({chunk(QStringLiteral("- Line %1 of the answer, which says a little more about the "
+                                                "cell than fits on one line of the panel.%2")
+                                     .arg(i)
+                                     .arg(i < lines ? QStringLiteral("\n") : QString())),
+                           0});
+        if (!stopped) pieces.append({streamEnd, 0});
+        localSays(pieces, !stopped);
+        m->ask(QStringLiteral("Tell me"));
+        if (stopped) {
+            QTRY_VERIFY_WITH_TIMEOUT(m->messages().last().text.count(u'\n') == lines - 1 &&
+                                         m->messages().last().text.endsWith(QStringLiteral("panel.")),
+                                     5000);
+            m->stop();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!m->answering(), 10000);
+        QVERIFY(m->messages().last().done);
+        Conversation *c = m_view->conversation();
+        QScrollBar *bar = c->verticalScrollBar();
+        const auto lastRow = [&] { return c->rows().isEmpty() ? nullptr : c->rows().last(); };
+        // The answer's blocks as laid out; the last one holds its last line.
+        const auto lastBlock = [&]() -> QWidget * {
+            MarkdownView *text = lastRow() ? shown<MarkdownView>(lastRow()) : nullptr;
+            if (!text || text->text() != m->messages().last().text) return nullptr;
+            QLayout *stack = text->layout();
+            return stack->count() > 0 ? stack->itemAt(stack->count() - 1)->widget() : nullptr;
+        };
+        const auto bottomIn = [&](QWidget *w) { return w->mapTo(c->viewport(), QPoint(0, w->height())).y(); };
+        // Laid out: each row as tall as its width needs (a squeezed row would fit any viewport).
+        const auto laidOut = [&] {
+            const QList<MessageRow *> rows = c->rows();
+            return std::all_of(rows.begin(), rows.end(), [](MessageRow *row) {
+                return row->height() == row->heightForWidth(row->width());
+            });
+        };
+        QTRY_VERIFY(lastBlock() && shown<SmallButton>(lastRow()) && laidOut());
+        // As tall as the rows up to the cap, and scrolling beyond it.
+        const int content = c->column()->heightForWidth(c->contentsRect().width());
+        QTRY_COMPARE(c->height(), std::min(content, int(Conversation::maxHeight)));
+        // The end of the message is the end of what the viewport shows, less the column's 4-point
+        // margin.
+        QTRY_COMPARE(c->viewport()->height() - bottomIn(lastRow()), 4);
+        QWidget *block = lastBlock();
+        const int lineBottom = bottomIn(block);
+        QVERIFY(lineBottom <= c->viewport()->height());
+        QVERIFY(lineBottom - block->fontMetrics().lineSpacing() >= 0);
+        // Every answer's text is as tall as its width needs.
+        MarkdownView *text = shown<MarkdownView>(lastRow());
+        QCOMPARE(text->height(), text->heightForWidth(text->width()));
+        if (lines == 2) {
+            QCOMPARE(bar->maximum(), 0);
+            QVERIFY(!bar->isVisible());
+            QVERIFY(c->height() < Conversation::maxHeight);
+            QCOMPARE(c->column()->height(), c->viewport()->height());
+        } else {
+            QCOMPARE(c->height(), Conversation::maxHeight);
+            QVERIFY(bar->maximum() > 0);
+            QCOMPARE(bar->value(), bar->maximum());
+            QCOMPARE(c->column()->height(), c->column()->heightForWidth(c->column()->width()));
+        }
+        m_view->hide();
+    }
+
     // --- Input bar and footer
 
     void sendButtonAndPlaceholder() {
