@@ -404,7 +404,11 @@ private slots:
                 }));
             QFAIL("no error");
         } catch (const Platform::NetworkError &e) {
-            QCOMPARE(e.kind(), Platform::NetworkError::Kind::failed);
+            // Qt reports the drop as a transport error, or, when the socket closes between two
+            // chunks, as an answer that ended without its last event.
+            QVERIFY2(e.kind() == Platform::NetworkError::Kind::failed ||
+                         e.kind() == Platform::NetworkError::Kind::brokeOff,
+                     qPrintable(e.description()));
         }
         QCOMPARE(updates, QStringList{"Hi"});
     }
