@@ -19,8 +19,8 @@ constexpr qreal kGap = 6;
 ActionButton::ActionButton(const QString &text, Kind kind, QWidget *parent)
     : QAbstractButton(parent)
     , m_kind(kind) {
+    // No fixed accessible name: a screen reader reads the text, so a new text is heard.
     setText(text);
-    setAccessibleName(text);
     setFont(HVNFont::sans(13, kind == Kind::prominent ? QFont::Medium : QFont::Normal));
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);

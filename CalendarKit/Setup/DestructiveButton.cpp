@@ -15,8 +15,8 @@ using namespace ThemeKit;
 
 DestructiveButton::DestructiveButton(const QString &text, QWidget *parent)
     : QAbstractButton(parent) {
+    // No fixed accessible name: a screen reader reads the text, so a new text is heard.
     setText(text);
-    setAccessibleName(text);
     setFont(HVNFont::sans(13));
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
