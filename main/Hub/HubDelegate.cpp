@@ -152,7 +152,8 @@ void HubDelegate::installMainMenu(QMainWindow *window) {
         };
     };
 
-    QMenu *app = bar->addMenu(QStringLiteral("Halvenor"));
+    // Alt and the underlined letter open each menu; Help keeps the desktop's usual H.
+    QMenu *app = bar->addMenu(QStringLiteral("H&alvenor"));
     app->addAction(new HVNMenuItem(
         QStringLiteral("About Halvenor"),
         [self] {
@@ -178,7 +179,7 @@ void HubDelegate::installMainMenu(QMainWindow *window) {
         QStringLiteral("Quit Halvenor"), QStringLiteral("q"), [] { qApp->quit(); }, app));
 
     // Editing commands go to whichever text field has the focus.
-    QMenu *edit = bar->addMenu(QStringLiteral("Edit"));
+    QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
     auto toFocus = [](const char *slot) {
         return [slot] {
             if (QWidget *w = QApplication::focusWidget()) QMetaObject::invokeMethod(w, slot);
@@ -193,19 +194,19 @@ void HubDelegate::installMainMenu(QMainWindow *window) {
     edit->addAction(
         new HVNMenuItem(QStringLiteral("Select All"), QStringLiteral("a"), toFocus("selectAll"), edit));
 
-    QMenu *goMenu = bar->addMenu(QStringLiteral("Go"));
+    QMenu *goMenu = bar->addMenu(QStringLiteral("&Go"));
     const QList<HubPage> pages = allHubPages();
     for (int i = 0; i < pages.size(); ++i) {
         goMenu->addAction(new HVNMenuItem(title(pages[i]), QString::number(i + 1), go(pages[i]), goMenu));
     }
 
-    QMenu *win = bar->addMenu(QStringLiteral("Window"));
+    QMenu *win = bar->addMenu(QStringLiteral("&Window"));
     win->addAction(new HVNMenuItem(
         QStringLiteral("Minimize"), QStringLiteral("m"), [window] { window->showMinimized(); }, win));
     win->addAction(new HVNMenuItem(
         QStringLiteral("Close"), QStringLiteral("w"), [window] { window->close(); }, win));
 
-    QMenu *help = bar->addMenu(QStringLiteral("Help"));
+    QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->addAction(new HVNMenuItem(
         QStringLiteral("Halvenor Help"), [] { Site::open(Site::contact); }, help));
     help->addAction(new HVNMenuItem(
