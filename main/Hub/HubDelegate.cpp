@@ -2,6 +2,7 @@
 
 #include "CalendarKit/App/BellquillTool.h"
 #include "EmailKit/App/InkwrenTool.h"
+#include "Platform/HideOthers.h"
 #include "Platform/NotificationRouter.h"
 #include "ThemeKit/Dropdown/HVNMenuItem.h"
 #include "ThemeKit/HVNLogo.h"
@@ -174,6 +175,14 @@ void HubDelegate::installMainMenu(QMainWindow *window) {
     app->addSeparator();
     app->addAction(new HVNMenuItem(
         QStringLiteral("Hide Halvenor"), QStringLiteral("h"), [window] { window->hide(); }, app));
+    auto *others = new HVNMenuItem(
+        QStringLiteral("Hide Others"), [] { Platform::HideOthers::hide(); }, app);
+    others->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+H")));
+    // Only a window manager can give iconified windows back, so none running, no entry.
+    others->setEnabled(Platform::HideOthers::available());
+    connect(app, &QMenu::aboutToShow, others,
+            [others] { others->setEnabled(Platform::HideOthers::available()); });
+    app->addAction(others);
     app->addSeparator();
     app->addAction(new HVNMenuItem(
         QStringLiteral("Quit Halvenor"), QStringLiteral("q"), [] { qApp->quit(); }, app));
