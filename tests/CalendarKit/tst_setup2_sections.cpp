@@ -335,7 +335,7 @@ private slots:
         CalendarStore store;
         PrefsSection section(store);
         section.show();
-        QCOMPARE(section.section()->header(), QString("Menu bar, class bar, and reminders"));
+        QCOMPARE(section.section()->header(), QString("Tray, class bar, and reminders"));
         QStringList styles;
         for (int i = 0; i < section.menuBarPicker()->count(); ++i)
             styles.append(section.menuBarPicker()->itemText(i));

@@ -2,6 +2,7 @@
 // of the preset school, and the two ways to start over, each behind an alert that only its first
 // button passes. Homework, preferences and the calendar feed survive every replacement.
 #include "CalendarKit/Engine/Presets.h"
+#include "CalendarKit/Screens/CalendarScreen.h"
 #include "CalendarKit/Screens/Disclosure.h"
 #include "CalendarKit/Setup/BellSection.h"
 #include "CalendarKit/Setup/ClassesSection.h"
@@ -19,6 +20,7 @@
 #include "CalendarKit/Setup/YourClassesSection.h"
 #include "Platform/Sandbox.h"
 #include "ThemeKit/ActionButton.h"
+#include "ThemeKit/Label.h"
 #include "tst_setup2_fixture.h"
 #include "tst_setup_fixture.h"
 
@@ -320,6 +322,47 @@ private slots:
         QTest::keyClick(row.name, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(row.name, Qt::Key_Delete);
         QCOMPARE(row.end->accessibleName(), QString("End"));
+    }
+
+    // No text of the tool's four tabs names what this build lacks (a menu bar, a Mac and its
+    // settings, Files' old name, Siri, a chip): every label, button, choice, hint, tooltip and name.
+    void speaksOnlyOfThingsThisBuildHas() {
+        Folder folder(Presets::tarrowbyHigh());
+        CalendarStore store;
+        CalendarScreen screen(store);
+        screen.resize(1000, 760);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        static const QRegularExpression foreign(
+            "(?i:menu ?bar|system settings|system preferences|finder|siri|applications folder)|\\bMacs?\\b|"
+            "\\bmacOS\\b|\\bM1\\b|\\bDock\\b");
+        QStringList found;
+        int texts = 0;
+        auto look = [&](const QString &text, const QWidget *w) {
+            if (text.isEmpty()) return;
+            ++texts;
+            if (foreign.match(text).hasMatch())
+                found << QString::fromLatin1(w->metaObject()->className()) + ": " + text;
+        };
+        for (CalTab tab : allCalTabs()) {
+            store.setTab(tab);
+            QTest::qWait(0);
+            for (QWidget *w : screen.findChildren<QWidget *>()) {
+                look(w->toolTip(), w);
+                look(w->accessibleName(), w);
+                if (auto *l = qobject_cast<ThemeKit::Label *>(w))
+                    look(l->fullText(), w);
+                else if (auto *q = qobject_cast<QLabel *>(w))
+                    look(q->text(), w);
+                if (auto *b = qobject_cast<QAbstractButton *>(w)) look(b->text(), w);
+                if (auto *e = qobject_cast<QLineEdit *>(w)) look(e->placeholderText(), w);
+                if (auto *c = qobject_cast<QComboBox *>(w))
+                    for (int i = 0; i < c->count(); ++i)
+                        look(c->itemText(i), w);
+            }
+        }
+        QVERIFY(texts > 200);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join("\n")));
     }
 
     // Typing in a section keeps it: the form is rebuilt only when the kind of set-up changes.
