@@ -1,11 +1,9 @@
 #pragma once
-// The mail tool's console self-test: the message parser, the date and HTML readers and the reply
-// composer on built-in samples, then an IMAP greeting, an SMTP greeting with STARTTLS, and a login
-// that must be refused. It prints what it finds and judges nothing.
+// The mail tool's console self-test. It prints and does not judge, so a person reading the output
+// on another machine can tell a server's quirk from a fault of ours.
 //
-// The live servers, the test account and its wrong password are settings (keys below). None is set
-// by default: then the probe lines say so and nothing goes out, so no run sends a login for a real
-// account unless the settings name one.
+// No server or account is built in: a run sends nothing until the settings below name one, so it
+// can never try a login on somebody's real account by accident.
 #include <QString>
 
 class QTextStream;
