@@ -1,8 +1,11 @@
 // Scrolling the school forms with the mouse wheel under Xvfb, from real X button events
 // (xdotool): the wheel passing over a picker moves the page and changes nothing, in the Setup tab
-// of the preset school and in a day's detail. data.json stays byte for byte as it was.
+// of the preset school, a day's detail and the Today tab's homework entry. data.json stays byte
+// for byte as it was.
 #include "CalendarKit/Screens/DayDetail.h"
 #include "CalendarKit/Screens/Disclosure.h"
+#include "CalendarKit/Screens/QuickAdd.h"
+#include "CalendarKit/Screens/TodayScreen.h"
 #include "CalendarKit/Setup/BellSection.h"
 #include "CalendarKit/Setup/DatesSection.h"
 #include "CalendarKit/Setup/LunchPicker.h"
@@ -11,6 +14,7 @@
 #include "CalendarKit/Setup/ScheduleEditor.h"
 #include "CalendarKit/Setup/SetupView.h"
 #include "CalendarKit/Setup/YourClassesSection.h"
+#include "ThemeKit/DatePicker.h"
 #include "Platform/Sandbox.h"
 #include "tst_setup_fixture.h"
 
@@ -67,33 +71,38 @@ private slots:
     }
 
     void wheelOverAPickerScrollsTheForm_data() {
-        QTest::addColumn<bool>("setupTab");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<Find>("find");
-        QTest::newRow("lunch of period 5") << true << Find([](QWidget *form) -> QWidget * {
+        QTest::newRow("lunch of period 5") << "setup" << Find([](QWidget *form) -> QWidget * {
             PeriodRow *row = first<YourClassesSection>(form)->row("5");
             return row && row->lunchPicker() ? row->lunchPicker()->picker() : nullptr;
         });
-        QTest::newRow("bell time") << true << Find([](QWidget *form) -> QWidget * {
+        QTest::newRow("bell time") << "setup" << Find([](QWidget *form) -> QWidget * {
             auto *bells = first<BellSection>(form);
             if (!bells->openEditor()) bells->groups().first().group->toggle();
             return bells->openEditor() ? bells->openEditor()->rows().first().start : nullptr;
         });
-        QTest::newRow("tray style") << true << Find([](QWidget *form) -> QWidget * {
+        QTest::newRow("tray style") << "setup" << Find([](QWidget *form) -> QWidget * {
             return first<PrefsSection>(form)->menuBarPicker();
         });
         QTest::newRow("day-off date")
-            << true
+            << "setup"
             << Find([](QWidget *form) -> QWidget * { return first<DatesSection>(form)->fromPicker(); });
-        QTest::newRow("day type") << false << Find([](QWidget *form) -> QWidget * {
+        QTest::newRow("day type") << "day" << Find([](QWidget *form) -> QWidget * {
             return qobject_cast<DayDetail *>(form)->kindPicker();
         });
-        QTest::newRow("day's bell times") << false << Find([](QWidget *form) -> QWidget * {
+        QTest::newRow("day's bell times") << "day" << Find([](QWidget *form) -> QWidget * {
             return qobject_cast<DayDetail *>(form)->schedulePicker();
         });
+        QTest::newRow("class of a homework item")
+            << "today"
+            << Find([](QWidget *form) -> QWidget * { return first<QuickAdd>(form)->classPicker(); });
+        QTest::newRow("due day of a homework item")
+            << "today" << Find([](QWidget *form) -> QWidget * { return first<QuickAdd>(form)->duePicker(); });
     }
 
     void wheelOverAPickerScrollsTheForm() {
-        QFETCH(bool, setupTab);
+        QFETCH(QString, kind);
         QFETCH(Find, find);
         Folder folder(std::nullopt);
         CalendarStore store;
@@ -104,18 +113,22 @@ private slots:
         col->setContentsMargins(0, 0, 0, 0);
         QScrollArea *area = nullptr;
         QWidget *form = nullptr;
-        if (setupTab) {
+        if (kind == "setup") {
             auto *view = new SetupView(store, &window);
             area = view->scrollArea();
             form = view;
-        } else {
+        } else if (kind == "day") {
             auto *detail = new DayDetail(store, Day("2026-10-15"), &window);
             area = detail;
             form = detail;
+        } else {
+            auto *today = new TodayScreen(store, &window);
+            area = today;
+            form = today;
         }
         col->addWidget(form);
         ThemeKit::hvnTheme(&window, ThemeKit::ThemeAppearance::Light);
-        window.resize(900, setupTab ? 700 : 320);
+        window.resize(900, kind == "setup" ? 700 : 320);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.activateWindow();
