@@ -4,8 +4,9 @@
 
 namespace Platform {
 
-// One line of words read off a picture. The box is in normalised picture coordinates: 0 to 1 on both
-// axes, origin at the bottom left, y growing upwards.
+// One line of words read off a picture. The box is normalised (origin bottom left, y upwards) so
+// that the reading order and the mail's screen text work the same for any picture size; the
+// recognizer turns Tesseract's pixel boxes into this once.
 struct RecognizedPiece {
     QRectF box;
     QString text;

@@ -1,6 +1,7 @@
 #include "ThemeKit/ActionButton.h"
 
 #include "ThemeKit/ContinuousCorners.h"
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNButtonStyle.h"
 #include "ThemeKit/HVNFont.h"
@@ -19,8 +20,8 @@ constexpr qreal kGap = 6;
 ActionButton::ActionButton(const QString &text, Kind kind, QWidget *parent)
     : QAbstractButton(parent)
     , m_kind(kind) {
+    // No fixed accessible name: a screen reader reads the text, so a new text is heard.
     setText(text);
-    setAccessibleName(text);
     setFont(HVNFont::sans(13, kind == Kind::prominent ? QFont::Medium : QFont::Normal));
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
@@ -72,10 +73,10 @@ void ActionButton::paintEvent(QPaintEvent *) {
         p.setPen(QPen(HVN::line().resolve(this), 1));
         p.drawPath(continuousBorder(QRectF(rect()), radius, 1));
     }
-    if (hasFocus()) {
-        p.setPen(QPen(HVN::accent().opacity(0.6).resolve(this), 2));
-        p.drawPath(continuousBorder(QRectF(rect()), radius, 2));
-    }
+    p.save();
+    p.setOpacity(1);
+    FocusRing::paint(p, this, QRectF(rect()), radius);
+    p.restore();
 
     const QColor ink = prominent ? HVN::onHighlight().resolve(this) : HVN::ink().resolve(this);
     const QFontMetricsF fm(font());

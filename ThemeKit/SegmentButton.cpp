@@ -19,8 +19,8 @@ constexpr qreal kGap = 5, kPad = 12;
 SegmentButton::SegmentButton(const QString &text, const QString &symbol, QWidget *parent)
     : QAbstractButton(parent)
     , m_symbol(symbol) {
+    // No fixed accessible name: a screen reader reads the text, so a new text is heard.
     setText(text);
-    setAccessibleName(text);
     setCheckable(true);
     setFont(HVNFont::sans(13, QFont::Medium));
     setFocusPolicy(Qt::TabFocus);

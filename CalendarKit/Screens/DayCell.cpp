@@ -2,11 +2,13 @@
 
 #include "CalendarKit/Store/CalendarStore.h"
 #include "ThemeKit/ContinuousCorners.h"
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/SystemColor.h"
 #include "ThemeKit/TextStyle.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <cmath>
@@ -35,8 +37,9 @@ DayCell::DayCell(CalendarStore &store, const DayInfo &info, int dueCount, QWidge
     , m_info(info)
     , m_dueCount(dueCount) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The grid gives one cell at a time a Tab stop; the arrow keys move between them.
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleName(numberText());
+    setAccessibleName(spokenName());
     connect(this, &QAbstractButton::clicked, this, [this] { m_store.setSelected(m_info.day); });
     connect(&store, &CalendarStore::selectedChanged, this, qOverload<>(&QWidget::update));
 }
@@ -45,7 +48,7 @@ void DayCell::set(const DayInfo &info, int dueCount) {
     if (info == m_info && dueCount == m_dueCount) return;
     m_info = info;
     m_dueCount = dueCount;
-    setAccessibleName(numberText());
+    setAccessibleName(spokenName());
     update();
 }
 
@@ -124,6 +127,24 @@ QRectF DayCell::numberRect() const {
     return {kPadding, kPadding, w, fm.height()};
 }
 
+QString DayCell::spokenName() const {
+    QStringList parts{m_info.day.formatted(QStringLiteral("yMMMMEEEEd"))};
+    const QString kind = kindText(m_info, inYear());
+    if (!kind.isEmpty()) parts << kind;
+    if (m_dueCount > 0) parts << badgeHelp();
+    return parts.join(QStringLiteral(", "));
+}
+
+QRectF DayCell::kindRect() const {
+    const QFontMetricsF fm(textFont(TextStyle::caption));
+    return {kPadding, height() - kPadding - fm.height(), width() - 2 * kPadding, fm.height()};
+}
+
+QString DayCell::shownKindText() const {
+    const QFontMetricsF fm(textFont(TextStyle::caption));
+    return fm.elidedText(kindText(m_info, inYear()), Qt::ElideRight, kindRect().width());
+}
+
 QRectF DayCell::badgeRect() const {
     if (m_dueCount <= 0) return {};
     const QFontMetricsF fm(badgeFont());
@@ -144,8 +165,12 @@ QSize DayCell::minimumSizeHint() const {
 bool DayCell::event(QEvent *event) {
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
+        const QString kind = kindText(m_info, inYear());
         if (badgeRect().contains(help->pos())) {
             QToolTip::showText(help->globalPos(), badgeHelp(), this, badgeRect().toAlignedRect());
+        } else if (shownKindText() != kind) {
+            // Cut short at this width: the whole line.
+            QToolTip::showText(help->globalPos(), kind, this, rect());
         } else {
             QToolTip::hideText();
             event->ignore();
@@ -153,6 +178,35 @@ bool DayCell::event(QEvent *event) {
         return true;
     }
     return QAbstractButton::event(event);
+}
+
+void DayCell::keyPressEvent(QKeyEvent *event) {
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        click();
+        return;
+    case Qt::Key_Left:
+        emit moveFocus(rtl ? 1 : -1);
+        return;
+    case Qt::Key_Right:
+        emit moveFocus(rtl ? -1 : 1);
+        return;
+    case Qt::Key_Up:
+        emit moveFocus(-7);
+        return;
+    case Qt::Key_Down:
+        emit moveFocus(7);
+        return;
+    default:
+        QAbstractButton::keyPressEvent(event);
+    }
+}
+
+void DayCell::focusInEvent(QFocusEvent *event) {
+    QAbstractButton::focusInEvent(event);
+    emit focused();
 }
 
 void DayCell::paintEvent(QPaintEvent *) {
@@ -191,16 +245,15 @@ void DayCell::paintEvent(QPaintEvent *) {
         p.drawText(badge, Qt::AlignCenter, QString::number(m_dueCount));
     }
 
-    const QString kind = kindText(m_info, inYear());
+    const QString kind = shownKindText();
     if (!kind.isEmpty()) {
-        const QFont font = textFont(TextStyle::caption);
-        const QFontMetricsF fm(font);
-        const qreal w = box.width() - 2 * kPadding;
-        const QRectF line(kPadding, box.height() - kPadding - fm.height(), w, fm.height());
-        p.setFont(font);
+        p.setFont(textFont(TextStyle::caption));
         p.setPen(kindColor(m_info.kind).resolve(this));
-        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(kind, Qt::ElideRight, w));
+        p.drawText(kindRect(), Qt::AlignLeft | Qt::AlignVCenter, kind);
     }
+    // Inside the selection ring, so both show on the selected day.
+    p.setOpacity(1);
+    FocusRing::paint(p, this, box.adjusted(3, 3, -3, -3), kRadius - 3);
 }
 
 } // namespace CalendarKit

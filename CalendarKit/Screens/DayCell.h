@@ -1,7 +1,8 @@
 #pragma once
 // One day of the month grid: the day number (on an accent capsule when it is today), a badge with
 // the number of open homework items due, and a line for the kind of day, on a fill that tells the
-// kind. A ring in the accent colour marks the selected day; a click anywhere on it selects the day.
+// kind. A ring in the accent colour marks the selected day; a click anywhere on it selects the day,
+// and so do Enter and Space. The arrow keys ask the grid for the neighbouring day.
 #include "CalendarKit/Engine/DayInfo.h"
 #include "ThemeKit/HVNColor.h"
 
@@ -39,16 +40,28 @@ public:
     QString badgeHelp() const;
     // Where the badge is drawn; empty without one.
     QRectF badgeRect() const;
+    // What a screen reader says: the whole date, the kind line and the badge.
+    QString spokenName() const;
+    // The kind line as drawn at the present width, elided where it doesn't fit.
+    QString shownKindText() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+signals:
+    // An arrow key: the day that many days away should take the focus.
+    void moveFocus(int days);
+    void focused();
+
 protected:
     bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QRectF numberRect() const;
+    QRectF kindRect() const;
 
     CalendarStore &m_store;
     DayInfo m_info;

@@ -8,6 +8,7 @@
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/TextStyle.h"
+#include "ThemeKit/WheelGuard.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -153,6 +154,7 @@ DayDetail::DayDetail(CalendarStore &store, const Day &day, QWidget *parent)
     connect(&store, &CalendarStore::dataChanged, this, &DayDetail::refresh);
     connect(&store, &CalendarStore::engineChanged, this, &DayDetail::refresh);
     refresh();
+    WheelGuard::guard(this);
 }
 
 void DayDetail::setDay(const Day &day) {

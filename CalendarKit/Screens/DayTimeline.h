@@ -1,7 +1,6 @@
 #pragma once
-// One day's blocks as a vertical timeline: a round icon per block joined by a connector, the
-// title and times beside it; for today the running block is marked "Now" and finished blocks are
-// dimmed. Moves at every minute of the school clock.
+// One day's blocks as a vertical timeline. Rows are rebuilt only when the blocks change; the minute
+// tick only restyles them, so a timeline on screen costs next to nothing between bells.
 #include "CalendarKit/Engine/DayInfo.h"
 #include "ThemeKit/HVNColor.h"
 

@@ -9,6 +9,7 @@
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/TextStyle.h"
+#include "ThemeKit/WheelGuard.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -83,6 +84,7 @@ HomeworkScreen::HomeworkScreen(CalendarStore &store, QWidget *parent)
 
     connect(&store, &CalendarStore::dataChanged, this, &HomeworkScreen::refresh);
     refresh();
+    WheelGuard::guard(this);
 }
 
 void HomeworkScreen::refresh() {

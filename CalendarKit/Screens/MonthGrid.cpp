@@ -39,6 +39,7 @@ MonthGrid::MonthGrid(CalendarStore &store, QWidget *parent)
     connect(&store, &CalendarStore::monthChanged, this, &MonthGrid::refresh);
     connect(&store, &CalendarStore::engineChanged, this, &MonthGrid::refresh);
     connect(&store, &CalendarStore::dataChanged, this, &MonthGrid::refresh);
+    connect(&store, &CalendarStore::selectedChanged, this, &MonthGrid::updateTabStop);
     refresh();
 }
 
@@ -93,6 +94,30 @@ void MonthGrid::refresh() {
     const QHash<Day, int> due = dueCounts(m_store.data().homework);
     for (qsizetype i = 0; i < list.size(); ++i)
         if (DayCell *cell = m_cells[i]) cell->set(engine->info(*list[i]), due.value(*list[i]));
+    updateTabStop();
+}
+
+DayCell *MonthGrid::cell(const Day &day) const {
+    for (DayCell *c : m_cells)
+        if (c && c->info().day == day) return c;
+    return nullptr;
+}
+
+void MonthGrid::focusDay(const Day &day) {
+    if (!cell(day)) m_store.setMonth(day);
+    if (DayCell *c = cell(day)) c->setFocus(Qt::TabFocusReason);
+}
+
+void MonthGrid::updateTabStop() {
+    DayCell *stop = nullptr;
+    for (DayCell *c : std::as_const(m_cells))
+        if (c && c->hasFocus()) stop = c;
+    if (!stop) stop = cell(m_store.selected());
+    if (!stop) stop = cell(Day::today());
+    for (DayCell *c : std::as_const(m_cells))
+        if (c && !stop) stop = c;
+    for (DayCell *c : std::as_const(m_cells))
+        if (c) c->setFocusPolicy(c == stop ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void MonthGrid::rebuild(const Shape &shape, const QList<std::optional<Day>> &list) {
@@ -109,6 +134,9 @@ void MonthGrid::rebuild(const Shape &shape, const QList<std::optional<Day>> &lis
         DayCell *cell = nullptr;
         if (list[i] && engine) {
             cell = new DayCell(m_store, engine->info(*list[i]), 0, this);
+            connect(cell, &DayCell::moveFocus, this,
+                    [this, cell](int days) { focusDay(cell->info().day.adding(days)); });
+            connect(cell, &DayCell::focused, this, &MonthGrid::updateTabStop);
             slot = cell;
         } else {
             slot = new QWidget(this);

@@ -2,7 +2,9 @@
 // The shown month as seven columns under the locale's narrow weekday names, starting on the
 // locale's first weekday: empty cells up to day 1, then one DayCell per day (the last row may be
 // short). Without a set-up every cell is an empty placeholder. Cells are reused while the month's
-// shape stays the same.
+// shape stays the same. One cell is the grid's Tab stop (the focused, selected or today's day, else
+// day 1), so Tab crosses the grid in one step; the arrow keys move the focus from day to day,
+// into the next or last month at the edges.
 #include "CalendarKit/Engine/Day.h"
 #include "CalendarKit/Engine/Homework.h"
 
@@ -46,6 +48,9 @@ public:
     // One entry per cell in order: the day cell, or nullptr for an empty placeholder.
     QList<DayCell *> cellWidgets() const { return m_cells; }
     QWidget *placeholder(int index) const { return m_slots.value(index); }
+    DayCell *cell(const Day &day) const;
+    // Shows the day's month if need be and gives its cell the focus.
+    void focusDay(const Day &day);
     int rows() const;
 
 private:
@@ -57,6 +62,7 @@ private:
         bool operator==(const Shape &) const = default;
     };
     void rebuild(const Shape &shape, const QList<std::optional<Day>> &cells);
+    void updateTabStop();
 
     CalendarStore &m_store;
     QGridLayout *m_grid;

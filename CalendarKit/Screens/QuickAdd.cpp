@@ -9,6 +9,7 @@
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SymbolView.h"
 #include "ThemeKit/TextStyle.h"
+#include "ThemeKit/WheelGuard.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -110,6 +111,8 @@ QuickAdd::QuickAdd(CalendarStore &store, QWidget *parent)
     refreshPicker();
     setDue(m_due);
     textEdited();
+    // It sits in scrolling pages and the tray's drop-down alike.
+    WheelGuard::guard(this);
 }
 
 QStringList QuickAdd::classNames() const {

@@ -1,6 +1,6 @@
 #pragma once
-// The setup screens' confirmations: an application-modal alert with a message, an informative
-// text, the acting button first (the default) and "Cancel" second. Only the acting button acts.
+// Asks before the setup screens throw work away. Application-modal, so nothing can change the
+// set-up underneath the question; anything but the acting button counts as no.
 #include <QString>
 
 class QWidget;

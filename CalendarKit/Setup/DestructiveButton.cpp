@@ -1,6 +1,7 @@
 #include "CalendarKit/Setup/DestructiveButton.h"
 
 #include "ThemeKit/ContinuousCorners.h"
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNButtonStyle.h"
 #include "ThemeKit/HVNFont.h"
@@ -15,8 +16,8 @@ using namespace ThemeKit;
 
 DestructiveButton::DestructiveButton(const QString &text, QWidget *parent)
     : QAbstractButton(parent) {
+    // No fixed accessible name: a screen reader reads the text, so a new text is heard.
     setText(text);
-    setAccessibleName(text);
     setFont(HVNFont::sans(13));
     setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     setFocusPolicy(Qt::StrongFocus);
@@ -34,10 +35,7 @@ void DestructiveButton::paintEvent(QPaintEvent *) {
     p.fillPath(continuousRoundedRect(r, 6), HVN::surface().resolve(this));
     p.setPen(QPen(HVN::line().resolve(this), 1));
     p.drawPath(continuousBorder(QRectF(rect()), 6, 1));
-    if (hasFocus()) {
-        p.setPen(QPen(HVN::accent().opacity(0.6).resolve(this), 2));
-        p.drawPath(continuousBorder(QRectF(rect()), 6, 2));
-    }
+    FocusRing::paint(p, this, QRectF(rect()), 6);
     p.setPen(ThemeKit::SystemColor::red().resolve(this));
     p.setFont(font());
     p.drawText(rect(), Qt::AlignCenter, text());

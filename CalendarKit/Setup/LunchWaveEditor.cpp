@@ -130,6 +130,7 @@ void LunchWaveEditor::rebuildRows(const QList<QUuid> &ids) {
                 .end = TimePicker::make(w),
                 .remove = new SymbolButton(QStringLiteral("minus.circle"), 13, HVN::muted(), w)};
         row.name->setPlaceholderText(QStringLiteral("Name"));
+        row.name->setAccessibleName(QStringLiteral("Name"));
         row.name->setMinimumWidth(90);
         row.remove->setAccessibleName(QStringLiteral("Remove"));
         line->addWidget(row.name, 1);
@@ -156,6 +157,7 @@ void LunchWaveEditor::rebuildRows(const QList<QUuid> &ids) {
         m_binder->field(row.name, field(&LunchWave::name, QString()));
         m_binder->time(row.start, timeBinding(field(&LunchWave::start, 0)));
         m_binder->time(row.end, timeBinding(field(&LunchWave::end, 0)));
+        TimePicker::nameRange(m_binder, row.name, row.start, row.end);
         m_rows.append(row);
     }
 }

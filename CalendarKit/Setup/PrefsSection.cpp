@@ -38,14 +38,14 @@ PrefsSection::PrefsSection(CalendarStore &store, QWidget *parent)
     , m_binder(new SetupBinder(this)) {
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
-    m_section = new FormSection(QStringLiteral("Menu bar, class bar, and reminders"), this);
+    m_section = new FormSection(QStringLiteral("Tray, class bar, and reminders"), this);
     col->addWidget(m_section);
 
     m_menuBar = new QComboBox;
     m_menuBar->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     for (const MenuBarStyle style : allMenuBarStyles())
         m_menuBar->addItem(label(style), int(style));
-    m_section->addRow(QStringLiteral("Menu bar shows"), m_menuBar);
+    m_section->addRow(QStringLiteral("Tray shows"), m_menuBar);
     m_binder->choice(m_menuBar, setting<int>(
                                     store, [](const Settings &s) { return int(s.menuBar); },
                                     [](Settings &s, const int &v) { s.menuBar = MenuBarStyle(v); }));

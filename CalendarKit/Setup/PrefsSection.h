@@ -1,8 +1,7 @@
 #pragma once
-// The "Menu bar, class bar, and reminders" section: the tray title's style, seconds in the
-// countdown, the floating class bar and its corner, the study planner's nightly limit, and the
-// evening homework reminders with their time. Each control writes its one setting at once; the
-// corner and the reminder time show only while their switch is on.
+// The preferences of the Setup tab. Each control writes only its own setting, so two quick changes
+// never undo each other; rows that mean nothing while their switch is off are hidden, not
+// disabled, to keep the form short.
 #include <QWidget>
 
 class QComboBox;

@@ -277,6 +277,7 @@ ScheduleEditor::Row ScheduleEditor::makeRow(const QUuid &periodID) {
     m_binder->time(row.start, timeBinding(periodBinding(periodID, &Period::start, 0)));
     m_binder->time(row.end, timeBinding(periodBinding(periodID, &Period::end, 0)));
     m_binder->check(row.isClass, periodBinding(periodID, &Period::isClass, true));
+    TimePicker::nameRange(m_binder, row.name, row.start, row.end);
     return row;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The "School year" section: the school's name and the first and last day of the school year.
-// Every edit is written at once; neither date limits the other.
+// The school's name and year. The two dates don't bound each other: a student moving both would
+// otherwise find one picker refusing the value the other is about to allow.
 #include <QWidget>
 
 class QDateEdit;

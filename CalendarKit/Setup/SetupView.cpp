@@ -17,6 +17,7 @@
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/TextStyle.h"
+#include "ThemeKit/WheelGuard.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -110,6 +111,7 @@ SetupView::SetupView(CalendarStore &store, QWidget *parent)
 
     connect(&store, &CalendarStore::dataChanged, this, &SetupView::refresh);
     refresh();
+    WheelGuard::guard(this);
 }
 
 bool SetupView::event(QEvent *event) {

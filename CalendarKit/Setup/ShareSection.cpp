@@ -48,7 +48,6 @@ ShareSection::ShareSection(CalendarStore &store, QWidget *parent)
 
     auto *copyRow = new QHBoxLayout;
     m_copy = new ActionButton(QStringLiteral("Copy setup code"));
-    m_copy->setAccessibleName(QStringLiteral("Copy setup code"));
     copyRow->addWidget(m_copy);
     copyRow->addStretch(1);
     m_section->body()->addLayout(copyRow);

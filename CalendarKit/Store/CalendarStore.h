@@ -1,8 +1,8 @@
 #pragma once
-// The school tool's one store: the saved data, the engine of its effective set-up and the
-// little view state the screens share. Main thread only. Every real change of data writes
-// data.json whole and reschedules the homework reminders; the engine is rebuilt only when the
-// set-up or the feed state changed.
+// One store for the whole school tool, so every screen sees the same data at once. Main thread only.
+// Each change writes the whole file through a save file, so a crash never leaves half of one; the
+// engine is rebuilt only when the set-up or the feed changed, not for homework or settings, which
+// change far more often.
 #include "CalendarKit/Engine/AppData.h"
 #include "CalendarKit/Engine/DayKind.h"
 #include "CalendarKit/Engine/Engine.h"

@@ -1,7 +1,6 @@
 #pragma once
-// The mail tool's console self-test: the message parser, the date and HTML readers and the reply
-// composer on built-in samples, then an IMAP greeting, an SMTP greeting with STARTTLS, and a login
-// that must be refused. It prints what it finds and judges nothing.
+// The mail tool's console self-test. It prints and does not judge, so a person reading the output
+// on another machine can tell a server's quirk from a fault of ours.
 //
 // The live servers, the test account and its wrong password are settings (keys below) with
 // defaults: Gmail's IMAP server and iCloud Mail's SMTP server, and an account in our own mail

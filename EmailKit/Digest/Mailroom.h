@@ -146,7 +146,7 @@ public:
     // replaced (it goes, with its keyring items; the new one is last). Refuses school and work
     // addresses before any traffic; a password that doesn't reach the keyring fails the add.
     QCoro::Task<> addAccount(Provider provider, QString email, QString password);
-    // Microsoft sign-in isn't offered in this build: always fails.
+    // Fails while Microsoft sign-in has no registered client id (see OutlookAuth).
     QCoro::Task<> addOutlookAccount();
     // One to three lines: the credential, reading the inbox, signing in to send.
     QCoro::Task<QList<AccessCheck>> testAccess(Account account);

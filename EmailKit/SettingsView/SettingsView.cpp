@@ -7,6 +7,7 @@
 #include "EmailKit/SettingsView/SummaryTab.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/SymbolTable.h"
+#include "ThemeKit/WheelGuard.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -31,6 +32,7 @@ SettingsView::SettingsView(Mailroom &room, QWidget *parent)
     m_tabs->addTab(m_general, ThemeKit::SymbolTable::icon(QStringLiteral("gearshape"), ink), tr("General"));
     m_tabs->setCurrentIndex(0);
     column->addWidget(m_tabs);
+    ThemeKit::WheelGuard::guard(this);
 }
 
 } // namespace EmailKit

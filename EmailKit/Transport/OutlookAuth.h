@@ -10,16 +10,16 @@
 #include <optional>
 #include <utility>
 
-// Access tokens for Outlook accounts: the token set lives in the mail keychain under "oauth-" and
-// the account UUID and is renewed with the refresh-token grant shortly before it runs out.
-// Interactive Microsoft sign-in is not offered in this build. Main thread only.
+// Access tokens for Outlook accounts, kept in the keyring and renewed a little before they run out
+// so a digest never stops half-way on an expired token. There is no interactive Microsoft sign-in:
+// the app has no client id registered with Microsoft. Main thread only.
 //
 // Failures: MailError::notSetUp (no usable token set, an OAuth error answer, sign-in), and
 // OutlookAuthError (the endpoint unreachable or its answer not JSON). A keyring that can't be read
 // throws Platform::KeychainError.
 namespace EmailKit::OutlookAuth {
 
-// The registered application (client) id; empty in this build, so sign-in isn't set up.
+// The application (client) id; empty while none is registered, which turns sign-in off.
 QString clientID();
 bool isConfigured();
 QString scope();
@@ -34,7 +34,7 @@ QCoro::Task<QString> accessToken(Account account);
 // Starts storing the set and returns at once; a keyring failure is not reported. A later
 // accessToken reads the stored set, as the keyring runs its jobs in order.
 void save(const Tokens &tokens, const Account &account);
-// Always fails in this build, without sending anything.
+// Fails without sending anything while no client id is registered.
 QCoro::Task<std::pair<QString, Tokens>> signIn();
 
 // A token endpoint answer turned into a token set; an answer without an access token throws

@@ -18,6 +18,7 @@
 #include "ThemeKit/Switch.h"
 #include "ThemeKit/SymbolView.h"
 #include "ThemeKit/SystemColor.h"
+#include "ThemeKit/WheelGuard.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -241,6 +242,7 @@ SettingsView::SettingsView(Assistant *a, QWidget *parent)
     for (auto signal : {&Assistant::dataChanged, &Assistant::shortcutProblemChanged})
         connect(a, signal, this, &SettingsView::refresh);
     refresh();
+    ThemeKit::WheelGuard::guard(this);
     QCoro::Task<> reading = readAi();
 }
 

@@ -1,9 +1,7 @@
 #pragma once
-// A panel that drops down below a tray icon or a button like a menu (up from an icon in a bottom
-// bar, out sideways from one in a left or right bar): centred on it, kept 10 pixels inside the screen, as
-// wide as `width` and exactly as tall as its content (up to the room left on the screen, beyond which the
-// content scrolls). It appears only once fitted to its content, and closes on a click outside it or on
-// Escape.
+// A menu-like panel that can hold any widget. It is a plain tool window, not a Qt popup, so its
+// content can take typing; it therefore watches the application's clicks and Escape itself to close
+// as a menu would. It stays transparent until fitted once, so it never flashes at a wrong size.
 //
 //   HVNDropdown dropdown(380);
 //   dropdown.toggle(trayIcon, [] { return new MiniView; });   // from the tray's activated()

@@ -2,6 +2,7 @@
 
 #include "CalendarKit/App/BellquillTool.h"
 #include "EmailKit/App/InkwrenTool.h"
+#include "Platform/HideOthers.h"
 #include "Platform/NotificationRouter.h"
 #include "ThemeKit/Dropdown/HVNMenuItem.h"
 #include "ThemeKit/HVNLogo.h"
@@ -152,7 +153,8 @@ void HubDelegate::installMainMenu(QMainWindow *window) {
         };
     };
 
-    QMenu *app = bar->addMenu(QStringLiteral("Halvenor"));
+    // Alt and the underlined letter open each menu; Help keeps the desktop's usual H.
+    QMenu *app = bar->addMenu(QStringLiteral("H&alvenor"));
     app->addAction(new HVNMenuItem(
         QStringLiteral("About Halvenor"),
         [self] {
@@ -173,12 +175,20 @@ void HubDelegate::installMainMenu(QMainWindow *window) {
     app->addSeparator();
     app->addAction(new HVNMenuItem(
         QStringLiteral("Hide Halvenor"), QStringLiteral("h"), [window] { window->hide(); }, app));
+    auto *others = new HVNMenuItem(
+        QStringLiteral("Hide Others"), [] { Platform::HideOthers::hide(); }, app);
+    others->setShortcut(QKeySequence(QStringLiteral("Ctrl+Alt+H")));
+    // Only a window manager can give iconified windows back, so none running, no entry.
+    others->setEnabled(Platform::HideOthers::available());
+    connect(app, &QMenu::aboutToShow, others,
+            [others] { others->setEnabled(Platform::HideOthers::available()); });
+    app->addAction(others);
     app->addSeparator();
     app->addAction(new HVNMenuItem(
         QStringLiteral("Quit Halvenor"), QStringLiteral("q"), [] { qApp->quit(); }, app));
 
     // Editing commands go to whichever text field has the focus.
-    QMenu *edit = bar->addMenu(QStringLiteral("Edit"));
+    QMenu *edit = bar->addMenu(QStringLiteral("&Edit"));
     auto toFocus = [](const char *slot) {
         return [slot] {
             if (QWidget *w = QApplication::focusWidget()) QMetaObject::invokeMethod(w, slot);
@@ -193,19 +203,19 @@ void HubDelegate::installMainMenu(QMainWindow *window) {
     edit->addAction(
         new HVNMenuItem(QStringLiteral("Select All"), QStringLiteral("a"), toFocus("selectAll"), edit));
 
-    QMenu *goMenu = bar->addMenu(QStringLiteral("Go"));
+    QMenu *goMenu = bar->addMenu(QStringLiteral("&Go"));
     const QList<HubPage> pages = allHubPages();
     for (int i = 0; i < pages.size(); ++i) {
         goMenu->addAction(new HVNMenuItem(title(pages[i]), QString::number(i + 1), go(pages[i]), goMenu));
     }
 
-    QMenu *win = bar->addMenu(QStringLiteral("Window"));
+    QMenu *win = bar->addMenu(QStringLiteral("&Window"));
     win->addAction(new HVNMenuItem(
         QStringLiteral("Minimize"), QStringLiteral("m"), [window] { window->showMinimized(); }, win));
     win->addAction(new HVNMenuItem(
         QStringLiteral("Close"), QStringLiteral("w"), [window] { window->close(); }, win));
 
-    QMenu *help = bar->addMenu(QStringLiteral("Help"));
+    QMenu *help = bar->addMenu(QStringLiteral("&Help"));
     help->addAction(new HVNMenuItem(
         QStringLiteral("Halvenor Help"), [] { Site::open(Site::contact); }, help));
     help->addAction(new HVNMenuItem(

@@ -1,8 +1,7 @@
 #pragma once
-// The app's start-up and the owner of the hub window: applies the look, lets the self-test modes
-// run instead of the app, keeps one running copy, connects the tools through their hooks, starts
-// the switched-on tools, routes notification responses, and builds the hub window on demand
-// (reused while open, released when closed).
+// The app's start-up and the owner of the hub window. The window is made only when first shown
+// and dropped when closed, since the app mostly lives in the tray; the order of the start-up
+// matters (the hub's notification routing goes in after the tools, which may set up their own).
 #include "main/Hub/HubPage.h"
 #include "main/Hub/HubWindow.h"
 

@@ -14,6 +14,9 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -92,7 +95,9 @@ public:
         setAttribute(Qt::WA_Hover);
         setFixedHeight(30);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
+        // A click focuses the row too, so the arrow keys go on from the page just picked (the rows
+        // share an exclusive group, which moves focus and choice together).
+        setFocusPolicy(Qt::StrongFocus);
     }
     HubPage page() const { return m_page; }
 
@@ -113,11 +118,32 @@ protected:
         p.setFont(HVNFont::sans(13, isChecked() ? QFont::DemiBold : QFont::Normal));
         p.setPen(ink);
         p.drawText(QRect(34, 0, width() - 40, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
-        FocusRing::paint(p, this, QRectF(rect()).adjusted(0, 1, 0, -1), 8);
+        // The ring only once the keyboard is in use, not on every click.
+        if (m_ringShown) FocusRing::paint(p, this, QRectF(rect()).adjusted(0, 1, 0, -1), 8);
+    }
+
+    void focusInEvent(QFocusEvent *event) override {
+        // Coming back with the window or from a menu, the row shows what it showed before.
+        const Qt::FocusReason reason = event->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            m_ringShown = reason != Qt::MouseFocusReason;
+        QAbstractButton::focusInEvent(event);
+    }
+    void mousePressEvent(QMouseEvent *event) override {
+        m_ringShown = false;
+        QAbstractButton::mousePressEvent(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override {
+        if (!m_ringShown) {
+            m_ringShown = true;
+            update();
+        }
+        QAbstractButton::keyPressEvent(event);
     }
 
 private:
     HubPage m_page;
+    bool m_ringShown = false;
 };
 
 QLabel *sectionHeader(const QString &text, QWidget *parent) {

@@ -45,10 +45,9 @@ void PlainTextButton::paintEvent(QPaintEvent *) {
     }
     p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text().toUpper());
     if (hasFocus()) {
-        // Keyboard users see where they are.
-        QColor ring = c;
-        ring.setAlphaF(0.6);
-        p.setPen(QPen(ring, 1, Qt::DotLine));
+        // No room for the two-line ring around bare text: one solid line in the text's own colour,
+        // which already stands out from the page as the text does.
+        p.setPen(QPen(c, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     }

@@ -17,8 +17,11 @@
 #include "ThemeKit/SystemColor.h"
 #include "tst_screens_fixture.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QToolTip>
 
 using namespace CalendarKit;
 using namespace ScreensFixture;
@@ -117,33 +120,43 @@ private slots:
         QTest::addColumn<qreal>("opacity");
         QTest::addColumn<bool>("today");
         QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("spoken");
         const HVNColor none;
         QTest::newRow("today, one open item")
             << "2026-10-14"
-            << "Day B" << HVN::ink() << HVN::muted().opacity(0.08) << 1.0 << true << "1 homework due";
+            << "Day B" << HVN::ink() << HVN::muted().opacity(0.08) << 1.0 << true << "1 homework due"
+            << "Wednesday, October 14, 2026, Day B, 1 homework due";
         QTest::newRow("two open items")
             << "2026-10-15"
-            << "Day A" << HVN::ink() << HVN::muted().opacity(0.08) << 1.0 << false << "2 homework due";
+            << "Day A" << HVN::ink() << HVN::muted().opacity(0.08) << 1.0 << false << "2 homework due"
+            << "Thursday, October 15, 2026, Day A, 2 homework due";
         QTest::newRow("only done items")
             << "2026-10-09"
-            << "Day A" << HVN::ink() << HVN::muted().opacity(0.08) << 1.0 << false << "";
+            << "Day A" << HVN::ink() << HVN::muted().opacity(0.08) << 1.0 << false << ""
+            << "Friday, October 9, 2026, Day A";
         QTest::newRow("weekday off in the year") << "2026-10-12"
                                                  << "Indigenous Peoples’ Day" << SystemColor::red()
-                                                 << SystemColor::red().opacity(0.1) << 1.0 << false << "";
+                                                 << SystemColor::red().opacity(0.1) << 1.0 << false << ""
+                                                 << "Monday, October 12, 2026, Indigenous Peoples’ Day";
         QTest::newRow("short day") << "2026-10-21"
                                    << "Day A · Short" << SystemColor::blue()
-                                   << SystemColor::blue().opacity(0.12) << 1.0 << false << "1 homework due";
+                                   << SystemColor::blue().opacity(0.12) << 1.0 << false << "1 homework due"
+                                   << "Wednesday, October 21, 2026, Day A · Short, 1 homework due";
         QTest::newRow("special day") << "2026-10-22"
                                      << "Field trip" << SystemColor::orange()
                                      << SystemColor::orange().opacity(0.12) << 1.0 << false
-                                     << "1 homework due";
+                                     << "1 homework due"
+                                     << "Thursday, October 22, 2026, Field trip, 1 homework due";
         QTest::newRow("weekend") << "2026-10-17"
-                                 << "" << SystemColor::red() << none << 1.0 << false << "";
+                                 << "" << SystemColor::red() << none << 1.0 << false << ""
+                                 << "Saturday, October 17, 2026";
         QTest::newRow("weekday before the year")
             << "2026-08-31"
-            << "" << SystemColor::red() << SystemColor::red().opacity(0.1) << 0.45 << false << "";
+            << "" << SystemColor::red() << SystemColor::red().opacity(0.1) << 0.45 << false << ""
+            << "Monday, August 31, 2026";
         QTest::newRow("weekend before the year") << "2026-08-29"
-                                                 << "" << SystemColor::red() << none << 0.45 << false << "";
+                                                 << "" << SystemColor::red() << none << 0.45 << false << ""
+                                                 << "Saturday, August 29, 2026";
     }
     void cells() {
         QFETCH(QString, day);
@@ -153,6 +166,7 @@ private slots:
         QFETCH(qreal, opacity);
         QFETCH(bool, today);
         QFETCH(QString, badge);
+        QFETCH(QString, spoken);
         Folder folder;
         CalendarStore store;
         store.setMonth(Day(day));
@@ -170,6 +184,8 @@ private slots:
         QCOMPARE(cell->badgeHelp(), badge);
         QCOMPARE(cell->badgeRect().isEmpty(), badge.isEmpty());
         QCOMPARE(cell->height(), 62);
+        // What a screen reader says: more than the painted number.
+        QCOMPARE(QAccessible::queryAccessibleInterface(cell)->text(QAccessible::Name), spoken);
     }
 
     // Ticking an item off drops its day's count; the feed's own colours come with the engine.
@@ -237,6 +253,85 @@ private slots:
         QVERIFY(!cellFor(view.grid(), "2026-10-14")->isSelected());
         QCOMPARE(view.detail()->day(), Day("2026-10-22"));
         QCOMPARE(view.detail()->dateLabel()->fullText(), QStringLiteral("Thursday, October 22"));
+    }
+
+    // By keyboard alone: Tab reaches the grid in one stop (today's cell), the arrows move by a
+    // day or a week and across into the last month, Enter and Space open the focused day.
+    void keyboardPicksADay() {
+        Folder folder;
+        CalendarStore store;
+        MonthView view(store);
+        view.resize(980, 700);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        view.setFocus();
+        auto focusedCell = [] { return qobject_cast<DayCell *>(QApplication::focusWidget()); };
+        int tabs = 0;
+        while (!focusedCell() && tabs++ < 20)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &view, Qt::Key_Tab);
+        QVERIFY(focusedCell());
+        QCOMPARE(focusedCell()->info().day, Day("2026-10-14"));
+        // One Tab leaves the grid again.
+        QTest::keyClick(focusedCell(), Qt::Key_Tab);
+        QVERIFY(!focusedCell());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QVERIFY(focusedCell());
+
+        QTest::keyClick(focusedCell(), Qt::Key_Right);
+        QCOMPARE(focusedCell()->info().day, Day("2026-10-15"));
+        QTest::keyClick(focusedCell(), Qt::Key_Down);
+        QCOMPARE(focusedCell()->info().day, Day("2026-10-22"));
+        QCOMPARE(store.selected(), Day("2026-10-14"));
+        QTest::keyClick(focusedCell(), Qt::Key_Return);
+        QCOMPARE(store.selected(), Day("2026-10-22"));
+        QCOMPARE(view.detail()->day(), Day("2026-10-22"));
+
+        // Up three weeks and left once: the last day of September, in its own month.
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(focusedCell(), Qt::Key_Up);
+        QCOMPARE(focusedCell()->info().day, Day("2026-10-01"));
+        QTest::keyClick(focusedCell(), Qt::Key_Left);
+        QVERIFY(focusedCell());
+        QCOMPARE(focusedCell()->info().day, Day("2026-09-30"));
+        QCOMPARE(MonthGrid::firstDay(store.month()), QDate(2026, 9, 1));
+        QTest::keyClick(focusedCell(), Qt::Key_Space);
+        QCOMPARE(store.selected(), Day("2026-09-30"));
+        QCOMPARE(view.detail()->day(), Day("2026-09-30"));
+        // The ring shows on the focused cell.
+        DayCell *cell = focusedCell();
+        const QImage with = cell->grab().toImage();
+        cell->clearFocus();
+        QVERIFY(cell->grab().toImage() != with);
+    }
+
+    // A kind line cut short at a narrow window shows whole as the cell's tooltip; one that fits
+    // has none.
+    void cutTextShowsAsTooltip() {
+        Folder folder;
+        CalendarStore store;
+        MonthGrid grid(store);
+        grid.resize(420, 480);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        DayCell *off = cellFor(&grid, "2026-10-12");
+        const QString whole = QStringLiteral("Indigenous Peoples’ Day");
+        QVERIFY(off->shownKindText() != whole);
+        const QPoint middle = off->rect().center() + QPoint(0, 10);
+        QHelpEvent help(QEvent::ToolTip, middle, off->mapToGlobal(middle));
+        QApplication::sendEvent(off, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), whole);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+
+        grid.resize(1400, 480);
+        QTRY_VERIFY(off->width() > 150);
+        QCOMPARE(off->shownKindText(), whole);
+        QHelpEvent again(QEvent::ToolTip, middle, off->mapToGlobal(middle));
+        QApplication::sendEvent(off, &again);
+        QTest::qWait(50);
+        QVERIFY(!QToolTip::isVisible());
     }
 
     void stepping() {

@@ -13,6 +13,7 @@
 #include "tst_setup2_fixture.h"
 #include "tst_setup_fixture.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
@@ -208,7 +209,11 @@ private slots:
         QTest::qWait(1000);
         QTest::mouseClick(section.copyButton(), Qt::LeftButton);
         QCOMPARE(section.copyButton()->text(), QString("Copied!"));
+        // A screen reader hears what the button shows.
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(section.copyButton());
+        QCOMPARE(button->text(QAccessible::Name), QString("Copied!"));
         QTRY_COMPARE_WITH_TIMEOUT(section.copyButton()->text(), QString("Copy setup code"), 3000);
+        QCOMPARE(button->text(QAccessible::Name), QString("Copy setup code"));
         QVERIFY2(clock.elapsed() < 2900, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(clock.elapsed() >= 1990);
     }
@@ -330,7 +335,7 @@ private slots:
         CalendarStore store;
         PrefsSection section(store);
         section.show();
-        QCOMPARE(section.section()->header(), QString("Menu bar, class bar, and reminders"));
+        QCOMPARE(section.section()->header(), QString("Tray, class bar, and reminders"));
         QStringList styles;
         for (int i = 0; i < section.menuBarPicker()->count(); ++i)
             styles.append(section.menuBarPicker()->itemText(i));

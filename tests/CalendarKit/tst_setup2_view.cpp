@@ -2,12 +2,16 @@
 // of the preset school, and the two ways to start over, each behind an alert that only its first
 // button passes. Homework, preferences and the calendar feed survive every replacement.
 #include "CalendarKit/Engine/Presets.h"
+#include "CalendarKit/Screens/CalendarScreen.h"
+#include "CalendarKit/Screens/Disclosure.h"
 #include "CalendarKit/Setup/BellSection.h"
 #include "CalendarKit/Setup/ClassesSection.h"
 #include "CalendarKit/Setup/DatesSection.h"
+#include "CalendarKit/Setup/LunchWaveEditor.h"
 #include "CalendarKit/Setup/PeriodRow.h"
 #include "CalendarKit/Setup/PrefsSection.h"
 #include "CalendarKit/Setup/RotationSection.h"
+#include "CalendarKit/Setup/ScheduleEditor.h"
 #include "CalendarKit/Setup/SchoolSection.h"
 #include "CalendarKit/Setup/SchoologySection.h"
 #include "CalendarKit/Setup/SetupView.h"
@@ -16,13 +20,18 @@
 #include "CalendarKit/Setup/YourClassesSection.h"
 #include "Platform/Sandbox.h"
 #include "ThemeKit/ActionButton.h"
+#include "ThemeKit/Label.h"
 #include "tst_setup2_fixture.h"
 #include "tst_setup_fixture.h"
 
+#include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTimeEdit>
 
 using namespace CalendarKit;
 using namespace SetupFixture;
@@ -260,6 +269,100 @@ private slots:
         }
         QVERIFY(!folder.saved().myClasses.contains("4"));
         QCOMPARE(classes->row("4")->everyDayFields()->firstField(), field);
+    }
+
+    // A screen reader names every picker of the tab, each set of bell times opened in turn; a
+    // block's start and end carry the block's name as its field shows it.
+    void everyPickerIsNamed() {
+        Folder folder(Presets::tarrowbyHigh());
+        CalendarStore store;
+        SetupView view(store);
+        view.resize(820, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *bells = view.findChild<BellSection *>();
+        QVERIFY(bells->groups().size() > 1);
+        QStringList unnamed;
+        int pickers = 0;
+        auto check = [&] {
+            QList<QWidget *> all;
+            for (QComboBox *c : view.findChildren<QComboBox *>())
+                all << c;
+            for (QAbstractSpinBox *s : view.findChildren<QAbstractSpinBox *>())
+                all << s;
+            for (QWidget *w : all) {
+                if (!w->isVisibleTo(&view)) continue;
+                ++pickers;
+                if (QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name).trimmed().isEmpty())
+                    unnamed << QString::fromLatin1(w->metaObject()->className()) + " in " +
+                                   QString::fromLatin1(w->parentWidget()->metaObject()->className());
+            }
+        };
+        for (const BellSection::Group &g : bells->groups()) {
+            if (!g.group->isExpanded()) g.group->toggle();
+            QTest::qWait(0);
+            QVERIFY(bells->openEditor());
+            check();
+            for (const ScheduleEditor::Row &row : bells->openEditor()->rows()) {
+                QCOMPARE(row.start->accessibleName(), "Start of " + row.name->text());
+                QCOMPARE(row.end->accessibleName(), "End of " + row.name->text());
+                for (const LunchWaveEditor::Row &wave : row.lunches->rows())
+                    QCOMPARE(wave.start->accessibleName(), "Start of " + wave.name->text());
+            }
+        }
+        QVERIFY(pickers > 20);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+
+        // Renamed by typing, the pickers follow.
+        const ScheduleEditor::Row row = bells->openEditor()->rows().first();
+        row.name->setFocus();
+        QTest::keyClick(row.name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(row.name, "Homeroom");
+        QCOMPARE(row.start->accessibleName(), QString("Start of Homeroom"));
+        QTest::keyClick(row.name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(row.name, Qt::Key_Delete);
+        QCOMPARE(row.end->accessibleName(), QString("End"));
+    }
+
+    // No text of the tool's four tabs names what this build lacks (a menu bar, a Mac and its
+    // settings, Files' old name, Siri, a chip): every label, button, choice, hint, tooltip and name.
+    void speaksOnlyOfThingsThisBuildHas() {
+        Folder folder(Presets::tarrowbyHigh());
+        CalendarStore store;
+        CalendarScreen screen(store);
+        screen.resize(1000, 760);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        static const QRegularExpression foreign(
+            "(?i:menu ?bar|system settings|system preferences|finder|siri|applications folder)|\\bMacs?\\b|"
+            "\\bmacOS\\b|\\bM1\\b|\\bDock\\b");
+        QStringList found;
+        int texts = 0;
+        auto look = [&](const QString &text, const QWidget *w) {
+            if (text.isEmpty()) return;
+            ++texts;
+            if (foreign.match(text).hasMatch())
+                found << QString::fromLatin1(w->metaObject()->className()) + ": " + text;
+        };
+        for (CalTab tab : allCalTabs()) {
+            store.setTab(tab);
+            QTest::qWait(0);
+            for (QWidget *w : screen.findChildren<QWidget *>()) {
+                look(w->toolTip(), w);
+                look(w->accessibleName(), w);
+                if (auto *l = qobject_cast<ThemeKit::Label *>(w))
+                    look(l->fullText(), w);
+                else if (auto *q = qobject_cast<QLabel *>(w))
+                    look(q->text(), w);
+                if (auto *b = qobject_cast<QAbstractButton *>(w)) look(b->text(), w);
+                if (auto *e = qobject_cast<QLineEdit *>(w)) look(e->placeholderText(), w);
+                if (auto *c = qobject_cast<QComboBox *>(w))
+                    for (int i = 0; i < c->count(); ++i)
+                        look(c->itemText(i), w);
+            }
+        }
+        QVERIFY(texts > 200);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join("\n")));
     }
 
     // Typing in a section keeps it: the form is rebuilt only when the kind of set-up changes.

@@ -40,3 +40,11 @@ hvn_test(NAME tst_hub_reach SOURCES Hub/tst_hub_reach.cpp ../main/Main/ScreenToo
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
 target_compile_definitions(tst_hub_reach PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>")
 add_dependencies(tst_hub_reach hvn_notify_server)
+# The hub window by keyboard under X with real key presses; a window manager and another program
+# come up part way for Hide Others.
+hvn_test(NAME tst_hub_keys SOURCES Hub/tst_hub_keys.cpp LIBS HalvenorHub LABELS integration gui TIMEOUT 120
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+         ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
+# The mail and screen settings forms and the wheel, offscreen on a private bus with a fresh HOME.
+hvn_test(NAME tst_settings_wheel SOURCES Hub/tst_settings_wheel.cpp LIBS HalvenorHub LABELS gui
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)

@@ -193,7 +193,7 @@ private slots:
         HubWindow *window = m_delegate->window();
         QStringList goTitles;
         for (QAction *menu : window->menuBar()->actions())
-            if (menu->text() == QLatin1String("Go"))
+            if (menu->text() == QLatin1String("&Go"))
                 for (QAction *a : menu->menu()->actions()) {
                     goTitles << a->text();
                     QCOMPARE(a->shortcut(), QKeySequence(QStringLiteral("Ctrl+%1").arg(goTitles.size())));

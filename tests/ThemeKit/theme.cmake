@@ -7,3 +7,6 @@ hvn_test(NAME tst_theme_gallery SOURCES ThemeKit/tst_theme_gallery.cpp LIBS Them
 hvn_test(NAME tst_system_scheme SOURCES ThemeKit/tst_system_scheme.cpp LIBS ThemeKit LABELS integration TIMEOUT 60
          WRAP dbus-run-session --config-file=${CMAKE_CURRENT_SOURCE_DIR}/ThemeKit/private-session-bus.conf --
               env QT_QPA_PLATFORM=offscreen)
+# The wheel over a form's pickers, from real X events under Xvfb.
+hvn_test(NAME tst_wheel_guard SOURCES ThemeKit/tst_wheel_guard.cpp LIBS ThemeKit LABELS gui
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh)

@@ -15,7 +15,9 @@
 #include "ThemeKit/NotchTab.h"
 #include "ThemeKit/Pill.h"
 #include "ThemeKit/ProgressCapsule.h"
+#include "ThemeKit/SegmentButton.h"
 #include "ThemeKit/Switch.h"
+#include "ThemeKit/SymbolButton.h"
 #include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeTestMain.h"
@@ -28,6 +30,9 @@
 #include <QTextCharFormat>
 #include <QVBoxLayout>
 #include <cmath>
+
+Q_DECLARE_METATYPE(ThemeKit::ThemeAppearance)
+Q_DECLARE_METATYPE(ThemeKit::ThemeAccent)
 
 using namespace ThemeKit;
 
@@ -45,6 +50,16 @@ void leave(QWidget *w) {
 QColor over(const QColor &fill, qreal opacity, const QColor &bg) {
     auto ch = [&](int f, int b) { return int(std::lround(f * opacity + b * (1 - opacity))); };
     return QColor(ch(fill.red(), bg.red()), ch(fill.green(), bg.green()), ch(fill.blue(), bg.blue()));
+}
+
+// WCAG contrast ratio of two opaque colours.
+qreal contrast(const QColor &a, const QColor &b) {
+    auto lum = [](const QColor &c) {
+        auto ch = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+    };
+    const qreal x = lum(a), y = lum(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
 }
 
 bool near(const QColor &a, const QColor &b, int tolerance = 2) {
@@ -198,6 +213,59 @@ private slots:
         const QColor seen = img.pixelColor(5, img.height() / 2);
         const QColor want = over(fill, wantOpacity, HVN::bg().resolve(false));
         QVERIFY2(near(seen, want), qPrintable(seen.name() + " vs " + want.name()));
+    }
+
+    // The focus ring stands out at least 3:1 from what it covers, on each side of each kind of
+    // control, in both looks and every accent; measured across the edge, pixel by pixel, between a
+    // picture with the focus and one without.
+    void focusRingContrast_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<ThemeAppearance>("look");
+        QTest::addColumn<ThemeAccent>("accent");
+        for (const QString kind : {"button", "prominent button", "filled button", "segment", "symbol button"})
+            for (ThemeAppearance look : {ThemeAppearance::Light, ThemeAppearance::Dark})
+                for (ThemeAccent accent : allThemeAccents())
+                    QTest::addRow("%s, %s, %s", qPrintable(kind),
+                                  look == ThemeAppearance::Dark ? "dark" : "light",
+                                  qPrintable(toString(accent)))
+                        << kind << look << accent;
+    }
+    void focusRingContrast() {
+        QFETCH(QString, kind);
+        QFETCH(ThemeAppearance, look);
+        QFETCH(ThemeAccent, accent);
+        const ThemeAccent before = Theme::current();
+        Theme::setCurrent(accent);
+        QWidget window;
+        auto *col = new QVBoxLayout(&window);
+        QWidget *control = nullptr;
+        if (kind == "button") control = new ActionButton("Copy setup code");
+        if (kind == "prominent button") control = new ActionButton("Use", ActionButton::Kind::prominent);
+        if (kind == "filled button") control = new HVNButtonStyle("Open");
+        if (kind == "segment") control = new SegmentButton("Today", QString());
+        if (kind == "symbol button") control = new SymbolButton("gearshape", 16, HVN::ink());
+        col->addWidget(control);
+        hvnTheme(&window, look);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        control->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(control->hasFocus());
+        const QImage with = control->grab().toImage();
+        control->clearFocus();
+        const QImage without = control->grab().toImage();
+        Theme::setCurrent(before);
+        auto across = [&](QPoint from, QPoint step) {
+            qreal best = 1;
+            for (QPoint at = from; with.rect().contains(at) && (at - from).manhattanLength() < 6; at += step)
+                best = std::max(best, contrast(with.pixelColor(at), without.pixelColor(at)));
+            return best;
+        };
+        const int w = with.width(), h = with.height();
+        const QList<qreal> sides = {across({0, h / 2}, {1, 0}), across({w - 1, h / 2}, {-1, 0}),
+                                    across({w / 2, 0}, {0, 1}), across({w / 2, h - 1}, {0, -1})};
+        for (qreal side : sides)
+            QVERIFY2(side >= 3, qPrintable(QString::number(side, 'f', 2)));
     }
 
     void filledButtonSize() {

@@ -1,0 +1,206 @@
+// The hub window by keyboard alone under X (Xvfb), with real key presses from xdotool: Alt and a
+// letter open each menu of the menu bar, the arrow keys walk the sidebar, and Hide Others
+// (Ctrl+Alt+H) minimises another program's window through the window manager, and is off while
+// no window manager runs.
+#include "Platform/Defaults.h"
+#include "Platform/HideOthers.h"
+#include "Platform/X11.h"
+#include "main/Hub/Hub.h"
+#include "main/Hub/HubDelegate.h"
+#include "main/Hub/HubWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Halvenor;
+
+namespace {
+
+bool run(const QStringList &args) {
+    QProcess p;
+    p.start(args.first(), args.mid(1));
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}
+
+QString output(const QStringList &args) {
+    QProcess p;
+    p.start(args.first(), args.mid(1));
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QAction *entry(QMenuBar *bar, const QString &text) {
+    for (QAction *menu : bar->actions())
+        for (QAction *a : menu->menu()->actions())
+            if (a->text() == text) return a;
+    return nullptr;
+}
+
+QAbstractButton *sidebarRow(QWidget *window, const QString &title) {
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+        if (b->isCheckable() && b->text() == title) return b;
+    return nullptr;
+}
+
+} // namespace
+
+class TstHubKeys : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_data;
+    QTemporaryDir m_wmConfig;
+    HubDelegate *m_delegate = nullptr;
+    QProcess m_wm;
+    QProcess m_other;
+
+    HubWindow *window() const { return m_delegate->window(); }
+    void activate() {
+        window()->raise();
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+    }
+
+private slots:
+    void initTestCase() {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QVERIFY(QFile::copy(HVN_FIXTURES "/hub/data.json", m_data.filePath("data.json")));
+        QFile::setPermissions(m_data.filePath("data.json"), QFile::ReadOwner | QFile::WriteOwner);
+        qputenv("BQ_DATA_DIR", m_data.path().toLocal8Bit());
+        m_delegate = new HubDelegate;
+        QCOMPARE(m_delegate->launch(), std::nullopt);
+        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        m_delegate->show(HubPage::home);
+    }
+    void cleanupTestCase() {
+        delete m_delegate;
+        for (QProcess *p : {&m_other, &m_wm})
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                p->waitForFinished(5000);
+            }
+    }
+
+    // Each menu has its own letter, and Alt with it opens that menu.
+    void altAndALetterOpensEachMenu_data() {
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("app") << "a"
+                             << "H&alvenor";
+        QTest::newRow("edit") << "e"
+                              << "&Edit";
+        QTest::newRow("go") << "g"
+                            << "&Go";
+        QTest::newRow("window") << "w"
+                                << "&Window";
+        QTest::newRow("help") << "h"
+                              << "&Help";
+    }
+    void altAndALetterOpensEachMenu() {
+        QFETCH(QString, letter);
+        QFETCH(QString, menu);
+        QStringList keys;
+        for (QAction *a : window()->menuBar()->actions()) {
+            const QString key = QKeySequence::mnemonic(a->text()).toString();
+            QVERIFY2(!key.isEmpty(), qPrintable(a->text()));
+            QVERIFY2(!keys.contains(key), qPrintable(key));
+            keys << key;
+        }
+        activate();
+        QVERIFY(run({"xdotool", "key", "--clearmodifiers", "alt+" + letter}));
+        QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+        auto *open = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QCOMPARE(open->title(), menu);
+        QVERIFY(run({"xdotool", "key", "Escape"}));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+
+    // Down and Up move through the sidebar's pages, the focus going along, whether the sidebar was
+    // reached by Tab or a page was just picked there with the mouse.
+    void arrowsWalkTheSidebar_data() {
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("after Tab") << false;
+        QTest::newRow("after a click") << true;
+    }
+    void arrowsWalkTheSidebar() {
+        QFETCH(bool, byMouse);
+        m_delegate->show(HubPage::settings);
+        activate();
+        QAbstractButton *home = sidebarRow(window(), "Home");
+        QVERIFY(home);
+        if (byMouse) {
+            const QPoint at = home->mapToGlobal(home->rect().center());
+            QVERIFY(run(
+                {"xdotool", "mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+            QTRY_COMPARE(window()->shownPage(), HubPage::home);
+            // No ring for a click; the first key brings it.
+            QTRY_VERIFY(home->hasFocus());
+            const QImage clicked = home->grab().toImage();
+            home->clearFocus();
+            QCOMPARE(home->grab().toImage(), clicked);
+            home->setFocus(Qt::MouseFocusReason);
+        } else {
+            m_delegate->show(HubPage::home);
+            home->setFocus(Qt::TabFocusReason);
+        }
+        QTRY_VERIFY(home->hasFocus());
+        QVERIFY(run({"xdotool", "key", "Down"}));
+        QTRY_COMPARE(window()->shownPage(), HubPage::calendar);
+        QTRY_VERIFY(sidebarRow(window(), "Bellquill")->hasFocus());
+        QVERIFY(run({"xdotool", "key", "Down"}));
+        QTRY_COMPARE(window()->shownPage(), HubPage::email);
+        QVERIFY(run({"xdotool", "key", "Up", "Up"}));
+        QTRY_COMPARE(window()->shownPage(), HubPage::home);
+        QTRY_VERIFY(home->hasFocus());
+    }
+
+    // No window manager: nothing could bring the windows back, so the entry is off. With one and
+    // another program's window up, Ctrl+Alt+H minimises that window and leaves the hub's.
+    void hideOthers() {
+        QAction *others = entry(window()->menuBar(), "Hide Others");
+        QVERIFY(others);
+        QCOMPARE(others->shortcut(), QKeySequence("Ctrl+Alt+H"));
+        QVERIFY(!Platform::HideOthers::available());
+        QMenu *app = window()->menuBar()->actions().first()->menu();
+        emit app->aboutToShow();
+        QVERIFY(!others->isEnabled());
+
+        // openbox with its stock settings, none of the user's.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", m_wmConfig.path());
+        m_wm.setProcessEnvironment(env);
+        m_wm.start("openbox", {"--sm-disable"});
+        QTRY_VERIFY_WITH_TIMEOUT(Platform::HideOthers::available(), 10000);
+        m_other.start("xmessage", {"-geometry", "300x100+20+20", "Another program"});
+        quint32 xmessage = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                for (quint32 w : Platform::HideOthers::targets())
+                    if (Platform::X11::className(w) == "Xmessage") xmessage = w;
+                return xmessage != 0;
+            }(),
+            10000);
+        QTRY_VERIFY(output({"xprop", "-id", QString::number(xmessage), "WM_STATE"}).contains("Normal"));
+        emit app->aboutToShow();
+        QVERIFY(others->isEnabled());
+        // Our own windows are never among them.
+        const quint32 ours = quint32(window()->winId());
+        QVERIFY(!Platform::HideOthers::targets().contains(ours));
+
+        activate();
+        QVERIFY(run({"xdotool", "key", "--clearmodifiers", "ctrl+alt+h"}));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            output({"xprop", "-id", QString::number(xmessage), "WM_STATE"}).contains("Iconic"), 10000);
+        QVERIFY(!Platform::HideOthers::targets().contains(xmessage));
+        QVERIFY(window()->isVisible());
+        QVERIFY(!window()->isMinimized());
+        QVERIFY(output({"xprop", "-id", QString::number(ours), "WM_STATE"}).contains("Normal"));
+    }
+};
+
+QTEST_MAIN(TstHubKeys)
+#include "tst_hub_keys.moc"
