@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -207,15 +208,112 @@ QString decodeReferences(const QString &text) {
     return out;
 }
 
+// The length of a line-break tag ("<br>", "<br/>", "<br />") or block end tag ("</p>", "</div>",
+// "</li>", "</tr>", "</h1>" to "</h6>") at the start of the text, any case; 0 for any other.
+qsizetype breakTagLength(QStringView tag) {
+    const auto is = [&](qsizetype i, char lower) {
+        return i < tag.size() && (tag[i].unicode() | 0x20) == lower;
+    };
+    if (is(1, 'b') && is(2, 'r')) {
+        qsizetype i = 3;
+        while (i < tag.size() && isSpace(tag[i]))
+            ++i;
+        if (i < tag.size() && tag[i] == QLatin1Char('/')) ++i;
+        return i < tag.size() && tag[i] == QLatin1Char('>') ? i + 1 : 0;
+    }
+    if (tag.size() < 4 || tag[1] != QLatin1Char('/')) return 0;
+    qsizetype i = 0;
+    if (is(2, 'p'))
+        i = 3;
+    else if (is(2, 'l') && is(3, 'i'))
+        i = 4;
+    else if (is(2, 't') && is(3, 'r'))
+        i = 4;
+    else if (is(2, 'd') && is(3, 'i') && is(4, 'v'))
+        i = 5;
+    else if (is(2, 'h') && tag.size() > 3 && tag[3] >= QLatin1Char('1') && tag[3] <= QLatin1Char('6'))
+        i = 4;
+    return i > 0 && i < tag.size() && tag[i] == QLatin1Char('>') ? i + 1 : 0;
+}
+
+// Comments, line breaks, tags and references done in one pass over the text with the head,
+// script and style elements gone. It gives what the steps one after another give; where they
+// could differ (a comment or tag never closed, a "<" inside a tag) it gives up with nullopt.
+std::optional<QString> plainInOnePass(QStringView t) {
+    QString out(t.size(), Qt::Uninitialized);
+    QChar *o = out.data();
+    const auto copy = [&](qsizetype from, qsizetype to) {
+        if (to <= from) return;
+        memcpy(o, t.data() + from, size_t(to - from) * sizeof(QChar));
+        o += to - from;
+    };
+    qsizetype nextLt = t.indexOf(QLatin1Char('<'));
+    qsizetype nextAmp = t.indexOf(QLatin1Char('&'));
+    qsizetype i = 0;
+    for (;;) {
+        if (nextLt >= 0 && nextLt < i) nextLt = t.indexOf(QLatin1Char('<'), i);
+        if (nextAmp >= 0 && nextAmp < i) nextAmp = t.indexOf(QLatin1Char('&'), i);
+        if (nextLt < 0 && nextAmp < 0) break;
+        if (nextAmp >= 0 && (nextLt < 0 || nextAmp < nextLt)) {
+            copy(i, nextAmp);
+            // A reference never runs into a tag: the tag's blank would end it.
+            const qsizetype room = std::min<qsizetype>(40, (nextLt < 0 ? t.size() : nextLt) - nextAmp - 1);
+            if (const auto found = reference(t.sliced(nextAmp + 1, room))) {
+                const char32_t c = found->first;
+                if (QChar::requiresSurrogates(c)) {
+                    *o++ = QChar(QChar::highSurrogate(c));
+                    *o++ = QChar(QChar::lowSurrogate(c));
+                } else {
+                    *o++ = QChar(char16_t(c));
+                }
+                i = nextAmp + 1 + found->second;
+            } else {
+                *o++ = QLatin1Char('&');
+                i = nextAmp + 1;
+            }
+            continue;
+        }
+        const qsizetype lt = nextLt;
+        copy(i, lt);
+        const QStringView rest = t.sliced(lt);
+        if (rest.startsWith(QLatin1String("<!--"))) {
+            const qsizetype close = t.indexOf(QLatin1String("-->"), lt + 4);
+            if (close < 0) return std::nullopt;
+            *o++ = QLatin1Char(' ');
+            i = close + 3;
+            continue;
+        }
+        if (const qsizetype length = breakTagLength(rest)) {
+            *o++ = QLatin1Char('\n');
+            i = lt + length;
+            continue;
+        }
+        const qsizetype gt = t.indexOf(QLatin1Char('>'), lt + 1);
+        if (gt < 0) return std::nullopt;
+        if (gt == lt + 1) {
+            *o++ = QLatin1Char('<');
+            i = lt + 1;
+            continue;
+        }
+        nextLt = t.indexOf(QLatin1Char('<'), lt + 1);
+        if (nextLt >= 0 && nextLt < gt) return std::nullopt;
+        *o++ = QLatin1Char(' ');
+        i = gt + 1;
+    }
+    copy(i, t.size());
+    out.truncate(o - out.constData());
+    return out;
+}
+
 } // namespace
 
 QString htmlToText(const QString &html) {
     QString text = dropElements(html);
-    text = dropSpans(text, QLatin1String("<!--"), QLatin1String("-->"), 0);
+    if (std::optional<QString> plain = plainInOnePass(text)) return *std::move(plain);
 
+    text = dropSpans(text, QLatin1String("<!--"), QLatin1String("-->"), 0);
     text = breakLines(text);
     text = dropSpans(text, QLatin1String("<"), QLatin1String(">"), 1);
-
     return decodeReferences(text);
 }
 
