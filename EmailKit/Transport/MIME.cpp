@@ -119,6 +119,15 @@ QByteArray quotedPrintableView(QByteArrayView bytes, bool underscoreIsSpace) {
     const char *p = bytes.data();
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n; ++i) {
+        if (!underscoreIsSpace) {
+            // A body is mostly plain bytes: they go over at memchr's speed up to the next "=".
+            const void *eq = memchr(p + i, '=', size_t(n - i));
+            const qsizetype at = eq ? static_cast<const char *>(eq) - p : n;
+            memcpy(o, p + i, size_t(at - i));
+            o += at - i;
+            i = at;
+            if (i >= n) break;
+        }
         const char c = p[i];
         if (c == '=' && i + 1 < n) {
             if (p[i + 1] == '\n') {

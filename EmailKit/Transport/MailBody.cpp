@@ -31,6 +31,9 @@ QString dropElements(const QString &html) {
         const qsizetype open = html.indexOf(QLatin1Char('<'), from);
         if (open < 0) break;
         from = open + 1;
+        // Only these can start the names in any case ("\u017F" folds to "s").
+        const char16_t first = open + 1 < html.size() ? html[open + 1].unicode() : 0;
+        if (first != u's' && first != u'S' && first != u'h' && first != u'H' && first != 0x017F) continue;
         int which = -1;
         for (int n = 0; n < 3; ++n)
             if (QStringView(html).sliced(open + 1).startsWith(names[n], Qt::CaseInsensitive)) which = n;
@@ -88,24 +91,6 @@ bool hasSpaceRun(QStringView line) {
     for (qsizetype i = 1; i < line.size(); ++i)
         if (isSpace(line[i]) && isSpace(line[i - 1])) return true;
     return false;
-}
-
-// Every run of two or more white-space characters made one blank.
-QString squeezed(QStringView line) {
-    QString out;
-    out.reserve(line.size());
-    for (qsizetype i = 0; i < line.size();) {
-        qsizetype j = i;
-        while (j < line.size() && isSpace(line[j]))
-            ++j;
-        if (j - i >= 2) {
-            out += QLatin1Char(' ');
-            i = j;
-        } else {
-            out += line[i++];
-        }
-    }
-    return out;
 }
 
 // "<br>", "<br/>", "<br />" and the end tags of paragraphs, divisions, list items, table rows and
@@ -322,26 +307,64 @@ QString cleanBody(const QString &body) {
                                                 QRegularExpression::UseUnicodePropertiesOption);
     static const QLatin1String underscores("________________________________");
 
-    QString text = body;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList kept;
-    for (QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
-        QString line = Platform::Text::trimBlanks(raw);
+    // Lines are read in place and the kept ones written straight to the result: a long body has
+    // thousands of lines.
+    const QStringView text(body);
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *o = out.data();
+    bool anyKept = false;
+    bool lastKeptEmpty = false;
+    for (qsizetype from = 0; from <= text.size();) {
+        qsizetype lf = text.indexOf(QLatin1Char('\n'), from);
+        if (lf < 0) lf = text.size();
+        QStringView raw = text.sliced(from, lf - from);
+        // CRLF counts as LF.
+        if (lf < text.size() && raw.endsWith(QLatin1Char('\r'))) raw.chop(1);
+        from = lf + 1;
+        qsizetype b = 0, e = raw.size();
+        while (b < e && Platform::Text::isBlank(raw[b]))
+            ++b;
+        while (e > b && Platform::Text::isBlank(raw[e - 1]))
+            --e;
+        const QStringView line = raw.sliced(b, e - b);
         if (line.startsWith(QLatin1Char('>'))) continue;
-        // The regular expressions run only on lines that can match them: a long body has
-        // thousands of lines.
+        // The regular expressions run only on lines that can match them.
         if (line.startsWith(QLatin1String("-----Original Message-----")) || line.startsWith(underscores) ||
             (line.startsWith(QLatin1String("On ")) && line.endsWith(QLatin1String(" wrote:")) &&
-             attribution.match(line).hasMatch()))
+             attribution.match(line.toString()).hasMatch()))
             break;
         if (line.isEmpty()) {
-            if (!kept.isEmpty() && !kept.last().isEmpty()) kept.append(line);
+            if (anyKept && !lastKeptEmpty) {
+                *o++ = QLatin1Char('\n');
+                lastKeptEmpty = true;
+            }
             continue;
         }
-        if (hasSpaceRun(line)) line = squeezed(line);
-        kept.append(line);
+        if (anyKept) *o++ = QLatin1Char('\n');
+        anyKept = true;
+        lastKeptEmpty = false;
+        if (!hasSpaceRun(line)) {
+            memcpy(o, line.data(), size_t(line.size()) * sizeof(QChar));
+            o += line.size();
+            continue;
+        }
+        // Every run of two or more white-space characters made one blank.
+        for (qsizetype i = 0; i < line.size();) {
+            qsizetype j = i;
+            while (j < line.size() && isSpace(line[j]))
+                ++j;
+            if (j - i >= 2) {
+                *o++ = QLatin1Char(' ');
+                i = j;
+            } else {
+                *o++ = line[i++];
+            }
+        }
     }
-    return kept.join(QLatin1Char('\n')).trimmed();
+    out.truncate(o - out.constData());
+    const QStringView kept = QStringView(out).trimmed();
+    if (kept.size() == out.size()) return out;
+    return kept.toString();
 }
 
 } // namespace EmailKit::MIME
