@@ -8,6 +8,7 @@
 #include <QCoroFuture>
 #include <QMutexLocker>
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <malloc.h>
 #include <tesseract/capi.h>
@@ -70,6 +71,19 @@ struct Engine {
     }
 };
 
+// Every reading runs on the one thread kept here, so the engine's blocks live in one malloc
+// arena (any pool thread would start its own, each keeping what it grew to). An idle thread
+// costs no wake-ups.
+QThreadPool &readingThread() {
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+
 // Made once, on the first reading, by whichever thread gets there first.
 Engine &engine() {
     static Engine e;
@@ -120,6 +134,15 @@ bool TextRecognizer::ensureLoaded() {
     if (m_api) return true;
     Engine &e = engine();
     if (!e.ready) return false;
+    // glibc raises its mmap and trim thresholds after each large free (a picture, an engine
+    // table), up to 32 and 64 MiB: the free space at the top of the reading thread's arena then
+    // stays resident for good, and malloc_trim does not reach it. Fixed ones let it go back.
+    static const bool thresholdsFixed = [] {
+        mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(thresholdsFixed);
     tesseract::TessBaseAPI *api = e.create();
     // nullptr: the system's tessdata folder, or TESSDATA_PREFIX.
     if (e.init(api, nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0) {
@@ -208,7 +231,7 @@ QCoro::Task<QStringList> TextRecognizer::readLines(QImage image) {
     TextRecognizer *r = &shared();
     // The future is made outside the co_await: g++ 12 destroys a closure's captures twice when the
     // closure is a temporary inside a co_await expression, and a picture would be freed under the reader.
-    QFuture<QStringList> future = QtConcurrent::run([r, image] { return r->lines(image); });
+    QFuture<QStringList> future = QtConcurrent::run(&readingThread(), [r, image] { return r->lines(image); });
     QStringList lines = co_await future;
     co_return lines;
 }

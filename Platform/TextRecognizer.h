@@ -33,7 +33,7 @@ public:
     // main thread. A picture that can't be read gives no pieces.
     QList<RecognizedPiece> recognize(const QImage &image);
 
-    // recognize() on the global thread pool, then the texts trimmed of blanks (never of line breaks),
+    // recognize() on the one reading thread, then the texts trimmed of blanks (never of line breaks),
     // empty ones dropped, in reading order. Never fails.
     static QCoro::Task<QStringList> readLines(QImage image);
     // The same steps, blocking on the calling thread.

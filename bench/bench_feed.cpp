@@ -1,6 +1,10 @@
 // The calendar feed's work on a school's whole export: reading it (which must stay linear in the
 // text's size) and the whole conversion of one sync into the store's feed state and homework.
 // Run: bench_feed --benchmark_repetitions=10 --benchmark_report_aggregates_only=true
+// BM_ReadVsLibical reads the same export with libical (Debian's build, linked by this benchmark
+// only) in alternating rounds and reports our time over its time.
+#include <libical/ical.h>
+
 #include "CalendarKit/CalendarFeed/CalendarFeed.h"
 #include "CalendarKit/CalendarFeed/ICSReader.h"
 #include "CalendarKit/Store/CalendarStore.h"
@@ -10,7 +14,9 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <ctime>
 #include <memory>
 
@@ -119,6 +125,75 @@ BENCHMARK(BM_ReadExport)
     ->Arg(10000)
     ->Arg(20000)
     ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+
+// What our reader gives, read with libical: each event's UID, summary, description and URL as
+// text, and its start and end as instants (a named zone from libical's own zone data).
+size_t libicalRead(const QByteArray &utf8) {
+    size_t seen = 0;
+    icalcomponent *calendar = icalparser_parse_string(utf8.constData());
+    if (!calendar) return 0;
+    icaltimezone *utc = icaltimezone_get_utc_timezone();
+    for (icalcomponent *e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        for (const char *text :
+             {icalcomponent_get_uid(e), icalcomponent_get_summary(e), icalcomponent_get_description(e)})
+            seen += text ? strlen(text) : 0;
+        if (icalproperty *url = icalcomponent_get_first_property(e, ICAL_URL_PROPERTY))
+            seen += strlen(icalproperty_get_url(url));
+        for (icalproperty_kind kind : {ICAL_DTSTART_PROPERTY, ICAL_DTEND_PROPERTY}) {
+            icalproperty *p = icalcomponent_get_first_property(e, kind);
+            if (!p) continue;
+            const icaltimetype t = icalproperty_get_datetime_with_component(p, e);
+            icaltimezone *zone = utc;
+            if (icalparameter *tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER))
+                if (icaltimezone *z = icaltimezone_get_builtin_timezone(icalparameter_get_tzid(tzid)))
+                    zone = z;
+            seen += size_t(icaltime_as_timet_with_zone(t, t.is_date ? utc : zone) & 1);
+        }
+    }
+    icalcomponent_free(calendar);
+    return seen;
+}
+
+// Ours and libical's in turn (which goes first alternates); the figure is ours, the counters
+// both and their ratio.
+static void BM_ReadVsLibical(benchmark::State &state) {
+    const QString text = schoolExport(int(state.range(0)));
+    const QByteArray utf8 = text.toUtf8();
+    libicalRead(utf8); // loads libical's zone data once, as ours looks its zone up once
+    double ours = 0;
+    double peer = 0;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double roundOurs = 0;
+        for (int side = 0; side < 2; ++side) {
+            const auto start = std::chrono::steady_clock::now();
+            if ((side == 0) == oursFirst) {
+                QList<CalendarEvent> events = ICSReader::events(text);
+                benchmark::DoNotOptimize(events);
+                roundOurs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                ours += roundOurs;
+            } else {
+                benchmark::DoNotOptimize(libicalRead(utf8));
+                peer += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            }
+        }
+        oursFirst = !oursFirst;
+        state.SetIterationTime(roundOurs);
+    }
+    state.counters["ours_ms"] = ours / double(state.iterations()) * 1e3;
+    state.counters["libical_ms"] = peer / double(state.iterations()) * 1e3;
+    state.counters["ratio"] = ours / peer;
+}
+BENCHMARK(BM_ReadVsLibical)
+    ->Arg(5000)
+    ->Arg(50000)
+    ->UseManualTime()
+    ->ComputeStatistics("min",
+                        [](const std::vector<double> &v) {
+                            return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+                        })
     ->Unit(benchmark::kMillisecond);
 
 // The first sync of a 5,000-event export into a store that saves: read, sort, the three day

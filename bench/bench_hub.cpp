@@ -12,7 +12,8 @@
 // HVN_BENCH_IDLE_S sets the idle time (default 30 s, as a user leaves it in the tray);
 // HVN_BENCH_WAKE_S the span wake-ups are counted over (default 60 s); HVN_BENCH_THREADS=1 prints
 // each thread's wake-ups; HVN_BENCH_SMAPS names a file to keep the last run's /proc/<pid>/smaps
-// in; HVN_BENCH_PROGRAM measures another program the same way (a yardstick: a bare Qt tray app).
+// in; HVN_BENCH_PROGRAM measures another program in the app's place. Every run is paired with
+// one of bare_tray (a bare Qt 6 Widgets app with one tray icon) and the ratios are reported.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -72,13 +73,18 @@ void closeWindow(xcb_connection_t *c, xcb_window_t window) {
     xcb_flush(c);
 }
 
-// Resident memory of a process in MiB, from /proc/<pid>/smaps_rollup.
-double residentMiB(qint64 pid) {
+// A figure of a process's memory in MiB ("Rss:", "Pss:"), from /proc/<pid>/smaps_rollup.
+double memoryMiB(qint64 pid, const QByteArray &key = "Rss:") {
     QFile f(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("Rss:")) return line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     return -1;
+}
+
+double residentMiB(qint64 pid) {
+    return memoryMiB(pid);
 }
 
 // Context switches of each thread of a process, by thread id (with its name).
@@ -110,6 +116,107 @@ bool textReaderMapped(qint64 pid) {
 
 enum Setting { schoolOnly = 0, allTools = 1, allToolsFirstStart = 2 };
 
+// One start of a program to its window mapped, then its idle figures with the window closed.
+struct Run {
+    QString error;
+    double startSeconds = 0;
+    double mappedRss = 0;
+    double rss = 0;
+    double pss = 0;
+    double wakesPerMinute = 0;
+    bool readerMapped = false;
+};
+
+Run runOnce(xcb_connection_t *c, const QString &program, Setting setting, int idle, int wakeMs) {
+    Run run;
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    {
+        QDir(home.path()).mkpath(QStringLiteral(".config/halvenor"));
+        QSettings switches(home.filePath(QStringLiteral(".config/halvenor/Halvenor.ini")),
+                           QSettings::IniFormat);
+        switches.setValue(QStringLiteral("hubOn-calendar"), true);
+        switches.setValue(QStringLiteral("hubOn-email"), setting != schoolOnly);
+        switches.setValue(QStringLiteral("hubOn-screen"), setting != schoolOnly);
+    }
+    if (setting == allTools) {
+        QDir(home.path()).mkpath(QStringLiteral(".local/share/Glintara"));
+        QFile welcomed(home.filePath(QStringLiteral(".local/share/Glintara/data.json")));
+        if (welcomed.open(QIODevice::WriteOnly))
+            welcomed.write(R"({"settings": {"welcomed": true}, "todos": []})");
+    }
+    if (setting != schoolOnly) {
+        // A school day under way: 12 minutes left of a class, and more classes after it.
+        QDir(home.path()).mkpath(QStringLiteral("school"));
+        QFile::copy(QStringLiteral(HVN_FIXTURES "/hub/data.json"),
+                    home.filePath(QStringLiteral("school/data.json")));
+        QFile::setPermissions(home.filePath(QStringLiteral("school/data.json")),
+                              QFile::ReadOwner | QFile::WriteOwner);
+        env.insert(QStringLiteral("BQ_DATA_DIR"), home.filePath(QStringLiteral("school")));
+        env.insert(QStringLiteral("BQ_FAKE_NOW"), QStringLiteral("2026-10-14 08:38"));
+        env.insert(QStringLiteral("TZ"), QStringLiteral("America/New_York"));
+    }
+    QProcess app;
+    app.setProcessEnvironment(env);
+    app.setProgram(program);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.setStandardOutputFile(QProcess::nullDevice());
+
+    QElapsedTimer t;
+    t.start();
+    app.start();
+    const xcb_window_t window = waitForMap(c, 900, 20000);
+    run.startSeconds = t.nsecsElapsed() / 1e9;
+    if (window == XCB_NONE) {
+        app.kill();
+        app.waitForFinished();
+        run.error = QStringLiteral("the window of %1 never mapped").arg(program);
+        return run;
+    }
+    run.mappedRss = residentMiB(app.processId());
+
+    closeWindow(c, window);
+    QThread::msleep(idle);
+    run.rss = residentMiB(app.processId());
+    run.pss = memoryMiB(app.processId(), "Pss:");
+    if (setting != schoolOnly) {
+        run.readerMapped = textReaderMapped(app.processId());
+        const QMap<QString, qint64> before = switchesByThread(app.processId());
+        QThread::msleep(wakeMs);
+        const QMap<QString, qint64> after = switchesByThread(app.processId());
+        qint64 woke = 0;
+        for (auto it = after.cbegin(); it != after.cend(); ++it) {
+            const qint64 n = it.value() - before.value(it.key(), 0);
+            woke += n;
+            if (n > 0 && qEnvironmentVariableIsSet("HVN_BENCH_THREADS"))
+                fprintf(stderr, "  %s: %lld\n", qPrintable(it.key()), static_cast<long long>(n));
+        }
+        run.wakesPerMinute = double(woke) * 60000.0 / wakeMs;
+    }
+    // Where it goes, mapping by mapping, for a closer look.
+    if (const QString keep = qEnvironmentVariable("HVN_BENCH_SMAPS");
+        !keep.isEmpty() && program != QLatin1String(HVN_BARE)) {
+        QFile from(QStringLiteral("/proc/%1/smaps").arg(app.processId())), to(keep);
+        if (from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            to.write(from.readAll());
+    }
+    app.kill();
+    app.waitForFinished();
+    if (run.rss < 0) run.error = QStringLiteral("%1 ended by itself").arg(program);
+    return run;
+}
+
+// Each iteration starts the app and the bare tray app in turn (which goes first alternates); the
+// figure is the app's start time, the counters give the ratios against the bare app's.
 void BM_HubStartAndIdle(benchmark::State &state) {
     const auto setting = Setting(state.range(0));
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
@@ -121,116 +228,55 @@ void BM_HubStartAndIdle(benchmark::State &state) {
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
-    const int idleMs = qEnvironmentVariableIntValue("HVN_BENCH_IDLE_S") * 1000;
-    const int idle = qEnvironmentVariableIsSet("HVN_BENCH_IDLE_S") ? idleMs : 30000;
-
+    const int idle = qEnvironmentVariableIsSet("HVN_BENCH_IDLE_S")
+                         ? qEnvironmentVariableIntValue("HVN_BENCH_IDLE_S") * 1000
+                         : 30000;
     const int wakeMs = qEnvironmentVariableIsSet("HVN_BENCH_WAKE_S")
                            ? qEnvironmentVariableIntValue("HVN_BENCH_WAKE_S") * 1000
                            : 60000;
+    const QString other = qEnvironmentVariable("HVN_BENCH_PROGRAM");
+    const QString program = other.isEmpty() ? QStringLiteral(HVN_APP) : other;
 
-    double rssSum = 0;
-    double startRss = 0;
-    double wakeSum = 0;
-    bool readerMapped = false;
+    Run appSum, bareSum;
+    bool appFirst = true;
     int runs = 0;
     for (auto _ : state) {
-        QTemporaryDir home;
-        QDir(home.path()).mkpath(QStringLiteral("run"));
-        QFile::setPermissions(home.filePath(QStringLiteral("run")),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        {
-            QDir(home.path()).mkpath(QStringLiteral(".config/halvenor"));
-            QSettings switches(home.filePath(QStringLiteral(".config/halvenor/Halvenor.ini")),
-                               QSettings::IniFormat);
-            switches.setValue(QStringLiteral("hubOn-calendar"), true);
-            switches.setValue(QStringLiteral("hubOn-email"), setting != schoolOnly);
-            switches.setValue(QStringLiteral("hubOn-screen"), setting != schoolOnly);
+        Run app, bare;
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == appFirst)
+                app = runOnce(c, program, setting, idle, wakeMs);
+            else
+                bare = runOnce(c, QStringLiteral(HVN_BARE), setting, idle, wakeMs);
         }
-        if (setting == allTools) {
-            QDir(home.path()).mkpath(QStringLiteral(".local/share/Glintara"));
-            QFile welcomed(home.filePath(QStringLiteral(".local/share/Glintara/data.json")));
-            if (welcomed.open(QIODevice::WriteOnly))
-                welcomed.write(R"({"settings": {"welcomed": true}, "todos": []})");
-        }
-        if (setting != schoolOnly) {
-            // A school day under way: 12 minutes left of a class, and more classes after it.
-            QDir(home.path()).mkpath(QStringLiteral("school"));
-            QFile::copy(QStringLiteral(HVN_FIXTURES "/hub/data.json"),
-                        home.filePath(QStringLiteral("school/data.json")));
-            QFile::setPermissions(home.filePath(QStringLiteral("school/data.json")),
-                                  QFile::ReadOwner | QFile::WriteOwner);
-            env.insert(QStringLiteral("BQ_DATA_DIR"), home.filePath(QStringLiteral("school")));
-            env.insert(QStringLiteral("BQ_FAKE_NOW"), QStringLiteral("2026-10-14 08:38"));
-            env.insert(QStringLiteral("TZ"), QStringLiteral("America/New_York"));
-        }
-        QProcess app;
-        app.setProcessEnvironment(env);
-        const QString other = qEnvironmentVariable("HVN_BENCH_PROGRAM");
-        app.setProgram(other.isEmpty() ? QStringLiteral(HVN_APP) : other);
-        app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        app.setStandardOutputFile(QProcess::nullDevice());
-
-        QElapsedTimer t;
-        t.start();
-        app.start();
-        const xcb_window_t window = waitForMap(c, 900, 20000);
-        const double startSeconds = t.nsecsElapsed() / 1e9;
-        if (window == XCB_NONE) {
-            app.kill();
-            app.waitForFinished();
-            state.SkipWithError("the hub window never mapped");
+        appFirst = !appFirst;
+        if (!app.error.isEmpty() || !bare.error.isEmpty()) {
+            state.SkipWithError(qPrintable(app.error.isEmpty() ? bare.error : app.error));
             break;
         }
-        state.SetIterationTime(startSeconds);
-        startRss = residentMiB(app.processId());
-
-        state.PauseTiming();
-        closeWindow(c, window);
-        QThread::msleep(idle);
-        const double rss = residentMiB(app.processId());
-        if (setting != schoolOnly) {
-            readerMapped = readerMapped || textReaderMapped(app.processId());
-            const QMap<QString, qint64> before = switchesByThread(app.processId());
-            QThread::msleep(wakeMs);
-            const QMap<QString, qint64> after = switchesByThread(app.processId());
-            qint64 woke = 0;
-            for (auto it = after.cbegin(); it != after.cend(); ++it) {
-                const qint64 n = it.value() - before.value(it.key(), 0);
-                woke += n;
-                if (n > 0 && qEnvironmentVariableIsSet("HVN_BENCH_THREADS"))
-                    fprintf(stderr, "  %s: %lld\n", qPrintable(it.key()), static_cast<long long>(n));
-            }
-            wakeSum += double(woke) * 60000.0 / wakeMs;
+        state.SetIterationTime(app.startSeconds);
+        for (auto [sum, one] : {std::pair{&appSum, &app}, std::pair{&bareSum, &bare}}) {
+            sum->startSeconds += one->startSeconds;
+            sum->mappedRss = one->mappedRss;
+            sum->rss += one->rss;
+            sum->pss += one->pss;
+            sum->wakesPerMinute += one->wakesPerMinute;
+            sum->readerMapped = sum->readerMapped || one->readerMapped;
         }
-        // Where it goes, mapping by mapping, for a closer look.
-        if (const QString keep = qEnvironmentVariable("HVN_BENCH_SMAPS"); !keep.isEmpty()) {
-            QFile from(QStringLiteral("/proc/%1/smaps").arg(app.processId())), to(keep);
-            if (from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                to.write(from.readAll());
-        }
-        app.kill();
-        app.waitForFinished();
-        state.ResumeTiming();
-        if (rss < 0) {
-            state.SkipWithError("the app ended by itself");
-            break;
-        }
-        rssSum += rss;
         ++runs;
     }
     if (runs > 0) {
-        state.counters["idle_rss_MiB"] = rssSum / runs;
-        state.counters["mapped_rss_MiB"] = startRss;
+        state.counters["start_ratio"] = appSum.startSeconds / bareSum.startSeconds;
+        state.counters["idle_rss_MiB"] = appSum.rss / runs;
+        state.counters["idle_pss_MiB"] = appSum.pss / runs;
+        state.counters["bare_idle_rss_MiB"] = bareSum.rss / runs;
+        state.counters["bare_idle_pss_MiB"] = bareSum.pss / runs;
+        state.counters["idle_rss_ratio"] = appSum.rss / bareSum.rss;
+        state.counters["idle_pss_ratio"] = appSum.pss / bareSum.pss;
+        state.counters["mapped_rss_MiB"] = appSum.mappedRss;
         if (setting != schoolOnly) {
-            state.counters["idle_wakeups_per_min"] = wakeSum / runs;
-            state.counters["text_reader_mapped"] = readerMapped ? 1 : 0;
+            state.counters["idle_wakeups_per_min"] = appSum.wakesPerMinute / runs;
+            state.counters["bare_idle_wakeups_per_min"] = bareSum.wakesPerMinute / runs;
+            state.counters["text_reader_mapped"] = appSum.readerMapped ? 1 : 0;
         }
     }
     xcb_disconnect(c);

@@ -2,3 +2,7 @@
 hvn_bench(NAME bench_hub SOURCES ${CMAKE_SOURCE_DIR}/bench/bench_hub.cpp LIBS Qt6::Core PkgConfig::XCB)
 target_compile_definitions(bench_hub PRIVATE HVN_APP="$<TARGET_FILE:halvenor>")
 add_dependencies(bench_hub halvenor)
+add_executable(bare_tray ${CMAKE_SOURCE_DIR}/bench/bare_tray.cpp)
+target_link_libraries(bare_tray PRIVATE Qt6::Widgets)
+target_compile_definitions(bench_hub PRIVATE HVN_BARE="$<TARGET_FILE:bare_tray>")
+add_dependencies(bench_hub bare_tray)

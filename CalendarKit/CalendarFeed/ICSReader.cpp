@@ -1,7 +1,5 @@
 #include "CalendarKit/CalendarFeed/ICSReader.h"
 
-#include "Platform/Text.h"
-
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QVarLengthArray>
@@ -70,12 +68,29 @@ QString upper(QStringView s) {
     return s.toString().toUpper();
 }
 
+// Whether the text upper-cased is the upper-case ASCII key. ASCII text is compared in place;
+// other text goes through the full upper-casing, which maps a few letters ("\u017F", "\u0131")
+// onto ASCII ones.
+bool upperEquals(QStringView s, QLatin1StringView key) {
+    bool ascii = true;
+    for (const QChar c : s)
+        ascii = ascii && c.unicode() < 0x80;
+    if (!ascii) return upper(s) == key;
+    if (s.size() != key.size()) return false;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char16_t c = s[i].unicode();
+        if (c >= u'a' && c <= u'z') c -= 0x20;
+        if (c != key[i].unicode()) return false;
+    }
+    return true;
+}
+
 // The later of repeated keys wins, so the search runs from the end.
 std::optional<QStringView> parameter(const Parts &p, QLatin1StringView key) {
     for (qsizetype i = p.parameters.size() - 1; i >= 0; --i) {
         const QStringView k = p.parameters[i].first;
         // Upper-casing never shortens a text, so longer keys can't match.
-        if (k.size() <= key.size() && upper(k) == key) return p.parameters[i].second;
+        if (k.size() <= key.size() && upperEquals(k, key)) return p.parameters[i].second;
     }
     return std::nullopt;
 }
@@ -84,13 +99,20 @@ enum class Property { uid, summary, description, url, dtstart, dtend, other };
 
 Property property(QStringView name) {
     if (name.size() > 11) return Property::other; // "DESCRIPTION" is the longest we read
-    const QString n = upper(name);
-    if (n == u"UID") return Property::uid;
-    if (n == u"SUMMARY") return Property::summary;
-    if (n == u"DESCRIPTION") return Property::description;
-    if (n == u"URL") return Property::url;
-    if (n == u"DTSTART") return Property::dtstart;
-    if (n == u"DTEND") return Property::dtend;
+    bool ascii = true;
+    for (const QChar c : name)
+        ascii = ascii && c.unicode() < 0x80;
+    const auto is = [name, ascii](const char *key) {
+        // ASCII upper-cases to the same length, so only the keys of that length are tried.
+        const QLatin1StringView k(key);
+        return (!ascii || k.size() == name.size()) && upperEquals(name, k);
+    };
+    if (is("UID")) return Property::uid;
+    if (is("SUMMARY")) return Property::summary;
+    if (is("DESCRIPTION")) return Property::description;
+    if (is("URL")) return Property::url;
+    if (is("DTSTART")) return Property::dtstart;
+    if (is("DTEND")) return Property::dtend;
     return Property::other;
 }
 
@@ -142,8 +164,34 @@ std::optional<QDateTime> compose(QDate date, QTime time, Zone kind, const QTimeZ
     return shifted;
 }
 
+// Wall-clock times already turned into instants during one read, by zone name ("" for none):
+// an export repeats the same few days and times thousands of times, and each conversion in a
+// zone is costly. Never kept past one read, so a change of the local zone is seen.
+class Instants {
+public:
+    template <class Convert>
+    std::optional<QDateTime> get(QDate date, QTime time, QStringView zone, Convert convert) {
+        if (!date.isValid() || !time.isValid()) return convert();
+        if (!last || lastZone != zone) {
+            if (byZone.size() >= 64) byZone.clear();
+            lastZone = zone.toString();
+            last = &byZone[lastZone];
+        }
+        const std::pair<qint64, int> key{date.toJulianDay(), time.msecsSinceStartOfDay()};
+        if (const auto hit = last->constFind(key); hit != last->cend()) return *hit;
+        if (last->size() >= 4096) last->clear(); // endless distinct times can't grow it
+        return *last->insert(key, convert());
+    }
+
+private:
+    QHash<QString, QHash<std::pair<qint64, int>, std::optional<QDateTime>>> byZone;
+    QString lastZone;
+    QHash<std::pair<qint64, int>, std::optional<QDateTime>> *last = nullptr;
+};
+
 std::pair<std::optional<QDateTime>, bool> readDate(QStringView value, std::optional<QStringView> valueType,
-                                                   std::optional<QStringView> tzid) {
+                                                   std::optional<QStringView> tzid,
+                                                   Instants *seen = nullptr) {
     // Only the first 14 digits are ever used; the rest is not looked at.
     int digits[14];
     int count = 0;
@@ -166,7 +214,10 @@ std::pair<std::optional<QDateTime>, bool> readDate(QStringView value, std::optio
     if (year > 0) date = QDate(year, 1, 1).addMonths(month - 1).addDays(day - 1);
 
     const bool allDay = (valueType && *valueType == u"DATE") || !value.contains(u'T');
-    if (allDay) return {compose(date, QTime(12, 0), Zone::local, {}), true};
+    if (allDay) {
+        const auto local = [&] { return compose(date, QTime(12, 0), Zone::local, {}); };
+        return {seen ? seen->get(date, QTime(12, 0), QStringView(), local) : local(), true};
+    }
 
     qint64 seconds = 0;
     if (count >= 12) seconds = qint64(number(8, 2)) * 3600 + number(10, 2) * 60;
@@ -175,12 +226,17 @@ std::pair<std::optional<QDateTime>, bool> readDate(QStringView value, std::optio
     const QTime time = QTime(0, 0).addSecs(int(seconds % 86400));
 
     if (value.endsWith(u'Z')) return {compose(date, time, Zone::utc, {}), false};
-    if (tzid)
-        if (const auto zone = knownZone(*tzid)) return {compose(date, time, Zone::named, *zone), false};
-    return {compose(date, time, Zone::local, {}), false};
+    const auto inZone = [&] {
+        if (tzid)
+            if (const auto zone = knownZone(*tzid)) return compose(date, time, Zone::named, *zone);
+        return compose(date, time, Zone::local, {});
+    };
+    // A zone name that is not known reads as local time, so the name alone keys the result.
+    return {seen ? seen->get(date, time, tzid.value_or(QStringView()), inZone) : inZone(), false};
 }
 
-void take(QStringView line, std::optional<CalendarEvent> &current, QList<CalendarEvent> &out, Parts &parts) {
+void take(QStringView line, std::optional<CalendarEvent> &current, QList<CalendarEvent> &out, Parts &parts,
+          Instants &seen) {
     if (line == u"BEGIN:VEVENT") {
         current.emplace(); // an event still open is dropped
         return;
@@ -207,14 +263,14 @@ void take(QStringView line, std::optional<CalendarEvent> &current, QList<Calenda
         break;
     case Property::dtstart: {
         const auto [instant, allDay] = readDate(parts.value, parameter(parts, QLatin1StringView("VALUE")),
-                                                parameter(parts, QLatin1StringView("TZID")));
+                                                parameter(parts, QLatin1StringView("TZID")), &seen);
         e.start = instant;
         e.allDay = allDay;
         break;
     }
     case Property::dtend:
         e.end = readDate(parts.value, parameter(parts, QLatin1StringView("VALUE")),
-                         parameter(parts, QLatin1StringView("TZID")))
+                         parameter(parts, QLatin1StringView("TZID")), &seen)
                     .first;
         break;
     case Property::other:
@@ -229,6 +285,7 @@ QList<CalendarEvent> events(QStringView text) {
     QList<CalendarEvent> out;
     std::optional<CalendarEvent> current;
     Parts parts;
+    Instants seen;
     // A logical line is a view of the text until a continuation comes; then it is gathered here,
     // in place, so long folded descriptions cost one pass.
     QString folded;
@@ -236,14 +293,15 @@ QList<CalendarEvent> events(QStringView text) {
     bool pending = false, isFolded = false;
     const auto finish = [&] {
         if (!pending) return;
-        take(isFolded ? QStringView(folded) : single, current, out, parts);
+        take(isFolded ? QStringView(folded) : single, current, out, parts, seen);
         pending = isFolded = false;
     };
     const qsizetype n = text.size();
     for (qsizetype i = 0;;) {
-        qsizetype j = i;
-        while (j < n && text[j] != u'\n' && text[j] != u'\r')
-            ++j;
+        // A line ends at its first CR or LF; both are found at indexOf's speed.
+        qsizetype j = text.indexOf(u'\n', i);
+        if (j < 0) j = n;
+        if (const qsizetype cr = text.sliced(i, j - i).indexOf(u'\r'); cr >= 0) j = i + cr;
         const QStringView physical = text.sliced(i, j - i);
         if (pending && !physical.isEmpty() && (physical.front() == u' ' || physical.front() == u'\t')) {
             if (!isFolded) {
@@ -290,8 +348,16 @@ QString unescape(QStringView value) {
             *to++ = c;
         }
     }
-    out.truncate(to - out.constData());
-    return Platform::Text::trimAll(out);
+    // Trimmed in place, as QString::trimmed() would.
+    qsizetype end = to - out.constData();
+    qsizetype start = 0;
+    while (start < end && out.at(start).isSpace())
+        ++start;
+    while (end > start && out.at(end - 1).isSpace())
+        --end;
+    out.truncate(end);
+    if (start > 0) out.remove(0, start);
+    return out;
 }
 
 std::pair<std::optional<QDateTime>, bool> date(QStringView value, const QHash<QString, QString> &parameters) {

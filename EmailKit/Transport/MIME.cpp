@@ -119,6 +119,15 @@ QByteArray quotedPrintableView(QByteArrayView bytes, bool underscoreIsSpace) {
     const char *p = bytes.data();
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n; ++i) {
+        if (!underscoreIsSpace) {
+            // A body is mostly plain bytes: they go over at memchr's speed up to the next "=".
+            const void *eq = memchr(p + i, '=', size_t(n - i));
+            const qsizetype at = eq ? static_cast<const char *>(eq) - p : n;
+            memcpy(o, p + i, size_t(at - i));
+            o += at - i;
+            i = at;
+            if (i >= n) break;
+        }
         const char c = p[i];
         if (c == '=' && i + 1 < n) {
             if (p[i + 1] == '\n') {
@@ -300,16 +309,29 @@ struct RawPart {
     }
 };
 
+// Where the header section ends: (end of the last header line, start of the body) at the first
+// line end followed by an empty line, whichever line ends the two have (one pass: a message with
+// bare LF line ends is not searched to its end for CRLF first); nullopt without one.
+std::optional<std::pair<qsizetype, qsizetype>> headerEnd(QByteArrayView bytes) {
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    for (qsizetype at = 0; at < n;) {
+        const void *hit = memchr(p + at, '\n', size_t(n - at));
+        if (!hit) break;
+        const qsizetype lf = static_cast<const char *>(hit) - p;
+        const qsizetype lineEnd = lf > 0 && p[lf - 1] == '\r' ? lf - 1 : lf;
+        if (lf + 1 < n && p[lf + 1] == '\n') return std::pair{lineEnd, lf + 2};
+        if (lf + 2 < n && p[lf + 1] == '\r' && p[lf + 2] == '\n') return std::pair{lineEnd, lf + 3};
+        at = lf + 1;
+    }
+    return std::nullopt;
+}
+
 RawPart cut(QByteArrayView bytes) {
     RawPart part;
-    qsizetype end = bytes.indexOf("\r\n\r\n");
-    qsizetype gap = 4;
-    if (end < 0) {
-        end = bytes.indexOf("\n\n");
-        gap = 2;
-    }
-    const QByteArrayView head = end < 0 ? bytes : bytes.first(end);
-    if (end >= 0) part.body = bytes.sliced(end + gap);
+    const auto end = headerEnd(bytes);
+    const QByteArrayView head = end ? bytes.first(end->first) : bytes;
+    if (end) part.body = bytes.sliced(end->second);
 
     qsizetype current = -1;
     qsizetype pos = 0;

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -30,6 +31,9 @@ QString dropElements(const QString &html) {
         const qsizetype open = html.indexOf(QLatin1Char('<'), from);
         if (open < 0) break;
         from = open + 1;
+        // Only these can start the names in any case ("\u017F" folds to "s").
+        const char16_t first = open + 1 < html.size() ? html[open + 1].unicode() : 0;
+        if (first != u's' && first != u'S' && first != u'h' && first != u'H' && first != 0x017F) continue;
         int which = -1;
         for (int n = 0; n < 3; ++n)
             if (QStringView(html).sliced(open + 1).startsWith(names[n], Qt::CaseInsensitive)) which = n;
@@ -87,24 +91,6 @@ bool hasSpaceRun(QStringView line) {
     for (qsizetype i = 1; i < line.size(); ++i)
         if (isSpace(line[i]) && isSpace(line[i - 1])) return true;
     return false;
-}
-
-// Every run of two or more white-space characters made one blank.
-QString squeezed(QStringView line) {
-    QString out;
-    out.reserve(line.size());
-    for (qsizetype i = 0; i < line.size();) {
-        qsizetype j = i;
-        while (j < line.size() && isSpace(line[j]))
-            ++j;
-        if (j - i >= 2) {
-            out += QLatin1Char(' ');
-            i = j;
-        } else {
-            out += line[i++];
-        }
-    }
-    return out;
 }
 
 // "<br>", "<br/>", "<br />" and the end tags of paragraphs, divisions, list items, table rows and
@@ -207,15 +193,112 @@ QString decodeReferences(const QString &text) {
     return out;
 }
 
+// The length of a line-break tag ("<br>", "<br/>", "<br />") or block end tag ("</p>", "</div>",
+// "</li>", "</tr>", "</h1>" to "</h6>") at the start of the text, any case; 0 for any other.
+qsizetype breakTagLength(QStringView tag) {
+    const auto is = [&](qsizetype i, char lower) {
+        return i < tag.size() && (tag[i].unicode() | 0x20) == lower;
+    };
+    if (is(1, 'b') && is(2, 'r')) {
+        qsizetype i = 3;
+        while (i < tag.size() && isSpace(tag[i]))
+            ++i;
+        if (i < tag.size() && tag[i] == QLatin1Char('/')) ++i;
+        return i < tag.size() && tag[i] == QLatin1Char('>') ? i + 1 : 0;
+    }
+    if (tag.size() < 4 || tag[1] != QLatin1Char('/')) return 0;
+    qsizetype i = 0;
+    if (is(2, 'p'))
+        i = 3;
+    else if (is(2, 'l') && is(3, 'i'))
+        i = 4;
+    else if (is(2, 't') && is(3, 'r'))
+        i = 4;
+    else if (is(2, 'd') && is(3, 'i') && is(4, 'v'))
+        i = 5;
+    else if (is(2, 'h') && tag.size() > 3 && tag[3] >= QLatin1Char('1') && tag[3] <= QLatin1Char('6'))
+        i = 4;
+    return i > 0 && i < tag.size() && tag[i] == QLatin1Char('>') ? i + 1 : 0;
+}
+
+// Comments, line breaks, tags and references done in one pass over the text with the head,
+// script and style elements gone. It gives what the steps one after another give; where they
+// could differ (a comment or tag never closed, a "<" inside a tag) it gives up with nullopt.
+std::optional<QString> plainInOnePass(QStringView t) {
+    QString out(t.size(), Qt::Uninitialized);
+    QChar *o = out.data();
+    const auto copy = [&](qsizetype from, qsizetype to) {
+        if (to <= from) return;
+        memcpy(o, t.data() + from, size_t(to - from) * sizeof(QChar));
+        o += to - from;
+    };
+    qsizetype nextLt = t.indexOf(QLatin1Char('<'));
+    qsizetype nextAmp = t.indexOf(QLatin1Char('&'));
+    qsizetype i = 0;
+    for (;;) {
+        if (nextLt >= 0 && nextLt < i) nextLt = t.indexOf(QLatin1Char('<'), i);
+        if (nextAmp >= 0 && nextAmp < i) nextAmp = t.indexOf(QLatin1Char('&'), i);
+        if (nextLt < 0 && nextAmp < 0) break;
+        if (nextAmp >= 0 && (nextLt < 0 || nextAmp < nextLt)) {
+            copy(i, nextAmp);
+            // A reference never runs into a tag: the tag's blank would end it.
+            const qsizetype room = std::min<qsizetype>(40, (nextLt < 0 ? t.size() : nextLt) - nextAmp - 1);
+            if (const auto found = reference(t.sliced(nextAmp + 1, room))) {
+                const char32_t c = found->first;
+                if (QChar::requiresSurrogates(c)) {
+                    *o++ = QChar(QChar::highSurrogate(c));
+                    *o++ = QChar(QChar::lowSurrogate(c));
+                } else {
+                    *o++ = QChar(char16_t(c));
+                }
+                i = nextAmp + 1 + found->second;
+            } else {
+                *o++ = QLatin1Char('&');
+                i = nextAmp + 1;
+            }
+            continue;
+        }
+        const qsizetype lt = nextLt;
+        copy(i, lt);
+        const QStringView rest = t.sliced(lt);
+        if (rest.startsWith(QLatin1String("<!--"))) {
+            const qsizetype close = t.indexOf(QLatin1String("-->"), lt + 4);
+            if (close < 0) return std::nullopt;
+            *o++ = QLatin1Char(' ');
+            i = close + 3;
+            continue;
+        }
+        if (const qsizetype length = breakTagLength(rest)) {
+            *o++ = QLatin1Char('\n');
+            i = lt + length;
+            continue;
+        }
+        const qsizetype gt = t.indexOf(QLatin1Char('>'), lt + 1);
+        if (gt < 0) return std::nullopt;
+        if (gt == lt + 1) {
+            *o++ = QLatin1Char('<');
+            i = lt + 1;
+            continue;
+        }
+        nextLt = t.indexOf(QLatin1Char('<'), lt + 1);
+        if (nextLt >= 0 && nextLt < gt) return std::nullopt;
+        *o++ = QLatin1Char(' ');
+        i = gt + 1;
+    }
+    copy(i, t.size());
+    out.truncate(o - out.constData());
+    return out;
+}
+
 } // namespace
 
 QString htmlToText(const QString &html) {
     QString text = dropElements(html);
-    text = dropSpans(text, QLatin1String("<!--"), QLatin1String("-->"), 0);
+    if (std::optional<QString> plain = plainInOnePass(text)) return *std::move(plain);
 
+    text = dropSpans(text, QLatin1String("<!--"), QLatin1String("-->"), 0);
     text = breakLines(text);
     text = dropSpans(text, QLatin1String("<"), QLatin1String(">"), 1);
-
     return decodeReferences(text);
 }
 
@@ -224,26 +307,64 @@ QString cleanBody(const QString &body) {
                                                 QRegularExpression::UseUnicodePropertiesOption);
     static const QLatin1String underscores("________________________________");
 
-    QString text = body;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QStringList kept;
-    for (QStringView raw : QStringView(text).split(QLatin1Char('\n'))) {
-        QString line = Platform::Text::trimBlanks(raw);
+    // Lines are read in place and the kept ones written straight to the result: a long body has
+    // thousands of lines.
+    const QStringView text(body);
+    QString out(text.size(), Qt::Uninitialized);
+    QChar *o = out.data();
+    bool anyKept = false;
+    bool lastKeptEmpty = false;
+    for (qsizetype from = 0; from <= text.size();) {
+        qsizetype lf = text.indexOf(QLatin1Char('\n'), from);
+        if (lf < 0) lf = text.size();
+        QStringView raw = text.sliced(from, lf - from);
+        // CRLF counts as LF.
+        if (lf < text.size() && raw.endsWith(QLatin1Char('\r'))) raw.chop(1);
+        from = lf + 1;
+        qsizetype b = 0, e = raw.size();
+        while (b < e && Platform::Text::isBlank(raw[b]))
+            ++b;
+        while (e > b && Platform::Text::isBlank(raw[e - 1]))
+            --e;
+        const QStringView line = raw.sliced(b, e - b);
         if (line.startsWith(QLatin1Char('>'))) continue;
-        // The regular expressions run only on lines that can match them: a long body has
-        // thousands of lines.
+        // The regular expressions run only on lines that can match them.
         if (line.startsWith(QLatin1String("-----Original Message-----")) || line.startsWith(underscores) ||
             (line.startsWith(QLatin1String("On ")) && line.endsWith(QLatin1String(" wrote:")) &&
-             attribution.match(line).hasMatch()))
+             attribution.match(line.toString()).hasMatch()))
             break;
         if (line.isEmpty()) {
-            if (!kept.isEmpty() && !kept.last().isEmpty()) kept.append(line);
+            if (anyKept && !lastKeptEmpty) {
+                *o++ = QLatin1Char('\n');
+                lastKeptEmpty = true;
+            }
             continue;
         }
-        if (hasSpaceRun(line)) line = squeezed(line);
-        kept.append(line);
+        if (anyKept) *o++ = QLatin1Char('\n');
+        anyKept = true;
+        lastKeptEmpty = false;
+        if (!hasSpaceRun(line)) {
+            memcpy(o, line.data(), size_t(line.size()) * sizeof(QChar));
+            o += line.size();
+            continue;
+        }
+        // Every run of two or more white-space characters made one blank.
+        for (qsizetype i = 0; i < line.size();) {
+            qsizetype j = i;
+            while (j < line.size() && isSpace(line[j]))
+                ++j;
+            if (j - i >= 2) {
+                *o++ = QLatin1Char(' ');
+                i = j;
+            } else {
+                *o++ = line[i++];
+            }
+        }
     }
-    return kept.join(QLatin1Char('\n')).trimmed();
+    out.truncate(o - out.constData());
+    const QStringView kept = QStringView(out).trimmed();
+    if (kept.size() == out.size()) return out;
+    return kept.toString();
 }
 
 } // namespace EmailKit::MIME

@@ -150,6 +150,13 @@ private slots:
         QTest::newRow("names and keys in any case")
             << "BEGIN:VEVENT\nsummary:lower name\nDtStart;tzid=Europe/Berlin:20261203T090000\nEND:VEVENT"
             << QStringList{"|lower name|||2026-12-03T08:00:00Z|-|timed"};
+        QTest::newRow("names with letters that upper-case to ASCII")
+            << QStringLiteral(
+                   "BEGIN:VEVENT\n\u017Fummary:long s\nu\u0131d:dotless\nDT\u017FTART;VALUE=DATE:20261208\n"
+                   "END:VEVENT")
+            << QStringList{"dotless|long s|||2026-12-08T17:00:00Z|-|all-day"};
+        QTest::newRow("CR alone ends a line")
+            << "BEGIN:VEVENT\rSUMMARY:a\r\n b\rUID:x\r\rEND:VEVENT" << QStringList{"x|ab|||" + none};
         QTest::newRow("continuation before any line")
             << " continued\nBEGIN:VEVENT\nUID:a\nEND:VEVENT" << QStringList{"a||||" + none};
         QTest::newRow("an empty line can be continued")

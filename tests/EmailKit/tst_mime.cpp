@@ -156,6 +156,22 @@ private slots:
             << OptText("Folded start and more") << QByteArray();
         QTest::newRow("blank continuation adds nothing")
             << QByteArray("Subject: a\r\n \t\r\n\r\n") << "subject" << OptText("a") << QByteArray();
+        // The header section ends at its first empty line, whatever the line ends.
+        QTest::newRow("LF end, CRLF blank line later in the body")
+            << QByteArray("Subject: s\nFrom: a\n\nfirst\r\n\r\nsecond") << "subject" << OptText("s")
+            << QByteArray("first\r\n\r\nsecond");
+        QTest::newRow("CRLF end, LF blank lines in the body")
+            << QByteArray("Subject: s\r\n\r\na\n\nb") << "subject" << OptText("s") << QByteArray("a\n\nb");
+        QTest::newRow("CRLF header line, LF blank line")
+            << QByteArray("Subject: s\r\n\nbody\r\n\r\nmore") << "subject" << OptText("s")
+            << QByteArray("body\r\n\r\nmore");
+        QTest::newRow("LF header line, CRLF blank line")
+            << QByteArray("Subject: s\n\r\nbody") << "subject" << OptText("s") << QByteArray("body");
+        QTest::newRow("mixed line ends within the headers")
+            << QByteArray("From: a\r\nSubject: s\n t\r\nTo: b\n\r\nbody") << "subject" << OptText("s t")
+            << QByteArray("body");
+        QTest::newRow("empty header section")
+            << QByteArray("\r\n\r\nbody") << "subject" << OptText() << QByteArray("body");
     }
     void splitHeaders() {
         QFETCH(QByteArray, raw);

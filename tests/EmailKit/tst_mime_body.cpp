@@ -73,6 +73,26 @@ private slots:
                                                               << "ABxC";
         QTest::newRow("white space not collapsed") << "a \n\n  b"
                                                    << "a \n\n  b";
+        // Elements go first, then comments, then line breaks, then the other tags, then references.
+        QTest::newRow("conditional comment holding a style element")
+            << "<!--[if mso]><style>t{}</style><![endif]-->x"
+            << " x";
+        QTest::newRow("line break inside an attribute") << "<a title=\"<br>\">x</a>"
+                                                        << " x ";
+        QTest::newRow("comment inside a tag leaves it unclosed") << "<a <!-- > -->b"
+                                                                 << "<a  b";
+        QTest::newRow("break tag closed after a comment") << "<br<!-- -->>x"
+                                                          << "\nx";
+        QTest::newRow("block ends any case") << "</P></DIV></Li></TR></H6>"
+                                             << "\n\n\n\n\n";
+        QTest::newRow("end tags only starting like block ends") << "</pre></dl></h7></td>"
+                                                                << "    ";
+        QTest::newRow("reference cut by a tag") << "&amp<b>;"
+                                                << "&amp ;";
+        QTest::newRow("reference right before a tag") << "&lt;<b>x"
+                                                      << "< x";
+        QTest::newRow("decoded brackets are text, not tags") << "&lt;b&gt;x&lt;/p&gt;"
+                                                             << "<b>x</p>";
     }
     void htmlToText() {
         QFETCH(QString, html);
