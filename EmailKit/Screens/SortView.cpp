@@ -113,6 +113,13 @@ SortView::SortView(Mailroom &room, std::function<void()> close, QWidget *parent)
     refresh();
 }
 
+SortView::~SortView() {
+    // Questions, open or answered, are children: QWidget deletes them after this object's members
+    // are gone, and their last signals would reach them.
+    for (QMessageBox *question : findChildren<QMessageBox *>())
+        question->disconnect(this);
+}
+
 int SortView::selectedCount() const {
     int n = 0;
     for (const SortRow &r : m_rows)

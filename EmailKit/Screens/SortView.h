@@ -33,6 +33,7 @@ public:
     enum class Content { loading, empty, list };
 
     SortView(Mailroom &room, std::function<void()> close, QWidget *parent = nullptr);
+    ~SortView() override;
 
     static const QStringList &groups();
 
