@@ -31,6 +31,7 @@
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <QWindow>
+#include <array>
 #include <cstdio>
 
 namespace ScreenKit::TestModes {
@@ -70,7 +71,9 @@ QString kindName(Found::Kind kind) {
 
 QCoro::Task<> captureTest(QPointer<Assistant> a) {
     a->setLastApp(Platform::RunningApp::frontmost());
-    for (const bool whole : {false, true}) {
+    // Named: clang 16 keeps the array behind a braced list on the stack, which a co_await leaves.
+    const std::array<bool, 2> passes{false, true};
+    for (const bool whole : passes) {
         QElapsedTimer started;
         started.start();
         try {
