@@ -123,7 +123,9 @@ private slots:
         qInfo("%s: idle %lld MB, peak %lld MB, %lld ms", QTest::currentDataTag(), PeakMemory::megabytes(idle),
               PeakMemory::megabytes(peak), qint64(clock.elapsed()));
         QCOMPARE(got, error);
-        QVERIFY2(peak < peakLimit, qPrintable(QStringLiteral("peak %1 MB").arg(PeakMemory::megabytes(peak))));
+        if (PeakMemory::measurable)
+            QVERIFY2(peak < peakLimit,
+                     qPrintable(QStringLiteral("peak %1 MB").arg(PeakMemory::megabytes(peak))));
     }
 };
 

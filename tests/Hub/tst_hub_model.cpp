@@ -152,9 +152,11 @@ private slots:
         for (const char *lazy :
              {"libtesseract.so.5", "libcrypto.so.3", "libarchive.so.13", "libphonenumber.so.8"})
             QVERIFY2(linked.contains(QLatin1String(lazy)), lazy);
-        // The compiler's and the system's own runtime.
-        static const QStringList system{"libc.so",     "libm.so",    "libstdc++.so",
-                                        "libgcc_s.so", "libgomp.so", "ld-linux"};
+        // The compiler's and the system's own runtime (a sanitized build adds the sanitizers' and
+        // what they use of the C library).
+        static const QStringList system{"libc.so",     "libm.so",     "libstdc++.so",
+                                        "libgcc_s.so", "libgomp.so",  "libresolv.so",
+                                        "libasan.so",  "libubsan.so", "ld-linux"};
 
         const QString text = Hub::legalText();
         const auto claims = [](const Credit &c, const QString &so) {

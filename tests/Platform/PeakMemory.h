@@ -30,6 +30,20 @@ inline bool resetPeak() {
     return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
+// AddressSanitizer keeps freed blocks in quarantine and pads every block: memory figures of a
+// sanitized build say nothing of the program's own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool measurable = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool measurable = false;
+#else
+constexpr bool measurable = true;
+#endif
+#else
+constexpr bool measurable = true;
+#endif
+
 inline qint64 megabytes(qint64 bytes) {
     return bytes / (1024 * 1024);
 }

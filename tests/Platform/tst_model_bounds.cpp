@@ -222,8 +222,9 @@ private slots:
               PeakMemory::megabytes(peak), elapsed);
 
         QCOMPARE(end, QStringLiteral("The answer broke off."));
-        QVERIFY2(peak - idle < allowedGrowth,
-                 qPrintable(QStringLiteral("grew by %1 MB").arg(PeakMemory::megabytes(peak - idle))));
+        if (PeakMemory::measurable)
+            QVERIFY2(peak - idle < allowedGrowth,
+                     qPrintable(QStringLiteral("grew by %1 MB").arg(PeakMemory::megabytes(peak - idle))));
         if (server == Server::drip) {
             QVERIFY2(elapsed >= dripDeadline.count() - 50, qPrintable(QString::number(elapsed)));
             QVERIFY2(elapsed < dripDeadline.count() + 3000, qPrintable(QString::number(elapsed)));
