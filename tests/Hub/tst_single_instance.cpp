@@ -21,12 +21,9 @@ int runChild(const QString &folder, int stayMs) {
     }
     std::printf("first\n");
     std::fflush(stdout);
-    // Done once another copy has asked: a slow start of that copy (a loaded or sanitized build)
-    // then can't outlast the stay.
     QObject::connect(&instance, &SingleInstance::activateRequested, [] {
         std::printf("activated\n");
         std::fflush(stdout);
-        QCoreApplication::quit();
     });
     QTimer::singleShot(stayMs, QCoreApplication::instance(), &QCoreApplication::quit);
     return QCoreApplication::exec();
@@ -54,7 +51,7 @@ class TstSingleInstance : public QObject {
 private slots:
     void secondCopyActivatesFirst() {
         QTemporaryDir dir;
-        QProcess *first = startChild(dir.path(), 20000);
+        QProcess *first = startChild(dir.path(), 3000);
         QVERIFY(first->waitForReadyRead(5000));
         QProcess *second = startChild(dir.path(), 3000);
         QCOMPARE(finish(second), QStringLiteral("second\n"));
