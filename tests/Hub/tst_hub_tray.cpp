@@ -2,6 +2,7 @@
 // speaking the real interface) the item is served on the bus with the countdown as XAyatanaLabel
 // and the menu as com.canonical.dbusmenu; without one, the plain tray icon.
 #include "CalendarKit/App/BellquillTool.h"
+#include "ThemeKit/Contrast.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNStyle.h"
 #include "ThemeKit/Theme.h"
@@ -35,16 +36,6 @@ bool xdotool(const QStringList &args) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
     return p.waitForFinished(10000) && p.exitCode() == 0;
-}
-
-// WCAG's contrast ratio of two opaque colours.
-double contrast(const QColor &a, const QColor &b) {
-    auto luminance = [](const QColor &c) {
-        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // A translucent colour laid over an opaque one.

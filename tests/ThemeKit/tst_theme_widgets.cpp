@@ -3,6 +3,7 @@
 #include "ThemeKit/DatePicker.h"
 #include "ThemeKit/Eyebrow.h"
 #include "ThemeKit/FooterLink.h"
+#include "ThemeKit/Contrast.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNButtonStyle.h"
 #include "ThemeKit/HVNFont.h"
@@ -50,16 +51,6 @@ void leave(QWidget *w) {
 QColor over(const QColor &fill, qreal opacity, const QColor &bg) {
     auto ch = [&](int f, int b) { return int(std::lround(f * opacity + b * (1 - opacity))); };
     return QColor(ch(fill.red(), bg.red()), ch(fill.green(), bg.green()), ch(fill.blue(), bg.blue()));
-}
-
-// WCAG contrast ratio of two opaque colours.
-qreal contrast(const QColor &a, const QColor &b) {
-    auto lum = [](const QColor &c) {
-        auto ch = [](qreal v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
-    };
-    const qreal x = lum(a), y = lum(b);
-    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
 }
 
 bool near(const QColor &a, const QColor &b, int tolerance = 2) {
