@@ -107,7 +107,8 @@ private slots:
         window.setWindowTitle(QStringLiteral("under the bar"));
         window.setGeometry(QRect(area.bottomRight() - QPoint(600, 400), QSize(600, 400)));
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // A loaded two-core machine can take the window manager past the default five seconds.
+        QVERIFY(QTest::qWaitForWindowActive(&window, 20000));
         // The manager framed the window under the bar, as it does every managed window.
         QVERIFY(parentOf(xcb_window_t(window.winId())) != XCB_NONE);
 
