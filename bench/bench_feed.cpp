@@ -10,6 +10,7 @@
 #include "CalendarKit/Store/CalendarStore.h"
 #include "Platform/Sandbox.h"
 #include "Platform/Wake.h"
+#include "bench/VersusPeer.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -156,35 +157,18 @@ size_t libicalRead(const QByteArray &utf8) {
     return seen;
 }
 
-// Ours and libical's in turn (which goes first alternates); the figure is ours, the counters
-// both and their ratio.
+// Ours and libical's over the same export.
 static void BM_ReadVsLibical(benchmark::State &state) {
     const QString text = schoolExport(int(state.range(0)));
     const QByteArray utf8 = text.toUtf8();
     libicalRead(utf8); // loads libical's zone data once, as ours looks its zone up once
-    double ours = 0;
-    double peer = 0;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        double roundOurs = 0;
-        for (int side = 0; side < 2; ++side) {
-            const auto start = std::chrono::steady_clock::now();
-            if ((side == 0) == oursFirst) {
-                QList<CalendarEvent> events = ICSReader::events(text);
-                benchmark::DoNotOptimize(events);
-                roundOurs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-                ours += roundOurs;
-            } else {
-                benchmark::DoNotOptimize(libicalRead(utf8));
-                peer += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            }
-        }
-        oursFirst = !oursFirst;
-        state.SetIterationTime(roundOurs);
-    }
-    state.counters["ours_ms"] = ours / double(state.iterations()) * 1e3;
-    state.counters["libical_ms"] = peer / double(state.iterations()) * 1e3;
-    state.counters["ratio"] = ours / peer;
+    versusPeer(
+        state, "libical", PeerUnit::milliseconds,
+        [&] {
+            QList<CalendarEvent> events = ICSReader::events(text);
+            benchmark::DoNotOptimize(events);
+        },
+        [&] { benchmark::DoNotOptimize(libicalRead(utf8)); });
 }
 BENCHMARK(BM_ReadVsLibical)
     ->Arg(5000)

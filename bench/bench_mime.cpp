@@ -11,6 +11,7 @@
 #include <gmime/gmime.h>
 
 #include "EmailKit/Transport/MIME.h"
+#include "bench/VersusPeer.h"
 
 #include <QDir>
 #include <QFile>
@@ -304,43 +305,23 @@ size_t peerRead(const QByteArray &raw) {
     return seen;
 }
 
-double seconds(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
-// Our reading and GMime's over the same messages, in turn (which goes first alternates), each
-// round timed on its own; the figure is ours, the counters say both and their ratio.
+// Our reading and GMime's over the same messages.
 void vsPeer(benchmark::State &state, const QList<QByteArray> &messages) {
     if (messages.isEmpty()) {
         state.SkipWithError("no messages");
         return;
     }
     const QUuid account = QUuid::createUuid();
-    double ours = 0;
-    double peer = 0;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        double roundOurs = 0;
-        for (int side = 0; side < 2; ++side) {
-            const auto start = std::chrono::steady_clock::now();
-            if ((side == 0) == oursFirst) {
-                for (qsizetype i = 0; i < messages.size(); ++i)
-                    benchmark::DoNotOptimize(EmailKit::MIME::message(messages[i], account, quint32(i)));
-                roundOurs = seconds(std::chrono::steady_clock::now() - start);
-                ours += roundOurs;
-            } else {
-                for (const QByteArray &raw : messages)
-                    benchmark::DoNotOptimize(peerRead(raw));
-                peer += seconds(std::chrono::steady_clock::now() - start);
-            }
-        }
-        oursFirst = !oursFirst;
-        state.SetIterationTime(roundOurs);
-    }
-    const double rounds = double(state.iterations());
-    state.counters["ours_us"] = ours / rounds * 1e6;
-    state.counters["gmime_us"] = peer / rounds * 1e6;
-    state.counters["ratio"] = ours / peer;
+    versusPeer(
+        state, "gmime", PeerUnit::microseconds,
+        [&] {
+            for (qsizetype i = 0; i < messages.size(); ++i)
+                benchmark::DoNotOptimize(EmailKit::MIME::message(messages[i], account, quint32(i)));
+        },
+        [&] {
+            for (const QByteArray &raw : messages)
+                benchmark::DoNotOptimize(peerRead(raw));
+        });
 }
 
 // Size classes by the whole raw message.
