@@ -14,8 +14,8 @@
 #include "CalendarKit/Setup/ScheduleEditor.h"
 #include "CalendarKit/Setup/SetupView.h"
 #include "CalendarKit/Setup/YourClassesSection.h"
-#include "ThemeKit/DatePicker.h"
 #include "Platform/Sandbox.h"
+#include "ThemeKit/DatePicker.h"
 #include "tst_setup_fixture.h"
 
 #include <QComboBox>
