@@ -3,6 +3,8 @@
 #include "ThemeKit/HVN.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QIconEngine>
 #include <QMenu>
 #include <QPainter>
 #include <QStyleFactory>
@@ -13,7 +15,43 @@ namespace ThemeKit {
 
 namespace {
 const char *kDestructive = "hvnDestructive";
-}
+
+// "»", pointing right or down, in the text colour of the moment.
+class Chevrons : public QIconEngine {
+public:
+    explicit Chevrons(bool down)
+        : m_down(down) {}
+    QIconEngine *clone() const override { return new Chevrons(m_down); }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State) override {
+        const QPalette palette = QApplication::palette();
+        const QColor ink = palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active,
+                                         QPalette::ButtonText);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(
+            QPen(ink, std::max(1.0, rect.width() / 12.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QRectF r = QRectF(rect).adjusted(rect.width() * 0.25, rect.height() * 0.3, -rect.width() * 0.25,
+                                               -rect.height() * 0.3);
+        for (qreal shift : {0.0, 0.5}) {
+            QPolygonF v;
+            if (m_down) {
+                const qreal y = r.top() + shift * r.height();
+                v << QPointF(r.left(), y) << QPointF(r.center().x(), y + r.height() / 2)
+                  << QPointF(r.right(), y);
+            } else {
+                const qreal x = r.left() + shift * r.width();
+                v << QPointF(x, r.top()) << QPointF(x + r.width() / 2, r.center().y())
+                  << QPointF(x, r.bottom());
+            }
+            painter->drawPolyline(v);
+        }
+        painter->restore();
+    }
+
+private:
+    bool m_down;
+};
+} // namespace
 
 HVNStyle::HVNStyle()
     : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -93,6 +131,12 @@ void HVNStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
         painter->drawEllipse(circle.adjusted(0.6, 0.6, -0.6, -0.6));
     }
     painter->restore();
+}
+
+QIcon HVNStyle::standardIcon(StandardPixmap icon, const QStyleOption *option, const QWidget *widget) const {
+    if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton)
+        return QIcon(new Chevrons(icon == SP_ToolBarVerticalExtensionButton));
+    return QProxyStyle::standardIcon(icon, option, widget);
 }
 
 } // namespace ThemeKit

@@ -85,6 +85,22 @@ QSize Label::minimumSizeHint() const {
     return {qMin(full.width(), fontMetrics().horizontalAdvance(QStringLiteral("…")) * 2), full.height()};
 }
 
+int Label::heightForWidth(int width) const {
+    if (!wordWrap() || !pixmap().isNull() || movie()) return QLabel::heightForWidth(width);
+    const HeightsFor now{QLabel::text(), font(),   int(textFormat()), contentsMargins(),
+                         margin(),       indent(), frameWidth(),      alignment()};
+    if (!(now == m_heightsFor)) {
+        m_heightsFor = now;
+        m_heights.clear();
+    }
+    for (const auto &[w, h] : m_heights)
+        if (w == width) return h;
+    const int height = QLabel::heightForWidth(width);
+    if (m_heights.size() == 4) m_heights.erase(m_heights.begin());
+    m_heights.append({width, height});
+    return height;
+}
+
 void Label::changeEvent(QEvent *event) {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::PaletteChange && !m_inPaletteChange) {

@@ -4,6 +4,7 @@
 #include "ThemeKit/HVNColor.h"
 
 #include <QLabel>
+#include <QVarLengthArray>
 
 namespace ThemeKit {
 
@@ -26,6 +27,7 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void changeEvent(QEvent *event) override;
@@ -41,6 +43,22 @@ private:
     bool m_upper = false;
     Qt::TextElideMode m_elide = Qt::ElideNone;
     bool m_inPaletteChange = false;
+
+    // Layouts ask a wrapped label for its height at the same few widths again and again, and
+    // QLabel shapes the whole text each time.
+    struct HeightsFor {
+        QString text;
+        QFont font;
+        int format = 0;
+        QMargins margins;
+        int margin = 0;
+        int indent = 0;
+        int frame = 0;
+        Qt::Alignment alignment;
+        bool operator==(const HeightsFor &) const = default;
+    };
+    mutable HeightsFor m_heightsFor;
+    mutable QVarLengthArray<std::pair<int, int>, 4> m_heights;
 };
 
 } // namespace ThemeKit

@@ -147,6 +147,8 @@ Run runOnce(xcb_connection_t *c, const QString &program, Setting setting, int id
         switches.setValue(QStringLiteral("hubOn-calendar"), true);
         switches.setValue(QStringLiteral("hubOn-email"), setting != schoolOnly);
         switches.setValue(QStringLiteral("hubOn-screen"), setting != schoolOnly);
+        // The mail tool's welcome card shows only on the very first start.
+        if (setting == allTools) switches.setValue(QStringLiteral("iwWelcomed"), true);
     }
     if (setting == allTools) {
         QDir(home.path()).mkpath(QStringLiteral(".local/share/Glintara"));

@@ -27,6 +27,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextEdit>
+#include <QTimer>
+#include <malloc.h>
 
 using namespace ThemeKit;
 namespace Bellquill = CalendarKit::BellquillTool;
@@ -138,6 +140,9 @@ void HubDelegate::show(HubPage page) {
     if (!m_window) {
         m_window = new HubWindow(m_hub, hubPages(m_hub));
         installMainMenu(m_window);
+        // The closed window's pages leave free blocks inside the heap that malloc keeps for
+        // later; the app may now idle in the tray for hours, so hand them back.
+        connect(m_window, &QObject::destroyed, this, [] { QTimer::singleShot(0, [] { malloc_trim(0); }); });
     }
     m_window->show();
     m_window->raise();

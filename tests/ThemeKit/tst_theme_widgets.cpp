@@ -496,6 +496,34 @@ private slots:
         theme.setAppearance(ThemeAppearance::Dark);
     }
 
+    // The menu bar's overflow button shows chevrons in the text colour of each look.
+    void overflowChevronsShow_data() {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("which");
+        QTest::newRow("dark, across") << true << int(QStyle::SP_ToolBarHorizontalExtensionButton);
+        QTest::newRow("light, across") << false << int(QStyle::SP_ToolBarHorizontalExtensionButton);
+        QTest::newRow("light, down") << false << int(QStyle::SP_ToolBarVerticalExtensionButton);
+    }
+    void overflowChevronsShow() {
+        QFETCH(bool, dark);
+        QFETCH(int, which);
+        Theme &theme = Theme::shared();
+        theme.apply();
+        theme.setAppearance(dark ? ThemeAppearance::Dark : ThemeAppearance::Light);
+        const QIcon icon = QApplication::style()->standardIcon(QStyle::StandardPixmap(which));
+        const QImage picture = icon.pixmap(16, 16).toImage();
+        QVERIFY(!picture.isNull());
+        const QColor ink = QApplication::palette().color(QPalette::ButtonText);
+        int inked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.alpha() > 200 && std::abs(c.lightness() - ink.lightness()) < 40) ++inked;
+            }
+        QVERIFY2(inked >= 6, qPrintable(QString::number(inked)));
+        theme.setAppearance(ThemeAppearance::Dark);
+    }
+
     // An unselected radio button's ring stands out from the window in both looks (WCAG's 3:1 for
     // the parts of a control), and a selected one is filled with the accent.
     void radioRingsShow_data() {
@@ -568,6 +596,64 @@ private slots:
         QVERIFY(label.text().endsWith(QChar(0x2026)));
         QCOMPARE(label.fullText(), QStringLiteral("Research essay for English"));
         QVERIFY(label.sizeHint().width() > 60);
+    }
+
+    // A wrapped label's height for a width follows every change that moves its lines, the same
+    // as a plain QLabel with the same text and font, even after the width was asked before.
+    void wrappedLabelHeightFollowsChanges_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("text") << "text";
+        QTest::newRow("font") << "font";
+        QTest::newRow("margin") << "margin";
+        QTest::newRow("indent") << "indent";
+        QTest::newRow("contents margins") << "contents";
+        QTest::newRow("rich text") << "rich";
+        QTest::newRow("upper case") << "upper";
+    }
+    void wrappedLabelHeightFollowsChanges() {
+        QFETCH(QString, change);
+        const QString shortText = QStringLiteral("Math quiz");
+        Label label(shortText);
+        label.setWordWrap(true);
+        QLabel plain(shortText);
+        plain.setWordWrap(true);
+        for (int width : {80, 160, 240})
+            QCOMPARE(label.heightForWidth(width), plain.heightForWidth(width));
+
+        const QString longText = QStringLiteral(
+            "Bring the signed field trip form and a packed lunch; the bus leaves from the front lot at "
+            "seven forty-five sharp.");
+        if (change == "text") {
+            label.setText(longText);
+            plain.setText(longText);
+        } else if (change == "font") {
+            QFont big = label.font();
+            big.setPixelSize(QFontInfo(big).pixelSize() * 3);
+            label.setFont(big);
+            plain.setFont(big);
+        } else if (change == "margin") {
+            label.setMargin(20);
+            plain.setMargin(20);
+        } else if (change == "indent") {
+            label.setIndent(50);
+            plain.setIndent(50);
+        } else if (change == "contents") {
+            label.setContentsMargins(30, 10, 30, 10);
+            plain.setContentsMargins(30, 10, 30, 10);
+        } else if (change == "rich") {
+            const QString rich = QStringLiteral("<p>Math quiz</p><p>Unit 4</p>");
+            label.setText(rich);
+            plain.setText(rich);
+        } else if (change == "upper") {
+            label.setText(longText.toLower());
+            plain.setText(longText.toLower());
+            QCOMPARE(label.heightForWidth(160), plain.heightForWidth(160));
+            label.setUpperCase(true);
+            plain.setText(longText.toUpper());
+        }
+        for (int width : {80, 160, 240})
+            QCOMPARE(label.heightForWidth(width), plain.heightForWidth(width));
+        QVERIFY(label.heightForWidth(80) > QLabel(shortText).sizeHint().height());
     }
 
     void switchToggles() {
