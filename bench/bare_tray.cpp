@@ -1,9 +1,12 @@
 // The yardstick bench_hub measures the app against: a bare Qt 6 Widgets program with one tray
-// icon and one window of the hub's size, nothing else.
+// icon and one window of the hub's size, nothing else. With --text the window shows one wrapped
+// line of text, which is what loading the fonts and shaping costs any program that shows text.
 #include <QApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QVBoxLayout>
 #include <QWidget>
 
 int main(int argc, char **argv) {
@@ -14,6 +17,12 @@ int main(int argc, char **argv) {
     QSystemTrayIcon tray{QIcon(dot)};
     tray.show();
     QWidget window;
+    if (app.arguments().contains(QStringLiteral("--text"))) {
+        auto *line = new QLabel(QStringLiteral("Three tools behind one window: the school day, your mail, "
+                                               "and what is on your screen."));
+        line->setWordWrap(true);
+        (new QVBoxLayout(&window))->addWidget(line);
+    }
     window.resize(960, 640);
     window.show();
     return app.exec();
