@@ -29,6 +29,15 @@ bool contains(const QString &key) {
 }
 
 void setValue(const QString &key, const QVariant &value) {
+    // Several switches are set at every start: the file is rewritten only when something changed.
+    if (store().contains(key)) {
+        // Read back from the file, a value is its text ("true", "5").
+        const QVariant old = store().value(key);
+        if (old == value || (old.typeId() == QMetaType::QString &&
+                             (value.typeId() == QMetaType::Bool || value.typeId() == QMetaType::Int) &&
+                             old.toString() == value.toString()))
+            return;
+    }
     store().setValue(key, value);
     store().sync();
 }

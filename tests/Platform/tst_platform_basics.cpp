@@ -269,7 +269,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir("halvenor"));
         QFile old(ini);
         QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("[General]\nhvnOld=kept\n");
+        old.write("[General]\nhvnOld=kept\nhvnSeen=true\n");
         old.close();
         QVERIFY(
             old.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
@@ -282,6 +282,25 @@ private slots:
         QCOMPARE(Defaults::boolValue("hvnFlag"), std::optional<bool>(true));
         Defaults::setValue("hvnText", "banana");
         QCOMPARE(Defaults::boolValue("hvnText"), std::nullopt);
+        // Setting what is already there, as the switches are at every start, leaves the file alone,
+        // also for values read back from it as text.
+        const auto fileText = [&ini] {
+            QFile f(ini);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::Append));
+            f.write("; kept by hand\n");
+        }
+        Defaults::setValue("hvnOld", "kept");
+        Defaults::setValue("hvnSeen", true);
+        Defaults::setValue("hvnFlag", true);
+        QVERIFY(fileText().contains("; kept by hand"));
+        Defaults::setValue("hvnSeen", false);
+        QVERIFY(!fileText().contains("; kept by hand"));
+        QVERIFY(fileText().contains("hvnSeen=false"));
+        QCOMPARE(Defaults::boolValue("hvnSeen"), std::optional<bool>(false));
         Defaults::remove("hvnFlag");
         QVERIFY(!Defaults::contains("hvnFlag"));
     }
