@@ -24,6 +24,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 #include <poll.h>
@@ -293,6 +294,8 @@ BENCHMARK(BM_HubStartAndIdle)
     ->Arg(allToolsFirstStart)
     ->UseManualTime()
     ->Iterations(1)
+    ->ComputeStatistics("min",
+                        [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
