@@ -1,6 +1,7 @@
 #include "EmailKit/Transport/HtmlEntities.h"
 
-#include <algorithm>
+#include <QtGlobal>
+
 #include <array>
 #include <string_view>
 
@@ -68,22 +69,53 @@ constexpr std::array<Entity, 253> entities = {{
     {"zeta", 0x03B6},     {"zwj", 0x200D},     {"zwnj", 0x200C},
 }};
 
+// A name of up to eight ASCII characters as one number, first character lowest.
+constexpr quint64 packed(std::string_view name) {
+    quint64 key = 0;
+    for (size_t i = 0; i < name.size(); ++i)
+        key |= quint64(uchar(name[i])) << (8 * i);
+    return key;
+}
+
+constexpr size_t slotCount = 1024;
+
+constexpr size_t firstSlot(quint64 key) {
+    return size_t((key * 0x9E3779B97F4A7C15ULL) >> 54);
+}
+
+struct Slot {
+    quint64 key = 0; // 0: empty
+    char32_t code = 0;
+};
+
+// An open hash table by packed name: a digest's newsletters hold thousands of references, and
+// one multiplication finds most of them.
+constexpr std::array<Slot, slotCount> byName = [] {
+    std::array<Slot, slotCount> table{};
+    for (const Entity &e : entities) {
+        size_t s = firstSlot(packed(e.name));
+        while (table[s].key != 0)
+            s = (s + 1) % slotCount;
+        table[s] = {packed(e.name), e.code};
+    }
+    return table;
+}();
+
 } // namespace
 
 std::optional<char32_t> namedEntity(QStringView name) {
     // The longest name is "thetasym".
     if (name.isEmpty() || name.size() > 8) return std::nullopt;
-    char ascii[8];
+    quint64 key = 0;
     for (qsizetype i = 0; i < name.size(); ++i) {
         const char16_t c = name[i].unicode();
-        if (c > 127) return std::nullopt;
-        ascii[i] = char(c);
+        // No name holds a NUL, so the packed number stands for exactly one name.
+        if (c == 0 || c > 127) return std::nullopt;
+        key |= quint64(c) << (8 * i);
     }
-    const std::string_view key(ascii, size_t(name.size()));
-    const auto it = std::lower_bound(entities.begin(), entities.end(), key,
-                                     [](const Entity &e, std::string_view k) { return e.name < k; });
-    if (it == entities.end() || it->name != key) return std::nullopt;
-    return it->code;
+    for (size_t s = firstSlot(key); byName[s].key != 0; s = (s + 1) % slotCount)
+        if (byName[s].key == key) return byName[s].code;
+    return std::nullopt;
 }
 
 } // namespace EmailKit::MIME

@@ -1,14 +1,17 @@
 #include "EmailKit/Transport/MailBody.h"
 
 #include "EmailKit/Transport/HtmlEntities.h"
-#include "Platform/Text.h"
 
 #include <QRegularExpression>
 #include <QStringList>
+#include <QtAlgorithms>
 #include <array>
 #include <cstring>
 #include <optional>
 #include <utility>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace EmailKit::MIME {
 
@@ -16,6 +19,39 @@ namespace {
 
 // The element removals and the generic tag rule are scanned by hand: the obvious regular
 // expressions go quadratic on text full of openings that never close.
+
+// The first a or b at or after from, else n. In mail HTML a tag or reference comes every few
+// characters, too often for a library search call each: eight characters are tested at once
+// with SSE2, else four in a 64-bit word.
+qsizetype firstOf(const char16_t *s, qsizetype from, qsizetype n, char16_t a, char16_t b) {
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i vectorA = _mm_set1_epi16(short(a));
+    const __m128i vectorB = _mm_set1_epi16(short(b));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        const int hits =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(w, vectorA), _mm_cmpeq_epi16(w, vectorB)));
+        if (hits != 0) return i + qCountTrailingZeroBits(uint(hits)) / 2;
+    }
+#else
+    constexpr quint64 ones = 0x0001000100010001ULL;
+    constexpr quint64 highs = 0x8000800080008000ULL;
+    const quint64 wordA = ones * a;
+    const quint64 wordB = ones * b;
+    for (; i + 4 <= n; i += 4) {
+        quint64 w;
+        memcpy(&w, s + i, sizeof w);
+        // A lane of x is zero exactly where the character matched.
+        const quint64 xa = w ^ wordA;
+        const quint64 xb = w ^ wordB;
+        if ((((xa - ones) & ~xa) | ((xb - ones) & ~xb)) & highs) break;
+    }
+#endif
+    for (; i < n; ++i)
+        if (s[i] == a || s[i] == b) return i;
+    return n;
+}
 
 // Removes <script …>…</script>, <style …>…</style> and <head …>…</head> (any case), each with
 // its content, leaving a blank. An element whose end tag never comes is left as it is.
@@ -27,9 +63,10 @@ QString dropElements(const QString &html) {
     qsizetype copied = 0;
     qsizetype from = 0;
     bool noMoreGt = false;
+    const char16_t *s = QStringView(html).utf16();
     while (!noMoreGt) {
-        const qsizetype open = html.indexOf(QLatin1Char('<'), from);
-        if (open < 0) break;
+        const qsizetype open = firstOf(s, from, html.size(), u'<', u'<');
+        if (open == html.size()) break;
         from = open + 1;
         // Only these can start the names in any case ("\u017F" folds to "s").
         const char16_t first = open + 1 < html.size() ? html[open + 1].unicode() : 0;
@@ -82,14 +119,41 @@ QString dropSpans(const QString &text, QLatin1String start, QLatin1String end, q
     return out;
 }
 
-// White space as a Unicode regular expression's \s has it.
+// White space as a Unicode regular expression's \s has it: QChar::isSpace's set (tab to
+// carriage return, NEL, and the space, line and paragraph separators) and U+180E, written out
+// without branches so a whole line is tested at vector speed.
+bool isSpace(char16_t c) {
+    return (c == 0x20) | (char16_t(c - 0x09) <= 4) | (c == 0x85) | (c == 0xA0) | (c == 0x1680) |
+           (c == 0x180E) | (char16_t(c - 0x2000) <= 0x0A) | (c == 0x2028) | (c == 0x2029) | (c == 0x202F) |
+           (c == 0x205F) | (c == 0x3000);
+}
+
 bool isSpace(QChar c) {
-    return c.isSpace() || c.unicode() == 0x180E;
+    return isSpace(c.unicode());
+}
+
+// Platform::Text::isBlank's set (tab and the space separators) inline: it is asked at both ends
+// of every line.
+bool isBlank(char16_t c) {
+    return (c == 0x20) | (c == 0x09) | (c == 0xA0) | (c == 0x1680) | (char16_t(c - 0x2000) <= 0x0A) |
+           (c == 0x202F) | (c == 0x205F) | (c == 0x3000);
+}
+
+// A superset of isSpace in four comparisons: control characters and the blank, NEL, the no-break
+// space, and U+1680 to U+3000.
+bool maybeSpace(char16_t c) {
+    return (c <= 0x20) | (c == 0x85) | (c == 0xA0) | (char16_t(c - 0x1680) <= 0x3000 - 0x1680);
 }
 
 bool hasSpaceRun(QStringView line) {
+    const char16_t *p = line.utf16();
+    // Most lines have no two neighbours that can be white space at all.
+    bool maybe = false;
     for (qsizetype i = 1; i < line.size(); ++i)
-        if (isSpace(line[i]) && isSpace(line[i - 1])) return true;
+        maybe |= maybeSpace(p[i]) & maybeSpace(p[i - 1]);
+    if (!maybe) return false;
+    for (qsizetype i = 1; i < line.size(); ++i)
+        if (isSpace(p[i]) && isSpace(p[i - 1])) return true;
     return false;
 }
 
@@ -138,18 +202,15 @@ QString breakLines(const QString &html) {
     return out;
 }
 
-// The character a reference after "&" stands for ("amp;", "#8217;", "#x2019;"), with the length
-// it takes up to and with its ";"; nullopt when it is none. Numbers beyond the last code point
-// and surrogates are no characters and are left as written.
-std::optional<std::pair<char32_t, qsizetype>> reference(QStringView rest) {
-    const qsizetype semicolon = rest.left(40).indexOf(QLatin1Char(';'));
-    if (semicolon <= 0) return std::nullopt;
-    const QStringView name = rest.first(semicolon);
+// The character a reference's name stands for ("amp", "#8217", "#x2019"); nullopt when it is
+// none. Numbers beyond the last code point and surrogates are no characters and are left as
+// written.
+std::optional<char32_t> referenceCharacter(QStringView name) {
     if (name[0] != QLatin1Char('#')) {
         const std::optional<char32_t> c = namedEntity(name);
         if (!c) return std::nullopt;
         // A no-break space in mail layout is spacing, to be squeezed with the blanks around it.
-        return std::pair{*c == 0xA0 ? char32_t(' ') : *c, semicolon + 1};
+        return *c == 0xA0 ? char32_t(' ') : *c;
     }
     const bool hex = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
     const QStringView digits = name.sliced(hex ? 2 : 1);
@@ -168,7 +229,17 @@ std::optional<std::pair<char32_t, qsizetype>> reference(QStringView rest) {
         if (code >= 0x110000) return std::nullopt;
     }
     if (code >= 0xD800 && code <= 0xDFFF) return std::nullopt;
-    return std::pair{char32_t(code), semicolon + 1};
+    return char32_t(code);
+}
+
+// The character a reference after "&" stands for ("amp;", "#8217;", "#x2019;"), with the length
+// it takes up to and with its ";"; nullopt when it is none.
+std::optional<std::pair<char32_t, qsizetype>> reference(QStringView rest) {
+    const qsizetype semicolon = rest.left(40).indexOf(QLatin1Char(';'));
+    if (semicolon <= 0) return std::nullopt;
+    const std::optional<char32_t> c = referenceCharacter(rest.first(semicolon));
+    if (!c) return std::nullopt;
+    return std::pair{*c, semicolon + 1};
 }
 
 // Every named, decimal and hexadecimal reference replaced in one pass, so text escaped twice
@@ -225,68 +296,62 @@ qsizetype breakTagLength(QStringView tag) {
 // script and style elements gone. It gives what the steps one after another give; where they
 // could differ (a comment or tag never closed, a "<" inside a tag) it gives up with nullopt.
 std::optional<QString> plainInOnePass(QStringView t) {
-    QString out(t.size(), Qt::Uninitialized);
-    QChar *o = out.data();
-    const auto copy = [&](qsizetype from, qsizetype to) {
-        if (to <= from) return;
-        memcpy(o, t.data() + from, size_t(to - from) * sizeof(QChar));
-        o += to - from;
-    };
-    qsizetype nextLt = t.indexOf(QLatin1Char('<'));
-    qsizetype nextAmp = t.indexOf(QLatin1Char('&'));
-    qsizetype i = 0;
+    const char16_t *s = t.utf16();
+    const qsizetype n = t.size();
+    QString out(n, Qt::Uninitialized);
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    qsizetype i = 0; // the first character not yet written or skipped
     for (;;) {
-        if (nextLt >= 0 && nextLt < i) nextLt = t.indexOf(QLatin1Char('<'), i);
-        if (nextAmp >= 0 && nextAmp < i) nextAmp = t.indexOf(QLatin1Char('&'), i);
-        if (nextLt < 0 && nextAmp < 0) break;
-        if (nextAmp >= 0 && (nextLt < 0 || nextAmp < nextLt)) {
-            copy(i, nextAmp);
-            // A reference never runs into a tag: the tag's blank would end it.
-            const qsizetype room = std::min<qsizetype>(40, (nextLt < 0 ? t.size() : nextLt) - nextAmp - 1);
-            if (const auto found = reference(t.sliced(nextAmp + 1, room))) {
-                const char32_t c = found->first;
-                if (QChar::requiresSurrogates(c)) {
-                    *o++ = QChar(QChar::highSurrogate(c));
-                    *o++ = QChar(QChar::lowSurrogate(c));
-                } else {
-                    *o++ = QChar(char16_t(c));
-                }
-                i = nextAmp + 1 + found->second;
+        const qsizetype at = firstOf(s, i, n, u'<', u'&');
+        memcpy(o, s + i, size_t(at - i) * sizeof(char16_t));
+        o += at - i;
+        if (at == n) break;
+        if (s[at] == u'&') {
+            // The name runs to a ";" within 40 characters; a reference never runs into a tag:
+            // the tag's blank would end it.
+            const qsizetype limit = std::min(n, at + 41);
+            qsizetype semicolon = at + 1;
+            while (semicolon < limit && s[semicolon] != u';' && s[semicolon] != u'<')
+                ++semicolon;
+            std::optional<char32_t> c;
+            if (semicolon < limit && s[semicolon] == u';' && semicolon > at + 1)
+                c = referenceCharacter(t.sliced(at + 1, semicolon - at - 1));
+            if (!c) {
+                *o++ = u'&';
+                i = at + 1;
+            } else if (QChar::requiresSurrogates(*c)) {
+                *o++ = QChar::highSurrogate(*c);
+                *o++ = QChar::lowSurrogate(*c);
+                i = semicolon + 1;
             } else {
-                *o++ = QLatin1Char('&');
-                i = nextAmp + 1;
+                *o++ = char16_t(*c);
+                i = semicolon + 1;
             }
             continue;
         }
-        const qsizetype lt = nextLt;
-        copy(i, lt);
-        const QStringView rest = t.sliced(lt);
-        if (rest.startsWith(QLatin1String("<!--"))) {
-            const qsizetype close = t.indexOf(QLatin1String("-->"), lt + 4);
+        if (at + 3 < n && s[at + 1] == u'!' && s[at + 2] == u'-' && s[at + 3] == u'-') {
+            const qsizetype close = t.indexOf(QLatin1String("-->"), at + 4);
             if (close < 0) return std::nullopt;
-            *o++ = QLatin1Char(' ');
+            *o++ = u' ';
             i = close + 3;
             continue;
         }
-        if (const qsizetype length = breakTagLength(rest)) {
-            *o++ = QLatin1Char('\n');
-            i = lt + length;
+        if (const qsizetype length = breakTagLength(t.sliced(at))) {
+            *o++ = u'\n';
+            i = at + length;
             continue;
         }
-        const qsizetype gt = t.indexOf(QLatin1Char('>'), lt + 1);
-        if (gt < 0) return std::nullopt;
-        if (gt == lt + 1) {
-            *o++ = QLatin1Char('<');
-            i = lt + 1;
+        const qsizetype gt = firstOf(s, at + 1, n, u'<', u'>');
+        if (gt == n || s[gt] == u'<') return std::nullopt;
+        if (gt == at + 1) {
+            *o++ = u'<';
+            i = at + 1;
             continue;
         }
-        nextLt = t.indexOf(QLatin1Char('<'), lt + 1);
-        if (nextLt >= 0 && nextLt < gt) return std::nullopt;
-        *o++ = QLatin1Char(' ');
+        *o++ = u' ';
         i = gt + 1;
     }
-    copy(i, t.size());
-    out.truncate(o - out.constData());
+    out.truncate(o - reinterpret_cast<const char16_t *>(out.constData()));
     return out;
 }
 
@@ -315,23 +380,24 @@ QString cleanBody(const QString &body) {
     bool anyKept = false;
     bool lastKeptEmpty = false;
     for (qsizetype from = 0; from <= text.size();) {
-        qsizetype lf = text.indexOf(QLatin1Char('\n'), from);
-        if (lf < 0) lf = text.size();
+        const qsizetype lf = firstOf(text.utf16(), from, text.size(), u'\n', u'\n');
         QStringView raw = text.sliced(from, lf - from);
         // CRLF counts as LF.
         if (lf < text.size() && raw.endsWith(QLatin1Char('\r'))) raw.chop(1);
         from = lf + 1;
         qsizetype b = 0, e = raw.size();
-        while (b < e && Platform::Text::isBlank(raw[b]))
+        while (b < e && isBlank(raw[b].unicode()))
             ++b;
-        while (e > b && Platform::Text::isBlank(raw[e - 1]))
+        while (e > b && isBlank(raw[e - 1].unicode()))
             --e;
         const QStringView line = raw.sliced(b, e - b);
         if (line.startsWith(QLatin1Char('>'))) continue;
         // The regular expressions run only on lines that can match them.
-        if (line.startsWith(QLatin1String("-----Original Message-----")) || line.startsWith(underscores) ||
-            (line.startsWith(QLatin1String("On ")) && line.endsWith(QLatin1String(" wrote:")) &&
-             attribution.match(line.toString()).hasMatch()))
+        const char16_t first = line.isEmpty() ? 0 : line.front().unicode();
+        if ((first == u'-' && line.startsWith(QLatin1String("-----Original Message-----"))) ||
+            (first == u'_' && line.startsWith(underscores)) ||
+            (first == u'O' && line.startsWith(QLatin1String("On ")) &&
+             line.endsWith(QLatin1String(" wrote:")) && attribution.match(line.toString()).hasMatch()))
             break;
         if (line.isEmpty()) {
             if (anyKept && !lastKeptEmpty) {

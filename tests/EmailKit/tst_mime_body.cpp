@@ -71,6 +71,15 @@ private slots:
                                                   << "&#4294967296;";
         QTest::newRow("references replaced from every match") << "&#65;&#66;x&#67;"
                                                               << "ABxC";
+        QTest::newRow("reference name of 39 characters") << "a&#" + QString(36, QLatin1Char('0')) + "65;b"
+                                                         << "aAb";
+        QTest::newRow("reference name of 40 characters left")
+            << "a&#" + QString(37, QLatin1Char('0')) + "65;b"
+            << "a&#" + QString(37, QLatin1Char('0')) + "65;b";
+        QTest::newRow("longest entity name, and one past it left") << "&thetasym;&thetasymx;"
+                                                                   << "\u03d1&thetasymx;";
+        QTest::newRow("NUL after an entity name left") << "&amp" + QString(QChar(u'\0')) + ";&amp;"
+                                                       << "&amp" + QString(QChar(u'\0')) + ";&";
         QTest::newRow("white space not collapsed") << "a \n\n  b"
                                                    << "a \n\n  b";
         // Elements go first, then comments, then line breaks, then the other tags, then references.
@@ -153,6 +162,15 @@ private slots:
                                                             << "body";
         QTest::newRow("runs of white space squeezed") << "a  b\t\tc \u00a0 d"
                                                       << "a b c d";
+        QTest::newRow("runs of other Unicode spaces squeezed") << "a\u2003\u3000b\u180e\u180ec"
+                                                               << "a b c";
+        QTest::newRow("dashes and quotes next to each other are no white space")
+            << "a\u2019\u2014\u201cb \u2014 c"
+            << "a\u2019\u2014\u201cb \u2014 c";
+        QTest::newRow("zero-width spaces are no white space") << "a\u200b\u200bb \u200b"
+                                                              << "a\u200b\u200bb \u200b";
+        QTest::newRow("lines of Unicode blanks are blank") << "\u3000\u2002x\u2002\n\u205f\u202f\ny"
+                                                           << "x\n\ny";
         QTest::newRow("CRLF like LF") << "a\r\n\r\n\r\nb"
                                       << "a\n\nb";
         QTest::newRow("empty") << ""
