@@ -42,6 +42,15 @@ void resetPeak() {
     if (f.open(QIODevice::WriteOnly)) f.write("5");
 }
 
+// Where the memory is, mapping by mapping, for a closer look: HVN_BENCH_SMAPS names the file.
+void keepSmaps(const QString &suffix) {
+    const QString keep = qEnvironmentVariable("HVN_BENCH_SMAPS");
+    if (keep.isEmpty()) return;
+    QFile from(QStringLiteral("/proc/self/smaps")), to(keep + suffix);
+    if (from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        to.write(from.readAll());
+}
+
 class TextScreen : public QWidget {
 protected:
     void paintEvent(QPaintEvent *) override {
@@ -113,6 +122,7 @@ void BM_LookMemory(benchmark::State &state) {
     for (auto _ : state) {
         reader.release();
         const double before = statusMb("VmRSS:");
+        keepSmaps(QStringLiteral(".before"));
         resetPeak();
         const ScreenKit::Shot shot = QCoro::waitFor(ScreenKit::Capture::take(target(), false));
         const QStringList read = QCoro::waitFor(ScreenKit::Reader::lines(shot.image));
@@ -123,6 +133,7 @@ void BM_LookMemory(benchmark::State &state) {
         QSignalSpy released(&reader, &Platform::TextRecognizer::released);
         released.wait(10000);
         const double after = statusMb("VmRSS:");
+        keepSmaps(QStringLiteral(""));
         reader.setReleaseDelay(60s);
         state.ResumeTiming();
         state.counters["rss_before_mb"] = before;
