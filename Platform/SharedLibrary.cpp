@@ -72,11 +72,10 @@ void *SharedLibrary::address(const char *symbol) {
 }
 
 void SharedLibrary::pageOut() const {
-#ifdef MADV_PAGEOUT
-    // Only a hint: the pages keep their contents, and a kernel without it keeps them resident.
+    // These pages were never written: dropped, they come back from the file on the next touch. (A
+    // page-out hint is not taken for pages the page cache keeps in large blocks.)
     for (const Span &s : m_brought)
-        madvise(s.start, s.size, MADV_PAGEOUT);
-#endif
+        madvise(s.start, s.size, MADV_DONTNEED);
 }
 
 } // namespace Platform

@@ -28,9 +28,9 @@ public:
     }
     void *address(const char *symbol);
 
-    // Lets the system take back the pages of code and constant data of this library and of the ones
-    // it brought in (not those another part of the program had loaded before): a library that sits
-    // unused for long then holds no memory, and what runs again is read back in on demand.
+    // Gives up the resident pages of code and constant data of this library and of the ones it
+    // brought in (not those another part of the program had loaded before): a library that sits
+    // unused for long then holds no memory, and what runs again is mapped back in on demand.
     void pageOut() const;
 
 private:
