@@ -3,11 +3,15 @@
 // Without a display of that size it restarts itself under bench/look-xvfb.sh; the window it looks at
 // is this program again, started with --window. Reports the look's peak resident memory and the
 // resident memory after the reader let Tesseract go (the release delay is shortened to one second
-// here; the memory figure is the real one after the release). Use --benchmark_repetitions for medians.
+// here; the memory figure is the real one after the release). Use --benchmark_repetitions for medians;
+// only the first repetition starts from a process that never read. HVN_BENCH_SMAPS=file keeps
+// /proc/self/smaps before the look (file.before) and after the release (file). bench/look-app.sh
+// measures the same in the real app.
 #include "Platform/RunningApp.h"
 #include "Platform/TextRecognizer.h"
 #include "ScreenKit/Capture/Capture.h"
 #include "ScreenKit/Capture/Reader.h"
+#include "ScreenKit/Capture/ScreenLook.h"
 #include "TextFixture.h"
 
 #include <QApplication>
@@ -116,7 +120,8 @@ void BM_WholeLook(benchmark::State &state) {
     state.counters["found"] = double(found);
 }
 
-// One cold look (Tesseract loaded inside it), its peak memory, and the memory once the reader let go.
+// One cold look (Tesseract loaded inside it), its peak memory, and the memory once the reader let go,
+// with the look kept as the panel keeps it while it is shown.
 void BM_LookMemory(benchmark::State &state) {
     Platform::TextRecognizer &reader = Platform::TextRecognizer::shared();
     for (auto _ : state) {
@@ -124,18 +129,24 @@ void BM_LookMemory(benchmark::State &state) {
         const double before = statusMb("VmRSS:");
         keepSmaps(QStringLiteral(".before"));
         resetPeak();
-        const ScreenKit::Shot shot = QCoro::waitFor(ScreenKit::Capture::take(target(), false));
-        const QStringList read = QCoro::waitFor(ScreenKit::Reader::lines(shot.image));
-        benchmark::DoNotOptimize(ScreenKit::Reader::found(read));
+        std::optional<ScreenKit::ScreenLook> look;
+        {
+            const ScreenKit::Shot shot = QCoro::waitFor(ScreenKit::Capture::take(target(), false));
+            look = ScreenKit::ScreenLook{shot.image, shot.app, shot.title, std::nullopt, shot.whole, {}, {}};
+            look->lines = QCoro::waitFor(ScreenKit::Reader::lines(shot.image));
+            look->found = ScreenKit::Reader::found(look->lines);
+            look->pack();
+        }
         const double peak = statusMb("VmHWM:");
         state.PauseTiming();
         reader.setReleaseDelay(1s);
         QSignalSpy released(&reader, &Platform::TextRecognizer::released);
         released.wait(10000);
         const double after = statusMb("VmRSS:");
-        keepSmaps(QStringLiteral(""));
+        keepSmaps(QString());
         reader.setReleaseDelay(60s);
         state.ResumeTiming();
+        benchmark::DoNotOptimize(look);
         state.counters["rss_before_mb"] = before;
         state.counters["peak_rss_mb"] = peak;
         state.counters["rss_after_release_mb"] = after;
