@@ -120,6 +120,20 @@ void BM_WholeLook(benchmark::State &state) {
     state.counters["found"] = double(found);
 }
 
+// What keeping the read look costs the main thread: the picture to its JPEG and preview.
+void BM_PackLook(benchmark::State &state) {
+    const QImage picture = capture();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        ScreenKit::ScreenLook look;
+        look.image = picture;
+        look.pack();
+        bytes = size_t(look.jpeg.size() + look.preview.sizeInBytes());
+    }
+    state.counters["kept_kib"] = double(bytes) / 1024;
+    state.counters["picture_kib"] = double(picture.sizeInBytes()) / 1024;
+}
+
 // One cold look (Tesseract loaded inside it), its peak memory, and the memory once the reader let go,
 // with the look kept as the panel keeps it while it is shown.
 void BM_LookMemory(benchmark::State &state) {
@@ -156,6 +170,7 @@ void BM_LookMemory(benchmark::State &state) {
 // Wall time: the look reads on the thread pool while the main thread waits.
 BENCHMARK(BM_TesseractAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_WholeLook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_PackLook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_LookMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
