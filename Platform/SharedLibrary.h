@@ -3,7 +3,9 @@
 // to map it nor the memory it holds. The library stays loaded for the rest of the process: the engines
 // behind it keep threads and globals that must not be unmapped under them.
 #include <QString>
+#include <cstddef>
 #include <initializer_list>
+#include <vector>
 
 namespace Platform {
 
@@ -26,10 +28,22 @@ public:
     }
     void *address(const char *symbol);
 
+    // Gives up the resident pages of code and constant data of this library and of the ones it
+    // brought in (not those another part of the program had loaded before): a library that sits
+    // unused for long then holds no memory, and what runs again is mapped back in on demand.
+    void pageOut() const;
+
 private:
+    struct Span {
+        char *start;
+        size_t size;
+    };
+
     QString m_what;
     void *m_handle = nullptr;
     QString m_error;
+    // The read-only segments the opening mapped.
+    std::vector<Span> m_brought;
 };
 
 } // namespace Platform

@@ -25,6 +25,7 @@ struct Engine {
     decltype(&TessBaseAPIDelete) destroy = nullptr;
     decltype(&TessBaseAPIInit2) init = nullptr;
     decltype(&TessBaseAPIEnd) end = nullptr;
+    decltype(&TessBaseAPIClearPersistentCache) clearCache = nullptr;
     decltype(&TessBaseAPISetPageSegMode) setPageSegMode = nullptr;
     decltype(&TessBaseAPISetVariable) setVariable = nullptr;
     decltype(&TessBaseAPISetImage) setImage = nullptr;
@@ -47,6 +48,7 @@ struct Engine {
         ready = library.resolve(create, "TessBaseAPICreate") &&
                 library.resolve(destroy, "TessBaseAPIDelete") && library.resolve(init, "TessBaseAPIInit2") &&
                 library.resolve(end, "TessBaseAPIEnd") &&
+                library.resolve(clearCache, "TessBaseAPIClearPersistentCache") &&
                 library.resolve(setPageSegMode, "TessBaseAPISetPageSegMode") &&
                 library.resolve(setVariable, "TessBaseAPISetVariable") &&
                 library.resolve(setImage, "TessBaseAPISetImage") &&
@@ -268,11 +270,14 @@ void TextRecognizer::release() {
         QMutexLocker lock(&m_mutex);
         if (!m_api) return;
         engine().end(m_api);
+        // The language's dictionaries outlive the engine in a cache of the library's own.
+        engine().clearCache(m_api);
         engine().destroy(m_api);
         m_api = nullptr;
     }
     // The engine's many small blocks go back to the system, not only to the allocator.
     malloc_trim(0);
+    engine().library.pageOut();
     emit released();
 }
 

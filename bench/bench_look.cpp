@@ -3,11 +3,15 @@
 // Without a display of that size it restarts itself under bench/look-xvfb.sh; the window it looks at
 // is this program again, started with --window. Reports the look's peak resident memory and the
 // resident memory after the reader let Tesseract go (the release delay is shortened to one second
-// here; the memory figure is the real one after the release). Use --benchmark_repetitions for medians.
+// here; the memory figure is the real one after the release). Use --benchmark_repetitions for medians;
+// only the first repetition starts from a process that never read. HVN_BENCH_SMAPS=file keeps
+// /proc/self/smaps before the look (file.before) and after the release (file). bench/look-app.sh
+// measures the same in the real app.
 #include "Platform/RunningApp.h"
 #include "Platform/TextRecognizer.h"
 #include "ScreenKit/Capture/Capture.h"
 #include "ScreenKit/Capture/Reader.h"
+#include "ScreenKit/Capture/ScreenLook.h"
 #include "TextFixture.h"
 
 #include <QApplication>
@@ -40,6 +44,15 @@ double statusMb(const char *key) {
 void resetPeak() {
     QFile f(QStringLiteral("/proc/self/clear_refs"));
     if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// Where the memory is, mapping by mapping, for a closer look: HVN_BENCH_SMAPS names the file.
+void keepSmaps(const QString &suffix) {
+    const QString keep = qEnvironmentVariable("HVN_BENCH_SMAPS");
+    if (keep.isEmpty()) return;
+    QFile from(QStringLiteral("/proc/self/smaps")), to(keep + suffix);
+    if (from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        to.write(from.readAll());
 }
 
 class TextScreen : public QWidget {
@@ -107,24 +120,47 @@ void BM_WholeLook(benchmark::State &state) {
     state.counters["found"] = double(found);
 }
 
-// One cold look (Tesseract loaded inside it), its peak memory, and the memory once the reader let go.
+// What keeping the read look costs the main thread: the picture to its JPEG and preview.
+void BM_PackLook(benchmark::State &state) {
+    const QImage picture = capture();
+    size_t bytes = 0;
+    for (auto _ : state) {
+        ScreenKit::ScreenLook look;
+        look.image = picture;
+        look.pack();
+        bytes = size_t(look.jpeg.size() + look.preview.sizeInBytes());
+    }
+    state.counters["kept_kib"] = double(bytes) / 1024;
+    state.counters["picture_kib"] = double(picture.sizeInBytes()) / 1024;
+}
+
+// One cold look (Tesseract loaded inside it), its peak memory, and the memory once the reader let go,
+// with the look kept as the panel keeps it while it is shown.
 void BM_LookMemory(benchmark::State &state) {
     Platform::TextRecognizer &reader = Platform::TextRecognizer::shared();
     for (auto _ : state) {
         reader.release();
         const double before = statusMb("VmRSS:");
+        keepSmaps(QStringLiteral(".before"));
         resetPeak();
-        const ScreenKit::Shot shot = QCoro::waitFor(ScreenKit::Capture::take(target(), false));
-        const QStringList read = QCoro::waitFor(ScreenKit::Reader::lines(shot.image));
-        benchmark::DoNotOptimize(ScreenKit::Reader::found(read));
+        std::optional<ScreenKit::ScreenLook> look;
+        {
+            const ScreenKit::Shot shot = QCoro::waitFor(ScreenKit::Capture::take(target(), false));
+            look = ScreenKit::ScreenLook{shot.image, shot.app, shot.title, std::nullopt, shot.whole, {}, {}};
+            look->lines = QCoro::waitFor(ScreenKit::Reader::lines(shot.image));
+            look->found = ScreenKit::Reader::found(look->lines);
+            look->pack();
+        }
         const double peak = statusMb("VmHWM:");
         state.PauseTiming();
         reader.setReleaseDelay(1s);
         QSignalSpy released(&reader, &Platform::TextRecognizer::released);
         released.wait(10000);
         const double after = statusMb("VmRSS:");
+        keepSmaps(QString());
         reader.setReleaseDelay(60s);
         state.ResumeTiming();
+        benchmark::DoNotOptimize(look);
         state.counters["rss_before_mb"] = before;
         state.counters["peak_rss_mb"] = peak;
         state.counters["rss_after_release_mb"] = after;
@@ -134,6 +170,7 @@ void BM_LookMemory(benchmark::State &state) {
 // Wall time: the look reads on the thread pool while the main thread waits.
 BENCHMARK(BM_TesseractAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_WholeLook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_PackLook)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_LookMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ScreenKit/Capture/ScreenLook.h"
 
+#include "Platform/ScreenJpeg.h"
+
 namespace ScreenKit {
 
 QString ScreenLook::text() const {
@@ -25,6 +27,20 @@ QString ScreenLook::place() const {
         return QStringLiteral("a window in ") + appName + QStringLiteral(" called “") + windowTitle +
                QStringLiteral("”");
     return QStringLiteral("a window in ") + appName;
+}
+
+void ScreenLook::pack() {
+    if (image.isNull()) return;
+    std::optional<QByteArray> packed = Platform::screenJpeg(image);
+    if (!packed) return;
+    jpeg = std::move(*packed);
+    preview = image.scaled(previewSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    image = QImage();
+}
+
+std::optional<QByteArray> ScreenLook::pictureJpeg() const {
+    if (!jpeg.isEmpty()) return jpeg;
+    return Platform::screenJpeg(image);
 }
 
 } // namespace ScreenKit

@@ -319,6 +319,7 @@ QCoro::Task<> Assistant::runLook(QPointer<Assistant> self, std::optional<bool> w
     if (!self) co_return;
     look.lines = lines;
     look.found = Reader::found(lines, self->now());
+    look.pack();
     // Published whatever the look is now: a look cleared meanwhile comes back with its words.
     self->setLook(look);
     self->setLooking(std::nullopt);

@@ -43,7 +43,7 @@ QCoro::Task<QString> ClaudeChat::send(QString question, Update update,
                                       QPointer<Platform::Cancellation> cancellation) {
     QJsonArray content;
     if (m_history.isEmpty() && m_look) {
-        if (const std::optional<QByteArray> picture = jpeg(m_look->image, 2000)) {
+        if (const std::optional<QByteArray> picture = m_look->pictureJpeg()) {
             content.append(Claude::imageBlock(*picture));
             content.append(Claude::textBlock(QStringLiteral("This is a picture of my screen right now: ") +
                                              m_look->place() + QLatin1Char('.')));

@@ -121,7 +121,7 @@ QWidget *ScreenStrip::lookRow() {
     auto *row = static_cast<QHBoxLayout *>(box->layout());
     row->setSpacing(12);
 
-    row->addWidget(new Thumbnail(look.image, use, box));
+    row->addWidget(new Thumbnail(look.shown(), use, box));
 
     auto *column = new QVBoxLayout;
     column->setSpacing(2);

@@ -1,5 +1,7 @@
 #include "ScreenKit/Screens/Thumbnail.h"
 
+#include "ScreenKit/Capture/ScreenLook.h"
+
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/SymbolTable.h"
@@ -14,7 +16,8 @@ Thumbnail::Thumbnail(const QImage &image, bool inUse, QWidget *parent)
     setFixedSize(86, 52);
     // One scaled copy is enough: a whole screen picture would be scaled at every paint otherwise.
     if (!image.isNull())
-        m_image = image.scaled(QSize(86, 52) * 2, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+        m_image =
+            image.scaled(ScreenLook::previewSize(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
 }
 
 void Thumbnail::paintEvent(QPaintEvent *) {

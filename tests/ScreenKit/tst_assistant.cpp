@@ -203,6 +203,41 @@ private slots:
         QCOMPARE(m->look()->found.size(), 1); // the date
     }
 
+    // A read look holds its picture as the JPEG the chat sends, not at pixel size; every new chat
+    // about it still starts with the whole picture.
+    void aReadLookKeepsItsPictureForEveryNewChat() {
+        useClaudeWithKey(QStringLiteral("sk-look"));
+        claudeSays(F::claudeDelta("Friday.") + F::claudeEnd());
+        lookDone();
+        const ScreenLook &look = *m->look();
+        QVERIFY(look.image.isNull());
+        QCOMPARE(QImage::fromData(look.jpeg, "JPEG").size(), fixtureShot().image.size());
+        QVERIFY(!look.preview.isNull());
+        QVERIFY(look.preview.sizeInBytes() < fixtureShot().image.sizeInBytes() / 2);
+
+        const auto sentPicture = [this](qsizetype request) {
+            const QJsonObject block = messagesOf(m_claude->requests.at(request))
+                                          .at(0)
+                                          .toObject()
+                                          .value("content")
+                                          .toArray()
+                                          .at(0)
+                                          .toObject();
+            return QImage::fromData(
+                QByteArray::fromBase64(block.value("source").toObject().value("data").toString().toLatin1()),
+                "JPEG");
+        };
+        m->ask(QStringLiteral("When is the essay due?"));
+        waitForAnswer();
+        QCOMPARE(sentPicture(0).size(), fixtureShot().image.size());
+        m->resetChat();
+        m->ask(QStringLiteral("And the reading?"));
+        waitForAnswer();
+        QCOMPARE(m_claude->requests.size(), 2);
+        QCOMPARE(sentPicture(1).size(), fixtureShot().image.size());
+        QVERIFY(!answer().failed);
+    }
+
     void onDeviceGetsTheReadWords() {
         localSays(F::localChunk("Chapter four.") + F::localEnd());
         lookDone();

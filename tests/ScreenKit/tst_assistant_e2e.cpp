@@ -104,7 +104,8 @@ private slots:
             QByteArray::fromBase64(
                 content.at(0).toObject().value("source").toObject().value("data").toString().toLatin1()),
             "JPEG");
-        QCOMPARE(sent.size(), look.image.size());
+        QCOMPARE(sent.size(), QImage::fromData(look.jpeg, "JPEG").size());
+        QVERIFY(sent.width() >= 900);
 
         // Stop in the middle of a second answer.
         m_claude.onRequest([](const FakeHttpServer::Request &) {

@@ -1,4 +1,5 @@
 // Real Tesseract on rendered UI text, and the engine's life: loaded on first use, let go when idle.
+#include "Platform/PeakMemory.h"
 #include "Platform/TextRecognizer.h"
 #include "ScreenKit/Capture/Reader.h"
 #include "TextFixture.h"
@@ -13,6 +14,22 @@ using namespace std::chrono_literals;
 class TstTextReading : public QObject {
     Q_OBJECT
 private slots:
+    // First, while nothing of Tesseract is loaded yet: what a reading leaves once the engine is let go.
+    void engineMemoryIsGivenBack() {
+        if (!PeakMemory::measurable) QSKIP("a sanitized build's memory says nothing");
+        Platform::TextRecognizer &engine = Platform::TextRecognizer::shared();
+        QVERIFY(!engine.isLoaded());
+        const QImage picture = TextFixture::render(TextFixture::panels(), 1920);
+        const qint64 before = PeakMemory::resident();
+        QVERIFY(!QCoro::waitFor(ScreenKit::Reader::lines(picture)).isEmpty());
+        const qint64 loaded = PeakMemory::resident();
+        engine.release();
+        const qint64 after = PeakMemory::resident();
+        qInfo("resident %.1f MiB, %.1f with the engine, %.1f once it is let go", before / 1048576.0,
+              loaded / 1048576.0, after / 1048576.0);
+        QVERIFY2(after - before < 6 * 1048576, qPrintable(QString::number((after - before) / 1048576.0)));
+    }
+
     void readsRenderedPanels() {
         const QList<TextFixture::Panel> panels = TextFixture::panels();
         QVERIFY(!panels.isEmpty());
