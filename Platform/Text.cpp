@@ -2,10 +2,6 @@
 
 namespace Platform::Text {
 
-bool isBlank(QChar c) {
-    return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
-}
-
 QString trimBlanks(QStringView s) {
     qsizetype b = 0, e = s.size();
     while (b < e && isBlank(s[b]))

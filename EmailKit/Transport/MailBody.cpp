@@ -1,6 +1,7 @@
 #include "EmailKit/Transport/MailBody.h"
 
 #include "EmailKit/Transport/HtmlEntities.h"
+#include "Platform/Text.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -132,12 +133,7 @@ bool isSpace(QChar c) {
     return isSpace(c.unicode());
 }
 
-// Platform::Text::isBlank's set (tab and the space separators) inline: it is asked at both ends
-// of every line.
-bool isBlank(char16_t c) {
-    return (c == 0x20) | (c == 0x09) | (c == 0xA0) | (c == 0x1680) | (char16_t(c - 0x2000) <= 0x0A) |
-           (c == 0x202F) | (c == 0x205F) | (c == 0x3000);
-}
+using Platform::Text::isBlank;
 
 // A superset of isSpace in four comparisons: control characters and the blank, NEL, the no-break
 // space, and U+1680 to U+3000.

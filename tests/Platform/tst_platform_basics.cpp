@@ -176,6 +176,15 @@ private slots:
         QCOMPARE(Text::trimAll(in), all);
     }
 
+    // The spelled-out set is exactly the tab and Unicode's space separators, for every code unit.
+    void blanksAreTabAndSpaceSeparators() {
+        for (int u = 0; u <= 0xFFFF; ++u) {
+            const QChar c{char16_t(u)};
+            const bool expected = u == '\t' || c.category() == QChar::Separator_Space;
+            if (Text::isBlank(c) != expected) QFAIL(qPrintable(QString::number(u, 16)));
+        }
+    }
+
     // Pieces as they arrive; the lines taken after each piece and at the end.
     void httpLines_data() {
         QTest::addColumn<QByteArrayList>("pieces");
