@@ -11,6 +11,7 @@
 #include "Platform/Keychain.h"
 #include "Platform/TestKeyring.h"
 #include "Platform/Wake.h"
+#include "servers/TestCertificates.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -195,11 +196,7 @@ private slots:
         QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run through tests/servers/keyring-run.sh");
         qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
         qputenv("BQ_BLANK", "1");
-        QProcess make;
-        make.start(QStringLiteral(HVN_SERVERS "/https-make-certs.sh"), {m_certs.path()});
-        QVERIFY(make.waitForFinished(60000));
-        QCOMPARE(make.exitCode(), 0);
-        m_ca = QSslCertificate::fromPath(m_certs.filePath("ca.crt"));
+        m_ca = makeTestCertificates(m_certs.path());
         QCOMPARE(m_ca.size(), 1);
         // logind first, so the shared wake watch finds it on the bus.
         m_logind = std::make_unique<FakeLogind>();

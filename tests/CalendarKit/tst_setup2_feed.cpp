@@ -17,6 +17,7 @@
 #include "ThemeKit/Label.h"
 #include "ThemeKit/Switch.h"
 #include "servers/FakeHttpServer.h"
+#include "servers/TestCertificates.h"
 #include "tst_setup_fixture.h"
 
 #include <QDBusConnection>
@@ -74,11 +75,9 @@ class TstSetup2Feed : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run through tests/servers/keyring-run.sh");
-        QProcess make;
-        make.start(QStringLiteral(HVN_SERVERS "/https-make-certs.sh"), {m_certs.path()});
-        QVERIFY(make.waitForFinished(60000));
-        QCOMPARE(make.exitCode(), 0);
-        CalendarFeed::shared().addCaCertificates(QSslCertificate::fromPath(m_certs.filePath("ca.crt")));
+        const QList<QSslCertificate> ca = makeTestCertificates(m_certs.path());
+        QVERIFY(!ca.isEmpty());
+        CalendarFeed::shared().addCaCertificates(ca);
         CalendarFeed::shared().setRequestTimeout(std::chrono::milliseconds(5000));
         QCOMPARE(Day::today().key, QStringLiteral("2026-12-02"));
     }

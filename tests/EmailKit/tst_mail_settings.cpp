@@ -19,6 +19,7 @@
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/SystemColor.h"
 #include "servers/FakeHttpServer.h"
+#include "servers/TestCertificates.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -66,11 +67,9 @@ class TstMailSettings : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY2(m_servers.start(), "run through keyring-run.sh, with_dovecot.sh and smtp-run.sh");
-        QProcess make;
-        make.start(QStringLiteral(HVN_SERVERS "/https-make-certs.sh"), {m_certs.path()});
-        QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
-        Platform::ModelHttp::addCaCertificates(
-            QSslCertificate::fromPath(m_certs.path() + QStringLiteral("/ca.crt")));
+        const QList<QSslCertificate> ca = makeTestCertificates(m_certs.path());
+        QVERIFY(!ca.isEmpty());
+        Platform::ModelHttp::addCaCertificates(ca);
         AddAccountView::openPage() = [this](const QUrl &url) { m_opened.append(url); };
     }
 

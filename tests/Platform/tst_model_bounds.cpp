@@ -13,6 +13,7 @@
 #include "ScreenKit/Core/AppleChat.h"
 #include "ScreenKit/Core/ClaudeChat.h"
 #include "servers/FakeHttpServer.h"
+#include "servers/TestCertificates.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -168,11 +169,9 @@ class TstModelBounds : public QObject {
 private slots:
     void initTestCase() {
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-        QProcess make;
-        make.start(QStringLiteral(HVN_SERVERS "/https-make-certs.sh"), {m_certs.path()});
-        QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
-        Platform::ModelHttp::addCaCertificates(
-            QSslCertificate::fromPath(m_certs.path() + QStringLiteral("/ca.crt")));
+        const QList<QSslCertificate> ca = makeTestCertificates(m_certs.path());
+        QVERIFY(!ca.isEmpty());
+        Platform::ModelHttp::addCaCertificates(ca);
         QVERIFY2(PeakMemory::resetPeak() && PeakMemory::peak() > 0, "no peak memory to read");
     }
 

@@ -12,6 +12,7 @@
 #include "Platform/ModelHttp.h"
 #include "Platform/NetworkError.h"
 #include "servers/FakeHttpServer.h"
+#include "servers/TestCertificates.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -100,11 +101,9 @@ class TstModelStream : public QObject {
 private slots:
     void initTestCase() {
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-        QProcess make;
-        make.start(QStringLiteral(HVN_SERVERS "/https-make-certs.sh"), {m_certs.path()});
-        QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
-        Platform::ModelHttp::addCaCertificates(
-            QSslCertificate::fromPath(m_certs.path() + QStringLiteral("/ca.crt")));
+        const QList<QSslCertificate> ca = makeTestCertificates(m_certs.path());
+        QVERIFY(!ca.isEmpty());
+        Platform::ModelHttp::addCaCertificates(ca);
     }
     void init() {
         m_claude = std::make_unique<FakeHttpServer>(m_certs.path());

@@ -13,6 +13,7 @@
 #include "ScreenKit/Core/ClaudeChat.h"
 #include "ScreenKit/Core/Prompting.h"
 #include "servers/FakeHttpServer.h"
+#include "servers/TestCertificates.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -136,10 +137,9 @@ class TstScreenChats : public QObject {
 private slots:
     void initTestCase() {
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-        QProcess make;
-        make.start(QStringLiteral(HVN_SERVERS "/https-make-certs.sh"), {m_certs.path()});
-        QVERIFY(make.waitForFinished(60000) && make.exitCode() == 0);
-        Platform::ModelHttp::addCaCertificates(QSslCertificate::fromPath(m_certs.path() + "/ca.crt"));
+        const QList<QSslCertificate> ca = makeTestCertificates(m_certs.path());
+        QVERIFY(!ca.isEmpty());
+        Platform::ModelHttp::addCaCertificates(ca);
     }
     void init() {
         m_claude = std::make_unique<FakeHttpServer>(m_certs.path());
