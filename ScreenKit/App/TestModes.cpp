@@ -142,7 +142,7 @@ QCoro::Task<> claudeTest(ScreenLook look) {
             say(QStringLiteral("  → ") + QString::fromUtf8(e.what()));
         }
     }
-    const std::optional<QByteArray> jpeg = ClaudeChat::jpeg(look.image);
+    const std::optional<QByteArray> jpeg = look.pictureJpeg();
     say(QStringLiteral("Picture sent as JPEG: ") + QString::number(jpeg ? jpeg->size() : 0) +
         QStringLiteral(" bytes"));
     terminate();
