@@ -1,5 +1,6 @@
 #include "ThemeKit/Dropdown/HVNDropdown.h"
 
+#include "Platform/X11.h"
 #include "ThemeKit/Dropdown/DropdownFrame.h"
 #include "ThemeKit/Dropdown/DropdownGeometry.h"
 #include "ThemeKit/Dropdown/DropdownPanel.h"
@@ -14,13 +15,31 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace ThemeKit {
 
 namespace {
 // A click on the tray icon that closed the panel arrives as the tray's activation right after.
 constexpr qint64 kToggleGuardMs = 300;
+
+// Whether the display's keyboard focus is in a window of this application. Qt on X11 reports the
+// app inactive when a focus change leaves it without a window for a moment, even when the focus
+// comes straight back (to a panel just opened); the server knows where the focus really is.
+bool focusInApp() {
+    xcb_connection_t *c = Platform::X11::connection();
+    if (!c) return false;
+    xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (!reply) return false;
+    const xcb_window_t focus = reply->focus;
+    std::free(reply);
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.cbegin(), windows.cend(),
+                       [focus](QWindow *w) { return w->handle() && w->winId() == focus; });
+}
 } // namespace
 
 HVNDropdown::HVNDropdown(qreal width, QObject *parent)
@@ -50,12 +69,16 @@ void HVNDropdown::show(QSystemTrayIcon *tray, const Content &content) {
     QRectF rect = tray ? QRectF(tray->geometry()) : QRectF();
     // A StatusNotifierItem tray doesn't tell where its icon is; the pointer that clicked it does.
     if (rect.isEmpty()) rect = QRectF(QPointF(QCursor::pos()), QSizeF(1, 1));
-    QScreen *screen = QGuiApplication::screenAt(rect.center().toPoint());
+    showUnderIcon(rect, content);
+}
+
+void HVNDropdown::showUnderIcon(const QRectF &icon, const Content &content) {
+    QScreen *screen = QGuiApplication::screenAt(icon.center().toPoint());
     if (!screen) screen = QGuiApplication::primaryScreen();
     Anchor anchor;
     anchor.present = true;
-    anchor.rect = rect;
-    present(rect, screen ? std::optional<QRectF>(screen->availableGeometry()) : std::nullopt, anchor,
+    anchor.rect = icon;
+    present(icon, screen ? std::optional<QRectF>(screen->availableGeometry()) : std::nullopt, anchor,
             content);
 }
 
@@ -79,6 +102,15 @@ void HVNDropdown::toggle(QSystemTrayIcon *tray, const Content &content) {
     }
     if (m_outsideClose.isValid() && m_outsideClose.elapsed() < kToggleGuardMs) return;
     show(tray, content);
+}
+
+void HVNDropdown::toggleUnderIcon(const QRectF &icon, const Content &content) {
+    if (isShown()) {
+        close();
+        return;
+    }
+    if (m_outsideClose.isValid() && m_outsideClose.elapsed() < kToggleGuardMs) return;
+    showUnderIcon(icon, content);
 }
 
 void HVNDropdown::toggle(QWidget *button, const Content &content) {
@@ -125,10 +157,13 @@ void HVNDropdown::present(const QRectF &below, const std::optional<QRectF> &visi
         m_anchor = anchor;
         m_watching = true;
         qApp->installEventFilter(this);
-        // Another application became active: the user clicked outside the app.
+        // Another application became active: the user clicked outside the app. Only once the panel
+        // has had the keyboard (X reports the loss of an earlier focus with a delay, which may fall
+        // just after the panel opened), and only when the focus really is elsewhere.
+        m_hadFocus = false;
         m_stateWatch =
             connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
-                if (s != Qt::ApplicationActive) closeFromOutside();
+                if (s != Qt::ApplicationActive && m_hadFocus && !focusInApp()) closeFromOutside();
             });
     }
     // In case the content never reports a height.
@@ -183,6 +218,9 @@ bool HVNDropdown::isInsideAnchor(QObject *receiver, QEvent *event) const {
 bool HVNDropdown::eventFilter(QObject *watched, QEvent *event) {
     if (!m_panel) return false;
     switch (event->type()) {
+    case QEvent::WindowActivate:
+        if (watched == m_panel) m_hadFocus = true;
+        return false;
     case QEvent::KeyPress: {
         if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape) return false;
         auto *w = qobject_cast<QWidget *>(watched);

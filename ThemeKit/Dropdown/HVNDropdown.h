@@ -45,6 +45,10 @@ public:
     void show(QWidget *button, const Content &content);
     // Below the tray icon (or, where the tray doesn't tell its place, below the pointer).
     void show(QSystemTrayIcon *tray, const Content &content);
+    // Below a tray icon's rectangle in screen coordinates, as a StatusNotifierItem host gives it
+    // (or the pointer that clicked it). Closes as under the tray icon: outside click, Escape,
+    // another application made active.
+    void showUnderIcon(const QRectF &icon, const Content &content);
     // Below a rectangle in screen coordinates. Without a button nothing closes the panel but
     // close() and the next show. `screen` null: the rectangle itself is the visible area.
     void show(const QRectF &below, QScreen *screen, QWidget *button, const Content &content);
@@ -55,6 +59,7 @@ public:
     // Close when shown, else show. A click on the tray icon that just closed the panel as an
     // outside click (the icon may belong to the desktop's panel) doesn't reopen it.
     void toggle(QSystemTrayIcon *tray, const Content &content);
+    void toggleUnderIcon(const QRectF &icon, const Content &content);
     void toggle(QWidget *button, const Content &content);
 
     // Stops watching clicks and keys and takes the panel (and its content) off the screen.
@@ -87,6 +92,7 @@ private:
     Anchor m_anchor;
     bool m_watching = false;
     QMetaObject::Connection m_stateWatch;
+    bool m_hadFocus = false;
     QElapsedTimer m_outsideClose;
 };
 

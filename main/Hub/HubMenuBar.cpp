@@ -120,16 +120,12 @@ void HubMenuBar::togglePopup() {
     if (m_item)
         m_dropdown->toggle(m_item, popupContent());
     else
-        m_dropdown->showIn(QRectF(QCursor::pos(), QSizeF(1, 1)), std::nullopt, nullptr, popupContent());
+        m_dropdown->toggleUnderIcon(QRectF(QCursor::pos(), QSizeF(1, 1)), popupContent());
 }
 
 void HubMenuBar::popupAt(const QRectF &anchor) {
-    if (m_dropdown->isShown()) {
-        m_dropdown->close();
-        return;
-    }
-    QScreen *screen = QGuiApplication::screenAt(anchor.center().toPoint());
-    m_dropdown->show(anchor, screen ? screen : QGuiApplication::primaryScreen(), nullptr, popupContent());
+    // Closes as the plain tray icon's does, whichever tray opened it.
+    m_dropdown->toggleUnderIcon(anchor, popupContent());
 }
 
 void HubMenuBar::setTitle(const QString &title) {

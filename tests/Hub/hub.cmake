@@ -48,3 +48,12 @@ hvn_test(NAME tst_hub_keys SOURCES Hub/tst_hub_keys.cpp LIBS HalvenorHub LABELS 
 # The mail and screen settings forms and the wheel, offscreen on a private bus with a fresh HOME.
 hvn_test(NAME tst_settings_wheel SOURCES Hub/tst_settings_wheel.cpp LIBS HalvenorHub LABELS gui
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)
+# The app's windows under openbox, with the tray item served to a test watcher and another program
+# beside the app: the tray pop-up's closing, the screen tool's settings above its panel, the panel's drag.
+hvn_test(NAME tst_hub_windows SOURCES Hub/tst_hub_windows.cpp ../main/Main/ScreenToolWiring.cpp LIBS HalvenorHub
+         LABELS integration gui TIMEOUT 180
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+              ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh
+         ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
+target_compile_definitions(tst_hub_windows PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>")
+add_dependencies(tst_hub_windows hvn_notify_server)
