@@ -55,6 +55,11 @@ void showSettingsWindow(Assistant *a) {
             window->move(screen->availableGeometry().center() - window->rect().center());
         g_settings = window;
     }
+    // The panel stays on top of every window: while it is up, the settings must be on top as well
+    // to come up in front of it (and, raised last, they do), or half of them would lie under it.
+    const bool panelUp = g_delegate && g_delegate->panel() && g_delegate->panel()->isVisible();
+    if (g_settings->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != panelUp)
+        g_settings->setWindowFlag(Qt::WindowStaysOnTopHint, panelUp); // a shown window hides until below
     g_settings->show();
     g_settings->raise();
     g_settings->activateWindow();
