@@ -168,6 +168,7 @@ void AppDelegate::show() {
         ThemeKit::hvnTheme(m_panel);
         connect(m_panel, &KeyPanel::moved, this, &AppDelegate::noteMove);
         connect(m_view->topBar(), &DragArea::dragged, this, &AppDelegate::noteUserMove);
+        connect(m_view->topBar(), &DragArea::dragEnded, this, &AppDelegate::endDrag);
         connect(m_panel, &KeyPanel::resized, this, &AppDelegate::keepTop);
         // A window of the app shown while the panel opens (the hub's, at start) is mapped and
         // activated after it: the panel takes the keyboard back, once.
@@ -259,6 +260,17 @@ void AppDelegate::noteMove() {
 void AppDelegate::noteUserMove() {
     m_topY = m_panel->geometry().top();
     if (QScreen *screen = QGuiApplication::screenAt(m_panel->geometry().center())) m_screen = screen;
+}
+
+void AppDelegate::endDrag() {
+    // The pointer may have taken the panel past the work area's edge: it comes back whole, and the
+    // top it lands on is the one that growing keeps.
+    noteUserMove();
+    QScreen *screen = m_screen ? m_screen.data() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect work = screen->availableGeometry();
+    m_topY = std::max(std::min(m_topY, work.bottom() + 1 - 8 - m_panel->height()), work.top());
+    keepTop();
 }
 
 bool AppDelegate::eventFilter(QObject *watched, QEvent *event) {

@@ -58,6 +58,7 @@ private:
     void moveOwn(QPoint to);
     void noteMove();
     void noteUserMove();
+    void endDrag();
     void noteFrontApp();
 
     Assistant *m_a;

@@ -37,9 +37,11 @@ void DragArea::mouseMoveEvent(QMouseEvent *event) {
 
 void DragArea::mouseReleaseEvent(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton && m_pressedAt) {
+        const bool moved = m_moving;
         m_pressedAt.reset();
         m_moving = false;
         event->accept();
+        if (moved) emit dragEnded();
         return;
     }
     QWidget::mouseReleaseEvent(event);

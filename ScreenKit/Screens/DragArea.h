@@ -17,6 +17,8 @@ public:
 signals:
     // The user has just moved the window by dragging the area.
     void dragged();
+    // The button came up after the window was moved (not after a click).
+    void dragEnded();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
