@@ -59,7 +59,7 @@ void showSettingsWindow(Assistant *a) {
     // to come up in front of it (and, raised last, they do), or half of them would lie under it.
     const bool panelUp = g_delegate && g_delegate->panel() && g_delegate->panel()->isVisible();
     if (g_settings->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != panelUp)
-        g_settings->setWindowFlag(Qt::WindowStaysOnTopHint, panelUp); // a shown window hides until below
+        g_settings->setWindowFlag(Qt::WindowStaysOnTopHint, panelUp); // hides it; show() maps it again
     g_settings->show();
     g_settings->raise();
     g_settings->activateWindow();
