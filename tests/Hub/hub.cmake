@@ -48,3 +48,8 @@ hvn_test(NAME tst_hub_keys SOURCES Hub/tst_hub_keys.cpp LIBS HalvenorHub LABELS 
 # The mail and screen settings forms and the wheel, offscreen on a private bus with a fresh HOME.
 hvn_test(NAME tst_settings_wheel SOURCES Hub/tst_settings_wheel.cpp LIBS HalvenorHub LABELS gui
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)
+# The hub's words about the screen tool's shortcut with the real tool under Xvfb: a change at once,
+# and the stored choice after a restart.
+hvn_test(NAME tst_hub_shortcut_texts SOURCES Hub/tst_hub_shortcut_texts.cpp ../main/Main/ScreenToolWiring.cpp
+         LIBS HalvenorHub LABELS integration gui TIMEOUT 180
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh)
