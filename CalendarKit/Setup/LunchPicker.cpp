@@ -27,7 +27,7 @@ LunchPicker::LunchPicker(CalendarStore &store, const QString &label, int lunchRo
     line->setContentsMargins(0, 0, 0, 0);
     line->addWidget(new Label(QStringLiteral("Lunch"), textFont(TextStyle::body), HVN::ink(), this));
     m_picker = new QComboBox(this);
-    m_picker->setAccessibleName(QStringLiteral("Lunch"));
+    m_picker->setAccessibleName(QStringLiteral("Lunch, Period ") + label);
     line->addWidget(m_picker, 1);
     // The entries follow the waves and the suggestion; the choice below picks among them.
     m_binder->custom(m_picker, [this] {
