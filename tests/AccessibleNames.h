@@ -15,10 +15,18 @@
 
 namespace AccessibleNames {
 
-// The name a screen reader reads for the widget.
+// The name a screen reader reads for the widget. Qt on Linux reports a combo box's value as its name
+// and leaves what it is to its label (the label it is the buddy of), else to the name it was given:
+// a combo box is told by those.
 inline QString nameOf(QWidget *w) {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
-    return iface ? iface->text(QAccessible::Name) : QString();
+    if (!iface) return {};
+    if (qobject_cast<QComboBox *>(w)) {
+        for (const auto &[label, relation] : iface->relations(QAccessible::Label))
+            if (const QString name = label->text(QAccessible::Name); !name.isEmpty()) return name;
+        if (!w->accessibleName().isEmpty()) return w->accessibleName();
+    }
+    return iface->text(QAccessible::Name);
 }
 
 // Whether the user works the widget: a button, an editable text field, a picker or a toggle.

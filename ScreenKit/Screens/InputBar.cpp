@@ -70,7 +70,7 @@ void InputBar::refresh() {
     m_button->setSymbol(QStringLiteral("arrow.up.circle.fill"));
     m_button->setForeground(any ? Brand::gradient() : ThemeKit::HVN::muted().opacity(0.45));
     m_button->setToolTip(QStringLiteral("Ask (Return)"));
-    m_button->setAccessibleName(QStringLiteral("Ask"));
+    m_button->setAccessibleName(QStringLiteral("Send question"));
     m_button->setEnabled(any);
 }
 

@@ -22,6 +22,7 @@
 #include "Platform/Sandbox.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/SymbolButton.h"
 #include "tst_setup2_fixture.h"
 #include "tst_setup_fixture.h"
 

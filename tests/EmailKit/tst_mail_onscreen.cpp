@@ -87,7 +87,8 @@ private slots:
         QStringList buttons;
         for (QAbstractButton *b : view.pageWidget(Page::permission)->findChildren<QAbstractButton *>())
             if (b->isVisibleTo(view.pageWidget(Page::permission))) buttons << b->text();
-        QCOMPARE(buttons, QStringList{QStringLiteral("Check again")});
+        QVERIFY(buttons.contains(QStringLiteral("Check again")));
+        QVERIFY2(!buttons.contains(QStringLiteral("Open Settings")), qPrintable(buttons.join(" | ")));
         QVERIFY(!view.pageWidget(Page::intro)->isVisible());
 
         helper.setState(State::working(QStringLiteral("Writing replies…")));

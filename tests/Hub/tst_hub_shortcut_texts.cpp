@@ -8,6 +8,7 @@
 // changes the shortcut in the running tool, the second starts afresh and reads the stored choice.
 #include "ScreenKit/App/AppDelegate.h"
 #include "ScreenKit/App/GlintaraTool.h"
+#include "ScreenKit/App/KeyPanel.h"
 #include "ScreenKit/Core/Assistant.h"
 #include "ScreenKit/Core/Storage.h"
 #include "main/Hub/Hub.h"

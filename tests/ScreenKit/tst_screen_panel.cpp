@@ -408,11 +408,12 @@ private slots:
                 names << AccessibleNames::nameOf(w);
             for (const QString &name : {"New to-do", "Mark “Essay” done", "Remind me about “Essay”",
                                         "Delete “Essay”", "Mark “Done one” not done", "Close"})
-                QVERIFY2(names.contains(QLatin1String(name)), qPrintable(names.join(QStringLiteral(" | "))));
+                QVERIFY2(names.contains(name), qPrintable(names.join(QStringLiteral(" | "))));
         } else if (state != QLatin1String("permission")) {
             QCOMPARE(AccessibleNames::nameOf(m_view->inputBar()->field()), QStringLiteral("Question"));
             QCOMPARE(AccessibleNames::nameOf(m_view->inputBar()->button()),
-                     state == QLatin1String("answering") ? QStringLiteral("Stop") : QStringLiteral("Ask"));
+                     state == QLatin1String("answering") ? QStringLiteral("Stop")
+                                                         : QStringLiteral("Send question"));
         }
     }
 
@@ -466,7 +467,7 @@ private slots:
         QVERIFY(shownTexts.contains(QStringLiteral("You can still ask me anything below.")));
         const QString steps = shownTexts.join(QLatin1Char('\n'));
         for (const QString &word : {"<b>X11</b>", "<b>XWayland</b>", "<b>QT_QPA_PLATFORM=xcb</b>"})
-            QVERIFY2(steps.contains(QLatin1String(word)), qPrintable(steps));
+            QVERIFY2(steps.contains(word), qPrintable(steps));
         for (const QString &foreign : {"Open Settings", "Quit &amp; Reopen", "in the list"})
             QVERIFY2(!steps.contains(foreign), qPrintable(steps));
         shownShot(QStringLiteral("permission"));
