@@ -17,8 +17,6 @@ bool askPermission() {
     return !denied;
 }
 
-void openSettings() {}
-
 int requestCount() {
     return requests;
 }

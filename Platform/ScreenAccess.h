@@ -7,8 +7,6 @@ namespace Platform::ScreenAccess {
 bool allowed();
 // Asks for access and answers whether it is granted; no system dialog exists on X11.
 bool askPermission();
-// Opens the system's privacy settings for screen recording; there are none on X11, so nothing opens.
-void openSettings();
 // How many times askPermission() was called, for tests of the paths that must not ask.
 int requestCount();
 void setDeniedForTesting(bool denied);

@@ -151,7 +151,7 @@ void DatesSection::rebuildRows(const QList<Entry> &entries) {
         line->addWidget(new Label(e.reason, textFont(TextStyle::body), HVN::muted(), row), 1);
         auto *remove = new SymbolButton(QStringLiteral("minus.circle"), 15, HVN::muted(), row);
         remove->setToolTip(QStringLiteral("Remove"));
-        remove->setAccessibleName(QStringLiteral("Remove"));
+        remove->setAccessibleName(QStringLiteral("Remove ") + dayText);
         const Day day = e.day;
         connect(remove, &QAbstractButton::clicked, this,
                 [this, day] { m_store.setKind(DayKind::school, day, QString()); });

@@ -25,9 +25,14 @@ LunchPicker::LunchPicker(CalendarStore &store, const QString &label, int lunchRo
     setFixedWidth(300);
     auto *line = new QHBoxLayout(this);
     line->setContentsMargins(0, 0, 0, 0);
-    line->addWidget(new Label(QStringLiteral("Lunch"), textFont(TextStyle::body), HVN::ink(), this));
+    auto *title = new Label(QStringLiteral("Lunch"), textFont(TextStyle::body), HVN::ink(), this);
+    line->addWidget(title);
     m_picker = new QComboBox(this);
-    m_picker->setAccessibleName(QStringLiteral("Lunch"));
+    m_picker->setAccessibleName(QStringLiteral("Lunch, Period ") + label);
+    // On Linux Qt reads a combo box's value as its name and its label through the label it is the
+    // buddy of: that label says whose lunch it is.
+    title->setBuddy(m_picker);
+    title->setAccessibleName(m_picker->accessibleName());
     line->addWidget(m_picker, 1);
     // The entries follow the waves and the suggestion; the choice below picks among them.
     m_binder->custom(m_picker, [this] {

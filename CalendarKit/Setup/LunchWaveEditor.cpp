@@ -130,9 +130,8 @@ void LunchWaveEditor::rebuildRows(const QList<QUuid> &ids) {
                 .end = TimePicker::make(w),
                 .remove = new SymbolButton(QStringLiteral("minus.circle"), 13, HVN::muted(), w)};
         row.name->setPlaceholderText(QStringLiteral("Name"));
-        row.name->setAccessibleName(QStringLiteral("Name"));
         row.name->setMinimumWidth(90);
-        row.remove->setAccessibleName(QStringLiteral("Remove"));
+        row.remove->setToolTip(QStringLiteral("Remove"));
         line->addWidget(row.name, 1);
         line->addWidget(row.start);
         line->addWidget(new Label(QStringLiteral("to"), textFont(TextStyle::body), HVN::ink(), w));
@@ -157,7 +156,7 @@ void LunchWaveEditor::rebuildRows(const QList<QUuid> &ids) {
         m_binder->field(row.name, field(&LunchWave::name, QString()));
         m_binder->time(row.start, timeBinding(field(&LunchWave::start, 0)));
         m_binder->time(row.end, timeBinding(field(&LunchWave::end, 0)));
-        TimePicker::nameRange(m_binder, row.name, row.start, row.end);
+        connect(row.name, &QLineEdit::textEdited, this, &LunchWaveEditor::nameRows);
         m_rows.append(row);
     }
 }
@@ -171,6 +170,29 @@ void LunchWaveEditor::refresh() {
         ids.append(w.id);
     if (ids != m_rowIDs) rebuildRows(ids);
     m_binder->refresh();
+    nameRows();
+}
+
+void LunchWaveEditor::setBlockName(const QString &block) {
+    if (block == m_block) return;
+    m_block = block;
+    nameRows();
+}
+
+void LunchWaveEditor::nameRows() {
+    const QString in = m_block.isEmpty() ? QString() : QStringLiteral(" in ") + m_block;
+    TimePicker::name(m_add,
+                     m_add->text() + (m_block.isEmpty() ? QString() : QStringLiteral(" to ") + m_block));
+    QStringList names;
+    for (const Row &r : std::as_const(m_rows))
+        names.append(r.name->text());
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        const Row &r = m_rows.at(i);
+        const QString wave = TimePicker::rowName(names, i, QStringLiteral("wave")) + in;
+        TimePicker::name(r.name, QStringLiteral("Name of ") + wave);
+        TimePicker::nameRange(r.start, r.end, wave);
+        TimePicker::name(r.remove, QStringLiteral("Remove ") + wave);
+    }
 }
 
 } // namespace CalendarKit

@@ -55,8 +55,12 @@ public:
     ThemeKit::ActionButton *addButton() const { return m_add; }
 
     void refresh();
+    // The block the waves belong to, as a screen reader calls it ("Period 3"): the waves' controls
+    // are named after it, so those of two blocks don't read alike.
+    void setBlockName(const QString &block);
 
 private:
+    void nameRows();
     void change(const std::function<void(QList<LunchWave> &)> &edit);
     void rebuildRows(const QList<QUuid> &ids);
 
@@ -70,6 +74,7 @@ private:
     QList<Row> m_rows;
     QList<QUuid> m_rowIDs;
     ThemeKit::ActionButton *m_add;
+    QString m_block;
 };
 
 } // namespace CalendarKit

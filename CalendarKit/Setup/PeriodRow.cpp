@@ -32,6 +32,7 @@ PeriodRow::PeriodRow(CalendarStore &store, const QString &label, QWidget *parent
     m_title->setFixedWidth(74);
     top->addWidget(m_title);
     m_everyDay = new SlotFields(everyDayBinding(), this);
+    m_everyDay->setRowName(QStringLiteral("Period ") + label);
     top->addWidget(m_everyDay, 1);
     m_differentText =
         new Label(QStringLiteral("Different on each day"), textFont(TextStyle::body), HVN::muted(), this);
@@ -53,6 +54,7 @@ PeriodRow::PeriodRow(CalendarStore &store, const QString &label, QWidget *parent
     m_different->setFont(textFont(TextStyle::caption));
     m_different->setToolTip(
         QStringLiteral("Use this if this period has different classes or minis on different letter days"));
+    m_different->setAccessibleName(m_different->text() + QStringLiteral(", Period ") + label);
     bottom->addWidget(m_different);
     bottom->addStretch(1);
     m_lunchBox = new QWidget(this);
@@ -170,6 +172,8 @@ void PeriodRow::rebuild(const Shape &shape) {
             title->setFixedWidth(170);
             line->addWidget(title);
             auto *fields = new SlotFields(dayBinding(m.rotation), row);
+            fields->setRowName(QStringLiteral("Period ") + m_label + QStringLiteral(", ") +
+                               title->fullText());
             line->addWidget(fields, 1);
             m_daysLayout->addWidget(row);
             m_dayRows.append(row);

@@ -79,6 +79,7 @@ PrefsSection::PrefsSection(CalendarStore &store, QWidget *parent)
     studyLine->addStretch(1);
     m_study = new Stepper(studyRow);
     m_study->setRange(minStudy, maxStudy);
+    m_study->setNames(QStringLiteral("Less study time"), QStringLiteral("More study time"));
     studyLine->addWidget(m_study);
     m_section->body()->addWidget(studyRow);
     // The stepper asks for the value one away; a step here is 15 minutes in that direction.

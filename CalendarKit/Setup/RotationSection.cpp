@@ -48,6 +48,8 @@ RotationSection::RotationSection(CalendarStore &store, QWidget *parent)
     line->addStretch(1);
     m_stepper = new Stepper(countRow);
     m_stepper->setRange(kMinDays, kMaxDays);
+    m_stepper->setNames(QStringLiteral("Fewer days in the rotation"),
+                        QStringLiteral("More days in the rotation"));
     line->addWidget(m_stepper);
     m_section->body()->addWidget(countRow);
     connect(m_stepper, &Stepper::stepped, this, &RotationSection::setCount);

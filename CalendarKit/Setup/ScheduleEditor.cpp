@@ -256,12 +256,10 @@ ScheduleEditor::Row ScheduleEditor::makeRow(const QUuid &periodID) {
             .isClass = checkBox(QStringLiteral("Class"), w),
             .remove = new SymbolButton(QStringLiteral("minus.circle"), 13, HVN::muted(), w),
             .lunches = nullptr};
-    row.name->setAccessibleName(QStringLiteral("Name"));
     row.name->setPlaceholderText(QStringLiteral("Name"));
     row.name->setMinimumWidth(110);
     row.isClass->setToolTip(QStringLiteral("Turn off for things like Lunch that aren’t a class"));
     row.remove->setToolTip(QStringLiteral("Remove"));
-    row.remove->setAccessibleName(QStringLiteral("Remove"));
     line->addWidget(row.name, 1);
     line->addWidget(row.start);
     line->addWidget(new Label(QStringLiteral("to"), textFont(TextStyle::body), HVN::ink(), w));
@@ -277,7 +275,7 @@ ScheduleEditor::Row ScheduleEditor::makeRow(const QUuid &periodID) {
     m_binder->time(row.start, timeBinding(periodBinding(periodID, &Period::start, 0)));
     m_binder->time(row.end, timeBinding(periodBinding(periodID, &Period::end, 0)));
     m_binder->check(row.isClass, periodBinding(periodID, &Period::isClass, true));
-    TimePicker::nameRange(m_binder, row.name, row.start, row.end);
+    connect(row.name, &QLineEdit::textEdited, this, &ScheduleEditor::nameRows);
     return row;
 }
 
@@ -330,6 +328,23 @@ void ScheduleEditor::refresh() {
 
     m_delete->setVisible(setup->schedules.size() >= 2 && m_id != setup->regularID && m_id != setup->shortID);
     m_binder->refresh();
+    nameRows();
+}
+
+void ScheduleEditor::nameRows() {
+    const QList<Row> shown = rows();
+    QStringList names;
+    for (const Row &r : shown)
+        names.append(r.name->text());
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const Row &r = shown.at(i);
+        const QString row = TimePicker::rowName(names, i, QStringLiteral("block"));
+        TimePicker::name(r.name, QStringLiteral("Name of ") + row);
+        TimePicker::nameRange(r.start, r.end, row);
+        TimePicker::name(r.isClass, row + QStringLiteral(" is a class"));
+        TimePicker::name(r.remove, QStringLiteral("Remove ") + row);
+        r.lunches->setBlockName(row);
+    }
 }
 
 } // namespace CalendarKit

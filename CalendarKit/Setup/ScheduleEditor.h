@@ -82,6 +82,8 @@ public:
 
 private:
     void syncRows(const QList<Period> &periods);
+    // Names each row's controls after the row for a screen reader.
+    void nameRows();
     Row makeRow(const QUuid &periodID);
     void change(const std::function<void(BellSchedule &)> &edit);
 

@@ -1,6 +1,7 @@
 #include "CalendarKit/Setup/SlotFields.h"
 
 #include "CalendarKit/Setup/SetupBinder.h"
+#include "CalendarKit/Setup/TimePicker.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -27,7 +28,6 @@ SlotFields::SlotFields(Binding<ClassSlot> slot, QWidget *parent)
     m_first = nameField(this);
     m_second = nameField(this);
     m_second->setPlaceholderText(QStringLiteral("Second mini (Y)"));
-    m_second->setAccessibleName(QStringLiteral("Second mini (Y)"));
     m_minis = new QCheckBox(QStringLiteral("Minis"), this);
     m_minis->setToolTip(QStringLiteral("Two half-block classes"));
     line->addWidget(m_first, 1);
@@ -60,12 +60,21 @@ SlotFields::SlotFields(Binding<ClassSlot> slot, QWidget *parent)
 void SlotFields::refresh() {
     const bool minis = m_slot.get().minis;
     const QString first = minis ? QStringLiteral("First mini (X)") : QStringLiteral("Class name");
-    if (m_first->placeholderText() != first) {
-        m_first->setPlaceholderText(first);
-        m_first->setAccessibleName(first);
-    }
+    if (m_first->placeholderText() != first) m_first->setPlaceholderText(first);
+    TimePicker::name(m_first, spoken(first));
+    TimePicker::name(m_second, spoken(m_second->placeholderText()));
+    TimePicker::name(m_minis, spoken(m_minis->text()));
     m_second->setVisible(minis);
     m_binder->refresh();
+}
+
+void SlotFields::setRowName(const QString &row) {
+    m_row = row;
+    refresh();
+}
+
+QString SlotFields::spoken(const QString &what) const {
+    return m_row.isEmpty() ? what : what + QStringLiteral(", ") + m_row;
 }
 
 } // namespace CalendarKit

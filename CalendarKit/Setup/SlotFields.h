@@ -26,13 +26,18 @@ public:
 
     // Shows the slot as it is now.
     void refresh();
+    // The row the fields are in ("Period 4"), which a screen reader hears with each field's name.
+    void setRowName(const QString &row);
 
 private:
+    QString spoken(const QString &what) const;
+
     Binding<ClassSlot> m_slot;
     SetupBinder *m_binder;
     QLineEdit *m_first;
     QLineEdit *m_second;
     QCheckBox *m_minis;
+    QString m_row;
 };
 
 } // namespace CalendarKit

@@ -56,6 +56,11 @@ Stepper::Stepper(QWidget *parent)
     refreshButtons();
 }
 
+void Stepper::setNames(const QString &down, const QString &up) {
+    m_down->setAccessibleName(down);
+    m_up->setAccessibleName(up);
+}
+
 void Stepper::setValue(int value) {
     if (value == m_value) return;
     m_value = value;

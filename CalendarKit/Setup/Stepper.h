@@ -17,6 +17,8 @@ public:
     void setValue(int value);
     void setRange(int minimum, int maximum);
 
+    // What a screen reader calls the two buttons ("Fewer days in the rotation").
+    void setNames(const QString &down, const QString &up);
     QAbstractButton *downButton() const { return m_down; }
     QAbstractButton *upButton() const { return m_up; }
 

@@ -1,8 +1,5 @@
 #include "CalendarKit/Setup/TimePicker.h"
 
-#include "CalendarKit/Setup/SetupBinder.h"
-
-#include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTimeEdit>
@@ -21,15 +18,23 @@ QTimeEdit *make(QWidget *parent) {
     return picker;
 }
 
-void nameRange(SetupBinder *binder, QLineEdit *name, QTimeEdit *start, QTimeEdit *end) {
-    auto rename = [name, start, end] {
-        const QString n = name->text().trimmed();
-        start->setAccessibleName(n.isEmpty() ? QStringLiteral("Start") : QStringLiteral("Start of ") + n);
-        end->setAccessibleName(n.isEmpty() ? QStringLiteral("End") : QStringLiteral("End of ") + n);
-    };
-    // The binder puts stored names in with the field's signals blocked: it renames on refresh.
-    QObject::connect(name, &QLineEdit::textEdited, start, rename);
-    binder->custom(start, rename);
+QString rowName(const QStringList &names, qsizetype index, const QString &place) {
+    const QString own = names.value(index).trimmed();
+    const QString where = place + QLatin1Char(' ') + QString::number(index + 1);
+    if (own.isEmpty()) return where;
+    qsizetype same = 0;
+    for (const QString &n : names)
+        if (n.trimmed().compare(own, Qt::CaseInsensitive) == 0) ++same;
+    return same > 1 ? own + QStringLiteral(" (") + where + QLatin1Char(')') : own;
+}
+
+void nameRange(QTimeEdit *start, QTimeEdit *end, const QString &row) {
+    name(start, QStringLiteral("Start of ") + row);
+    name(end, QStringLiteral("End of ") + row);
+}
+
+void name(QWidget *control, const QString &text) {
+    if (control->accessibleName() != text) control->setAccessibleName(text);
 }
 
 } // namespace CalendarKit::TimePicker

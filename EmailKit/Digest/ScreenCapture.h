@@ -13,7 +13,6 @@ namespace EmailKit::ScreenCapture {
 // Screen access: always granted on X11 (see Platform::ScreenAccess).
 bool allowed();
 bool askPermission();
-void openSettings();
 
 // The picture and the name to show for it: the app's name for its window ("your screen" when it has
 // none), "your screen" for the display. Throws ScreenProblem.

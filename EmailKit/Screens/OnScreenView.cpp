@@ -155,10 +155,11 @@ OnScreenView::OnScreenView(ScreenHelper &helper, std::function<void()> close,
         steps->setContentsMargins(0, 0, 0, 0);
         steps->setSpacing(3);
         for (const QString &step :
-             {tr("1. Click **Open Settings**."),
-              tr("2. Turn on **Inkwren** in the list. If it’s already on, turn it off and on "
-                 "again."),
-              tr("3. If your computer asks, click **Quit & Reopen**.")}) {
+             // X11 asks nobody for access: this shows only without an X11 display to read.
+             {tr("1. Inkwren sees your screen through **X11**: an X11 session, or **XWayland** in a "
+                 "Wayland session."),
+              tr("2. In a Wayland session, quit Halvenor and start it again with "
+                 "**QT_QPA_PLATFORM=xcb**.")}) {
             auto *label = new QLabel(boldMarkup(step), m_permission);
             label->setTextFormat(Qt::RichText);
             label->setWordWrap(true);
@@ -176,8 +177,7 @@ OnScreenView::OnScreenView(ScreenHelper &helper, std::function<void()> close,
                       ThemeKit::HVNFont::sans(11.5), C::muted(), m_permission));
     c->addSpacing(12);
     m_checkAgain = new CardButton(tr("Check again"), false, m_permission);
-    m_openSettingsButton = new CardButton(tr("Open Settings"), true, m_permission);
-    c->addLayout(buttonRow({m_checkAgain, m_openSettingsButton}));
+    c->addLayout(buttonRow({m_checkAgain}));
 
     m_working = newPage(this, c);
     c->addWidget(header(m_working));
@@ -275,8 +275,6 @@ OnScreenView::OnScreenView(ScreenHelper &helper, std::function<void()> close,
     for (CardButton *b : {m_readEmail, m_checkAgain, m_failedRead})
         connect(b, &QAbstractButton::clicked, this, &OnScreenView::read);
     connect(m_readAgain, &QAbstractButton::clicked, this, &OnScreenView::read);
-    // Only opens the system's settings: the state waits for the next reading.
-    connect(m_openSettingsButton, &QAbstractButton::clicked, this, [] { ScreenCapture::openSettings(); });
     connect(m_previewCopy, &QAbstractButton::clicked, this, &OnScreenView::previewAndCopy);
     connect(m_back, &QAbstractButton::clicked, this, &OnScreenView::back);
     connect(m_copy, &QAbstractButton::clicked, this, &OnScreenView::copy);

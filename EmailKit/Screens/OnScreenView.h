@@ -62,7 +62,6 @@ public:
     QWidget *pageWidget(Page page) const;
     CardButton *readButton() const { return m_readEmail; }
     CardButton *checkAgainButton() const { return m_checkAgain; }
-    CardButton *openSettingsButton() const { return m_openSettingsButton; }
     CardButton *failedReadButton() const { return m_failedRead; }
     QList<QLabel *> permissionSteps() const { return m_steps; }
     LineText *workingText() const { return m_workingText; }
@@ -118,7 +117,6 @@ private:
     CardFooter *m_introFooter;
     QList<QLabel *> m_steps;
     CardButton *m_checkAgain;
-    CardButton *m_openSettingsButton;
     LineText *m_workingText;
     LineText *m_failedText;
     CardButton *m_failedRead;

@@ -14,9 +14,6 @@ bool allowed() {
 bool askPermission() {
     return Platform::ScreenAccess::askPermission();
 }
-void openSettings() {
-    Platform::ScreenAccess::openSettings();
-}
 
 std::optional<quint32> frontWindow(qint32 pid) {
     return Platform::WindowList::frontWindow(pid);

@@ -12,7 +12,6 @@ namespace ScreenKit::Capture {
 // Screen access: always granted on X11 (see Platform::ScreenAccess).
 bool allowed();
 bool askPermission();
-void openSettings();
 
 // Throws CaptureError. A whole-display picture keeps the app's name; the window picture is tried only
 // when whole is false and app is another program.

@@ -12,6 +12,8 @@ IconButton::IconButton(const QString &icon, const QString &help, QWidget *parent
     setForeground(ThemeKit::HVN::muted());
     setHoverFill(ThemeKit::HVN::ink().opacity(0.09));
     setToolTip(help);
+    // A screen reader reads the name, and the help (with its key, "Close (Esc)") as the description.
+    setAccessibleName(help.section(QStringLiteral(" ("), 0, 0));
 }
 
 } // namespace ScreenKit

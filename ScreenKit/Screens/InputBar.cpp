@@ -23,6 +23,7 @@ InputBar::InputBar(Assistant *a, QWidget *parent)
     row->setContentsMargins(12, 7, 12, 7);
     row->setSpacing(8);
     m_field = new QuestionField(box);
+    m_field->setAccessibleName(QStringLiteral("Question"));
     row->addWidget(m_field, 1, Qt::AlignBottom);
     m_button = new CapsuleButton(box);
     m_button->setLabelFont(22, QFont::Medium);
@@ -61,6 +62,7 @@ void InputBar::refresh() {
         m_button->setSymbol(QStringLiteral("stop.circle.fill"));
         m_button->setForeground(ThemeKit::HVN::muted());
         m_button->setToolTip(QStringLiteral("Stop"));
+        m_button->setAccessibleName(QStringLiteral("Stop"));
         m_button->setEnabled(true);
         return;
     }
@@ -68,6 +70,7 @@ void InputBar::refresh() {
     m_button->setSymbol(QStringLiteral("arrow.up.circle.fill"));
     m_button->setForeground(any ? Brand::gradient() : ThemeKit::HVN::muted().opacity(0.45));
     m_button->setToolTip(QStringLiteral("Ask (Return)"));
+    m_button->setAccessibleName(QStringLiteral("Send question"));
     m_button->setEnabled(any);
 }
 

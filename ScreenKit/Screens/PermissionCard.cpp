@@ -1,6 +1,5 @@
 #include "ScreenKit/Screens/PermissionCard.h"
 
-#include "ScreenKit/Capture/Capture.h"
 #include "ScreenKit/Core/Assistant.h"
 #include "ScreenKit/Screens/Notice.h"
 #include "ScreenKit/Screens/TextLine.h"
@@ -23,6 +22,13 @@ QCoro::Task<> lookAgain(QPointer<Assistant> a) {
 
 } // namespace
 
+QStringList PermissionCard::stepTexts() {
+    return {QStringLiteral("1. Glintara sees your screen through <b>X11</b>: an X11 session, or "
+                           "<b>XWayland</b> in a Wayland session."),
+            QStringLiteral("2. In a Wayland session, quit Halvenor and start it again with "
+                           "<b>QT_QPA_PLATFORM=xcb</b>.")};
+}
+
 PermissionCard::PermissionCard(Assistant *a, QWidget *parent)
     : FilledBox(12, Notice::orange().opacity(0.1), parent) {
     auto *column = new QVBoxLayout(this);
@@ -40,12 +46,9 @@ PermissionCard::PermissionCard(Assistant *a, QWidget *parent)
 
     auto *steps = new QVBoxLayout;
     steps->setSpacing(3);
-    // The words in bold are the buttons and names the user looks for.
-    for (const QString &step :
-         {QStringLiteral("1. Click <b>Open Settings</b>."),
-          QStringLiteral("2. Turn on <b>Glintara</b> in the list. If it’s already on, turn it "
-                         "off and on again."),
-          QStringLiteral("3. If your computer asks, click <b>Quit &amp; Reopen</b>.")}) {
+    // X11 asks nobody for access: the card shows only when the app has no X11 display to read, as in
+    // a Wayland session it was started in without XWayland. The words in bold are what to look for.
+    for (const QString &step : stepTexts()) {
         auto *line = new TextLine(QString(), 12.5, QFont::Normal, ThemeKit::HVN::muted(), this);
         line->setTextFormat(Qt::RichText);
         line->setText(step);
@@ -56,10 +59,6 @@ PermissionCard::PermissionCard(Assistant *a, QWidget *parent)
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    auto *open = new ThemeKit::ActionButton(QStringLiteral("Open Settings"),
-                                            ThemeKit::ActionButton::Kind::prominent, this);
-    connect(open, &QAbstractButton::clicked, this, [] { Capture::openSettings(); });
-    buttons->addWidget(open);
     auto *check = new ThemeKit::ActionButton(QStringLiteral("Check again"),
                                              ThemeKit::ActionButton::Kind::standard, this);
     QPointer<Assistant> store(a);

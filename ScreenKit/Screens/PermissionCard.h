@@ -1,5 +1,5 @@
 #pragma once
-// Asks for access to the screen: leads to the settings and lets the user try again.
+// Shown when the screen can't be read: says what gives access here and lets the user try again.
 #include "ScreenKit/Screens/FilledBox.h"
 
 namespace ScreenKit {
@@ -10,6 +10,9 @@ class PermissionCard : public FilledBox {
     Q_OBJECT
 public:
     explicit PermissionCard(Assistant *a, QWidget *parent = nullptr);
+
+    // The steps, as rich text.
+    static QStringList stepTexts();
 };
 
 } // namespace ScreenKit

@@ -176,6 +176,7 @@ QWidget *ScreenStrip::lookRow() {
     auto *again = new MenuSymbolButton(QStringLiteral("arrow.clockwise"), 13, ThemeKit::HVN::ink(), box);
     again->setObjectName(QStringLiteral("lookAgain"));
     again->setToolTip(QStringLiteral("Look again"));
+    again->setAccessibleName(QStringLiteral("Look again"));
     auto *menu = new QMenu(again);
     menu->addAction(QStringLiteral("Look at this window again"), box, [a] { a->lookAtScreen(false); });
     menu->addAction(QStringLiteral("Look at my whole screen"), box, [a] { a->lookAtScreen(true); });

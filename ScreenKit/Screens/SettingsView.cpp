@@ -208,10 +208,8 @@ SettingsView::SettingsView(Assistant *a, QWidget *parent)
     screenRow->addWidget(m_screenIcon);
     m_screenStatus = new TextLine(QString(), 13, QFont::Normal, ThemeKit::HVN::ink(), this);
     screenRow->addWidget(m_screenStatus);
+    // No button to privacy settings: no setting of the system governs reading the screen on X11.
     screenRow->addStretch(1);
-    auto *privacyButton = new QPushButton(QStringLiteral("Open Privacy Settings"), this);
-    connect(privacyButton, &QPushButton::clicked, this, [] { Capture::openSettings(); });
-    screenRow->addWidget(privacyButton);
     privacy->addLayout(screenRow);
     privacy->addWidget(
         caption(QStringLiteral("Glintara only looks at your screen when you open it. It doesn’t record "

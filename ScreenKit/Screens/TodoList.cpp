@@ -35,6 +35,7 @@ TodoList::TodoList(Assistant *a, QWidget *parent)
     m_field = new QLineEdit(entry);
     m_field->setFrame(false);
     m_field->setPlaceholderText(QStringLiteral("Add a to-do…"));
+    m_field->setAccessibleName(QStringLiteral("New to-do"));
     m_field->setFont(ThemeKit::HVNFont::sans(14));
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));

@@ -28,6 +28,10 @@ TodoRow::TodoRow(Assistant *a, const Todo &t, QWidget *parent)
                                                 : QStringLiteral("circle"),
                                          17, t.done ? Brand::gradient() : ThemeKit::HVN::muted(), this);
     m_check->setToolTip(t.done ? QStringLiteral("Mark not done") : QStringLiteral("Mark done"));
+    // Every row has these buttons: a screen reader hears which to-do each one is for.
+    const QString quoted = QStringLiteral("“") + t.title + QStringLiteral("”");
+    m_check->setAccessibleName(QStringLiteral("Mark ") + quoted +
+                               (t.done ? QStringLiteral(" not done") : QStringLiteral(" done")));
     connect(m_check, &QAbstractButton::clicked, a, [a, id] { a->toggle(id); });
     row->addWidget(m_check, 0, Qt::AlignTop);
 
@@ -67,6 +71,7 @@ TodoRow::TodoRow(Assistant *a, const Todo &t, QWidget *parent)
         m_bell = new ThemeKit::SymbolButton(t.remindAt ? QStringLiteral("bell.fill") : QStringLiteral("bell"),
                                             13, ThemeKit::HVN::ink(), this);
         m_bell->setToolTip(QStringLiteral("Remind me"));
+        m_bell->setAccessibleName(QStringLiteral("Remind me about ") + quoted);
         m_menu = new QMenu(this);
         connect(m_menu, &QMenu::aboutToShow, this, &TodoRow::fillMenu);
         connect(m_bell, &QAbstractButton::clicked, this,
@@ -75,6 +80,7 @@ TodoRow::TodoRow(Assistant *a, const Todo &t, QWidget *parent)
     }
     m_delete = new ThemeKit::SymbolButton(QStringLiteral("trash"), 12, ThemeKit::HVN::muted(), this);
     m_delete->setToolTip(QStringLiteral("Delete"));
+    m_delete->setAccessibleName(QStringLiteral("Delete ") + quoted);
     connect(m_delete, &QAbstractButton::clicked, a, [a, id] { a->deleteTodo(id); });
     row->addWidget(m_delete, 0, Qt::AlignTop);
     applyHover();

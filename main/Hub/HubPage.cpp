@@ -66,14 +66,19 @@ QString blurb(HubPage page) {
         return QStringLiteral(
             "Once a day, a little card sums up your personal email and helps you reply with one click.");
     case HubPage::screen:
-        return QStringLiteral(
-            "Press Alt+Space and an assistant looks at your screen to summarize, explain, make "
-            "to-dos, or quiz you.");
+        return screenBlurb(QStringLiteral("Alt+Space"));
     case HubPage::home:
     case HubPage::settings:
         return {};
     }
     return {};
+}
+
+QString screenBlurb(const QString &keys) {
+    const QString rest =
+        QStringLiteral("an assistant looks at your screen to summarize, explain, make to-dos, or quiz you.");
+    if (keys.isEmpty()) return QStringLiteral("Open Glintara from the Halvenor tray icon and ") + rest;
+    return QStringLiteral("Press ") + keys + QStringLiteral(" and ") + rest;
 }
 
 QList<HubPage> allHubPages() {

@@ -12,7 +12,10 @@ QString id(HubPage page);                                 // also the raw value
 std::optional<HubPage> hubPageFromId(const QString &raw); // exact, case-sensitive
 QString title(HubPage page);
 QString icon(HubPage page);
+// The screen tool's blurb names its default shortcut; ScreenToolLink::blurb names the chosen one.
 QString blurb(HubPage page);
+// The screen tool's blurb for a shortcut written as keys ("Ctrl+Alt+S"), or for none (empty).
+QString screenBlurb(const QString &keys);
 QList<HubPage> allHubPages();
 
 } // namespace Halvenor

@@ -43,9 +43,13 @@ struct ScreenToolLink {
     bool running() const { return isRunning && isRunning(); }
     QString shortcut() const { return shortcutLabel ? shortcutLabel() : QString(); }
     QString shortcutProblem() const { return shortcutUnavailable ? shortcutUnavailable() : QString(); }
-    // A page's blurb. The screen tool's invites to press its shortcut: while the tool could not
-    // register it, the tool's sentence stands there instead.
+    // The shortcut as keys to press ("Ctrl+Alt+S"); empty when it is off.
+    QString keys() const;
+    // A page's blurb. The screen tool's invites to press the chosen shortcut, or says where to open
+    // the panel without one; while the tool could not register it, the tool's sentence stands there.
     QString blurb(HubPage page) const;
+    // The screen tool page's line about its shortcut, the same way.
+    QString shortcutLine() const;
 };
 
 } // namespace Halvenor

@@ -14,6 +14,7 @@
 #include "main/Hub/ScreenToolLink.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -63,9 +64,6 @@ QWidget *noteRow(const QString &text, QWidget *parent) {
     row->addWidget(label, 1);
     return w;
 }
-
-const QString shortcutLine =
-    QStringLiteral("Shortcut: press Alt+Space from any app (you can change it in its Settings).");
 
 const QString claudeNote = QStringLiteral("Optional: add your own Claude API key in its Settings. Anthropic "
                                           "only allows people 18 and older to use its "
@@ -128,6 +126,12 @@ ToolPage::ToolPage(Hub &hub, HubPage page, QStringList notes, QString toggleTitl
                 action.prominent ? static_cast<QAbstractButton *>(new HVNButtonStyle(action.title, m_buttons))
                                  : new ActionButton(action.title, ActionButton::Kind::standard, m_buttons);
             button->setObjectName(action.title);
+            // These buttons draw their title as written: an "&" in it ("Sort & Clean Inbox…") is a
+            // literal, not a mnemonic that would take Alt+Space here and drop out of the spoken name.
+            if (action.title.contains(QLatin1Char('&'))) {
+                button->setShortcut(QKeySequence());
+                button->setAccessibleName(action.title);
+            }
             connect(button, &QAbstractButton::clicked, this, action.run);
             row->addWidget(button);
         }
@@ -205,12 +209,10 @@ ToolPage *ToolPage::screen(Hub &hub, QWidget *parent) {
         {{QStringLiteral("Look at My Screen"), call(&ScreenToolLink::open), true},
          {QStringLiteral("To-dos"), call(&ScreenToolLink::openTodos)},
          {QStringLiteral("Settings…"), call(&ScreenToolLink::openSettings)}},
-        shortcutLine, parent);
-    // A shortcut the tool could not register is not offered; the line says so until it works.
+        ScreenToolLink::shared().shortcutLine(), parent);
+    // The line follows the chosen shortcut, and says so while the tool could not register it.
     auto refreshLine = [page] {
-        if (!page->m_footLine) return;
-        const QString problem = ScreenToolLink::shared().shortcutProblem();
-        page->m_footLine->setText(problem.isEmpty() ? shortcutLine : QStringLiteral("Shortcut: ") + problem);
+        if (page->m_footLine) page->m_footLine->setText(ScreenToolLink::shared().shortcutLine());
     };
     if (const auto &watch = ScreenToolLink::shared().watchShortcut) watch(page, refreshLine);
     refreshLine();

@@ -1,6 +1,7 @@
 // The Setup tab as a whole: which sections show in which order for each kind of set-up, the offer
 // of the preset school, and the two ways to start over, each behind an alert that only its first
 // button passes. Homework, preferences and the calendar feed survive every replacement.
+#include "AccessibleNames.h"
 #include "CalendarKit/Engine/Presets.h"
 #include "CalendarKit/Screens/CalendarScreen.h"
 #include "CalendarKit/Screens/Disclosure.h"
@@ -21,6 +22,7 @@
 #include "Platform/Sandbox.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/SymbolButton.h"
 #include "tst_setup2_fixture.h"
 #include "tst_setup_fixture.h"
 
@@ -272,7 +274,7 @@ private slots:
     }
 
     // A screen reader names every picker of the tab, each set of bell times opened in turn; a
-    // block's start and end carry the block's name as its field shows it.
+    // block's fields carry the block's name as its field shows it, a lunch wave's also its block's.
     void everyPickerIsNamed() {
         Folder folder(Presets::tarrowbyHigh());
         CalendarStore store;
@@ -304,10 +306,15 @@ private slots:
             QVERIFY(bells->openEditor());
             check();
             for (const ScheduleEditor::Row &row : bells->openEditor()->rows()) {
-                QCOMPARE(row.start->accessibleName(), "Start of " + row.name->text());
-                QCOMPARE(row.end->accessibleName(), "End of " + row.name->text());
+                QVERIFY(!row.name->text().isEmpty());
+                QVERIFY2(row.start->accessibleName().startsWith("Start of " + row.name->text()),
+                         qPrintable(row.start->accessibleName()));
+                QVERIFY(row.end->accessibleName().startsWith("End of " + row.name->text()));
+                QVERIFY(row.name->accessibleName().startsWith("Name of " + row.name->text()));
                 for (const LunchWaveEditor::Row &wave : row.lunches->rows())
-                    QCOMPARE(wave.start->accessibleName(), "Start of " + wave.name->text());
+                    QVERIFY2(wave.start->accessibleName().startsWith("Start of " + wave.name->text() +
+                                                                     " in " + row.name->text()),
+                             qPrintable(wave.start->accessibleName()));
             }
         }
         QVERIFY(pickers > 20);
@@ -319,9 +326,56 @@ private slots:
         QTest::keyClick(row.name, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(row.name, "Homeroom");
         QCOMPARE(row.start->accessibleName(), QString("Start of Homeroom"));
+        QCOMPARE(row.name->accessibleName(), QString("Name of Homeroom"));
+        // Blank, the block is told by its place.
         QTest::keyClick(row.name, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(row.name, Qt::Key_Delete);
-        QCOMPARE(row.end->accessibleName(), QString("End"));
+        QCOMPARE(row.end->accessibleName(), QString("End of block 1"));
+        QCOMPARE(row.remove->accessibleName(), QString("Remove block 1"));
+    }
+
+    // Every control of the tab (buttons, fields, pickers, toggles) has a name that tells it from
+    // the others of its kind, each set of bell times opened in turn with its lunch waves shown: the
+    // fields of each period, block and lunch wave say whose they are, also where two blocks share a
+    // name or one has none.
+    void everyControlIsToldApart_data() {
+        QTest::addColumn<bool>("preset");
+        QTest::newRow("preset school") << true;
+        QTest::newRow("own school") << false;
+    }
+    void everyControlIsToldApart() {
+        QFETCH(bool, preset);
+        SchoolSetup own = school();
+        // Two blocks of one name and one without a name, and a day off to remove.
+        own.schedules[0].periods.append(period("Lunch", 680, 700, false));
+        own.schedules[0].periods.append(period("", 705, 750));
+        own.schedules[0].periods[3].lunches->append({QUuid::createUuid(), "L1", 670, 675});
+        Folder folder(preset ? std::optional<SchoolSetup>(Presets::tarrowbyHigh()) : own);
+        CalendarStore store;
+        store.setKind(DayKind::off, Day("2026-11-03"), "Election day");
+        store.setKind(DayKind::off, Day("2026-11-04"), "Teacher day");
+        SetupView view(store);
+        view.resize(820, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto *bells = view.findChild<BellSection *>();
+        QVERIFY(!bells->groups().isEmpty());
+        QStringList faults;
+        int controls = 0;
+        for (const BellSection::Group &g : bells->groups()) {
+            if (!g.group->isExpanded()) g.group->toggle();
+            QTest::qWait(0);
+            QVERIFY(bells->openEditor());
+            for (const ScheduleEditor::Row &row : bells->openEditor()->rows())
+                if (row.lunches->isVisibleTo(&view) && !row.lunches->group()->isExpanded())
+                    row.lunches->group()->toggle();
+            QTest::qWait(0);
+            controls = std::max(controls, int(AccessibleNames::controls(&view).size()));
+            for (const QString &f : AccessibleNames::faults(&view))
+                if (!faults.contains(f)) faults << f;
+        }
+        QVERIFY(controls > 30);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
     }
 
     // No text of the tool's four tabs names what this build lacks (a menu bar, a Mac and its

@@ -80,12 +80,15 @@ private slots:
 
         helper.setState(State::needsPermission());
         QCOMPARE(view.page(), Page::permission);
-        QCOMPARE(view.permissionSteps().size(), 3);
-        QCOMPARE(view.permissionSteps()[0]->text(), QStringLiteral("1. Click <b>Open Settings</b>."));
-        QCOMPARE(view.permissionSteps()[2]->text(),
-                 QStringLiteral("3. If your computer asks, click <b>Quit &amp; Reopen</b>."));
-        QCOMPARE(view.checkAgainButton()->text(), QStringLiteral("Check again"));
-        QCOMPARE(view.openSettingsButton()->text(), QStringLiteral("Open Settings"));
+        // What gives access here (an X11 display), and no button to settings that don't exist.
+        QCOMPARE(view.permissionSteps().size(), 2);
+        QVERIFY(view.permissionSteps()[0]->text().contains(QStringLiteral("<b>XWayland</b>")));
+        QVERIFY(view.permissionSteps()[1]->text().contains(QStringLiteral("<b>QT_QPA_PLATFORM=xcb</b>")));
+        QStringList buttons;
+        for (QAbstractButton *b : view.pageWidget(Page::permission)->findChildren<QAbstractButton *>())
+            if (b->isVisibleTo(view.pageWidget(Page::permission))) buttons << b->text();
+        QVERIFY(buttons.contains(QStringLiteral("Check again")));
+        QVERIFY2(!buttons.contains(QStringLiteral("Open Settings")), qPrintable(buttons.join(" | ")));
         QVERIFY(!view.pageWidget(Page::intro)->isVisible());
 
         helper.setState(State::working(QStringLiteral("Writing replies…")));

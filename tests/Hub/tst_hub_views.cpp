@@ -1,4 +1,5 @@
 // The hub's pop-up, settings page, home page and tool pages, offscreen with a fresh HOME.
+#include "AccessibleNames.h"
 #include "Platform/Defaults.h"
 #include "Platform/LoginItem.h"
 #include "ThemeKit/Eyebrow.h"
@@ -447,6 +448,43 @@ private slots:
         QCOMPARE(older->warning()->accessibleName(),
                  QStringLiteral("Inkwren needs a newer system. Bellquill works on this computer."));
         QCOMPARE(older->notes().size(), 3);
+    }
+
+    // A screen reader tells every control of the hub's pages and pop-up apart, and reads a title
+    // with "&" whole; such a title takes no Alt key as a mnemonic ("& " would take Alt+Space).
+    void pagesReadByScreenReader_data() {
+        QTest::addColumn<QString>("page");
+        for (const char *page : {"home", "email", "screen", "settings", "pop-up"})
+            QTest::newRow(page) << page;
+    }
+    void pagesReadByScreenReader() {
+        QFETCH(QString, page);
+        ScreenToolLink::shared().shortcutLabel = [] { return QStringLiteral("Alt Space"); };
+        hub.set(HubPage::calendar, false); // the pop-up's school tab: a note, not the school tool
+        SettingsPage::updateSection = [](QWidget *parent) { return new UpdateSettings(parent); };
+        const auto back = qScopeGuard([] { SettingsPage::updateSection = {}; });
+        std::unique_ptr<QWidget> view;
+        if (page == QLatin1String("home"))
+            view.reset(new HomePage(hub));
+        else if (page == QLatin1String("email"))
+            view.reset(ToolPage::email(hub));
+        else if (page == QLatin1String("screen"))
+            view.reset(ToolPage::screen(hub));
+        else if (page == QLatin1String("settings"))
+            view.reset(new SettingsPage(hub));
+        else
+            view.reset(popup());
+        view->resize(1000, 800);
+        const QStringList faults = AccessibleNames::faults(view.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY(!AccessibleNames::controls(view.get()).isEmpty());
+        if (page == QLatin1String("email")) {
+            QAbstractButton *sort = buttonNamed(view.get(), QStringLiteral("Sort & Clean Inbox…"));
+            QVERIFY(sort);
+            QCOMPARE(AccessibleNames::nameOf(sort), QStringLiteral("Sort & Clean Inbox…"));
+            QCOMPARE(sort->text(), QStringLiteral("Sort & Clean Inbox…"));
+            QVERIFY(sort->shortcut().isEmpty());
+        }
     }
 
     void switchesStoreAndReadBack() {

@@ -247,6 +247,23 @@ private slots:
         QCOMPARE(bar.button()->symbol(), QStringLiteral("arrow.up.circle.fill"));
     }
 
+    // X11 has no privacy setting that governs reading the screen: the Privacy section tells the state
+    // and offers no button that would open nothing.
+    void privacyOffersNoSettingsButton() {
+        SettingsView view(m_a.get());
+        QStringList buttons;
+        for (QAbstractButton *b : view.findChildren<QAbstractButton *>())
+            if (b->isVisibleTo(&view)) buttons << b->text();
+        QVERIFY(!buttons.isEmpty());
+        QVERIFY2(!buttons.contains(QStringLiteral("Open Privacy Settings")),
+                 qPrintable(buttons.join(QStringLiteral(" | "))));
+        QStringList lines;
+        for (QLabel *l : view.findChildren<QLabel *>())
+            if (l->isVisibleTo(&view)) lines << l->text();
+        QVERIFY(lines.contains(QStringLiteral("Screen access is on")) ||
+                lines.contains(QStringLiteral("Screen access is off")));
+    }
+
     void keyTheKeyringRefuses() {
         Settings s;
         s.useClaude = true;

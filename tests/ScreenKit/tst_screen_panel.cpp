@@ -1,6 +1,7 @@
 // The floating panel's views on a real store: faces chosen from the store, texts, buttons, and the
 // chat answered by the local model server on loopback. HVN_PANEL_SHOTS=<dir> also writes every face
 // in light and dark as PNG.
+#include "AccessibleNames.h"
 #include "Platform/Defaults.h"
 #include "Platform/LocalModelClient.h"
 #include "Platform/NotificationScheduler.h"
@@ -361,6 +362,61 @@ private slots:
         QCOMPARE(settings, 1);
     }
 
+    // --- What a screen reader reads
+
+    // Every control of the panel has a name that tells it from the others of its kind: the symbol
+    // buttons (top bar, send, look again, a to-do's buttons) and the two text fields included.
+    void readerTellsControlsApart_data() {
+        QTest::addColumn<QString>("state");
+        QTest::newRow("first run") << "welcome";
+        QTest::newRow("a look with found items and an answer") << "answer";
+        QTest::newRow("answering") << "answering";
+        QTest::newRow("no screen access") << "permission";
+        QTest::newRow("to-dos") << "todos";
+    }
+    void readerTellsControlsApart() {
+        QFETCH(QString, state);
+        if (state != QLatin1String("welcome")) welcomed();
+        if (state == QLatin1String("answer") || state == QLatin1String("answering")) {
+            ScreenLook look = fixtureLook();
+            look.found = fixtureFound();
+            withLook(look);
+            m->setMessages({ChatMessage(ChatMessage::Role::user, QStringLiteral("Make to-dos")),
+                            ChatMessage(ChatMessage::Role::assistant,
+                                        QStringLiteral("- Essay due Friday\n- Read chapter 4"), std::nullopt,
+                                        state == QLatin1String("answer"), false, true)});
+            m->setDraft(QStringLiteral("And then?"));
+            m->assignAnswering(state == QLatin1String("answering"));
+        } else if (state == QLatin1String("permission")) {
+            Platform::ScreenAccess::setDeniedForTesting(true);
+            m->lookAtScreen();
+            QTRY_COMPARE(strip()->face(), ScreenStrip::Face::permission);
+        } else if (state == QLatin1String("todos")) {
+            m->addTodo(QStringLiteral("Essay"), m_now.addDays(2));
+            m->addTodo(QStringLiteral("Read chapter 4"));
+            m->addTodo(QStringLiteral("Done one"));
+            m->toggle(m->data().todos.last().id);
+            m->setTab(PanelTab::todos);
+        }
+        QCoreApplication::processEvents();
+        const QStringList faults = AccessibleNames::faults(m_view.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY(AccessibleNames::controls(m_view.get()).size() >= 4);
+        if (state == QLatin1String("todos")) {
+            QStringList names;
+            for (QWidget *w : AccessibleNames::controls(m_view.get()))
+                names << AccessibleNames::nameOf(w);
+            for (const QString &name : {"New to-do", "Mark “Essay” done", "Remind me about “Essay”",
+                                        "Delete “Essay”", "Mark “Done one” not done", "Close"})
+                QVERIFY2(names.contains(name), qPrintable(names.join(QStringLiteral(" | "))));
+        } else if (state != QLatin1String("permission")) {
+            QCOMPARE(AccessibleNames::nameOf(m_view->inputBar()->field()), QStringLiteral("Question"));
+            QCOMPARE(AccessibleNames::nameOf(m_view->inputBar()->button()),
+                     state == QLatin1String("answering") ? QStringLiteral("Stop")
+                                                         : QStringLiteral("Send question"));
+        }
+    }
+
     // --- Screen strip and found items
 
     void stripFaces() {
@@ -405,8 +461,16 @@ private slots:
         QStringList buttons;
         for (QAbstractButton *b : strip()->findChildren<QAbstractButton *>())
             if (b->isVisibleTo(strip())) buttons << b->text();
-        QCOMPARE(buttons, (QStringList{"Open Settings", "Check again"}));
-        QVERIFY(texts(strip()).contains(QStringLiteral("You can still ask me anything below.")));
+        // No button to privacy settings X11 doesn't have; the steps say what gives access here.
+        QCOMPARE(buttons, (QStringList{"Check again"}));
+        const QStringList shownTexts = texts(strip());
+        QVERIFY(shownTexts.contains(QStringLiteral("You can still ask me anything below.")));
+        const QString steps = shownTexts.join(QLatin1Char('\n'));
+        for (const QString &word : {"<b>X11</b>", "<b>XWayland</b>", "<b>QT_QPA_PLATFORM=xcb</b>"})
+            QVERIFY2(steps.contains(word), qPrintable(steps));
+        for (const QString &foreign : {"Open Settings", "Quit &amp; Reopen", "in the list"})
+            QVERIFY2(!steps.contains(foreign), qPrintable(steps));
+        shownShot(QStringLiteral("permission"));
         QAbstractButton *check = nullptr;
         for (QAbstractButton *b : strip()->findChildren<QAbstractButton *>())
             if (b->text() == QStringLiteral("Check again") && b->isVisibleTo(strip())) check = b;
