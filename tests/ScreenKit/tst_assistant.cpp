@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/socket.h>
+
 using namespace ScreenKit;
 using namespace std::chrono_literals;
 namespace F = AssistantFixture;
@@ -448,6 +450,12 @@ private slots:
             m->ask(QStringLiteral("Two"));
             QTRY_COMPARE(answer().text, QStringLiteral("Half"));
             if (!serverStays) server.close();
+            // Reset, not closed: a close in the middle of a chunked body now and then ends the
+            // body cleanly for Qt's client, and a cut answer then looks whole.
+            for (QTcpSocket *socket : server.findChildren<QTcpSocket *>()) {
+                const linger reset{1, 0};
+                ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            }
             server.dropAll();
         } else {
             server.close();
