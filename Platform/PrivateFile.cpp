@@ -24,6 +24,17 @@ bool isFolder(const QByteArray &native) {
     return ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Why a file that could not be opened for writing can't be written, asked of the file and then of
+// its folder; QSaveFile's own text ("Existing file … is not writable") says neither.
+QString refusal(const QString &path, const QString &folder, int error) {
+    const QByteArray file = QFile::encodeName(path);
+    if (::access(file.constData(), F_OK) == 0 && ::access(file.constData(), W_OK) != 0)
+        return errno == EROFS ? reason(EROFS) : QStringLiteral("the file can only be read");
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0)
+        return errno == EROFS ? reason(EROFS) : QStringLiteral("the folder can only be read");
+    return error != 0 ? reason(error) : QStringLiteral("the file couldn't be written");
+}
+
 } // namespace
 
 QString reason(int error) {
@@ -85,7 +96,7 @@ std::optional<QString> write(const QString &path, const QByteArray &bytes) {
     // file in place of the old one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         const int error = errno;
-        return error == ENOSPC || error == EDQUOT ? reason(error) : file.errorString();
+        return error == ENOSPC || error == EDQUOT ? reason(error) : refusal(path, folder, error);
     }
     const int fd = file.handle();
     auto fail = [&file](int error) {
@@ -108,7 +119,8 @@ std::optional<QString> write(const QString &path, const QByteArray &bytes) {
     }
     // Some file systems report a full disk only when the blocks are really allocated.
     if (::fsync(fd) != 0) return fail(errno);
-    if (!file.commit()) return file.errorString();
+    errno = 0;
+    if (!file.commit()) return errno != 0 ? reason(errno) : QStringLiteral("the file couldn't be replaced");
     return std::nullopt;
 }
 

@@ -214,6 +214,9 @@ QCoro::Task<> Mailroom::send(DigestItem item, QString body) {
     try {
         std::optional<Account> stored = account(item.message.accountID);
         if (!stored) throw MailError::notSetUp(accountGoneText);
+        // A From that held no readable address leaves nobody to answer: nothing is asked of the keyring
+        // or the server.
+        if (item.message.replyTo.trimmed().isEmpty()) throw MailError::notSetUp(SMTP::noAddressText());
         Account from = *stored;
         if (from.name.isEmpty()) from.name = m_data.settings.signName;
         const Secret secret = co_await this->secret(from);

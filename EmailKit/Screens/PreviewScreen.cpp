@@ -44,9 +44,9 @@ PreviewScreen::PreviewScreen(CardView &card, QWidget *parent)
     connect(m_editor, &CardField::textEdited, this, [&card](const QString &text) { card.setDraft(text); });
     column->addSpacing(8);
 
-    auto *hint = new LineText(ThemeKit::HVNFont::sans(11.5), C::muted(), 0, this);
-    hint->setText(tr("You can edit the reply before sending."));
-    column->addWidget(hint);
+    m_hint = new LineText(ThemeKit::HVNFont::sans(11.5), C::muted(), 0, this);
+    m_hint->setText(tr("You can edit the reply before sending."));
+    column->addWidget(m_hint);
     column->addSpacing(10);
 
     auto *row = new QHBoxLayout;
@@ -69,11 +69,17 @@ void PreviewScreen::refresh() {
     const auto item = m_card.currentItem();
     if (!item) return;
     const MailMessage &m = item->message;
-    m_to->setText(m.fromName + QStringLiteral(" <") + m.replyTo + QStringLiteral(">"));
+    // A From whose only address hid in an encoded word has none: its name may look like one, so
+    // it isn't shown as where the reply goes.
+    const bool addressed = !m.replyTo.trimmed().isEmpty();
+    m_to->setText(addressed ? m.fromName + QStringLiteral(" <") + m.replyTo + QStringLiteral(">")
+                            : tr("no address to answer"));
+    m_hint->setText(addressed ? tr("You can edit the reply before sending.")
+                              : tr("This email gives no address to answer, so the reply can’t be sent."));
     m_subject->setText(CardView::replySubject(m.subject));
     m_editor->setText(m_card.draft());
     m_send->setBusy(m_card.isWorking());
-    m_send->setEnabled(!m_card.isWorking() && !m_card.draft().trimmed().isEmpty());
+    m_send->setEnabled(addressed && !m_card.isWorking() && !m_card.draft().trimmed().isEmpty());
     m_footer->show(m_card.note(), m_card.sourceText(item));
 }
 

@@ -21,6 +21,7 @@ public:
     CardHeader *header() const { return m_header; }
     LineText *toText() const { return m_to; }
     LineText *subjectText() const { return m_subject; }
+    LineText *hintText() const { return m_hint; }
     CardField *editor() const { return m_editor; }
     CardButton *backButton() const { return m_back; }
     CardButton *sendButton() const { return m_send; }
@@ -32,6 +33,7 @@ private:
     LineText *m_to;
     LineText *m_subject;
     CardField *m_editor;
+    LineText *m_hint;
     CardButton *m_back;
     CardButton *m_send;
     CardFooter *m_footer;

@@ -73,13 +73,19 @@ void refuseUnsendable(const Account &account, const QStringList &to) {
     if (!fitsOnALine(account.email))
         throw MailError::notSetUp(
             QStringLiteral("This account’s address has a line break in it, so nothing was sent."));
-    for (const QString &recipient : to)
+    for (const QString &recipient : to) {
+        if (recipient.trimmed().isEmpty()) throw MailError::notSetUp(noAddressText());
         if (!fitsOnALine(recipient))
             throw MailError::notSetUp(
                 QStringLiteral("The address to answer has a line break in it, so the reply wasn’t sent."));
+    }
 }
 
 } // namespace
+
+QString noAddressText() {
+    return QStringLiteral("This email gives no address to answer, so the reply wasn’t sent.");
+}
 
 void send(const Account &account, const Secret &secret, const QStringList &to, const QByteArray &message) {
     refuseUnsendable(account, to);

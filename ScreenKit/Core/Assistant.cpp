@@ -59,6 +59,23 @@ QString describe(const std::exception_ptr &error) {
     return QStringLiteral("Something went wrong. Try again.");
 }
 
+// The on-device road's sentence for a model that isn't there.
+QString unavailableText(LocalModel::Availability availability) {
+    return LocalModel::reasonText(availability) + QStringLiteral(" Or add a Claude API key in Settings.");
+}
+
+// Nothing answered, or the answer broke off: the network layer's own words ("Connection refused")
+// tell a student nothing.
+std::optional<Platform::NetworkError> lostTouch(const std::exception_ptr &error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Platform::NetworkError &e) {
+        if (e.kind() != Platform::NetworkError::Kind::cancelled) return e;
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 bool isCancellation(const std::exception_ptr &error) {
     try {
         std::rethrow_exception(error);
@@ -241,7 +258,7 @@ int Assistant::openTodos() const {
 std::optional<QString> Assistant::aiProblem() const {
     if (usingClaude()) return std::nullopt;
     if (!m_availability || *m_availability == LocalModel::Availability::available) return std::nullopt;
-    return LocalModel::reasonText(*m_availability) + QStringLiteral(" Or add a Claude API key in Settings.");
+    return unavailableText(*m_availability);
 }
 
 void Assistant::setAvailability(LocalModel::Availability availability) {
@@ -473,10 +490,40 @@ QCoro::Task<> Assistant::runAnswer(QPointer<Assistant> self, QUuid answerId, QSt
         error = std::current_exception();
     }
     if (!self) co_return;
-    if (!error)
+    const bool onClaude = dynamic_cast<ClaudeChat *>(chat.get()) != nullptr;
+    if (!error) {
+        // The model answered: whatever kept it away is over.
+        if (!onClaude) self->setAvailability(LocalModel::Availability::available);
         self->finish(answerId, answer, false);
-    else
+        co_return;
+    }
+    const std::optional<Platform::NetworkError> lost = lostTouch(error);
+    if (!lost || cancel->isCancelled()) {
         ended(error);
+        co_return;
+    }
+    if (onClaude) {
+        self->finish(answerId, ClaudeChat::unreachable(), true);
+        co_return;
+    }
+    // Whether the server is still there tells a stopped model from an answer that broke off.
+    const LocalModel::Availability now = co_await LocalModel::availability();
+    if (!self) co_return;
+    self->setAvailability(now);
+    if (cancel->isCancelled()) {
+        ended(error);
+        co_return;
+    }
+    if (now != LocalModel::Availability::available) {
+        self->finish(answerId, unavailableText(now), true);
+        co_return;
+    }
+    const Platform::NetworkError cause = lost->kind() == Platform::NetworkError::Kind::timedOut
+                                             ? Platform::NetworkError::timedOut()
+                                             : Platform::NetworkError::brokeOff();
+    self->finish(answerId,
+                 QStringLiteral("On-device AI had a problem (") + cause.description() + QStringLiteral(")."),
+                 true);
 }
 
 QString Assistant::textOf(const QUuid &id) const {

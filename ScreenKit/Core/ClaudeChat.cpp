@@ -24,6 +24,10 @@ std::optional<QByteArray> ClaudeChat::jpeg(const QImage &picture, int maxSide) {
     return Platform::screenJpeg(picture, maxSide);
 }
 
+QString ClaudeChat::unreachable() {
+    return QStringLiteral("Can’t reach Claude. Check your internet connection and try again.");
+}
+
 QString ClaudeChat::httpProblem(int status, const QString &text) {
     const QJsonValue message = QJsonDocument::fromJson(text.toUtf8())
                                    .object()
@@ -71,7 +75,7 @@ QCoro::Task<QString> ClaudeChat::stream(QJsonArray messages, Update update,
         if (e.kind() == Platform::NetworkError::Kind::cancelled ||
             (cancellation && cancellation->isCancelled()))
             throw;
-        throw BrainError(QStringLiteral("Can’t reach Claude. Check your internet connection and try again."));
+        throw BrainError(unreachable());
     }
 
     if (lines->status() != 200) {

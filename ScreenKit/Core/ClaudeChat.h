@@ -26,6 +26,8 @@ public:
     static std::optional<QByteArray> jpeg(const QImage &picture, int maxSide = 2000);
     // The sentence for an answer with another status than 200, from its status and body text.
     static QString httpProblem(int status, const QString &text);
+    // The sentence for a service that can't be reached.
+    static QString unreachable();
 
     static constexpr std::chrono::seconds timeout{300};
 

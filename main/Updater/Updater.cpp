@@ -157,7 +157,8 @@ std::optional<QString> Updater::bundleID() const {
 
 QString Updater::appName() const {
     const auto m = manifestOf(bundle());
-    return m && m->name ? *m->name : QStringLiteral("This app");
+    // A run without a manifest (the build tree) is still this product.
+    return m && m->name ? *m->name : QStringLiteral("Halvenor");
 }
 
 QString Updater::current() const {
@@ -568,8 +569,8 @@ void Updater::offerMove() {
                 QStringLiteral(" to your Applications folder in your home folder?"));
     ask.setInformativeText(
         name + QStringLiteral(" is running from your Downloads folder, so it can’t update itself. In "
-                              "Applications it gets new versions and fixes automatically. Your "
-                              "settings stay the same."));
+                              "Applications it can install new versions and fixes when you choose "
+                              "Update Now. Your settings stay the same."));
     QPushButton *move = ask.addButton(QStringLiteral("Move to Applications"), QMessageBox::AcceptRole);
     ask.addButton(QStringLiteral("Not Now"), QMessageBox::RejectRole);
     ask.setDefaultButton(move);

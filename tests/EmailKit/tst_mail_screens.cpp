@@ -17,6 +17,7 @@
 #include "EmailKit/Screens/OptionRow.h"
 #include "EmailKit/Screens/PlainLink.h"
 #include "EmailKit/Screens/PreviewScreen.h"
+#include "EmailKit/Transport/MIME.h"
 #include "EmailKit/Transport/MailError.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
@@ -72,6 +73,12 @@ AppData withOpen(AppData data, int open) {
         data.digest->items[i].status =
             i < data.digest->items.size() - open ? ItemStatus::sent : ItemStatus::open;
     return data;
+}
+
+// The same message with a From that is only an encoded word, which gives no address.
+MailMessage withoutAnAddress(const MailMessage &m) {
+    return MIME::message("From: =?utf-8?q?Boss_=3Cboss=40school.edu=3E?=\r\nSubject: Meeting\r\n\r\nCome by.",
+                         m.accountID, m.uid);
 }
 
 } // namespace
@@ -397,6 +404,34 @@ private slots:
         QCOMPARE(card.preview()->subjectText()->text(), QStringLiteral("RE: practice moved"));
     }
 
+    // A From that is only an encoded word gives no address: its name, which may look like one, is
+    // not shown as where the reply goes, and Send stays off whatever the draft.
+    void previewWithoutAnAddress() {
+        AppData data = MailCardFixture::fixtureData();
+        data.digest->items[0].message = withoutAnAddress(data.digest->items[0].message);
+        QCOMPARE(data.digest->items[0].message.replyTo, QString());
+        Card card(data);
+        card.click(card.choose()->previewButton());
+        QCOMPARE(card.view->screen(), CardView::Screen::preview);
+        QVERIFY(!card.view->draft().trimmed().isEmpty());
+        QCOMPARE(card.preview()->toText()->prefix() + card.preview()->toText()->text(),
+                 QStringLiteral("To: no address to answer"));
+        QCOMPARE(card.preview()->hintText()->text(),
+                 QStringLiteral("This email gives no address to answer, so the reply can’t be sent."));
+        QVERIFY(!card.preview()->sendButton()->isEnabled());
+        card.view->setDraft(QStringLiteral("Edited, still to nobody"));
+        QVERIFY(!card.preview()->sendButton()->isEnabled());
+
+        // The next item has an address again: the usual hint and Send.
+        card.click(card.preview()->backButton());
+        card.click(card.choose()->skipButton());
+        card.click(card.choose()->previewButton());
+        QVERIFY(!card.preview()->toText()->text().isEmpty());
+        QCOMPARE(card.preview()->hintText()->text(),
+                 QStringLiteral("You can edit the reply before sending."));
+        QVERIFY(card.preview()->sendButton()->isEnabled());
+    }
+
     void busyKeepsTheScreen() {
         Card card;
         card.tap(card.choose()->optionRows()[1]);
@@ -649,6 +684,13 @@ private slots:
         {
             Card card(withOpen(MailCardFixture::fixtureData(), 3));
             save(card.view.get(), QStringLiteral("no-reply"));
+        }
+        {
+            AppData data = MailCardFixture::fixtureData();
+            data.digest->items[0].message = withoutAnAddress(data.digest->items[0].message);
+            Card card(data);
+            card.view->previewAndSend();
+            save(card.view.get(), QStringLiteral("preview-no-address"));
         }
         {
             Card card(withOpen(MailCardFixture::fixtureData(), 0));

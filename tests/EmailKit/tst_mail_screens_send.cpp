@@ -12,6 +12,7 @@
 #include "EmailKit/Screens/OptionRow.h"
 #include "EmailKit/Screens/PreviewScreen.h"
 #include "EmailKit/Transport/MIME.h"
+#include "EmailKit/Transport/SMTP.h"
 #include "EmailKit/tst_mailroom_fixture.h"
 
 #include <cstdio>
@@ -142,6 +143,32 @@ private slots:
         QVERIFY(statusOf(*s.store, card.room().data().digest->items[1].id()) == ItemStatus::archived);
         QVERIFY(!Servers::flags(s.sam).contains(s.uids[1]));
         QCOMPARE(Servers::messages(s.sam, QStringLiteral("Archive")).size(), 1);
+    }
+
+    // A From that is only an encoded word gives no address: a send all the same (Send is off) is
+    // refused before the keyring or the server hears of it.
+    void noAddressToAnswer() {
+        Setup s;
+        setUp(s);
+        CardView &card = *s.card;
+        const DigestItem first = *card.currentItem();
+        const MailMessage nobody =
+            MIME::message("From: =?utf-8?q?Boss_=3Cboss=40school.edu=3E?=\r\nSubject: Meeting\r\n\r\nCome by.",
+                          s.sam.account.id, first.message.uid);
+        QCOMPARE(nobody.replyTo, QString());
+        s.store->edit([&](AppData &d) { d.digest->items[0].message = nobody; });
+        const qsizetype before = m_servers.delivered().size();
+
+        click(card.chooseScreen()->previewButton());
+        QVERIFY(!card.previewScreen()->sendButton()->isEnabled());
+
+        card.send();
+        QTRY_VERIFY_WITH_TIMEOUT(!card.isWorking(), 30000);
+        QCOMPARE(card.note(), SMTP::noAddressText());
+        QCOMPARE(card.screen(), CardView::Screen::preview);
+        QVERIFY(!card.previewScreen()->sendButton()->isEnabled());
+        QVERIFY(statusOf(*s.store, first.id()) == ItemStatus::open);
+        QCOMPARE(m_servers.delivered().size(), before);
     }
 
     void sendFailureStaysOnPreview() {

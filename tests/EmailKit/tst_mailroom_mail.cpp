@@ -270,12 +270,17 @@ private slots:
     void sendFailures() {
         const User sam = Servers::sam(Provider::yahoo);
         Servers::clear(sam);
-        const quint32 uid = Servers::seed(sam, {{QStringLiteral("Hi"), 5, {}, QStringLiteral("Free?")}},
-                                          QDateTime::currentDateTime())
-                                .first();
+        // A sender to answer: a message without one is refused before the login is tried.
+        const quint32 uid =
+            Servers::seed(sam,
+                          {{QStringLiteral("Hi"), 5, QStringLiteral("Lena Park <lena@example.org>"),
+                            QStringLiteral("Free?")}},
+                          QDateTime::currentDateTime())
+                .first();
         auto store = storeWith(folder(), {sam});
         const DigestItem item =
             putInDigest(*store, sam, uid, Servers::messages(sam, QStringLiteral("INBOX")).value(uid));
+        QCOMPARE(item.message.replyTo, QStringLiteral("lena@example.org"));
         const qsizetype before = m_servers.delivered().size();
 
         awaitTask(Keychain::setAsync(QStringLiteral("not it"), sam.account.keychainKey()));

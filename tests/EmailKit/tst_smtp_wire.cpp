@@ -407,6 +407,10 @@ private slots:
                              << recipient;
         QTest::newRow("second of two")
             << "ana@gmail.com" << QStringList{"ok@example.net", "bad\n@example.net"} << recipient;
+        // A From whose address hid in an encoded word leaves nobody to answer: never "RCPT TO:<>".
+        const Expected nobody = MailError::notSetUp(SMTP::noAddressText());
+        QTest::newRow("no address") << "ana@gmail.com" << QStringList{QString()} << nobody;
+        QTest::newRow("blank address") << "ana@gmail.com" << QStringList{" \t"} << nobody;
         QTest::newRow("own address")
             << "ana@gmail.com\r\nRSET" << QStringList{"maya@example.net"}
             << Expected(MailError::notSetUp(

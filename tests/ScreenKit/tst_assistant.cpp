@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/socket.h>
+
 using namespace ScreenKit;
 using namespace std::chrono_literals;
 namespace F = AssistantFixture;
@@ -401,6 +403,79 @@ private slots:
         waitForAnswer();
         QCOMPARE(messagesOf(m_claude->requests.at(2)).size(), 3); // the same back-end's history
         QCOMPARE(m->messages().size(), 6);
+    }
+
+    // A model server that goes away mid-conversation, and comes back on the same port.
+    void aServerThatStopsAndComesBack_data() {
+        QTest::addColumn<bool>("claude");
+        QTest::addColumn<bool>("duringAnAnswer");
+        QTest::addColumn<bool>("serverStays"); // only the answer breaks off
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("notice"); // empty: none
+        const QString gone =
+            QStringLiteral("On-device AI isn’t available right now. Or add a Claude API key in Settings.");
+        const QString claudeGone =
+            QStringLiteral("Can’t reach Claude. Check your internet connection and try again.");
+        QTest::newRow("on-device, stopped between questions") << false << false << false << gone << gone;
+        QTest::newRow("on-device, stopped during an answer") << false << true << false << gone << gone;
+        QTest::newRow("on-device, the answer breaks off")
+            << false << true << true << QStringLiteral("On-device AI had a problem (The answer broke off.).")
+            << QString();
+        QTest::newRow("Claude, stopped between questions")
+            << true << false << false << claudeGone << QString();
+        QTest::newRow("Claude, stopped during an answer") << true << true << false << claudeGone << QString();
+    }
+    void aServerThatStopsAndComesBack() {
+        QFETCH(bool, claude);
+        QFETCH(bool, duringAnAnswer);
+        QFETCH(bool, serverStays);
+        QFETCH(QString, said);
+        QFETCH(QString, notice);
+        FakeHttpServer &server = claude ? *m_claude : *m_local;
+        const auto says = [&](const QString &text, bool finish) {
+            if (claude)
+                claudeSays(F::claudeDelta(text) + (finish ? F::claudeEnd() : QByteArray()), finish);
+            else
+                localSays(F::localChunk(text) + (finish ? F::localEnd() : QByteArray()), finish);
+        };
+        if (claude) useClaudeWithKey(QStringLiteral("sk"));
+        says(QStringLiteral("First."), true);
+        m->ask(QStringLiteral("One"));
+        waitForAnswer();
+        QCOMPARE(answer().text, QStringLiteral("First."));
+
+        const quint16 port = server.serverPort();
+        if (duringAnAnswer) {
+            says(QStringLiteral("Half"), false);
+            m->ask(QStringLiteral("Two"));
+            QTRY_COMPARE(answer().text, QStringLiteral("Half"));
+            if (!serverStays) server.close();
+            // Reset, not closed: a close in the middle of a chunked body now and then ends the
+            // body cleanly for Qt's client, and a cut answer then looks whole.
+            for (QTcpSocket *socket : server.findChildren<QTcpSocket *>()) {
+                const linger reset{1, 0};
+                ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+            }
+            server.dropAll();
+        } else {
+            server.close();
+            m->ask(QStringLiteral("Two"));
+        }
+        waitForAnswer();
+        QCOMPARE(answer().text, said);
+        QVERIFY(answer().failed);
+        QCOMPARE(m->aiProblem().value_or(QString()), notice);
+
+        // Back on its port: the next question of the same conversation is answered and the notice goes.
+        if (!server.isListening()) QVERIFY(server.listen(QHostAddress::LocalHost, port));
+        says(QStringLiteral("Back."), true);
+        m->ask(QStringLiteral("Three"));
+        waitForAnswer();
+        QCOMPARE(answer().text, QStringLiteral("Back."));
+        QVERIFY(!answer().failed);
+        QCOMPARE(m->aiProblem(), std::nullopt);
+        m->resetChat();
+        QCOMPARE(m->aiProblem(), std::nullopt);
     }
 
     void streamingUpdatesOneMessage() {

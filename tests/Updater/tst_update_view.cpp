@@ -306,10 +306,12 @@ private slots:
         u.setLatest(release());
         u.setState(State::available());
         UpdateView view(u);
+        // Without a manifest the window still names the product.
+        QCOMPARE(view.title(), QStringLiteral("Halvenor 1.5.0 is ready"));
         view.button("Update Now")->click();
         QCOMPARE(u.state().kind, State::Kind::failed);
         QCOMPARE(view.title(), QStringLiteral("Couldn’t update"));
-        QVERIFY(view.body().startsWith("Your computer doesn’t let This app replace itself in this folder."));
+        QVERIFY(view.body().startsWith("Your computer doesn’t let Halvenor replace itself in this folder."));
     }
 
     void settings() {

@@ -802,7 +802,7 @@ private slots:
         QTRY_COMPARE(u->state(), State::available());
         u->install(true);
         QCOMPARE(u->state(),
-                 State::failed("Your computer doesn’t let This app replace itself in this folder. "
+                 State::failed("Your computer doesn’t let Halvenor replace itself in this folder. "
                                "Download the new version from halvenor.app instead."));
         QCOMPARE(m_server->count("/release.zip"), 0);
     }
@@ -1087,8 +1087,8 @@ private slots:
         QCOMPARE(text, QStringLiteral("Move Halvenor to your Applications folder in your home folder?"));
         QCOMPARE(informative,
                  QStringLiteral("Halvenor is running from your Downloads folder, so it can’t update itself. "
-                                "In Applications it gets new versions and fixes automatically. Your "
-                                "settings stay the same."));
+                                "In Applications it can install new versions and fixes when you "
+                                "choose Update Now. Your settings stay the same."));
         QCOMPARE(buttons, QStringLiteral("Move to Applications*;Not Now;"));
         const bool moved = answer != "Not Now";
         QCOMPARE(m_launches.size(), moved ? 1 : 0);

@@ -280,7 +280,7 @@ private slots:
     void manifestValues() {
         Updater bare(
             {QByteArray(), {}, bundleWith("{\"identifier\":\"com.halvenor.Halvenor\",\"version\":3}"), {}});
-        QCOMPARE(bare.appName(), QStringLiteral("This app"));
+        QCOMPARE(bare.appName(), QStringLiteral("Halvenor"));
         QCOMPARE(bare.current(), QStringLiteral("0"));
         QCOMPARE(bare.currentFixed(), QString());
         QCOMPARE(bare.currentAdded(), QString());
@@ -296,7 +296,7 @@ private slots:
         QCOMPARE(full.bundleID(), std::nullopt);
         // No manifest (a run from the build tree): the build's own version, as the hub shows it.
         Updater nowhere({QByteArray(), {}, m_apps.filePath("missing"), {}});
-        QCOMPARE(nowhere.appName(), QStringLiteral("This app"));
+        QCOMPARE(nowhere.appName(), QStringLiteral("Halvenor"));
         QCOMPARE(nowhere.current(), QStringLiteral(HVN_VERSION));
         QVERIFY(nowhere.statusLine().startsWith(QStringLiteral("Version " HVN_VERSION ". ")));
     }
