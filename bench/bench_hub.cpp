@@ -13,11 +13,11 @@
 // in one round shows in the maximum, not in the median.
 // HVN_BENCH_IDLE_S sets the idle time (default 30 s, as a user leaves it in the tray);
 // HVN_BENCH_WAKE_S the span wake-ups are counted over (default 60 s); HVN_BENCH_THREADS=1 prints
-// each thread's wake-ups; HVN_BENCH_TRACE names a file for five seconds of strace of the app's main
-// thread, taken when it woke more than twice a second; HVN_BENCH_SMAPS names a file to keep the last run's
-// /proc/<pid>/smaps in; HVN_BENCH_PROGRAM measures another program (with its arguments) in the app's place,
-// such as "bare_tray_libs --text". Every run is paired with one of bare_tray (a bare Qt 6 Widgets app with
-// one tray icon) and the ratios are reported.
+// each thread's wake-ups; HVN_BENCH_TRACE names a file for five seconds of strace of the app's
+// main thread, taken when it woke more than twice a second; HVN_BENCH_SMAPS names a file to keep
+// the last run's /proc/<pid>/smaps in; HVN_BENCH_PROGRAM measures another program (with its
+// arguments) in the app's place, such as "bare_tray_libs --text". Every run is paired with one of
+// bare_tray (a bare Qt 6 Widgets app with one tray icon) and the ratios are reported.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
