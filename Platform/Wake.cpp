@@ -32,6 +32,10 @@ Wake::Wake(const QDBusConnection &systemBus, QObject *parent)
     if (m_clockFd >= 0) {
         m_clockNotifier = new QSocketNotifier(m_clockFd, QSocketNotifier::Read, this);
         connect(m_clockNotifier, &QSocketNotifier::activated, this, [this] { onClockFd(); });
+        m_clockRest.setSingleShot(true);
+        m_clockRest.setInterval(clockRestMs);
+        // A change during the rest left the descriptor readable: the notifier fires at once.
+        connect(&m_clockRest, &QTimer::timeout, this, [this] { m_clockNotifier->setEnabled(true); });
     }
 }
 
@@ -47,7 +51,10 @@ void Wake::onPrepareForSleep(bool sleeping) {
 bool Wake::armClockWatch() {
     itimerspec when{};
     when.it_value.tv_sec = 4102444800; // 2100-01-01: never reached, re-armed on every jump
-    return timerfd_settime(m_clockFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr) == 0;
+    // ECANCELED: the clock was set again while arming; the watch is armed all the same, and that
+    // change is told with the one being handled.
+    return timerfd_settime(m_clockFd, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &when, nullptr) == 0 ||
+           errno == ECANCELED;
 }
 
 void Wake::onClockFd() {
@@ -59,6 +66,8 @@ void Wake::onClockFd() {
         m_clockNotifier->setEnabled(false);
         return;
     }
+    m_clockNotifier->setEnabled(false);
+    m_clockRest.start();
     emit clockChanged();
 }
 

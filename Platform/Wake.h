@@ -3,8 +3,13 @@
 // the wall clock was set (a jump of the real-time clock, as after NTP, a manual change or a resume).
 // Timers run on the monotonic clock, which stands still during sleep and ignores clock changes, so
 // anything due at a wall-clock time re-checks on these. Without a system bus, woke never fires.
+//
+// A clock set over and over (a time sync that steps it several times a second) must not wake the app
+// at that pace: the first change is told at once, then at most one per clockRestMs, as the watch
+// rests after each change and tells of any made meanwhile as one when the rest ends.
 #include <QDBusConnection>
 #include <QObject>
+#include <QTimer>
 
 class QSocketNotifier;
 
@@ -27,6 +32,8 @@ public:
     // Watching the real-time clock for jumps.
     bool watchesClock() const { return m_clockFd >= 0; }
 
+    static constexpr int clockRestMs = 5000;
+
 signals:
     void woke();
     void clockChanged();
@@ -42,6 +49,7 @@ private:
     bool m_watchesSleep = false;
     int m_clockFd = -1;
     QSocketNotifier *m_clockNotifier = nullptr;
+    QTimer m_clockRest;
 };
 
 } // namespace Platform

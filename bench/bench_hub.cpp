@@ -6,15 +6,18 @@
 // switched on with a school day under way (the fixture school, the clock pinned mid-class so the
 // countdown shows minutes), the screen tool's welcome already seen, as at every start after the
 // first; and the same on the very first start, when the screen tool opens its panel and reads the
-// screen once. With all tools on it also counts the wake-ups of the idle process over the next
-// minute (context switches of all its threads: each time a thread wakes, it sleeps again) and
-// whether any text-recognition library or language data is mapped.
+// screen once. It also counts the wake-ups of the idle process over the next minute (context
+// switches of all its threads, and of the main thread alone: each time a thread wakes, it sleeps
+// again) and, with all tools on, whether any text-recognition library or language data is mapped.
+// Each figure comes with its median, minimum and maximum over the repetitions: a burst of wake-ups
+// in one round shows in the maximum, not in the median.
 // HVN_BENCH_IDLE_S sets the idle time (default 30 s, as a user leaves it in the tray);
 // HVN_BENCH_WAKE_S the span wake-ups are counted over (default 60 s); HVN_BENCH_THREADS=1 prints
-// each thread's wake-ups; HVN_BENCH_SMAPS names a file to keep the last run's /proc/<pid>/smaps
-// in; HVN_BENCH_PROGRAM measures another program (with its arguments) in the app's place, such as
-// "bare_tray_libs --text". Every run is paired with one of bare_tray (a bare Qt 6 Widgets app with
-// one tray icon) and the ratios are reported.
+// each thread's wake-ups; HVN_BENCH_TRACE names a file for five seconds of strace of the app's
+// main thread, taken when it woke more than twice a second; HVN_BENCH_SMAPS names a file to keep
+// the last run's /proc/<pid>/smaps in; HVN_BENCH_PROGRAM measures another program (with its
+// arguments) in the app's place, such as "bare_tray_libs --text". Every run is paired with one of
+// bare_tray (a bare Qt 6 Widgets app with one tray icon) and the ratios are reported.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -89,21 +92,32 @@ double residentMiB(qint64 pid) {
     return memoryMiB(pid);
 }
 
-// Context switches of each thread of a process, by thread id (with its name).
-QMap<QString, qint64> switchesByThread(qint64 pid) {
-    QMap<QString, qint64> out;
+// One thread's context switches, keyed by its id and start time: a thread id used again by a
+// later thread is another key, and a name the thread gives itself meanwhile changes nothing.
+struct ThreadSwitches {
+    QString name;
+    qint64 switches = 0;
+};
+
+QMap<QString, ThreadSwitches> switchesByThread(qint64 pid) {
+    QMap<QString, ThreadSwitches> out;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile f(tasks.filePath(tid + QStringLiteral("/status")));
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        QString name;
-        qint64 n = 0;
-        for (const QByteArray &line : f.readAll().split('\n')) {
-            if (line.startsWith("Name:")) name = QString::fromUtf8(line.mid(5).trimmed());
-            if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
-                n += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
+        QFile status(tasks.filePath(tid + QStringLiteral("/status")));
+        if (!stat.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly)) continue;
+        // The fields after the name in parentheses (which may hold blanks) start with the 3rd;
+        // the 22nd is the start time.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 20) continue;
+        ThreadSwitches t;
+        for (const QByteArray &l : status.readAll().split('\n')) {
+            if (l.startsWith("Name:")) t.name = QString::fromUtf8(l.mid(5).trimmed());
+            if (l.startsWith("voluntary_ctxt_switches:") || l.startsWith("nonvoluntary_ctxt_switches:"))
+                t.switches += l.mid(l.indexOf(':') + 1).trimmed().toLongLong();
         }
-        out.insert(tid + QLatin1Char(' ') + name, n);
+        out.insert(tid + QLatin1Char(':') + QString::fromLatin1(fields.at(19)), t);
     }
     return out;
 }
@@ -126,6 +140,7 @@ struct Run {
     double rss = 0;
     double pss = 0;
     double wakesPerMinute = 0;
+    double mainWakesPerMinute = 0;
     bool readerMapped = false;
 };
 
@@ -194,19 +209,41 @@ Run runOnce(xcb_connection_t *c, const QString &program, Setting setting, int id
     QThread::msleep(idle);
     run.rss = residentMiB(app.processId());
     run.pss = memoryMiB(app.processId(), "Pss:");
-    if (setting != schoolOnly) {
-        run.readerMapped = textReaderMapped(app.processId());
-        const QMap<QString, qint64> before = switchesByThread(app.processId());
+    if (setting != schoolOnly) run.readerMapped = textReaderMapped(app.processId());
+    {
+        const qint64 pid = app.processId();
+        const QMap<QString, ThreadSwitches> before = switchesByThread(pid);
         QThread::msleep(wakeMs);
-        const QMap<QString, qint64> after = switchesByThread(app.processId());
-        qint64 woke = 0;
+        const QMap<QString, ThreadSwitches> after = switchesByThread(pid);
+        // The main thread's id is the process id; it must be read both times, or its whole life
+        // would count as the span's.
+        const QString mainPrefix = QString::number(pid) + QLatin1Char(':');
+        const auto isMain = [&](const QString &key) { return key.startsWith(mainPrefix); };
+        if (std::count_if(before.keyBegin(), before.keyEnd(), isMain) != 1 ||
+            std::count_if(after.keyBegin(), after.keyEnd(), isMain) != 1)
+            run.error = QStringLiteral("the main thread of %1 could not be read").arg(program);
+        qint64 woke = 0, mainWoke = 0;
         for (auto it = after.cbegin(); it != after.cend(); ++it) {
-            const qint64 n = it.value() - before.value(it.key(), 0);
+            // A thread not there before started within the span: all of its switches count.
+            const qint64 n = it->switches - before.value(it.key()).switches;
             woke += n;
+            if (isMain(it.key())) mainWoke = n;
             if (n > 0 && qEnvironmentVariableIsSet("HVN_BENCH_THREADS"))
-                fprintf(stderr, "  %s: %lld\n", qPrintable(it.key()), static_cast<long long>(n));
+                fprintf(stderr, "  %s %s: %lld\n", qPrintable(it.key()), qPrintable(it->name),
+                        static_cast<long long>(n));
         }
         run.wakesPerMinute = double(woke) * 60000.0 / wakeMs;
+        run.mainWakesPerMinute = double(mainWoke) * 60000.0 / wakeMs;
+        // What wakes the main thread when it wakes more than twice a second: its polls, reads and
+        // timer settings for five seconds.
+        if (const QString trace = qEnvironmentVariable("HVN_BENCH_TRACE");
+            !trace.isEmpty() && run.mainWakesPerMinute > 120 && program != QLatin1String(HVN_BARE)) {
+            QProcess::execute(QStringLiteral("timeout"),
+                              {QStringLiteral("5"), QStringLiteral("strace"), QStringLiteral("-tt"),
+                               QStringLiteral("-p"), QString::number(pid), QStringLiteral("-e"),
+                               QStringLiteral("trace=poll,ppoll,read,recvmsg,timerfd_settime"),
+                               QStringLiteral("-o"), trace});
+        }
     }
     // Where it goes, mapping by mapping, for a closer look.
     if (const QString keep = qEnvironmentVariable("HVN_BENCH_SMAPS");
@@ -217,7 +254,7 @@ Run runOnce(xcb_connection_t *c, const QString &program, Setting setting, int id
     }
     app.kill();
     app.waitForFinished();
-    if (run.rss < 0) run.error = QStringLiteral("%1 ended by itself").arg(program);
+    if (run.rss < 0 && run.error.isEmpty()) run.error = QStringLiteral("%1 ended by itself").arg(program);
     return run;
 }
 
@@ -266,6 +303,7 @@ void BM_HubStartAndIdle(benchmark::State &state) {
             sum->rss += one->rss;
             sum->pss += one->pss;
             sum->wakesPerMinute += one->wakesPerMinute;
+            sum->mainWakesPerMinute += one->mainWakesPerMinute;
             sum->readerMapped = sum->readerMapped || one->readerMapped;
         }
         ++runs;
@@ -279,11 +317,10 @@ void BM_HubStartAndIdle(benchmark::State &state) {
         state.counters["idle_rss_ratio"] = appSum.rss / bareSum.rss;
         state.counters["idle_pss_ratio"] = appSum.pss / bareSum.pss;
         state.counters["mapped_rss_MiB"] = appSum.mappedRss;
-        if (setting != schoolOnly) {
-            state.counters["idle_wakeups_per_min"] = appSum.wakesPerMinute / runs;
-            state.counters["bare_idle_wakeups_per_min"] = bareSum.wakesPerMinute / runs;
-            state.counters["text_reader_mapped"] = appSum.readerMapped ? 1 : 0;
-        }
+        state.counters["idle_wakeups_per_min"] = appSum.wakesPerMinute / runs;
+        state.counters["idle_main_wakeups_per_min"] = appSum.mainWakesPerMinute / runs;
+        state.counters["bare_idle_wakeups_per_min"] = bareSum.wakesPerMinute / runs;
+        if (setting != schoolOnly) state.counters["text_reader_mapped"] = appSum.readerMapped ? 1 : 0;
     }
     xcb_disconnect(c);
 }
@@ -296,6 +333,8 @@ BENCHMARK(BM_HubStartAndIdle)
     ->Iterations(1)
     ->ComputeStatistics("min",
                         [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("max",
+                        [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); })
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include "CalendarKit/Engine/Clock.h"
 
+#include <QEvent>
+#include <QWidget>
+
 namespace CalendarKit {
 
 namespace {
@@ -18,6 +21,7 @@ BoundaryTimer::BoundaryTimer(Unit unit, QObject *parent)
         arm();
         emit tick();
     });
+    if (parent && parent->isWidgetType()) parent->installEventFilter(this);
 }
 
 int BoundaryTimer::remaining() const {
@@ -28,11 +32,31 @@ int BoundaryTimer::remaining() const {
 }
 
 void BoundaryTimer::start() {
-    arm();
+    m_started = true;
+    if (widgetShown()) arm();
 }
 
 void BoundaryTimer::stop() {
+    m_started = false;
     m_timer.stop();
+}
+
+bool BoundaryTimer::widgetShown() const {
+    const QObject *owner = parent();
+    if (!owner || !owner->isWidgetType()) return true;
+    return static_cast<const QWidget *>(owner)->isVisible();
+}
+
+bool BoundaryTimer::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == parent() && m_started) {
+        if (event->type() == QEvent::Hide) {
+            m_timer.stop();
+        } else if (event->type() == QEvent::Show && !m_timer.isActive()) {
+            arm();
+            emit tick();
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void BoundaryTimer::arm() {

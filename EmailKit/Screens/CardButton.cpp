@@ -31,10 +31,7 @@ CardButton::CardButton(const QString &title, bool primary, QWidget *parent)
 void CardButton::setBusy(bool busy) {
     if (m_busy == busy) return;
     m_busy = busy;
-    if (busy)
-        m_spin.start(83, Qt::CoarseTimer, this);
-    else
-        m_spin.stop();
+    spin();
     updateGeometry();
     update();
 }
@@ -66,6 +63,23 @@ void CardButton::paintEvent(QPaintEvent *) {
     p.setFont(font());
     p.setPen(m_primary ? QColor(Qt::white) : C::text());
     p.drawText(QRectF(x, 0, textWidth + 1, r.height()), Qt::AlignLeft | Qt::AlignVCenter, text());
+}
+
+void CardButton::spin() {
+    if (m_busy && isVisible())
+        m_spin.start(83, Qt::CoarseTimer, this);
+    else
+        m_spin.stop();
+}
+
+void CardButton::showEvent(QShowEvent *event) {
+    QAbstractButton::showEvent(event);
+    spin();
+}
+
+void CardButton::hideEvent(QHideEvent *event) {
+    QAbstractButton::hideEvent(event);
+    spin();
 }
 
 void CardButton::timerEvent(QTimerEvent *event) {

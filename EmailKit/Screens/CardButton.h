@@ -15,6 +15,8 @@ public:
     bool isPrimary() const { return m_primary; }
     bool isBusy() const { return m_busy; }
     void setBusy(bool busy);
+    // The spinner turns: busy and on screen (a hidden card wakes nobody).
+    bool isSpinning() const { return m_spin.isActive(); }
 
     static constexpr int height = 28;
 
@@ -25,8 +27,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
+    void spin();
+
     bool m_primary;
     bool m_busy = false;
     QBasicTimer m_spin;

@@ -4,11 +4,15 @@
 #include "CalendarKit/Engine/Clock.h"
 #include "CalendarKit/Engine/Engine.h"
 #include "CalendarKit/Screens/BlockList.h"
+#include "CalendarKit/Screens/BoundaryTimer.h"
 #include "CalendarKit/Screens/ClassCountdown.h"
 #include "CalendarKit/Screens/DayTimeline.h"
+#include "CalendarKit/Screens/MiniView.h"
+#include "CalendarKit/Screens/TodayScreen.h"
 #include "ThemeKit/DigitsLabel.h"
 #include "tst_screens_fixture.h"
 
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
 using namespace CalendarKit;
@@ -70,6 +74,52 @@ private slots:
         QCOMPARE(list->looks().first().title, QStringLiteral("Spanish")); // Break is over: dropped
         QVERIFY(timeline->looks().at(1).isPast);
         QCOMPARE(card->texts().first(), QStringLiteral("SPANISH"));
+    }
+
+    // A hidden window (Hide Halvenor, a page not shown) keeps its views, and their clocks must not
+    // wake the app; shown again they tick at once and run on.
+    void hiddenViewsWakeNobody() {
+        Folder folder;
+        CalendarStore store;
+        QWidget window;
+        auto *col = new QVBoxLayout(&window);
+        const DayInfo today = store.engine()->info(Day::today());
+        col->addWidget(new ClassCountdown(store, false, &window));
+        col->addWidget(new BlockList(store, today, true, true, &window));
+        col->addWidget(new DayTimeline(today, &window));
+        col->addWidget(new TodayScreen(store, &window));
+        col->addWidget(new MiniView(store, MiniView::Open{}, &window));
+        const QList<BoundaryTimer *> timers = window.findChildren<BoundaryTimer *>();
+        QVERIFY(timers.size() >= 5); // each view's, and those of the views inside them
+        const auto pending = [&] {
+            return std::count_if(timers.begin(), timers.end(),
+                                 [](BoundaryTimer *t) { return t->isActive(); });
+        };
+        QList<QSharedPointer<QSignalSpy>> ticks;
+        for (BoundaryTimer *t : timers)
+            ticks.append(QSharedPointer<QSignalSpy>::create(t, &BoundaryTimer::tick));
+
+        // Made hidden: nothing pending.
+        QCOMPARE(pending(), 0);
+        window.show();
+        QCOMPARE(pending(), timers.size());
+        for (const auto &spy : std::as_const(ticks))
+            QCOMPARE(spy->size(), 1);
+
+        window.hide();
+        QCOMPARE(pending(), 0);
+        window.show();
+        QCOMPARE(pending(), timers.size());
+        for (const auto &spy : std::as_const(ticks))
+            QCOMPARE(spy->size(), 2);
+
+        // One the view itself stopped (a snapshot at a fixed moment) stays stopped when shown.
+        window.hide();
+        timers.first()->stop();
+        window.show();
+        QVERIFY(!timers.first()->isActive());
+        QCOMPARE(ticks.first()->size(), 2);
+        QCOMPARE(pending(), timers.size() - 1);
     }
 };
 

@@ -139,6 +139,23 @@ private slots:
         QCOMPARE(clicks.size(), 1);
     }
 
+    // A card closed while it works keeps its busy button: its spinner must not wake the app.
+    void cardSpinnerTurnsOnlyOnScreen() {
+        QWidget card;
+        auto *button = new CardButton(QStringLiteral("Send"), true, &card);
+        button->setBusy(true);
+        QVERIFY(!button->isSpinning());
+        card.show();
+        QVERIFY(button->isSpinning());
+        card.hide();
+        QVERIFY(!button->isSpinning());
+        QVERIFY(button->isBusy());
+        card.show();
+        QVERIFY(button->isSpinning());
+        button->setBusy(false);
+        QVERIFY(!button->isSpinning());
+    }
+
     // --- header
 
     void headerTabs() {
