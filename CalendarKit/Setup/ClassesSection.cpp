@@ -195,8 +195,11 @@ void ClassesSection::refresh() {
             if (w && w->accessibleName() != text) w->setAccessibleName(text);
         };
         for (const QString &period : std::as_const(m_shape.names)) {
-            name(classField(day, period), period + column);
-            name(lunchPicker(day, period), QStringLiteral("Your lunch, ") + period + column);
+            // A block without a name shows no row title: its field reads as it shows, "Class".
+            name(classField(day, period), (period.isEmpty() ? QStringLiteral("Class") : period) + column);
+            name(lunchPicker(day, period),
+                 QStringLiteral("Your lunch") +
+                     (period.isEmpty() ? QString() : QStringLiteral(", ") + period) + column);
         }
     }
     m_copy->setVisible(!none && rotation.size() >= 2);
