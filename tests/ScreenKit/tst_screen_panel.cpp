@@ -391,9 +391,8 @@ private slots:
                                                     true)};
             if (state == QLatin1String("two answers"))
                 messages << ChatMessage(ChatMessage::Role::user, QStringLiteral("And for Monday?"))
-                         << ChatMessage(ChatMessage::Role::assistant,
-                                        QStringLiteral("- Lab report\n- Bring goggles\n- Quiz"), std::nullopt,
-                                        true, false, true);
+                         << ChatMessage(ChatMessage::Role::assistant, QStringLiteral("- Lab report\n- Quiz"),
+                                        std::nullopt, true, false, true);
             m->setMessages(messages);
             m->setDraft(QStringLiteral("And then?"));
             m->assignAnswering(state == QLatin1String("answering"));
@@ -421,7 +420,7 @@ private slots:
                 QVERIFY2(names.contains(name), qPrintable(names.join(QStringLiteral(" | "))));
         } else if (state == QLatin1String("two answers")) {
             for (const QString &name : {"Copy answer 1", "Add 2 to my to-dos from answer 1", "Copy answer 2",
-                                        "Add 3 to my to-dos from answer 2"})
+                                        "Add 2 to my to-dos from answer 2"})
                 QVERIFY2(names.contains(name), qPrintable(names.join(QStringLiteral(" | "))));
             // Once used, each still says which answer it worked on.
             QAbstractButton *copy = m_view->findChildren<QAbstractButton *>(QStringLiteral("copy")).value(1);
@@ -431,7 +430,8 @@ private slots:
             copy->click();
             add->click();
             QCOMPARE(AccessibleNames::nameOf(copy), QStringLiteral("Copied answer 2"));
-            QCOMPARE(AccessibleNames::nameOf(add), QStringLiteral("Added 3 to your to-dos from answer 2"));
+            QCOMPARE(AccessibleNames::nameOf(add), QStringLiteral("Added 2 to your to-dos from answer 2"));
+            shot(QStringLiteral("two-answers"));
         }
         if (chat) {
             QCOMPARE(AccessibleNames::nameOf(m_view->inputBar()->field()), QStringLiteral("Question"));
