@@ -1,6 +1,7 @@
 #include "ThemeKit/Theme.h"
 
 #include "Platform/Defaults.h"
+#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/HVNStyle.h"
@@ -93,6 +94,7 @@ void Theme::apply() {
         if (qobject_cast<QApplication *>(QCoreApplication::instance())) QApplication::setStyle(new HVNStyle);
         if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
         HoverWatch::shared().install();
+        Accessibility::install();
         connect(&SystemScheme::shared(), &SystemScheme::changed, this, &Theme::followSystemLater);
     }
     installPalette();

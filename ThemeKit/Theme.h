@@ -42,7 +42,8 @@ public:
     HVNColor highlightColor() const;
 
     // Registers the font, then gives the application the palette of the effective appearance,
-    // the default font HVNFont::sans(13) and HVNStyle (Fusion, which draws from the palette).
+    // the default font HVNFont::sans(13) and HVNStyle (Fusion, which draws from the palette), and
+    // has a screen reader read our pickers by their names (Accessibility::install).
     void apply();
     // The appearance apply() puts on: System follows the desktop's colour scheme.
     bool effectiveDark() const;

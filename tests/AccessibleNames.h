@@ -1,7 +1,8 @@
 #pragma once
 // What a screen reader reads for the controls of a view: the name Qt's accessibility reports for each
 // visible button, text field, picker and toggle, and the faults a listener would meet: a control with
-// no name, two controls of one kind read alike, or an "&" of a title lost as a mnemonic.
+// no name, a picker read as its choice, two controls of one kind read alike, or an "&" of a title
+// lost as a mnemonic.
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -15,17 +16,14 @@
 
 namespace AccessibleNames {
 
-// The name a screen reader reads for the widget. Qt on Linux reports a combo box's value as its name
-// and leaves what it is to its label (the label it is the buddy of), else to the name it was given:
-// a combo box is told by those.
+// The name a screen reader reads for the widget: the name Qt reports, except that a reader takes
+// a combo box's name from the label it is the buddy of, where there is one.
 inline QString nameOf(QWidget *w) {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
     if (!iface) return {};
-    if (qobject_cast<QComboBox *>(w)) {
+    if (qobject_cast<QComboBox *>(w))
         for (const auto &[label, relation] : iface->relations(QAccessible::Label))
             if (const QString name = label->text(QAccessible::Name); !name.isEmpty()) return name;
-        if (!w->accessibleName().isEmpty()) return w->accessibleName();
-    }
     return iface->text(QAccessible::Name);
 }
 
@@ -80,6 +78,9 @@ inline QStringList faults(QWidget *root) {
                            QLatin1Char('"');
         }
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+        // Qt's own reading of a combo box on Linux: its choice ("Pick…") stands for its name.
+        if (qobject_cast<QComboBox *>(w) && name == iface->text(QAccessible::Value).trimmed())
+            out << QStringLiteral("read as its choice: \"") + name + QStringLiteral("\" ") + what;
         seen[{int(iface->role()), name}] << what;
     }
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)

@@ -100,7 +100,6 @@ void ClassesSection::rebuild(const Shape &shape) {
             const QString key = SchoolSetup::classKey(day, period);
             auto *field = new QLineEdit(m_grid);
             field->setPlaceholderText(QStringLiteral("Class"));
-            field->setAccessibleName(period + QStringLiteral(", ") + QString::number(day + 1));
             field->setMinimumWidth(110);
             m_gridLayout->addWidget(field, row, day + 1);
             m_fields.insert(key, field);
@@ -126,8 +125,6 @@ void ClassesSection::rebuild(const Shape &shape) {
         for (int day = 0; day < shape.days; ++day) {
             const QString key = SchoolSetup::classKey(day, period);
             auto *picker = new QComboBox(m_grid);
-            picker->setAccessibleName(QStringLiteral("Your lunch, ") + period + QStringLiteral(", ") +
-                                      QString::number(day + 1));
             picker->addItem(QStringLiteral("Pick…"), -1);
             for (int w = 0; w < waves.size(); ++w)
                 picker->addItem(waves.at(w), w);
@@ -190,8 +187,21 @@ void ClassesSection::refresh() {
     m_empty->setVisible(none);
     m_grid->setVisible(!none);
     const QStringList rotation = setup ? setup->rotation : QStringList();
-    for (int day = 0; day < m_headers.size(); ++day)
+    for (int day = 0; day < m_headers.size(); ++day) {
         m_headers.at(day)->setText(rotation.size() < 2 ? QStringLiteral("Class") : rotation.value(day));
+        // Read as seen: the row's period, then the column's day where there are several.
+        const QString column = rotation.size() < 2 ? QString() : QStringLiteral(", ") + rotation.value(day);
+        const auto name = [](QWidget *w, const QString &text) {
+            if (w && w->accessibleName() != text) w->setAccessibleName(text);
+        };
+        for (const QString &period : std::as_const(m_shape.names)) {
+            // A block without a name shows no row title: its field reads as it shows, "Class".
+            name(classField(day, period), (period.isEmpty() ? QStringLiteral("Class") : period) + column);
+            name(lunchPicker(day, period),
+                 QStringLiteral("Your lunch") +
+                     (period.isEmpty() ? QString() : QStringLiteral(", ") + period) + column);
+        }
+    }
     m_copy->setVisible(!none && rotation.size() >= 2);
     m_copy->setText(QStringLiteral("Copy ") + rotation.value(0) + QStringLiteral("’s classes to every day"));
     m_copy->updateGeometry();

@@ -66,6 +66,13 @@ Conversation::Conversation(Assistant *a, QWidget *parent)
         m_layout->insertWidget(m_layout->count() - 1, row);
         m_rows.append(row);
     }
+    numberAnswers();
+}
+
+void Conversation::numberAnswers() {
+    int answers = 0;
+    for (MessageRow *row : m_rows)
+        if (row->isAnswer()) row->setNumber(++answers);
 }
 
 QList<MessageRow *> Conversation::rows() const {
@@ -100,6 +107,7 @@ void Conversation::rebuild() {
         m_layout->insertWidget(i, row);
         m_rows.append(row);
     }
+    numberAnswers();
     scrollToEnd();
 }
 

@@ -29,6 +29,7 @@ protected:
 private:
     void rebuild();
     void refreshMessage(const QUuid &id);
+    void numberAnswers();
     void measure();
     void scrollToEnd();
     int contentHeight(int width) const;

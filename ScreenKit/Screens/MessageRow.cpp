@@ -45,6 +45,21 @@ void MessageRow::set(const ChatMessage &m) {
     build();
 }
 
+void MessageRow::setNumber(int number) {
+    if (number == m_number) return;
+    m_number = number;
+    nameButtons();
+}
+
+void MessageRow::nameButtons() {
+    if (!m_body) return;
+    const QString answer = QStringLiteral(" answer %1").arg(m_number);
+    if (auto *copy = m_body->findChild<SmallButton *>(QStringLiteral("copy")))
+        copy->setAccessibleName((m_copied ? QStringLiteral("Copied") : QStringLiteral("Copy")) + answer);
+    if (auto *add = m_body->findChild<SmallButton *>(QStringLiteral("addTodos")))
+        add->setAccessibleName(add->text() + QStringLiteral(" from") + answer);
+}
+
 void MessageRow::build() {
     if (m_body) {
         m_body->hide();
@@ -117,6 +132,7 @@ void MessageRow::buildAnswer() {
         m_a->copy(m_m.text);
         m_copied = true;
         copy->set(QStringLiteral("Copied"), QStringLiteral("checkmark"));
+        nameButtons();
     });
     actions->addWidget(copy);
     const qsizetype lines = m_m.offerTodos ? Bullets::parse(m_m.text).size() : 0;
@@ -130,11 +146,13 @@ void MessageRow::buildAnswer() {
             m_added = m_a->addTodos(m_m.text);
             add->set(QStringLiteral("Added %1 to your to-dos").arg(*m_added), QStringLiteral("checklist"));
             add->setEnabled(false);
+            nameButtons();
         });
         actions->addWidget(add);
     }
     actions->addStretch(1);
     column->addLayout(actions);
+    nameButtons();
 }
 
 } // namespace ScreenKit

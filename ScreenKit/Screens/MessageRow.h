@@ -19,17 +19,23 @@ class MessageRow : public QWidget {
 public:
     MessageRow(Assistant *a, const ChatMessage &m, QWidget *parent = nullptr);
     QUuid id() const { return m_m.id; }
+    bool isAnswer() const { return m_m.role == ChatMessage::Role::assistant; }
     // Shows the message's new text and flags; copied and added stay.
     void set(const ChatMessage &m);
+    // The answer's place among the chat's answers (from 1): a screen reader hears which answer its
+    // Copy and Add buttons act on.
+    void setNumber(int number);
 
 private:
     void build();
     void buildAnswer();
+    void nameButtons();
 
     Assistant *m_a;
     ChatMessage m_m;
     bool m_copied = false;
     std::optional<int> m_added;
+    int m_number = 1;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_layout;
 };

@@ -88,6 +88,7 @@ SettingsView::SettingsView(Assistant *a, QWidget *parent)
         new TextLine(QStringLiteral("Keyboard shortcut"), 13, QFont::Normal, ThemeKit::HVN::ink(), this));
     shortcutRow->addStretch(1);
     m_shortcut = new QComboBox(this);
+    m_shortcut->setAccessibleName(QStringLiteral("Keyboard shortcut"));
     for (Shortcut s : allShortcuts())
         m_shortcut->addItem(label(s), int(s));
     connect(m_shortcut, &QComboBox::activated, this, [this](int index) {

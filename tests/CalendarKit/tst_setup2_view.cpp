@@ -376,6 +376,20 @@ private slots:
         }
         QVERIFY(controls > 30);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        if (preset) return;
+        // A picker of the class grid: read by its row and column as the grid shows them, with its
+        // choice as its value, also once the day is renamed.
+        QComboBox *lunch = view.findChild<ClassesSection *>()->lunchPicker(1, "Period 3");
+        QVERIFY(lunch);
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(lunch);
+        QCOMPARE(read->text(QAccessible::Name), QString("Your lunch, Period 3, B"));
+        QCOMPARE(read->text(QAccessible::Value), QString("Pick…"));
+        // The block without a name has no row title: its field reads as it shows.
+        QCOMPARE(AccessibleNames::nameOf(view.findChild<ClassesSection *>()->classField(0, "")),
+                 QString("Class, A"));
+        store.update([](SchoolSetup &s) { s.rotation[1] = "Blue"; });
+        QTRY_COMPARE(read->text(QAccessible::Name), QString("Your lunch, Period 3, Blue"));
+        QCOMPARE(read->text(QAccessible::Value), QString("Pick…"));
     }
 
     // No text of the tool's four tabs names what this build lacks (a menu bar, a Mac and its

@@ -370,6 +370,7 @@ private slots:
         QTest::addColumn<QString>("state");
         QTest::newRow("first run") << "welcome";
         QTest::newRow("a look with found items and an answer") << "answer";
+        QTest::newRow("two answers, each offering to-dos") << "two answers";
         QTest::newRow("answering") << "answering";
         QTest::newRow("no screen access") << "permission";
         QTest::newRow("to-dos") << "todos";
@@ -377,14 +378,22 @@ private slots:
     void readerTellsControlsApart() {
         QFETCH(QString, state);
         if (state != QLatin1String("welcome")) welcomed();
-        if (state == QLatin1String("answer") || state == QLatin1String("answering")) {
+        const bool chat = state == QLatin1String("answer") || state == QLatin1String("answering") ||
+                          state == QLatin1String("two answers");
+        if (chat) {
             ScreenLook look = fixtureLook();
             look.found = fixtureFound();
             withLook(look);
-            m->setMessages({ChatMessage(ChatMessage::Role::user, QStringLiteral("Make to-dos")),
-                            ChatMessage(ChatMessage::Role::assistant,
-                                        QStringLiteral("- Essay due Friday\n- Read chapter 4"), std::nullopt,
-                                        state == QLatin1String("answer"), false, true)});
+            QList<ChatMessage> messages{ChatMessage(ChatMessage::Role::user, QStringLiteral("Make to-dos")),
+                                        ChatMessage(ChatMessage::Role::assistant,
+                                                    QStringLiteral("- Essay due Friday\n- Read chapter 4"),
+                                                    std::nullopt, state != QLatin1String("answering"), false,
+                                                    true)};
+            if (state == QLatin1String("two answers"))
+                messages << ChatMessage(ChatMessage::Role::user, QStringLiteral("And for Monday?"))
+                         << ChatMessage(ChatMessage::Role::assistant, QStringLiteral("- Lab report\n- Quiz"),
+                                        std::nullopt, true, false, true);
+            m->setMessages(messages);
             m->setDraft(QStringLiteral("And then?"));
             m->assignAnswering(state == QLatin1String("answering"));
         } else if (state == QLatin1String("permission")) {
@@ -402,14 +411,29 @@ private slots:
         const QStringList faults = AccessibleNames::faults(m_view.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QVERIFY(AccessibleNames::controls(m_view.get()).size() >= 4);
+        QStringList names;
+        for (QWidget *w : AccessibleNames::controls(m_view.get()))
+            names << AccessibleNames::nameOf(w);
         if (state == QLatin1String("todos")) {
-            QStringList names;
-            for (QWidget *w : AccessibleNames::controls(m_view.get()))
-                names << AccessibleNames::nameOf(w);
             for (const QString &name : {"New to-do", "Mark “Essay” done", "Remind me about “Essay”",
                                         "Delete “Essay”", "Mark “Done one” not done", "Close"})
                 QVERIFY2(names.contains(name), qPrintable(names.join(QStringLiteral(" | "))));
-        } else if (state != QLatin1String("permission")) {
+        } else if (state == QLatin1String("two answers")) {
+            for (const QString &name : {"Copy answer 1", "Add 2 to my to-dos from answer 1", "Copy answer 2",
+                                        "Add 2 to my to-dos from answer 2"})
+                QVERIFY2(names.contains(name), qPrintable(names.join(QStringLiteral(" | "))));
+            // Once used, each still says which answer it worked on.
+            QAbstractButton *copy = m_view->findChildren<QAbstractButton *>(QStringLiteral("copy")).value(1);
+            QAbstractButton *add =
+                m_view->findChildren<QAbstractButton *>(QStringLiteral("addTodos")).value(1);
+            QVERIFY(copy && add);
+            copy->click();
+            add->click();
+            QCOMPARE(AccessibleNames::nameOf(copy), QStringLiteral("Copied answer 2"));
+            QCOMPARE(AccessibleNames::nameOf(add), QStringLiteral("Added 2 to your to-dos from answer 2"));
+            shot(QStringLiteral("two-answers"));
+        }
+        if (chat) {
             QCOMPARE(AccessibleNames::nameOf(m_view->inputBar()->field()), QStringLiteral("Question"));
             QCOMPARE(AccessibleNames::nameOf(m_view->inputBar()->button()),
                      state == QLatin1String("answering") ? QStringLiteral("Stop")
