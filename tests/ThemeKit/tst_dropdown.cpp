@@ -273,6 +273,8 @@ private slots:
         HVNDropdown dropdown(380);
         auto make = [] { return Content(200).widget; };
         dropdown.show(&button, make);
+        // Only a panel that has had the keyboard takes the app going inactive as a click outside.
+        QTRY_VERIFY(QApplication::activeWindow() && QApplication::activeWindow() != &button);
         emit qApp->applicationStateChanged(Qt::ApplicationInactive);
         QVERIFY(!dropdown.isShown());
 
