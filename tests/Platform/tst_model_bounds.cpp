@@ -231,7 +231,10 @@ private slots:
         const bool claude = client == Client::claudeBrain || client == Client::claudeChat;
         const bool streamed = client == Client::claudeChat || client == Client::localChat;
         const FakeHttpServer::Script script = hostile(server, claude, streamed);
-        ServerThread hostileServer(claude ? m_certs.path() : QString(),
+        // A flood over TLS, slowed by its encryption, did not show the fault; over plain http (which
+        // a loopback address may use) it shows for either client.
+        const bool tls = claude && server != Server::flood;
+        ServerThread hostileServer(tls ? m_certs.path() : QString(),
                                    [script](const FakeHttpServer::Request &r) {
                                        if (r.path == "/v1/models")
                                            return FakeHttpServer::answer(200, modelList());
