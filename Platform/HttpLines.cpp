@@ -14,6 +14,7 @@ namespace Platform {
 
 namespace {
 
+// Qt's network thread stops reading while this much waits unread here.
 constexpr qint64 readAhead = 256 * 1024;
 
 // Suspends until the reply shows its head (or more data, with head = false) or finishes. The
@@ -76,6 +77,17 @@ QCoro::Task<std::unique_ptr<HttpLines>> HttpLines::open(QNetworkRequest request,
     if (cancellation && cancellation->isCancelled()) throw NetworkError::cancelled();
     auto *network = new QNetworkAccessManager;
     QNetworkReply *reply = network->sendCustomRequest(request, verb, body);
+    // Qt's network thread reads a chunked body in a loop that runs while the socket has bytes,
+    // handing nothing on and taking no events until it stops; only the reply's read-buffer size
+    // ends it early. A server that writes as fast as that thread reads keeps it in the loop for
+    // good, filling memory, and a size sent once it is in there never arrives. So the size must be
+    // there before the first byte: it travels to that thread right behind the request's own start,
+    // which Qt runs from the event loop (a size set now would go out before the two are connected,
+    // and be lost).
+    const auto bound = [reply] { reply->setReadBufferSize(readAhead); };
+    QMetaObject::invokeMethod(reply, bound, Qt::QueuedConnection);
+    // Once more as the connection begins, should the first one have been lost after all.
+    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, bound);
     std::unique_ptr<HttpLines> lines(new HttpLines(network, reply));
     if (cancellation)
         lines->m_cancelConnection = QObject::connect(cancellation, &Cancellation::cancelled, reply,
@@ -85,9 +97,6 @@ QCoro::Task<std::unique_ptr<HttpLines>> HttpLines::open(QNetworkRequest request,
     if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
         ModelHttp::throwIfBroken(reply, false);
     lines->m_status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    // Qt's network thread stops reading while this much waits unread here. Set only now: a size set
-    // before the network thread has begun the request is lost on the way.
-    reply->setReadBufferSize(readAhead);
     co_return lines;
 }
 

@@ -299,7 +299,9 @@ std::optional<QString> plainInOnePass(QStringView t) {
     qsizetype i = 0; // the first character not yet written or skipped
     for (;;) {
         const qsizetype at = firstOf(s, i, n, u'<', u'&');
-        memcpy(o, s + i, size_t(at - i) * sizeof(char16_t));
+        // An HTML part without a body is a null string, whose data is a null pointer: memcpy
+        // must not see it, even for no bytes.
+        if (at > i) memcpy(o, s + i, size_t(at - i) * sizeof(char16_t));
         o += at - i;
         if (at == n) break;
         if (s[at] == u'&') {

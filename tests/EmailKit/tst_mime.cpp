@@ -705,6 +705,14 @@ private slots:
         QTest::newRow("unclosed boundary quote")
             << QByteArray("Content-Type: multipart/mixed; boundary=\"\r\n\r\n--\r\n\r\nx") << ""
             << qsizetype(0);
+        // An HTML text with nothing at all in it (no blank line, so no body) is still read.
+        QTest::newRow("HTML message of headers only")
+            << QByteArray("From: a@b.example\r\nSubject: s\r\nContent-Type: text/html") << "" << qsizetype(0);
+        QTest::newRow("HTML part of headers only")
+            << QByteArray(
+                   "Content-Type: multipart/mixed; boundary=b\r\n\r\n--b\r\nContent-Type: text/html\r\n"
+                   "--b--")
+            << "" << qsizetype(0);
         QTest::newRow("base64 garbage in a text part")
             << QByteArray(
                    "Content-Transfer-Encoding: base64\r\nContent-Type: text/plain; charset=utf-16\r\n\r\n"

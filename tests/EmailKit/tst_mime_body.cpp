@@ -100,6 +100,7 @@ private slots:
                                                 << "&amp ;";
         QTest::newRow("reference right before a tag") << "&lt;<b>x"
                                                       << "< x";
+        QTest::newRow("nothing: a part without a body") << QString() << "";
         QTest::newRow("decoded brackets are text, not tags") << "&lt;b&gt;x&lt;/p&gt;"
                                                              << "<b>x</p>";
     }

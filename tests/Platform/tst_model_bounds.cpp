@@ -1,6 +1,8 @@
 // Every model client against hostile loopback servers: one that streams for ever, one that sends a
-// 200 MB answer, one that drips just fast enough to beat the idle time-out. Each run must end with
-// the sentence for an answer that broke off, and hold little memory on the way.
+// 200 MB answer, one that drips just fast enough to beat the idle time-out, one that floods big
+// chunks as fast as they are read (also with the main thread kept busy, as on a loaded machine).
+// Each run must end with the sentence for an answer that broke off, and hold little memory on the
+// way.
 #include "EmailKit/Brain/AppleBrain.h"
 #include "EmailKit/Brain/ClaudeBrain.h"
 #include "Platform/AwaitTask.h"
@@ -30,12 +32,15 @@ using namespace std::chrono_literals;
 namespace {
 
 enum class Client { claudeBrain, localBrain, claudeChat, localChat };
-enum class Server { endless, huge, drip };
+enum class Server { endless, huge, drip, flood };
 
 const QString key = QStringLiteral("sk-bounds-1234");
 constexpr qint64 hugeBytes = 200 * 1024 * 1024;
 constexpr qint64 allowedGrowth = 100 * 1024 * 1024;
 constexpr auto dripDeadline = 400ms;
+constexpr qsizetype floodChunk = 64 * 1024;
+// The main thread's share of a loaded machine: busy this long, then free for one pass of events.
+constexpr auto busySlice = 2ms;
 
 QByteArray claudeDelta(const QString &text) {
     const QJsonObject event{{"type", "content_block_delta"},
@@ -59,7 +64,8 @@ QByteArray wholeStart(bool claude) {
 
 FakeHttpServer::Script hostile(Server server, bool claude, bool streamed) {
     const QByteArray type = streamed ? "text/event-stream" : "application/json";
-    const QByteArray words = QByteArray("word ").repeated(40);
+    const QByteArray words =
+        server == Server::flood ? QByteArray(floodChunk, 'x') : QByteArray("word ").repeated(40);
     const QByteArray unit =
         streamed ? (claude ? claudeDelta(QString::fromLatin1(words)) : localChunk(QString::fromLatin1(words)))
                  : words;
@@ -70,6 +76,7 @@ FakeHttpServer::Script hostile(Server server, bool claude, bool streamed) {
          0}};
     switch (server) {
     case Server::endless:
+    case Server::flood:
         return FakeHttpServer::endless(200, start, type, unit);
     case Server::huge:
         return FakeHttpServer::huge(200, unit, hugeBytes, type);
@@ -149,6 +156,10 @@ public:
         m_thread.wait();
     }
     QString base() const { return m_server->base(); }
+    // Ends every answer the server is sending; from any thread.
+    void dropAll() {
+        QMetaObject::invokeMethod(&m_anchor, [this] { m_server->dropAll(); });
+    }
 
 private:
     QThread m_thread;
@@ -160,6 +171,23 @@ private:
 
 Q_DECLARE_METATYPE(Client)
 Q_DECLARE_METATYPE(Server)
+
+// Keeps the thread's event loop busy for busySlice at a time while it lives.
+class BusyLoop {
+public:
+    BusyLoop() {
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            QElapsedTimer slice;
+            slice.start();
+            while (std::chrono::nanoseconds(slice.nsecsElapsed()) < busySlice) {
+            }
+        });
+        m_timer.start(0);
+    }
+
+private:
+    QTimer m_timer;
+};
 
 class TstModelBounds : public QObject {
     Q_OBJECT
@@ -178,28 +206,40 @@ private slots:
     void hostileAnswerBreaksOff_data() {
         QTest::addColumn<Client>("client");
         QTest::addColumn<Server>("server");
+        QTest::addColumn<bool>("starved");
         const QList<std::pair<const char *, Client>> clients{{"Claude mail brain", Client::claudeBrain},
                                                              {"local mail brain", Client::localBrain},
                                                              {"Claude screen chat", Client::claudeChat},
                                                              {"local screen chat", Client::localChat}};
-        const QList<std::pair<const char *, Server>> servers{
-            {"streams for ever", Server::endless}, {"sends 200 MB", Server::huge}, {"drips", Server::drip}};
-        for (const auto &[clientName, client] : clients)
+        const QList<std::pair<const char *, Server>> servers{{"streams for ever", Server::endless},
+                                                             {"sends 200 MB", Server::huge},
+                                                             {"drips", Server::drip},
+                                                             {"floods 64 KiB chunks", Server::flood}};
+        for (const auto &[clientName, client] : clients) {
             for (const auto &[serverName, server] : servers)
-                QTest::addRow("%s, %s", clientName, serverName) << client << server;
+                QTest::addRow("%s, %s", clientName, serverName) << client << server << false;
+            // Qt's network thread must know its read-ahead before the first byte: a slow main
+            // thread tells it late.
+            QTest::addRow("%s, floods 64 KiB chunks, main thread busy", clientName)
+                << client << Server::flood << true;
+        }
     }
     void hostileAnswerBreaksOff() {
         QFETCH(Client, client);
         QFETCH(Server, server);
+        QFETCH(bool, starved);
         const bool claude = client == Client::claudeBrain || client == Client::claudeChat;
         const bool streamed = client == Client::claudeChat || client == Client::localChat;
         const FakeHttpServer::Script script = hostile(server, claude, streamed);
-        const ServerThread hostileServer(claude ? m_certs.path() : QString(),
-                                         [script](const FakeHttpServer::Request &r) {
-                                             if (r.path == "/v1/models")
-                                                 return FakeHttpServer::answer(200, modelList());
-                                             return script;
-                                         });
+        // A flood over TLS, slowed by its encryption, did not show the fault; over plain http (which
+        // a loopback address may use) it shows for either client.
+        const bool tls = claude && server != Server::flood;
+        ServerThread hostileServer(tls ? m_certs.path() : QString(),
+                                   [script](const FakeHttpServer::Request &r) {
+                                       if (r.path == "/v1/models")
+                                           return FakeHttpServer::answer(200, modelList());
+                                       return script;
+                                   });
         Platform::Defaults::setValue(claude ? Platform::ClaudeClient::baseUrlKey
                                             : Platform::LocalModelClient::baseUrlKey,
                                      hostileServer.base());
@@ -212,14 +252,31 @@ private slots:
         malloc_trim(0);
         QVERIFY(PeakMemory::resetPeak());
         const qint64 idle = PeakMemory::resident();
+        // Memory filling without bound must not take the machine down with the test: past the
+        // allowed growth the server stops, which ends the run.
+        QTimer guard;
+        bool overgrown = false;
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (overgrown || PeakMemory::resident() - idle < allowedGrowth) return;
+            overgrown = true;
+            hostileServer.dropAll();
+        });
+        if (PeakMemory::measurable) guard.start(10);
         QElapsedTimer clock;
         clock.start();
-        const QString end = runOf(client);
+        QString end;
+        {
+            std::optional<BusyLoop> busy;
+            if (starved) busy.emplace();
+            end = runOf(client);
+        }
+        guard.stop();
         const qint64 elapsed = clock.elapsed();
         const qint64 peak = PeakMemory::peak();
         qInfo("%s: idle %lld MB, peak %lld MB, %lld ms", QTest::currentDataTag(), PeakMemory::megabytes(idle),
               PeakMemory::megabytes(peak), elapsed);
 
+        QVERIFY2(!overgrown, "grew past the allowed growth; the server was stopped");
         QCOMPARE(end, QStringLiteral("The answer broke off."));
         if (PeakMemory::measurable)
             QVERIFY2(peak - idle < allowedGrowth,
