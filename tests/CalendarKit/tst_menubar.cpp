@@ -214,6 +214,10 @@ private slots:
     }
 
     void settingsChangesRefreshLater() {
+        // Nothing may tick while the changes below are made: start clear of the system clock's
+        // minute, which the title's timer follows.
+        const qint64 toMinute = 60000 - QDateTime::currentMSecsSinceEpoch() % 60000;
+        if (toMinute < 5000) QTest::qWait(int(toMinute) + 100);
         Fixture f(sampleData(MenuBarStyle::iconOnly, true, false));
         f.bar->start();
         QSignalSpy refreshed(f.bar.get(), &CalendarMenuBar::refreshed);
