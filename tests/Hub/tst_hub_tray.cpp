@@ -2,6 +2,7 @@
 // speaking the real interface) the item is served on the bus with the countdown as XAyatanaLabel
 // and the menu as com.canonical.dbusmenu; without one, the plain tray icon.
 #include "CalendarKit/App/BellquillTool.h"
+#include "Hub/TrayHost.h"
 #include "ThemeKit/Contrast.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNStyle.h"
@@ -103,17 +104,10 @@ class TstHubTray : public QObject {
     QList<HubPage> m_opened;
     HubMenuBar *m_bar = nullptr;
 
-    // The item's own connection answers on this thread, so every call waits in the event loop.
     QDBusMessage call(const QString &path, const QString &iface, const QString &member,
                       const QVariantList &args) {
-        QDBusMessage m =
-            QDBusMessage::createMethodCall(m_bar->statusNotifierItem()->serviceName(), path, iface, member);
-        m.setArguments(args);
-        QDBusPendingCall pending = m_reader.asyncCall(m, 5000);
-        QDeadlineTimer deadline(6000);
-        while (!pending.isFinished() && !deadline.hasExpired())
-            QTest::qWait(5);
-        return pending.reply();
+        return TrayHost::call(m_reader, m_bar->statusNotifierItem()->serviceName(), path, iface, member, args,
+                              5000);
     }
     QVariant property(const QString &name) {
         const QDBusMessage r =
@@ -121,29 +115,11 @@ class TstHubTray : public QObject {
                  QStringLiteral("Get"), {QStringLiteral("org.kde.StatusNotifierItem"), name});
         return r.arguments().value(0).value<QDBusVariant>().variant();
     }
-    struct Node {
-        int id = 0;
-        QVariantMap props;
-        QList<Node> children;
-    };
-    static Node readNode(const QDBusArgument &arg) {
-        Node n;
-        arg.beginStructure();
-        arg >> n.id >> n.props;
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            QDBusVariant v;
-            arg >> v;
-            n.children << readNode(v.variant().value<QDBusArgument>());
-        }
-        arg.endArray();
-        arg.endStructure();
-        return n;
-    }
+    using Node = TrayHost::MenuNode;
     Node layout() {
         const QDBusMessage r = call(StatusNotifierItem::menuPath, QStringLiteral("com.canonical.dbusmenu"),
                                     QStringLiteral("GetLayout"), {0, -1, QStringList()});
-        return readNode(r.arguments().value(1).value<QDBusArgument>());
+        return TrayHost::menuLayout(r);
     }
     static QMenu *visibleMenu() {
         for (QWidget *w : QApplication::topLevelWidgets())

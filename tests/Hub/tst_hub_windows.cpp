@@ -3,6 +3,7 @@
 // app: the pop-up that a host's click opens closes as a menu does; the screen tool's settings come up
 // whole, above its always-on-top panel, with the keyboard; a drag of the panel past the screen's edge
 // ends inside the work area. Input is real X input (xdotool through XTEST).
+#include "Hub/TrayHost.h"
 #include "Platform/Defaults.h"
 #include "Platform/NotifyServerProcess.h"
 #include "Platform/X11.h"
@@ -115,51 +116,23 @@ class TstHubWindows : public QObject {
     HubMenuBar *bar() const { return m_delegate->menuBar(); }
     ThemeKit::HVNDropdown *dropdown() const { return bar()->dropdown(); }
 
-    // A call as a host makes it; the item answers on this thread, so the wait turns the event loop.
     QDBusMessage call(const QString &path, const QString &iface, const QString &member,
                       const QVariantList &args) {
-        QDBusMessage m =
-            QDBusMessage::createMethodCall(bar()->statusNotifierItem()->serviceName(), path, iface, member);
-        m.setArguments(args);
-        QDBusPendingCall pending = m_host.asyncCall(m, 10000);
-        QDeadlineTimer deadline(12000);
-        while (!pending.isFinished() && !deadline.hasExpired())
-            QTest::qWait(5);
-        return pending.reply();
+        return TrayHost::call(m_host, bar()->statusNotifierItem()->serviceName(), path, iface, member, args,
+                              10000);
     }
     void activateItem() {
         call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
              QStringLiteral("Activate"), {600, 0});
     }
-    struct Node {
-        int id = 0;
-        QString label;
-        QList<Node> children;
-    };
-    static Node readNode(const QDBusArgument &arg) {
-        Node n;
-        QVariantMap props;
-        arg.beginStructure();
-        arg >> n.id >> props;
-        n.label = props.value("label").toString();
-        arg.beginArray();
-        while (!arg.atEnd()) {
-            QDBusVariant v;
-            arg >> v;
-            n.children << readNode(v.variant().value<QDBusArgument>());
-        }
-        arg.endArray();
-        arg.endStructure();
-        return n;
-    }
     // The exported menu's entry at a path of labels, as a host reads it; 0 when there is none.
     int entryId(const QStringList &labels) {
         const QDBusMessage r = call(StatusNotifierItem::menuPath, QStringLiteral("com.canonical.dbusmenu"),
                                     QStringLiteral("GetLayout"), {0, -1, QStringList()});
-        Node node = readNode(r.arguments().value(1).value<QDBusArgument>());
+        TrayHost::MenuNode node = TrayHost::menuLayout(r);
         for (const QString &label : labels) {
             const auto it = std::find_if(node.children.cbegin(), node.children.cend(),
-                                         [&](const Node &c) { return c.label == label; });
+                                         [&](const TrayHost::MenuNode &c) { return c.label() == label; });
             if (it == node.children.cend()) return 0;
             node = *it;
         }
