@@ -77,7 +77,8 @@ function(hvn_test)
     set(T_LABELS unit)
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_WRAP} $<TARGET_FILE:${T_NAME}>)
-  set(env "LC_ALL=C.UTF-8")
+  # The tests stretch their own waits by the same factor (tests/servers/Deadline.h).
+  set(env "LC_ALL=C.UTF-8" "HVN_TEST_TIMEOUT_SCALE=${HVN_TEST_TIMEOUT_SCALE}")
   if(NOT T_WRAP)
     # wrappers set up their own display
     list(APPEND env "QT_QPA_PLATFORM=offscreen")

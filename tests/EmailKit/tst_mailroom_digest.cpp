@@ -5,6 +5,7 @@
 #include "EmailKit/Digest/Day.h"
 #include "EmailKit/Transport/MIME.h"
 #include "EmailKit/tst_mailroom_fixture.h"
+#include "servers/Deadline.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -527,7 +528,7 @@ private slots:
         });
 
         QCoro::Task<> run = store->runSummary(false);
-        QTRY_VERIFY_WITH_TIMEOUT(held.hasPendingConnections(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(held.hasPendingConnections(), HvnTest::deadlineMs());
         QTcpSocket *request = held.nextPendingConnection();
         QCOMPARE(store->busy(), Mailroom::readingText(1, 1));
 
@@ -550,7 +551,7 @@ private slots:
         });
         held.close();
         request->abort();
-        QTRY_VERIFY_WITH_TIMEOUT(!store->isRunning(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!store->isRunning(), HvnTest::deadlineMs());
         awaitTask(std::move(run));
         QCOMPARE(store->data().digest->items.size(), 1);
         QCOMPARE(store->data().digest->otherCount, 0);

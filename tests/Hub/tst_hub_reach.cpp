@@ -3,6 +3,7 @@
 // pop-up, and notification responses from a real notification server routed to the tool that owns
 // them, the screen tool's also after it was switched on late. Input is real X input (xdotool).
 #include "CalendarKit/App/BellquillTool.h"
+#include "CalendarKit/Engine/Clock.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "EmailKit/App/AppDelegate.h"
 #include "EmailKit/App/InkwrenTool.h"
@@ -25,10 +26,13 @@
 #include "main/Hub/HubWindow.h"
 #include "main/Hub/SettingsPage.h"
 #include "main/Main/ScreenToolWiring.h"
+#include "servers/Deadline.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoroTask>
+#include <QCursor>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
@@ -49,22 +53,71 @@ const QString todoId = QStringLiteral("7D444840-9DC0-11D1-B245-5FFDCE74FAD2");
 bool xdotool(const QStringList &args) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
-    return p.waitForFinished(10000) && p.exitCode() == 0;
+    return p.waitForFinished(HvnTest::deadlineMs()) && p.exitCode() == 0;
 }
 
+// The pointer to a point of the screen. xdotool's --sync waits for the pointer to move, which it
+// never does when it is there already.
+bool moveTo(QPoint at) {
+    if (QCursor::pos() == at) return true;
+    return xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+}
+
+// Whether a mouse press reached the widget (or a child of it).
+class PressWatch : public QObject {
+public:
+    explicit PressWatch(QWidget *target)
+        : m_target(target) {
+        qApp->installEventFilter(this);
+    }
+    ~PressWatch() override { qApp->removeEventFilter(this); }
+    std::optional<bool> hit; // unset until a press arrives anywhere
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && !hit) {
+            auto *w = static_cast<QWidget *>(watched);
+            hit = m_target && (w == m_target || m_target->isAncestorOf(w));
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_target;
+};
+
 // A click of the real pointer in the middle of a widget on screen, once the widget is really
-// there under the pointer (a pop-up still settling its place and height moves it).
+// there under the pointer and has stayed in place over two round trips to the display (a pop-up
+// still settling its place and height moves it). True once the press reached the widget.
 bool click(QWidget *w) {
     QPointer<QWidget> target(w);
-    for (int i = 0; i < 60 && target && target->isVisible(); ++i) {
+    const QDeadlineTimer deadline(HvnTest::deadlineMs());
+    int steady = 0;
+    while (target && target->isVisible() && !deadline.hasExpired()) {
         const QPoint at = target->mapToGlobal(target->rect().center());
-        if (!xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())})) return false;
+        if (!moveTo(at)) return false;
         QTest::qWait(30);
         if (!target) return false;
         QWidget *under = QApplication::widgetAt(at);
-        if (under && (under == target || target->isAncestorOf(under)) &&
-            target->mapToGlobal(target->rect().center()) == at)
-            return xdotool({"click", "1"});
+        const bool there = under && (under == target || target->isAncestorOf(under)) &&
+                           target->mapToGlobal(target->rect().center()) == at;
+        steady = there ? steady + 1 : 0;
+        if (steady < 2) continue;
+        PressWatch watch(target);
+        if (!xdotool({"click", "1"})) return false;
+        if (!QTest::qWaitFor([&] { return watch.hit.has_value(); }, HvnTest::deadlineMs())) {
+            qWarning("click: no press arrived");
+            return false;
+        }
+        if (!*watch.hit) qWarning("click: the press went elsewhere");
+        return *watch.hit;
+    }
+    if (target) {
+        const QPoint at = target->mapToGlobal(target->rect().center());
+        QWidget *under = QApplication::widgetAt(at);
+        qWarning("click: %s not under the pointer at %d,%d (visible %d): %s in %s",
+                 target->metaObject()->className(), at.x(), at.y(), target->isVisible(),
+                 under ? under->metaObject()->className() : "nothing",
+                 under ? under->window()->metaObject()->className() : "-");
     }
     return false;
 }
@@ -114,10 +167,12 @@ class TstHubReach : public QObject {
     void openPopup() {
         // Where a tray in a top bar would be: no tray here tells the item's place, so the pop-up
         // opens at the pointer.
-        QVERIFY(xdotool({"mousemove", "--sync", "1000", "4"}));
+        QVERIFY(moveTo(QPoint(1000, 4)));
         if (!bar()->dropdown()->isShown()) bar()->togglePopup();
         QTRY_VERIFY(popup() && popup()->isVisible());
-        QTest::qWait(50); // laid out at its final height
+        QVERIFY(QTest::qWaitForWindowExposed(popup()->window(), HvnTest::deadlineMs()));
+        // Shown at once, fully opaque once it took the height its content asked for.
+        QTRY_COMPARE(popup()->window()->windowOpacity(), 1.0);
     }
     void hidePanel() {
         if (panelShown()) Glintara::notifications()->panel()->hide();
@@ -158,7 +213,7 @@ private slots:
         wireScreenTool();
         m_delegate = new HubDelegate;
         QCOMPARE(m_delegate->launch(), std::nullopt);
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(QTest::qWaitForWindowExposed(window(), HvnTest::deadlineMs()));
         QVERIFY(Bellquill::isRunning());
         QVERIFY(Inkwren::shell());
         QVERIFY(!Glintara::isRunning());
@@ -191,7 +246,7 @@ private slots:
         const HubPage page = *hubPageFromId(pageId);
         QFETCH(QString, view);
         window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(QTest::qWaitForWindowActive(window(), HvnTest::deadlineMs()));
         QVERIFY(xdotool({"key", "--clearmodifiers", key}));
         QTRY_VERIFY(window()->shownPage() == page);
         QVERIFY(window()->pageWidget(page)->inherits(qPrintable(view)));
@@ -310,6 +365,9 @@ private slots:
         Hub::shared().set(page, false);
         if (page == HubPage::calendar) QTRY_COMPARE(bar()->title(), QString());
         Platform::Defaults::setValue(QLatin1String(HubMenuView::tabKey), tab);
+        // The pinned clock runs on in real time: back to 08:38 sharp, so the countdown below reads
+        // 12 minutes however long the run took to get here.
+        CalendarKit::Clock::advancePinned(CalendarKit::Clock::now().msecsTo(*CalendarKit::Clock::fake()));
         openPopup();
         QVERIFY(click(button(menuView()->tabContent(), QStringLiteral("Turn On"))));
         QTRY_VERIFY(Hub::shared().isOn(page));

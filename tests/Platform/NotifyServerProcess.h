@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include "servers/Deadline.h"
+
 class NotifyServerProcess {
 public:
     ~NotifyServerProcess() { stop(); }
@@ -19,7 +21,7 @@ public:
         m_process.setArguments(args);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
-        if (!m_process.waitForReadyRead(10000)) return false;
+        if (!m_process.waitForReadyRead(HvnTest::deadlineMs())) return false;
         return m_process.readLine().trimmed() == "READY";
     }
 

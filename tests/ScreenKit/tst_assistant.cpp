@@ -15,13 +15,16 @@
 #include "ScreenKit/Core/Notify.h"
 #include "ScreenKit/Core/QuickAction.h"
 #include "ScreenKit/Core/Storage.h"
+#include "servers/Deadline.h"
 #include "servers/FakeHttpServer.h"
 
 #include <QClipboard>
+#include <QCoroFuture>
 #include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
+#include <QPromise>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -89,7 +92,7 @@ class TstAssistant : public QObject {
         s.useClaude = true;
         m->setSettings(s);
     }
-    void waitForAnswer() { QTRY_VERIFY_WITH_TIMEOUT(!m->answering(), 10000); }
+    void waitForAnswer() { QTRY_VERIFY_WITH_TIMEOUT(!m->answering(), HvnTest::deadlineMs()); }
     const ChatMessage &answer() const { return m->messages().last(); }
     // A look at the fixture picture, read to the end.
     void lookDone() {
@@ -188,11 +191,16 @@ private slots:
         claudeSays(F::claudeDelta("Friday.") + F::claudeEnd());
         QCoro::Task<> look = m->lookAtScreen();
         QCOMPARE(m->looking(), QStringLiteral("Looking at your screen…"));
+        // What the server had by the time the look ended, however long the look took.
+        std::optional<qsizetype> sentDuringLook;
+        const QMetaObject::Connection watch = connect(m.get(), &Assistant::lookingChanged, this, [&] {
+            if (!m->looking() && !sentDuringLook) sentDuringLook = m_claude->requests.size();
+        });
         m->ask(QStringLiteral("When is the essay due?"));
         QVERIFY(m->answering());
-        QTest::qWait(150);
-        QVERIFY(m_claude->requests.isEmpty());
         waitForAnswer();
+        disconnect(watch);
+        QCOMPARE(sentDuringLook, std::optional<qsizetype>(0));
         QVERIFY(!m->looking());
         QCOMPARE(answer().text, QStringLiteral("Friday."));
         QCOMPARE(m->look()->lines, screenLines);
@@ -287,20 +295,28 @@ private slots:
     // The stopped answer ends at once and leaves nothing behind: the next question makes its
     // back-end with the finished look.
     void stopWhileWaitingForALook() {
-        m->setCapturer(F::capturer(fixtureShot(), 600ms));
+        // The look ends only when the test lets it: "at once" is before the look is done, on
+        // any machine.
+        QPromise<void> lookDone;
+        lookDone.start();
+        const QFuture<void> lookAllowed = lookDone.future();
+        m->setCapturer([lookAllowed](std::optional<Platform::RunningApp>, bool whole) -> QCoro::Task<Shot> {
+            co_await lookAllowed;
+            Shot s = fixtureShot();
+            s.whole = whole;
+            co_return s;
+        });
         localSays(F::localChunk("Fine.") + F::localEnd());
         QCoro::Task<> look = m->lookAtScreen();
         m->ask(QStringLiteral("First"));
         QTest::qWait(50);
-        QElapsedTimer clock;
-        clock.start();
         m->stop();
         waitForAnswer();
-        QVERIFY(clock.elapsed() < 300);
         QVERIFY(m->looking().has_value());
         QCOMPARE(answer().text, QStringLiteral("Stopped."));
         QVERIFY(answer().failed && answer().done);
-        QTRY_VERIFY_WITH_TIMEOUT(!m->looking(), 10000);
+        lookDone.finish();
+        QTRY_VERIFY(!m->looking());
         QVERIFY(localChats().isEmpty());
 
         m->ask(QStringLiteral("Second"));

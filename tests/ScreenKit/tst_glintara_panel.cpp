@@ -23,6 +23,7 @@
 #include "ScreenKit/Screens/TextLine.h"
 #include "ScreenKit/Screens/TopBar.h"
 #include "ScreenKit/Screens/WelcomeCard.h"
+#include "servers/Deadline.h"
 
 #include <QApplication>
 #include <QClipboard>

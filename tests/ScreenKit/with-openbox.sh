@@ -9,7 +9,8 @@ openbox --sm-disable --config-file "${HVN_OPENBOX_RC:-$here/openbox-rc.xml}" >"$
 wm=$!
 cleanup() { kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; rm -f "$log"; }
 trap cleanup EXIT
-for _ in $(seq 100); do
+deadline=$((SECONDS + 60 * ${HVN_TEST_TIMEOUT_SCALE:-1}))
+while [ $SECONDS -lt $deadline ]; do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
   sleep 0.05
 done

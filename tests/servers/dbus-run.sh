@@ -27,7 +27,8 @@ if [ $system -eq 1 ]; then
     >"$tmp/system-bus.log" 2>&1 &
   sys_pid=$!
   exec 5>&-
-  for _ in $(seq 100); do [ -s "$tmp/system-bus" ] && break; sleep 0.05; done
+  deadline=$((SECONDS + 60 * ${HVN_TEST_TIMEOUT_SCALE:-1}))
+  while [ $SECONDS -lt $deadline ]; do [ -s "$tmp/system-bus" ] && break; sleep 0.05; done
   [ -s "$tmp/system-bus" ] || { echo "private system bus did not start" >&2; cat "$tmp/system-bus.log" >&2; exit 1; }
   DBUS_SYSTEM_BUS_ADDRESS=$(head -n1 "$tmp/system-bus")
   export DBUS_SYSTEM_BUS_ADDRESS

@@ -28,7 +28,8 @@ else
   /usr/sbin/dovecot -c "$dir/dovecot.conf" -F >>"$dir/dovecot.stdout" 2>&1 &
 fi
 pid=$!
-for _ in $(seq 200); do
+deadline=$((SECONDS + 60 * ${HVN_TEST_TIMEOUT_SCALE:-1}))
+while [ $SECONDS -lt $deadline ]; do
   if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then echo "$pid"; exit 0; fi
   if ! kill -0 "$pid" 2>/dev/null; then
     echo "dovecot died:" >&2

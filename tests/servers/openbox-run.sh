@@ -15,7 +15,8 @@ trap cleanup EXIT
 # An empty configuration folder: openbox's defaults, nothing of the user's.
 XDG_CONFIG_HOME="$tmp" openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 200); do
+deadline=$((SECONDS + 60 * ${HVN_TEST_TIMEOUT_SCALE:-1}))
+while [ $SECONDS -lt $deadline ]; do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05
 done

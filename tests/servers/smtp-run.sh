@@ -16,7 +16,8 @@ pid=
 stop() {
   if [ -n "$pid" ]; then
     kill -TERM "$pid" 2>/dev/null
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    deadline=$((SECONDS + 60 * ${HVN_TEST_TIMEOUT_SCALE:-1}))
+    while [ $SECONDS -lt $deadline ]; do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
     kill -KILL "$pid" 2>/dev/null
   fi
   rm -rf "$dir"
@@ -27,7 +28,8 @@ trap 'exit 130' INT TERM
 "$here/make_test_certs.sh" "$dir/tls" || exit 1
 /usr/bin/python3 "$here/smtp-server.py" "$dir/out" "$dir/tls" $$ >"$dir/server.log" 2>&1 &
 pid=$!
-for _ in $(seq 200); do
+deadline=$((SECONDS + 60 * ${HVN_TEST_TIMEOUT_SCALE:-1}))
+while [ $SECONDS -lt $deadline ]; do
   grep -q '^READY' "$dir/server.log" 2>/dev/null && break
   if ! kill -0 "$pid" 2>/dev/null; then echo "SMTP test server died:" >&2; cat "$dir/server.log" >&2; exit 1; fi
   sleep 0.05

@@ -17,7 +17,8 @@ exec 6>"$tmp/display"
 Xvfb -displayfd 6 -screen 0 "${HVN_XVFB_SCREEN:-1280x800x24}" -nolisten tcp -noreset >"$tmp/xvfb.log" 2>&1 &
 xvfb_pid=$!
 exec 6>&-
-for _ in $(seq 200); do [ -s "$tmp/display" ] && break; sleep 0.05; done
+deadline=$((SECONDS + 60 * ${HVN_TEST_TIMEOUT_SCALE:-1}))
+while [ $SECONDS -lt $deadline ]; do [ -s "$tmp/display" ] && break; sleep 0.05; done
 [ -s "$tmp/display" ] || { echo "Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
 
 export DISPLAY=":$(head -n1 "$tmp/display")" QT_QPA_PLATFORM=xcb
