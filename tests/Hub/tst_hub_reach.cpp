@@ -33,11 +33,13 @@
 #include <QCoroTask>
 #include <QCursor>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,8 +104,14 @@ bool click(QWidget *w) {
                            target->mapToGlobal(target->rect().center()) == at;
         steady = there ? steady + 1 : 0;
         if (steady < 2) continue;
+        // A second click at the same place within the double-click time reaches the widget as a
+        // double click, not a press: leave the gap a person's two separate clicks have.
+        static QElapsedTimer lastClick;
+        const int gap = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50;
+        if (lastClick.isValid()) QTest::qWaitFor([&] { return lastClick.elapsed() > gap; }, gap + 100);
         PressWatch watch(target);
         if (!xdotool({"click", "1"})) return false;
+        lastClick.start();
         if (!QTest::qWaitFor([&] { return watch.hit.has_value(); }, HvnTest::deadlineMs())) {
             qWarning("click: no press arrived");
             return false;
