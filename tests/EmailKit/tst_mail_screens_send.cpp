@@ -152,9 +152,9 @@ private slots:
         setUp(s);
         CardView &card = *s.card;
         const DigestItem first = *card.currentItem();
-        const MailMessage nobody =
-            MIME::message("From: =?utf-8?q?Boss_=3Cboss=40school.edu=3E?=\r\nSubject: Meeting\r\n\r\nCome by.",
-                          s.sam.account.id, first.message.uid);
+        const MailMessage nobody = MIME::message(
+            "From: =?utf-8?q?Boss_=3Cboss=40school.edu=3E?=\r\nSubject: Meeting\r\n\r\nCome by.",
+            s.sam.account.id, first.message.uid);
         QCOMPARE(nobody.replyTo, QString());
         s.store->edit([&](AppData &d) { d.digest->items[0].message = nobody; });
         const qsizetype before = m_servers.delivered().size();
