@@ -145,7 +145,7 @@ private slots:
         QFETCH(CalendarKit::CalTab, tab);
         Bellquill::store().setTab(tab);
         HubWindow *window = m_delegate->window();
-        QTest::qWait(50); // the page laid out
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // the page laid out
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         if (QWidget *f = QApplication::focusWidget()) f->clearFocus();
@@ -156,6 +156,8 @@ private slots:
             QWidget *focus = QApplication::focusWidget();
             if (!focus || visited.contains(focus)) break;
             visited << focus;
+            // A row that moves the focus into view lays itself out again before it is drawn.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QWidget *area = focus->parentWidget() ? focus->parentWidget() : focus;
             const QImage with = area->grab().toImage();
             focus->clearFocus();
