@@ -9,6 +9,7 @@
 // A loaded machine as well: pin it beside busy loops and lower its priority, e.g.
 //   for c in 6 7; do timeout 900 taskset -c $c sh -c 'while :; do :; done' & done
 //   taskset -c 6,7 nice -n 10 bench_model_bounds 50
+#include "Platform/BusyLoop.h"
 #include "Platform/ClaudeClient.h"
 #include "Platform/ClaudeStream.h"
 #include "Platform/Defaults.h"
@@ -168,23 +169,6 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_quit{false};
     std::thread m_thread;
-};
-
-// Keeps the main thread's event loop busy 2 ms at a time while it lives.
-class BusyLoop {
-public:
-    BusyLoop() {
-        QObject::connect(&m_timer, &QTimer::timeout, [] {
-            QElapsedTimer slice;
-            slice.start();
-            while (slice.nsecsElapsed() < 2'000'000) {
-            }
-        });
-        m_timer.start(0);
-    }
-
-private:
-    QTimer m_timer;
 };
 
 template <class T> void settle(QCoro::Task<T> task, QString &end) {

@@ -6,6 +6,7 @@
 #include "EmailKit/Brain/AppleBrain.h"
 #include "EmailKit/Brain/ClaudeBrain.h"
 #include "Platform/AwaitTask.h"
+#include "Platform/BusyLoop.h"
 #include "Platform/ClaudeClient.h"
 #include "Platform/Defaults.h"
 #include "Platform/LocalModelClient.h"
@@ -39,8 +40,6 @@ constexpr qint64 hugeBytes = 200 * 1024 * 1024;
 constexpr qint64 allowedGrowth = 100 * 1024 * 1024;
 constexpr auto dripDeadline = 400ms;
 constexpr qsizetype floodChunk = 64 * 1024;
-// The main thread's share of a loaded machine: busy this long, then free for one pass of events.
-constexpr auto busySlice = 2ms;
 
 QByteArray claudeDelta(const QString &text) {
     const QJsonObject event{{"type", "content_block_delta"},
@@ -171,23 +170,6 @@ private:
 
 Q_DECLARE_METATYPE(Client)
 Q_DECLARE_METATYPE(Server)
-
-// Keeps the thread's event loop busy for busySlice at a time while it lives.
-class BusyLoop {
-public:
-    BusyLoop() {
-        QObject::connect(&m_timer, &QTimer::timeout, [] {
-            QElapsedTimer slice;
-            slice.start();
-            while (std::chrono::nanoseconds(slice.nsecsElapsed()) < busySlice) {
-            }
-        });
-        m_timer.start(0);
-    }
-
-private:
-    QTimer m_timer;
-};
 
 class TstModelBounds : public QObject {
     Q_OBJECT
