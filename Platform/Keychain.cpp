@@ -182,7 +182,8 @@ Outcome inMemory(Op op, const QString &service, const QString &account, const QS
     return outcome;
 }
 
-// For a coroutine on the main thread: awaiting a future resumes it from the event loop.
+// For a coroutine on the main thread: awaiting the future resumes it from the event loop, or at
+// once when the keyring has answered before the await: callers must not count on either.
 QFuture<Outcome> start(Op op, const QString &service, const QString &account, const QString &value = {}) {
     if (Sandbox::isOn()) return QtFuture::makeReadyFuture(inMemory(op, service, account, value));
     auto promise = std::make_shared<QPromise<Outcome>>();

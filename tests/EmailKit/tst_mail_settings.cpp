@@ -18,6 +18,7 @@
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/SystemColor.h"
+#include "servers/Deadline.h"
 #include "servers/FakeHttpServer.h"
 #include "servers/TestCertificates.h"
 
@@ -119,7 +120,7 @@ private slots:
         QCOMPARE(tab.card(sam.account.id)->test->text(), QStringLiteral("Testing…"));
         for (const QUuid &id : tab.cardIds())
             QVERIFY(!tab.card(id)->test->isEnabled());
-        QVERIFY(tested.wait(60000));
+        QVERIFY(HvnTest::received(tested, 1));
         QCOMPARE(tab.card(sam.account.id)->test->text(), QStringLiteral("Test access"));
         QVERIFY(tab.card(ana.account.id)->test->isEnabled());
         const QStringList good = rowTexts(tab.card(sam.account.id));
@@ -132,7 +133,7 @@ private slots:
         tab.card(ana.account.id)->test->click();
         QVERIFY(tab.card(ana.account.id)->rows.isEmpty());
         QCOMPARE(rowTexts(tab.card(sam.account.id)), good);
-        QVERIFY(tested.wait(60000));
+        QVERIFY(HvnTest::received(tested, 2));
         const QStringList bad = rowTexts(tab.card(ana.account.id));
         QVERIFY(bad.contains(QStringLiteral("xmark.circle.fill Can’t read your inbox: ") +
                              MailError::auth(QStringLiteral("Yahoo")).description()));
@@ -146,7 +147,7 @@ private slots:
         // A second test clears the old rows at once.
         tab.card(sam.account.id)->test->click();
         QVERIFY(tab.card(sam.account.id)->rows.isEmpty());
-        QVERIFY(tested.wait(60000));
+        QVERIFY(HvnTest::received(tested, 3));
 
         // Remove: no question, rows gone, the keyring items too.
         tab.card(ana.account.id)->remove->click();
@@ -246,7 +247,7 @@ private slots:
         QVERIFY(!sheet->connectButton()->isEnabled());
         // A second press while it runs starts nothing.
         sheet->connectButton()->click();
-        QVERIFY(ended.wait(60000));
+        QVERIFY(HvnTest::received(ended, 1));
         QCOMPARE(ended.size(), 1);
         QVERIFY(!sheet->isWorking());
         QVERIFY(!sheet->errorLabel()->isHidden());
@@ -259,7 +260,7 @@ private slots:
         QTest::keyClick(sheet->passwordField(), Qt::Key_Return);
         QVERIFY(sheet->isWorking());
         QVERIFY(sheet->errorLabel()->isHidden());
-        QVERIFY(ended.wait(60000));
+        QVERIFY(HvnTest::received(ended, 2));
         QTRY_VERIFY(!tab.addSheet());
         QCOMPARE(store.data().accounts.size(), 1);
         QCOMPARE(tab.cardIds(), (QList<QUuid>{store.data().accounts.first().id}));
@@ -293,7 +294,7 @@ private slots:
         Mailroom store{DataFile(folder())};
         AITab tab(store);
         QSignalSpy loaded(&tab, &AITab::keyLoaded);
-        QVERIFY(loaded.wait(10000));
+        QVERIFY(HvnTest::received(loaded));
         QCOMPARE(tab.keyField()->text(), QStringLiteral("sk-ant-stored"));
         QCOMPARE(tab.keyField()->echoMode(), QLineEdit::Password);
         QVERIFY(tab.keyRow()->isHidden());
@@ -308,7 +309,7 @@ private slots:
         QSignalSpy ended(&tab, &AITab::testEnded);
         tab.testButton()->click();
         QCOMPARE(tab.testResult(), QStringLiteral("Testing…"));
-        QVERIFY(ended.wait(20000));
+        QVERIFY(HvnTest::received(ended, 1));
         QCOMPARE(tab.testResult(), QStringLiteral("Works! Claude will write your replies."));
         QCOMPARE(tab.resultLabel()->color().resolve(&tab), ThemeKit::SystemColor::green().resolve(&tab));
         QCOMPARE(keychainItem(AITab::keyAccount), QStringLiteral("sk-ant-good"));
@@ -317,7 +318,7 @@ private slots:
         // A refused key: the back end's sentence, in red.
         tab.keyField()->setText(QStringLiteral("sk-ant-bad"));
         tab.testButton()->click();
-        QVERIFY(ended.wait(20000));
+        QVERIFY(HvnTest::received(ended, 2));
         QCOMPARE(tab.testResult(),
                  MailError::notSetUp(
                      QStringLiteral("Claude didn’t accept your API key. Check it in Settings → AI."))
@@ -329,8 +330,7 @@ private slots:
         tab.testButton()->click();
         tab.keyField()->setText(QStringLiteral("sk-ant-good"));
         tab.testButton()->click();
-        while (ended.size() < 4)
-            QVERIFY(ended.wait(20000));
+        QVERIFY(HvnTest::received(ended, 4));
         QCOMPARE(tab.testResult(), QStringLiteral("Works! Claude will write your replies."));
 
         // Return stores, trimmed too, without testing.
@@ -338,7 +338,7 @@ private slots:
         tab.keyField()->setText(QStringLiteral("sk-ant-typed \r\n"));
         QSignalSpy stored(&tab, &AITab::keyStored);
         QTest::keyClick(tab.keyField(), Qt::Key_Return);
-        QVERIFY(stored.wait(10000));
+        QVERIFY(HvnTest::received(stored));
         QCOMPARE(keychainItem(AITab::keyAccount), QStringLiteral("sk-ant-typed"));
         QCOMPARE(claude.requests.size(), requests);
 
@@ -366,13 +366,13 @@ private slots:
         AITab tab(store);
         QSignalSpy probed(&tab, &AITab::probed);
         tab.probeOnDevice();
-        QVERIFY(probed.wait(10000));
+        QVERIFY(HvnTest::received(probed, 1));
         QCOMPARE(tab.onDeviceStatus()->text(), QStringLiteral("On-device AI is ready"));
         QCOMPARE(tab.onDeviceStatus()->symbol(), QStringLiteral("checkmark.circle.fill"));
         QVERIFY(tab.onDeviceHint()->isHidden());
         up = false;
         tab.probeOnDevice();
-        QVERIFY(probed.wait(10000));
+        QVERIFY(HvnTest::received(probed, 2));
         // The address it tried, so the student knows which server to start.
         QCOMPARE(tab.onDeviceStatus()->text(),
                  QStringLiteral("On-device AI is still downloading. Try again in a "

@@ -4,6 +4,7 @@
 #include "EmailKit/Screens/SortView.h"
 #include "EmailKit/tst_mailroom_fixture.h"
 #include "ThemeKit/Label.h"
+#include "servers/Deadline.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -37,7 +38,7 @@ class TstMailSettingsSort : public QObject {
         auto view = std::make_unique<SortView>(store, [&closed] { ++closed; });
         QSignalSpy done(view.get(), &SortView::loadedChanged);
         view->show();
-        if (!view->isLoaded()) done.wait(60000);
+        if (!view->isLoaded()) HvnTest::received(done);
         return view;
     }
 
@@ -64,7 +65,7 @@ private slots:
         view->show();
         QCOMPARE(view->loadingText()->fullText(), Mailroom::lookingText);
         QVERIFY(!view->archiveButton()->isEnabled());
-        QVERIFY(done.wait(60000));
+        QVERIFY(HvnTest::received(done));
 
         QCOMPARE(view->content(), SortView::Content::list);
         QCOMPARE(headers(*view), (QStringList{"School (1)", "Promos & newsletters (2)", "People (1)"}));
@@ -112,7 +113,7 @@ private slots:
         action->click();
         QVERIFY(view->isWorking());
         QVERIFY(!view->trashButton()->isEnabled());
-        QVERIFY(moved.wait(60000));
+        QVERIFY(HvnTest::received(moved));
         QCOMPARE(closed, 1);
         QCOMPARE(Servers::flags(u).size(), 2);
         QCOMPARE(Servers::messages(u, QStringLiteral("Trash")).size(), 2);
@@ -132,7 +133,7 @@ private slots:
         view->archiveButton()->click();
         QSignalSpy moved(view.get(), &SortView::moveEnded);
         view->move();
-        QVERIFY(moved.wait(60000));
+        QVERIFY(HvnTest::received(moved));
         QCOMPARE(closed, 0);
         QVERIFY(!view->errorLabel()->isHidden());
         QCOMPARE(view->errorLabel()->fullText(), Mailroom::reconnectText(u.account.email));

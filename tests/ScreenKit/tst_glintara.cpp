@@ -17,6 +17,7 @@
 #include "ScreenKit/Screens/TextLine.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Switch.h"
+#include "servers/Deadline.h"
 #include "servers/FakeHttpServer.h"
 #include "servers/FakeWindowManager.h"
 #include "servers/OtherClient.h"
@@ -278,7 +279,7 @@ private slots:
         QVERIFY(!view.testButton()->isEnabled());
         QVERIFY(view.saveButton()->isEnabled());
         QVERIFY(view.spinner()->isVisibleTo(&view));
-        QVERIFY(done.wait(10000));
+        QVERIFY(HvnTest::received(done, 1));
         QCOMPARE(m_keys.last(), QStringLiteral("sk-ant-test-2"));
         QCOMPARE(storedKey(), std::optional<QString>(QStringLiteral("sk-ant-test-2")));
         QCOMPARE(view.keyNote()->text(),
@@ -291,7 +292,7 @@ private slots:
         // Refused: the service's sentence.
         m_status = 401;
         view.testButton()->click();
-        QVERIFY(done.wait(10000));
+        QVERIFY(HvnTest::received(done, 2));
         QCOMPARE(view.keyNote()->text(),
                  ClaudeChat::httpProblem(401, QStringLiteral("{\"type\":\"error\"}")));
 
@@ -299,7 +300,7 @@ private slots:
         view.keyField()->setText(QStringLiteral("   "));
         QVERIFY(view.testButton()->isEnabled());
         view.testButton()->click();
-        QVERIFY(done.wait(10000));
+        QVERIFY(HvnTest::received(done, 3));
         QCOMPARE(m_keys.last(), QString());
         QCOMPARE(storedKey(), std::optional<QString>(QStringLiteral("sk-ant-test-2")));
         QVERIFY(a->hasClaudeKey());
@@ -369,7 +370,7 @@ private slots:
         QSignalSpy done(&view, &SettingsView::tested);
         view.keyField()->setText(QStringLiteral("sk-ant-test-3"));
         view.testButton()->click();
-        QVERIFY(done.wait(10000));
+        QVERIFY(HvnTest::received(done, 1));
         TextLine *note = view.keyNote();
         QCOMPARE(note->text(), QStringLiteral("It works! Claude said: Hi!\nI’m\nready\nto\nhelp\nyou."));
         QTRY_VERIFY(note->isVisible());

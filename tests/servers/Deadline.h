@@ -3,6 +3,8 @@
 // deadline only costs time when the test fails: they are set for a shared two-core machine under
 // other load, not for a quiet one. HVN_TEST_TIMEOUT_SCALE (the factor the build puts on the CTest
 // time-outs, e.g. for sanitizer builds) stretches every one of them alike.
+#include <QSignalSpy>
+#include <QTest>
 #include <QtGlobal>
 #include <algorithm>
 
@@ -18,12 +20,18 @@ inline int deadlineMs(int ms = 20000) {
     return ms * scale();
 }
 
+// Waits until `spy` holds `count` signals in all, those already there included. A coroutine whose
+// awaited work has finished by the time it awaits runs on without returning to the event loop, so
+// its signal can come before the test starts waiting; QSignalSpy::wait() would wait for one more.
+inline bool received(QSignalSpy &spy, qsizetype count = 1, int ms = deadlineMs(60000)) {
+    return QTest::qWaitFor([&] { return spy.size() >= count; }, ms);
+}
+
 } // namespace HvnTest
 
 // QTRY_* without a time of their own give up after Qt's 5 s, which a loaded machine can take for
 // one start of a helper program or one OCR pass: a test that includes this header waits up to
 // deadlineMs() instead.
-#include <QTest>
 #undef QTRY_VERIFY
 #undef QTRY_VERIFY2
 #undef QTRY_COMPARE
