@@ -62,9 +62,9 @@ CalendarFeed::CalendarFeed(Platform::Wake &wake, QObject *parent)
 
 CalendarFeed::~CalendarFeed() = default;
 
-void CalendarFeed::start(CalendarStore *store) {
+QCoro::Task<> CalendarFeed::start(CalendarStore *store) {
     m_store = store;
-    if (m_timer) return;
+    if (m_timer) co_return;
     m_timer = new QTimer(this);
     m_timer->setInterval(std::chrono::seconds(every));
     // Coarse: the timer may come a few minutes late, which is why a sync is due a minute early.
@@ -72,7 +72,7 @@ void CalendarFeed::start(CalendarStore *store) {
     QObject::connect(m_timer, &QTimer::timeout, this, [this] { syncIfDue(); });
     m_timer->start();
     QObject::connect(&m_wake, &Platform::Wake::woke, this, [this] { syncIfDue(); });
-    syncIfDue();
+    co_await syncIfDue();
 }
 
 QCoro::Task<> CalendarFeed::syncIfDue() {

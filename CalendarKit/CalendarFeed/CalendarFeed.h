@@ -60,8 +60,9 @@ public:
     ~CalendarFeed() override;
 
     // Binds the store (a later call replaces it). The first call also starts the six-hour timer
-    // and the wake watch and checks at once; later calls do nothing more.
-    void start(CalendarStore *store);
+    // and the wake watch and checks at once; later calls do nothing more. The task ends with that
+    // first check.
+    QCoro::Task<> start(CalendarStore *store);
     CalendarStore *store() const { return m_store; }
     // Syncs when a link is stored and the last sync is at least dueAfter seconds old.
     QCoro::Task<> syncIfDue();

@@ -184,8 +184,9 @@ class TstFeed : public QObject {
         return feed;
     }
     void bind() {
-        // start() would check at once; tests that don't want that store no link before.
-        m_feed->start(m_store.get());
+        // start() checks at once; tests that don't want that store no link before. A link stored
+        // while that check still waits for the keyring would be found and synced.
+        awaitTask(m_feed->start(m_store.get()));
     }
     void storeLink(const QString &link) { awaitTask(FeedLink::set(link)); }
     const std::optional<FeedState> &feedState() const { return m_store->data().feed; }
@@ -589,7 +590,6 @@ private slots:
             m_store->edit([&](AppData &d) { d.feed = feed; });
         }
         bind(); // no link yet: the first check does nothing
-        QTest::qWait(50);
         if (link) storeLink(m_server->url("/cal/school.ics"));
         awaitTask(m_feed->syncIfDue());
         QCOMPARE(m_server->count("/cal/school.ics"), syncs ? 1 : 0);
