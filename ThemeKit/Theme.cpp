@@ -6,6 +6,7 @@
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/HVNStyle.h"
 #include "ThemeKit/HoverWatch.h"
+#include "ThemeKit/RepeatGuard.h"
 #include "ThemeKit/SystemScheme.h"
 
 #include <QApplication>
@@ -94,6 +95,7 @@ void Theme::apply() {
         if (qobject_cast<QApplication *>(QCoreApplication::instance())) QApplication::setStyle(new HVNStyle);
         if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
         HoverWatch::shared().install();
+        RepeatGuard::install();
         Accessibility::install();
         connect(&SystemScheme::shared(), &SystemScheme::changed, this, &Theme::followSystemLater);
     }

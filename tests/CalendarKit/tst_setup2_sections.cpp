@@ -13,6 +13,7 @@
 #include "tst_setup2_fixture.h"
 #include "tst_setup_fixture.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
@@ -388,6 +389,16 @@ private slots:
             if (down->isEnabled()) QTest::mouseClick(down, Qt::LeftButton);
         QCOMPARE(savedSettings(folder).value("studyMinutesSaved").toInt(), 30);
         QVERIFY(!down->isEnabled());
+
+        // Held down to the end, as a student holds −: the steps stop there, and so does the repeat,
+        // though the release never reaches the disabled button.
+        for (int i = 0; i < 3; ++i)
+            QTest::mouseClick(up, Qt::LeftButton);
+        QTest::mousePress(down, Qt::LeftButton);
+        QTRY_VERIFY(!down->isEnabled());
+        QTest::mouseRelease(down, Qt::LeftButton);
+        QCOMPARE(savedSettings(folder).value("studyMinutesSaved").toInt(), 30);
+        QTRY_VERIFY(QAbstractEventDispatcher::instance()->registeredTimers(down).isEmpty());
 
         section.remindAtPicker()->setTime(QTime(19, 45));
         QCOMPARE(savedSettings(folder).value("remindAt").toInt(), 1185);

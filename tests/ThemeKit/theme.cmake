@@ -10,3 +10,6 @@ hvn_test(NAME tst_system_scheme SOURCES ThemeKit/tst_system_scheme.cpp LIBS Them
 # The wheel over a form's pickers, from real X events under Xvfb.
 hvn_test(NAME tst_wheel_guard SOURCES ThemeKit/tst_wheel_guard.cpp LIBS ThemeKit LABELS gui
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh)
+# Auto-repeating buttons held with the real pointer under Xvfb, the press ended without a release.
+hvn_test(NAME tst_repeat_guard SOURCES ThemeKit/tst_repeat_guard.cpp LIBS ThemeKit LABELS gui
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh)
