@@ -293,8 +293,11 @@ private slots:
         QCOMPARE(m_shell->topY(), top);
         // Taller than the work area leaves: the panel takes what there is, and no more.
         grow->setFixedHeight(work.height());
-        QTRY_COMPARE(panel->geometry(), QRect(panel->x(), work.top(), 600, bottom - work.top()));
-        QTRY_COMPARE(onScreen(panel), panel->geometry());
+        const QRect whole(panel->x(), work.top(), 600, bottom - work.top());
+        // Each side waited for on its own: while openbox still applies the grown size, the X window
+        // and Qt's late reports of it can agree for a moment on a place neither keeps.
+        QTRY_COMPARE(onScreen(panel), whole);
+        QTRY_COMPARE(panel->geometry(), whole);
         QCOMPARE(m_shell->topY(), top);
         // Smaller again, it goes back down to where the user put it.
         grow->setFixedHeight(100);
