@@ -233,7 +233,9 @@ void AppDelegate::keepTop() {
 
 void AppDelegate::moveOwn(QPoint to) {
     m_ownMoves.append(to);
-    if (m_ownMoves.size() > 8) m_ownMoves.removeFirst();
+    // A long answer laid out on a slow machine makes dozens of moves before the window system has
+    // reported the first: each of them may still come back.
+    if (m_ownMoves.size() > 64) m_ownMoves.removeFirst();
     m_panel->move(to);
 }
 
@@ -245,7 +247,12 @@ void AppDelegate::noteMove() {
     // own move arrived.
     const QWindow *handle = m_panel->windowHandle();
     if (!m_panel->isVisible() || !handle || !handle->isExposed()) return;
-    if (m_ownMoves.contains(m_panel->pos())) return;
+    if (m_ownMoves.contains(m_panel->pos())) {
+        // An earlier move of ours reported late may put the panel back where it no longer fits:
+        // where it belongs now is asked for again.
+        keepTop();
+        return;
+    }
     if (!m_settle) {
         m_settle = new QTimer(this);
         m_settle->setSingleShot(true);

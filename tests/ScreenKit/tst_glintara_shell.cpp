@@ -344,7 +344,10 @@ private slots:
             const bool fits = panel->height() <= inside.bottom() + 1 - top;
             const int wanted = fits ? top : inside.bottom() + 1 - panel->height();
             QTRY_VERIFY2(panel->y() == wanted, step);
-            QTRY_VERIFY2(onScreen(panel) == panel->geometry(), step);
+            // The X window against that place, not against Qt's geometry, which late reports from
+            // the window manager can still move for a moment.
+            const QRect place = panel->geometry();
+            QTRY_VERIFY2(onScreen(panel) == place, step);
             QCOMPARE(m_shell->topY(), top);
             // Nothing is cut off: the conversation gives way, and the footer ends inside the panel.
             QWidget *footer = m_shell->view()->footer();
