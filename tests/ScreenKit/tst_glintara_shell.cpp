@@ -305,6 +305,57 @@ private slots:
         QTRY_COMPARE(onScreen(panel).top(), top);
     }
 
+    // The window manager reports a move of the shell's own late, after the panel has grown on: it
+    // goes back to where it belongs now, whole on the screen, and the kept top stays.
+    void lateReportOfAnOwnMove_data() {
+        QTest::addColumn<bool>("firstOfMany");
+        QTest::newRow("the kept top") << false;
+        QTest::newRow("the first of many moves up") << true;
+    }
+
+    void lateReportOfAnOwnMove() {
+        QFETCH(bool, firstOfMany);
+        settings(Shortcut::off, true);
+        m_shell->applicationDidFinishLaunching();
+        m_shell->open(false);
+        KeyPanel *panel = m_shell->panel();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        const int top = m_shell->topY();
+        QTRY_COMPARE(panel->y(), top);
+        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+        const int bottom = work.bottom() + 1 - 8;
+        QWidget *grow = new QWidget;
+        grow->setFixedHeight(100);
+        m_shell->view()->setTodoList(grow);
+        a()->setTab(PanelTab::todos);
+        QTRY_COMPARE(panel->y(), top);
+        // Just past the room below the top, then taller step by step: each step moves the panel up.
+        const int least = panel->height();
+        grow->setFixedHeight(300);
+        QTRY_VERIFY(panel->height() > least);
+        const int chrome = panel->height() - grow->height();
+        grow->setFixedHeight(bottom - top - chrome + 8);
+        QTRY_COMPARE(panel->y(), top - 8);
+        const int firstUp = panel->y();
+        int movesUp = 0;
+        while (panel->y() - 8 >= work.top()) {
+            const int before = panel->y();
+            grow->setFixedHeight(grow->height() + 8);
+            QTRY_COMPARE(panel->y(), before - 8);
+            ++movesUp;
+        }
+        QVERIFY(movesUp > 8);
+        grow->setFixedHeight(work.height());
+        const QRect whole(panel->x(), work.top(), 600, bottom - work.top());
+        QTRY_COMPARE(onScreen(panel), whole);
+        QTRY_COMPARE(panel->geometry(), whole);
+
+        panel->move(panel->x(), firstOfMany ? firstUp : top);
+        QTRY_COMPARE(onScreen(panel), whole);
+        QTRY_COMPARE(panel->geometry(), whole);
+        QCOMPARE(m_shell->topY(), top);
+    }
+
     // A long answer, its to-dos and the To-dos tab, reopening and asking again: whatever the panel
     // shows, the window stays whole inside the work area, and goes back to its top once it can.
     void panelStaysInsideTheWorkArea() {
