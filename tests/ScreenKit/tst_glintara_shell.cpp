@@ -24,6 +24,7 @@
 #include "ScreenKit/Screens/TabButton.h"
 #include "ScreenKit/Screens/TopBar.h"
 #include "ThemeKit/Theme.h"
+#include "servers/Deadline.h"
 #include "servers/OtherClient.h"
 
 #include <QApplication>
@@ -65,6 +66,17 @@ QRect onScreen(QWidget *window) {
     const QPoint topLeft(at->dst_x, at->dst_y);
     free(at);
     return {topLeft, size};
+}
+
+// Waits until the X window and Qt's geometry are both at `place`, and the X window still is once
+// Qt has caught up. Until openbox has applied every request of the app, and Qt has read every
+// report of it, each can pass through a place for a moment that neither keeps: a condition true
+// once is not yet settled.
+bool settlesAt(QWidget *window, const QRect &place) {
+    const auto xAt = [&] { return onScreen(window) == place; };
+    return QTest::qWaitFor(xAt, HvnTest::deadlineMs()) &&
+           QTest::qWaitFor([&] { return window->geometry() == place; }, HvnTest::deadlineMs()) &&
+           QTest::qWaitFor(xAt, HvnTest::deadlineMs());
 }
 
 } // namespace
@@ -294,10 +306,7 @@ private slots:
         // Taller than the work area leaves: the panel takes what there is, and no more.
         grow->setFixedHeight(work.height());
         const QRect whole(panel->x(), work.top(), 600, bottom - work.top());
-        // Each side waited for on its own: while openbox still applies the grown size, the X window
-        // and Qt's late reports of it can agree for a moment on a place neither keeps.
-        QTRY_COMPARE(onScreen(panel), whole);
-        QTRY_COMPARE(panel->geometry(), whole);
+        QVERIFY(settlesAt(panel, whole));
         QCOMPARE(m_shell->topY(), top);
         // Smaller again, it goes back down to where the user put it.
         grow->setFixedHeight(100);
@@ -330,29 +339,26 @@ private slots:
         a()->setTab(PanelTab::todos);
         QTRY_COMPARE(panel->y(), top);
         // Just past the room below the top, then taller step by step: each step moves the panel up.
-        const int least = panel->height();
-        grow->setFixedHeight(300);
-        QTRY_VERIFY(panel->height() > least);
+        // What the panel adds to the list: its bars take more than 200 points, and a panel not yet
+        // grown to the list (531 tall here) is shorter than the list and that.
+        grow->setFixedHeight(400);
+        QTRY_VERIFY(panel->height() > grow->height() + 200);
         const int chrome = panel->height() - grow->height();
         grow->setFixedHeight(bottom - top - chrome + 8);
-        QTRY_COMPARE(panel->y(), top - 8);
-        const int firstUp = panel->y();
+        const int firstUp = top - 8;
+        QTRY_COMPARE(panel->y(), firstUp);
         int movesUp = 0;
-        while (panel->y() - 8 >= work.top()) {
-            const int before = panel->y();
+        for (int y = firstUp - 8; y >= work.top(); y -= 8, ++movesUp) {
             grow->setFixedHeight(grow->height() + 8);
-            QTRY_COMPARE(panel->y(), before - 8);
-            ++movesUp;
+            QTRY_COMPARE(panel->y(), y);
         }
         QVERIFY(movesUp > 8);
         grow->setFixedHeight(work.height());
         const QRect whole(panel->x(), work.top(), 600, bottom - work.top());
-        QTRY_COMPARE(onScreen(panel), whole);
-        QTRY_COMPARE(panel->geometry(), whole);
+        QVERIFY(settlesAt(panel, whole));
 
         panel->move(panel->x(), firstOfMany ? firstUp : top);
-        QTRY_COMPARE(onScreen(panel), whole);
-        QTRY_COMPARE(panel->geometry(), whole);
+        QVERIFY(settlesAt(panel, whole));
         QCOMPARE(m_shell->topY(), top);
     }
 
@@ -395,10 +401,7 @@ private slots:
             const bool fits = panel->height() <= inside.bottom() + 1 - top;
             const int wanted = fits ? top : inside.bottom() + 1 - panel->height();
             QTRY_VERIFY2(panel->y() == wanted, step);
-            // The X window against that place, not against Qt's geometry, which late reports from
-            // the window manager can still move for a moment.
-            const QRect place = panel->geometry();
-            QTRY_VERIFY2(onScreen(panel) == place, step);
+            QVERIFY2(settlesAt(panel, panel->geometry()), step);
             QCOMPARE(m_shell->topY(), top);
             // Nothing is cut off: the conversation gives way, and the footer ends inside the panel.
             QWidget *footer = m_shell->view()->footer();
