@@ -1,35 +1,24 @@
 // Auto-repeating buttons held with the real pointer under Xvfb (xdotool): however the press ends,
 // no repeat timer is left behind to wake the app ten times a second.
+#include "Pointer.h"
 #include "ThemeKit/DatePicker.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeTestMain.h"
-#include "servers/Deadline.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCalendarWidget>
-#include <QCursor>
 #include <QLineEdit>
-#include <QProcess>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <functional>
 
 namespace {
 
-bool run(const QStringList &args) {
-    QProcess p;
-    p.start(args.first(), args.mid(1));
-    return p.waitForFinished(10000) && p.exitCode() == 0;
-}
+using Pointer::run;
 
 // Holds the left button down over the widget's middle once Qt has seen the pointer there.
 bool holdOver(const QWidget *w) {
-    const QPoint at = w->mapToGlobal(w->rect().center());
-    if (QCursor::pos() != at &&
-        !run({"xdotool", "mousemove", QString::number(at.x()), QString::number(at.y())}))
-        return false;
-    if (!QTest::qWaitFor([&] { return QCursor::pos() == at; }, HvnTest::deadlineMs())) return false;
-    return run({"xdotool", "mousedown", "1"});
+    return Pointer::pointAt(w) && run({"xdotool", "mousedown", "1"});
 }
 
 bool timerLeft(const QObject *o) {
@@ -125,8 +114,7 @@ private slots:
         QTRY_VERIFY(picker.hasFocus());
         // A click on the arrow at the field's end opens the calendar.
         const QPoint arrow = picker.mapToGlobal(QPoint(picker.width() - 8, picker.height() / 2));
-        QVERIFY(run({"xdotool", "mousemove", QString::number(arrow.x()), QString::number(arrow.y())}));
-        QTRY_COMPARE(QCursor::pos(), arrow);
+        QVERIFY(Pointer::moveTo(arrow));
         QVERIFY(run({"xdotool", "click", "1"}));
         QCalendarWidget *calendar = picker.calendarWidget();
         QVERIFY(calendar);

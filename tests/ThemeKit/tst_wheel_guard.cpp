@@ -1,15 +1,14 @@
 // The wheel over a form's pickers under Xvfb, from real X button events (xdotool): a picker without
 // the focus leaves its value alone and the page scrolls; with the focus it takes the wheel.
+#include "Pointer.h"
 #include "ThemeKit/DatePicker.h"
 #include "ThemeKit/WheelGuard.h"
 #include "ThemeTestMain.h"
 
 #include <QComboBox>
-#include <QCursor>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
-#include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -22,18 +21,8 @@ namespace {
 
 using Make = std::function<QWidget *()>;
 
-bool run(const QStringList &args) {
-    QProcess p;
-    p.start(args.first(), args.mid(1));
-    return p.waitForFinished(10000) && p.exitCode() == 0;
-}
-
-// Moves the pointer over the widget's middle and waits until Qt has seen it there.
-bool pointAt(const QWidget *w) {
-    const QPoint at = w->mapToGlobal(w->rect().center());
-    if (!run({"xdotool", "mousemove", QString::number(at.x()), QString::number(at.y())})) return false;
-    return QTest::qWaitFor([&] { return QCursor::pos() == at; }, 5000);
-}
+using Pointer::pointAt;
+using Pointer::run;
 
 QString valueOf(const QWidget *w) {
     if (auto *combo = qobject_cast<const QComboBox *>(w)) return QString::number(combo->currentIndex());
