@@ -5,6 +5,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/HideOthers.h"
 #include "Platform/X11.h"
+#include "ThemeKit/Pointer.h"
 #include "main/Hub/Hub.h"
 #include "main/Hub/HubDelegate.h"
 #include "main/Hub/HubWindow.h"
@@ -22,18 +23,8 @@ using namespace Halvenor;
 
 namespace {
 
-bool run(const QStringList &args) {
-    QProcess p;
-    p.start(args.first(), args.mid(1));
-    return p.waitForFinished(10000) && p.exitCode() == 0;
-}
-
-QString output(const QStringList &args) {
-    QProcess p;
-    p.start(args.first(), args.mid(1));
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using Pointer::output;
+using Pointer::run;
 
 QAction *entry(QMenuBar *bar, const QString &text) {
     for (QAction *menu : bar->actions())

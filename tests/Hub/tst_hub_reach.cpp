@@ -17,6 +17,7 @@
 #include "ScreenKit/Core/Assistant.h"
 #include "ThemeKit/Dropdown/HVNDropdown.h"
 #include "ThemeKit/HVNFooterBar.h"
+#include "ThemeKit/Pointer.h"
 #include "ThemeKit/Switch.h"
 #include "main/Hub/Hub.h"
 #include "main/Hub/HubDelegate.h"
@@ -37,7 +38,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QStyleHints>
 #include <QTemporaryDir>
@@ -50,20 +50,10 @@ namespace Glintara = ScreenKit::GlintaraTool;
 
 namespace {
 
+using Pointer::moveTo;
+using Pointer::xdotool;
+
 const QString todoId = QStringLiteral("7D444840-9DC0-11D1-B245-5FFDCE74FAD2");
-
-bool xdotool(const QStringList &args) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    return p.waitForFinished(HvnTest::deadlineMs()) && p.exitCode() == 0;
-}
-
-// The pointer to a point of the screen. xdotool's --sync waits for the pointer to move, which it
-// never does when it is there already.
-bool moveTo(QPoint at) {
-    if (QCursor::pos() == at) return true;
-    return xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
-}
 
 // Whether a mouse press reached the widget (or a child of it).
 class PressWatch : public QObject {

@@ -6,6 +6,7 @@
 #include "ThemeKit/Contrast.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNStyle.h"
+#include "ThemeKit/Pointer.h"
 #include "ThemeKit/Theme.h"
 #include "main/Hub/Hub.h"
 #include "main/Hub/HubMenuBar.h"
@@ -22,7 +23,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -33,12 +33,7 @@
 using namespace Halvenor;
 
 namespace {
-bool xdotool(const QStringList &args) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    return p.waitForFinished(10000) && p.exitCode() == 0;
-}
-
+using Pointer::xdotool;
 // A translucent colour laid over an opaque one.
 QColor over(const QColor &top, const QColor &below) {
     const double a = top.alphaF();

@@ -9,6 +9,7 @@
 #include "Platform/Defaults.h"
 #include "Platform/NotificationScheduler.h"
 #include "ThemeKit/HVN.h"
+#include "ThemeKit/Pointer.h"
 #include "ThemeKit/SymbolButton.h"
 #include "ThemeKit/Theme.h"
 #include "main/Hub/Hub.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,18 +33,14 @@ namespace Bellquill = CalendarKit::BellquillTool;
 
 namespace {
 
+using Pointer::run;
+
 QAction *findAction(QMenuBar *bar, const QString &text) {
     for (QAction *menu : bar->actions())
         if (menu->menu())
             for (QAction *a : menu->menu()->actions())
                 if (a->text() == text) return a;
     return nullptr;
-}
-
-bool run(const QStringList &args) {
-    QProcess p;
-    p.start(args.first(), args.mid(1));
-    return p.waitForFinished(10000) && p.exitCode() == 0;
 }
 
 // Whether an area of a picture holds a pixel of exactly this colour.

@@ -2,11 +2,11 @@
 // second X client of the test's own to hold a key first.
 #include "Platform/GlobalHotKey.h"
 #include "ScreenKit/Core/Hotkey.h"
+#include "ThemeKit/Pointer.h"
 #include "servers/OtherClient.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <cstdio>
@@ -19,9 +19,7 @@ using namespace ScreenKit;
 
 namespace {
 
-bool xdotool(const QStringList &args) {
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
-}
+using Pointer::xdotool;
 
 } // namespace
 

@@ -15,12 +15,12 @@
 #include "ScreenKit/Screens/PanelView.h"
 #include "ScreenKit/Screens/QuestionField.h"
 #include "ScreenKit/Screens/WelcomeCard.h"
+#include "ThemeKit/Pointer.h"
 #include "ThemeKit/Theme.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -30,17 +30,10 @@ using namespace ScreenKit;
 
 namespace {
 
-bool xdotool(const QStringList &args) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    return p.waitForFinished(10000) && p.exitCode() == 0;
-}
+using Pointer::xdotool;
 
 QString activeWindow() {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), {QStringLiteral("getactivewindow")});
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return Pointer::output({"xdotool", "getactivewindow"});
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "ScreenKit/Screens/SmallButton.h"
 #include "ScreenKit/Screens/TabButton.h"
 #include "ScreenKit/Screens/TopBar.h"
+#include "ThemeKit/Pointer.h"
 #include "ThemeKit/Theme.h"
 #include "servers/Deadline.h"
 #include "servers/OtherClient.h"
@@ -46,9 +47,7 @@ using namespace ScreenKit;
 
 namespace {
 
-bool xdotool(const QStringList &args) {
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
-}
+using Pointer::xdotool;
 
 // A window's rectangle on the screen as the X server has it, whatever Qt believes.
 QRect onScreen(QWidget *window) {
