@@ -118,6 +118,8 @@ void HVNDropdown::toggle(QWidget *button, const Content &content) {
         close();
         return;
     }
+    // The click on the button may have activated its window first, which closed the panel.
+    if (m_outsideClose.isValid() && m_outsideClose.elapsed() < kToggleGuardMs) return;
     show(button, content);
 }
 
@@ -205,6 +207,13 @@ void HVNDropdown::closeFromOutside() {
     close();
 }
 
+bool HVNDropdown::isOfPanel(const QWidget *window) const {
+    if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip) return true;
+    for (const QWidget *w = window; w; w = w->parentWidget())
+        if (w == m_panel) return true;
+    return false;
+}
+
 bool HVNDropdown::isInsideAnchor(QObject *receiver, QEvent *event) const {
     auto *w = qobject_cast<QWidget *>(receiver);
     if (m_anchor.button && w && (w == m_anchor.button || m_anchor.button->isAncestorOf(w))) return true;
@@ -218,9 +227,17 @@ bool HVNDropdown::isInsideAnchor(QObject *receiver, QEvent *event) const {
 bool HVNDropdown::eventFilter(QObject *watched, QEvent *event) {
     if (!m_panel) return false;
     switch (event->type()) {
-    case QEvent::WindowActivate:
-        if (watched == m_panel) m_hadFocus = true;
+    case QEvent::WindowActivate: {
+        if (watched == m_panel) {
+            m_hadFocus = true;
+            return false;
+        }
+        // Another window of the app took the keyboard (the window manager's Alt+Tab, a click on
+        // its frame): the pop-up closes as a menu does. Not for a pop-up of its own content.
+        auto *w = qobject_cast<QWidget *>(watched);
+        if (m_hadFocus && w && w->isWindow() && !isOfPanel(w)) closeFromOutside();
         return false;
+    }
     case QEvent::KeyPress: {
         if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape) return false;
         auto *w = qobject_cast<QWidget *>(watched);

@@ -82,6 +82,8 @@ private:
                  const Content &content);
     void fit(qreal height);
     void closeFromOutside();
+    // A window that belongs to the panel: its content's pop-ups and child windows.
+    bool isOfPanel(const QWidget *window) const;
     bool isInsideAnchor(QObject *receiver, QEvent *event) const;
 
     qreal m_width;
