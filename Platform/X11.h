@@ -35,6 +35,13 @@ std::optional<QRect> rootGeometry(quint32 window);
 // Where `window` lies inside `ancestor`, in device pixels.
 std::optional<QPoint> offsetIn(quint32 window, quint32 ancestor);
 
+// Whether the window manager has the window minimised (WM_STATE Iconic).
+bool isIconic(quint32 window);
+// Asks for a minimised window back: mapping an iconic window is how a client de-iconifies it.
+void deiconify(quint32 window);
+// Asks the window manager to move the window to the desktop in view, when it is on another one.
+void moveToCurrentDesktop(quint32 window);
+
 // A rectangle of a window's or pixmap's pixels; null when the server refuses.
 QImage image(quint32 drawable, const QRect &rect);
 void sync();

@@ -14,8 +14,10 @@
 #include "Platform/Env.h"
 #include "Platform/FrontAppWatcher.h"
 #include "Platform/Sandbox.h"
+#include "ThemeKit/BringForward.h"
 #include "ThemeKit/HVNFooterBar.h"
 #include "ThemeKit/Theme.h"
+#include "ThemeKit/WindowButtons.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -61,7 +63,7 @@ private:
 
 // A tool window: the content above the shared footer bar, in the shared look.
 QWidget *toolWindow(const QString &title, QSize size, bool resizable, QWidget *content) {
-    auto *window = new QWidget(nullptr, Qt::Window);
+    auto *window = new QWidget(nullptr, ThemeKit::windowButtons(resizable));
     window->setWindowTitle(title);
     window->setAttribute(Qt::WA_QuitOnClose, false);
     auto *column = new QVBoxLayout(window);
@@ -74,7 +76,6 @@ QWidget *toolWindow(const QString &title, QSize size, bool resizable, QWidget *c
         window->resize(size);
     } else {
         window->setFixedSize(size);
-        window->setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     }
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(), size);
@@ -222,9 +223,7 @@ void AppDelegate::showCard() {
         m_panel = panel;
     }
     place();
-    m_panel->show();
-    m_panel->raise();
-    m_panel->activateWindow();
+    ThemeKit::bringForward(m_panel);
 }
 
 void AppDelegate::place() {
@@ -253,9 +252,7 @@ void AppDelegate::showSettings() {
             if (self) self->m_settingsWindow = nullptr;
         });
     }
-    m_settingsWindow->show();
-    m_settingsWindow->raise();
-    m_settingsWindow->activateWindow();
+    ThemeKit::bringForward(m_settingsWindow);
 }
 
 void AppDelegate::showSort() {
@@ -272,9 +269,7 @@ void AppDelegate::showSort() {
         // A newer window may have taken the place meanwhile: leave it.
         if (self && self->m_sortWindow.data() == window) self->m_sortWindow = nullptr;
     });
-    window->show();
-    window->raise();
-    window->activateWindow();
+    ThemeKit::bringForward(window);
 }
 
 void AppDelegate::freeOnClose(QWidget *window, std::function<void()> done) {

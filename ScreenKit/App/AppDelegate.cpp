@@ -9,6 +9,7 @@
 #include "ScreenKit/Core/Notify.h"
 #include "ScreenKit/Screens/PanelView.h"
 #include "ScreenKit/Screens/TopBar.h"
+#include "ThemeKit/BringForward.h"
 #include "ThemeKit/Theme.h"
 
 #include <QApplication>
@@ -198,9 +199,7 @@ void AppDelegate::show() {
         m_hadKey = false;
         m_rivals.clear();
     }
-    m_panel->show();
-    m_panel->raise();
-    m_panel->activateWindow();
+    ThemeKit::bringForward(m_panel);
     m_a->setFocusTick(m_a->focusTick() + 1);
 }
 

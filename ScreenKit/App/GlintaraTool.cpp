@@ -5,7 +5,9 @@
 #include "ScreenKit/Core/Assistant.h"
 #include "ScreenKit/Core/Storage.h"
 #include "ScreenKit/Screens/SettingsView.h"
+#include "ThemeKit/BringForward.h"
 #include "ThemeKit/Dropdown/HVNMenuItem.h"
+#include "ThemeKit/WindowButtons.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -37,7 +39,7 @@ void connectWatcher(QObject *context, const std::function<void()> &changed) {
 // The settings window: made once, released when it closes.
 void showSettingsWindow(Assistant *a) {
     if (!g_settings) {
-        auto *window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        auto *window = new QWidget(nullptr, ThemeKit::windowButtons(false));
         window->setAttribute(Qt::WA_DeleteOnClose);
         window->setWindowTitle(QStringLiteral("Glintara Settings"));
         auto *column = new QVBoxLayout(window);
@@ -60,9 +62,7 @@ void showSettingsWindow(Assistant *a) {
     const bool panelUp = g_delegate && g_delegate->panel() && g_delegate->panel()->isVisible();
     if (g_settings->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != panelUp)
         g_settings->setWindowFlag(Qt::WindowStaysOnTopHint, panelUp); // hides it; show() maps it again
-    g_settings->show();
-    g_settings->raise();
-    g_settings->activateWindow();
+    ThemeKit::bringForward(g_settings);
 }
 
 AppDelegate *started() {

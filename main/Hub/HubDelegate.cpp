@@ -4,6 +4,7 @@
 #include "EmailKit/App/InkwrenTool.h"
 #include "Platform/HideOthers.h"
 #include "Platform/NotificationRouter.h"
+#include "ThemeKit/BringForward.h"
 #include "ThemeKit/Dropdown/HVNMenuItem.h"
 #include "ThemeKit/HVNLogo.h"
 #include "ThemeKit/Theme.h"
@@ -144,9 +145,7 @@ void HubDelegate::show(HubPage page) {
         // later; the app may now idle in the tray for hours, so hand them back.
         connect(m_window, &QObject::destroyed, this, [] { QTimer::singleShot(0, [] { malloc_trim(0); }); });
     }
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    ThemeKit::bringForward(m_window);
 }
 
 void HubDelegate::installMainMenu(QMainWindow *window) {

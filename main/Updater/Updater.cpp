@@ -5,6 +5,7 @@
 #include "Platform/Notifications.h"
 #include "Platform/PrivateFile.h"
 #include "Platform/Wake.h"
+#include "ThemeKit/BringForward.h"
 #include "ThemeKit/Theme.h"
 #include "main/Updater/AppBundle.h"
 #include "main/Updater/BundleManifest.h"
@@ -497,9 +498,7 @@ void Updater::showWindow() {
             w->move(screen->availableGeometry().center() - w->rect().center());
         m_window = w;
     }
-    m_window->show();
-    m_window->raise();
-    m_window->activateWindow();
+    ThemeKit::bringForward(m_window);
 }
 
 void Updater::closeWindow() {

@@ -55,8 +55,9 @@ hvn_test(NAME tst_hub_windows SOURCES Hub/tst_hub_windows.cpp ../main/Main/Scree
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
               ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
-target_compile_definitions(tst_hub_windows PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>")
-add_dependencies(tst_hub_windows hvn_notify_server)
+target_compile_definitions(tst_hub_windows PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>"
+                           HVN_APP="$<TARGET_FILE:halvenor>")
+add_dependencies(tst_hub_windows hvn_notify_server halvenor)
 
 # The hub's words about the screen tool's shortcut with the real tool under Xvfb: a change at once,
 # and the stored choice after a restart.

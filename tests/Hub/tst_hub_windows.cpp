@@ -5,6 +5,9 @@
 // ends inside the work area. Input is real X input (xdotool through XTEST).
 #include "Hub/TrayHost.h"
 #include "Platform/Defaults.h"
+#include "Platform/NotificationRequest.h"
+#include "Platform/NotificationResponse.h"
+#include "Platform/Notifications.h"
 #include "Platform/NotifyServerProcess.h"
 #include "Platform/X11.h"
 #include "ScreenKit/App/AppDelegate.h"
@@ -15,6 +18,7 @@
 #include "ScreenKit/Screens/SettingsView.h"
 #include "ScreenKit/Screens/TopBar.h"
 #include "ThemeKit/Dropdown/HVNDropdown.h"
+#include "ThemeKit/Pointer.h"
 #include "main/Hub/HubDelegate.h"
 #include "main/Hub/HubMenuBar.h"
 #include "main/Hub/HubWindow.h"
@@ -24,12 +28,14 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCoroTask>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
@@ -42,21 +48,9 @@ namespace X11 = Platform::X11;
 
 namespace {
 
-bool xdotool(const QStringList &args) {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
-// xdotool's --sync waits for the pointer to move, which it doesn't when it is there already.
-bool moveTo(QPoint at) {
-    if (QCursor::pos() == at) return true;
-    return xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
-}
-
-bool clickAt(QPoint at) {
-    return moveTo(at) && xdotool({"click", "1"});
-}
+using Pointer::clickAt;
+using Pointer::moveTo;
+using Pointer::xdotool;
 
 quint32 activeWindow() {
     return X11::windowList(X11::root(), "_NET_ACTIVE_WINDOW").value(0);
@@ -79,6 +73,58 @@ QStringList coveredBy(quint32 window) {
         if (X11::isViewable(stack[i]) && frameOf(stack[i]).intersects(frame)) above << X11::title(stack[i]);
     }
     return above;
+}
+
+bool isIconic(quint32 window) {
+    return X11::isIconic(window) ||
+           X11::atomList(window, "_NET_WM_STATE").contains(X11::atom("_NET_WM_STATE_HIDDEN"));
+}
+
+std::optional<quint32> desktopOf(quint32 window) {
+    return X11::cardinal(window, "_NET_WM_DESKTOP");
+}
+
+// Whether the window is there for the user: mapped, Normal, not hidden, on the desktop in view.
+QString missing(quint32 window) {
+    QStringList out;
+    if (!X11::isViewable(window)) out << QStringLiteral("not mapped");
+    if (X11::isIconic(window)) out << QStringLiteral("WM_STATE Iconic");
+    if (X11::atomList(window, "_NET_WM_STATE").contains(X11::atom("_NET_WM_STATE_HIDDEN")))
+        out << QStringLiteral("_NET_WM_STATE_HIDDEN");
+    const std::optional<quint32> desktop = desktopOf(window);
+    if (desktop && *desktop != 0xFFFFFFFF && desktop != X11::cardinal(X11::root(), "_NET_CURRENT_DESKTOP"))
+        out << QStringLiteral("on desktop %1").arg(*desktop);
+    if (activeWindow() != window) out << QStringLiteral("not active");
+    return out.join(QStringLiteral(", "));
+}
+
+// The title-bar buttons a window offers: those its Motif hints ask a window manager to draw (as most
+// do) that the window manager (openbox) also allows it.
+QStringList titleButtons(quint32 window) {
+    const QList<quint32> actions = X11::atomList(window, "_NET_WM_ALLOWED_ACTIONS");
+    const auto allows = [&](const char *action) { return actions.contains(X11::atom(action)); };
+    QList<quint32> motif; // xprop prints "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x3e, 0x7e, 0x0, 0x0"
+    const QString hints = Pointer::output({"xprop", "-id", QString::number(window), "_MOTIF_WM_HINTS"});
+    for (const QString &v : hints.section(QLatin1Char('='), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        motif << v.trimmed().toUInt(nullptr, 0);
+    // flags, functions, decorations; bit 0 of either set means "all but those named".
+    const auto bit = [&](int field, quint32 flag, quint32 mask) {
+        if (motif.size() < 3 || !(motif[0] & flag)) return true;
+        return (motif[field] & 1) ? !(motif[field] & mask) : bool(motif[field] & mask);
+    };
+    QStringList out;
+    if (allows("_NET_WM_ACTION_MINIMIZE") && bit(2, 2, 1u << 5) && bit(1, 1, 1u << 3)) out << "minimize";
+    if (allows("_NET_WM_ACTION_MAXIMIZE_HORZ") && allows("_NET_WM_ACTION_MAXIMIZE_VERT") &&
+        bit(2, 2, 1u << 6) && bit(1, 1, 1u << 4))
+        out << "maximize";
+    if (allows("_NET_WM_ACTION_CLOSE") && bit(1, 1, 1u << 5)) out << "close";
+    return out;
+}
+
+QWidget *windowTitled(const QString &title) {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == title) return w;
+    return nullptr;
 }
 
 QWidget *settingsWindow() {
@@ -125,6 +171,13 @@ class TstHubWindows : public QObject {
         call(StatusNotifierItem::itemPath, QStringLiteral("org.kde.StatusNotifierItem"),
              QStringLiteral("Activate"), {600, 0});
     }
+    // A click in the other program, brought above the app's windows first (a window of the app
+    // raised since may cover it).
+    bool clickOnOther() {
+        return xdotool({"windowraise", QString::number(m_otherWindow)}) &&
+               QTest::qWaitFor([&] { return coveredBy(m_otherWindow).isEmpty(); }, HvnTest::deadlineMs()) &&
+               clickAt(frameOf(m_otherWindow).center());
+    }
     // The exported menu's entry at a path of labels, as a host reads it; 0 when there is none.
     int entryId(const QStringList &labels) {
         const QDBusMessage r = call(StatusNotifierItem::menuPath, QStringLiteral("com.canonical.dbusmenu"),
@@ -164,6 +217,82 @@ class TstHubWindows : public QObject {
         QVERIFY(panel());
         QVERIFY(QTest::qWaitForWindowExposed(panel()));
         QTRY_VERIFY(panel()->isActiveWindow());
+    }
+
+    uint notify(const QString &identifier) {
+        Platform::NotificationRequest request;
+        request.identifier = identifier;
+        request.title = QStringLiteral("Reminder");
+        return QCoro::waitFor(Platform::Notifications::shared().show(request));
+    }
+    // The window of that name the app shows now, if any.
+    QWidget *shown(const QString &window) {
+        if (window == "hub") return m_delegate->window();
+        if (window == "screen") return settingsWindow();
+        return windowTitled(QStringLiteral("Inkwren Settings"));
+    }
+    // Asks for a window of the app the way a row names, and waits until the app has it shown.
+    QWidget *askFor(const QString &window, const QString &how) {
+        if (window == "hub") {
+            if (how == "tray open after a click") {
+                // The host's menu is another program's: the click that chose the entry was there.
+                clickOnOther();
+                chooseInTray({QStringLiteral("Open Halvenor")});
+            } else if (how == "tray open") {
+                chooseInTray({QStringLiteral("Open Halvenor")});
+            } else if (how == "tray settings") {
+                chooseInTray({QStringLiteral("Settings…")});
+            } else if (how == "plain tray") {
+                // The plain tray icon's menu is built as the item's is: its entry, chosen.
+                QMenu menu;
+                bar()->buildMenu(&menu);
+                for (QAction *a : menu.actions())
+                    if (a->text() == QStringLiteral("Open Halvenor")) a->trigger();
+            } else if (how == "notification") {
+                m_server.invoke(notify(QStringLiteral("bq-hw-E621E1F8-C36C-495A-93FC-0C247A3E6E5F")),
+                                Platform::NotificationResponse::defaultAction);
+            } else if (how == "second start") {
+                QProcess second;
+                second.start(QStringLiteral(HVN_APP), QStringList());
+                if (!second.waitForFinished(HvnTest::deadlineMs()) || second.exitCode() != 0) {
+                    qWarning("the second copy didn't hand over: %s",
+                             second.readAllStandardError().constData());
+                    return nullptr;
+                }
+            }
+            if (!QTest::qWaitFor(
+                    [&] { return bool(m_delegate->window() && m_delegate->window()->isVisible()); },
+                    HvnTest::deadlineMs()))
+                return nullptr;
+            return m_delegate->window();
+        }
+        if (window == "screen") {
+            if (how == "gear") {
+                openPanel();
+                QWidget *gear = Glintara::notifications()->view()->topBar()->settings();
+                clickAt(gear->mapToGlobal(gear->rect().center()));
+            } else if (how == "key") {
+                openPanel();
+                xdotool({"key", "ctrl+comma"});
+            } else {
+                chooseInTray({QStringLiteral("Glintara"), QStringLiteral("Settings…")});
+            }
+            if (!QTest::qWaitFor([&] { return bool(settingsWindow()); }, HvnTest::deadlineMs()))
+                return nullptr;
+            return settingsWindow();
+        }
+        if (how == "tray sort") {
+            chooseInTray({QStringLiteral("Inkwren"), QStringLiteral("Sort & Clean Inbox…")});
+            if (!QTest::qWaitFor([&] { return bool(windowTitled(QStringLiteral("Sort & Clean Inbox"))); },
+                                 HvnTest::deadlineMs()))
+                return nullptr;
+            return windowTitled(QStringLiteral("Sort & Clean Inbox"));
+        }
+        chooseInTray({QStringLiteral("Inkwren"), QStringLiteral("Settings…")});
+        if (!QTest::qWaitFor([&] { return bool(windowTitled(QStringLiteral("Inkwren Settings"))); },
+                             HvnTest::deadlineMs()))
+            return nullptr;
+        return windowTitled(QStringLiteral("Inkwren Settings"));
     }
 
 private slots:
@@ -230,6 +359,7 @@ private slots:
         QTest::newRow("click on another program") << "other";
         QTest::newRow("click on the hub") << "hub";
         QTest::newRow("another window made active") << "activate";
+        QTest::newRow("the hub window made active") << "activate hub";
         QTest::newRow("the item activated again") << "toggle";
     }
     void trayPopupCloses() {
@@ -238,7 +368,7 @@ private slots:
         if (how == "escape") {
             QVERIFY(xdotool({"key", "Escape"}));
         } else if (how == "other") {
-            QVERIFY(clickAt(frameOf(m_otherWindow).center()));
+            QVERIFY(clickOnOther());
         } else if (how == "hub") {
             HubWindow *hub = m_delegate->window();
             const QRect popup = dropdown()->frameForTest().value_or(QRect());
@@ -247,6 +377,11 @@ private slots:
             if (popup.contains(at)) at = hub->mapToGlobal(QPoint(30, hub->height() - 30));
             QVERIFY(!popup.contains(at));
             QVERIFY(clickAt(at));
+        } else if (how == "activate hub") {
+            // As the window manager's Alt+Tab or a pager does: the keyboard moves to the hub.
+            const quint32 hub = quint32(m_delegate->window()->winId());
+            QVERIFY(xdotool({"windowactivate", QString::number(hub)}));
+            QTRY_COMPARE(activeWindow(), hub);
         } else if (how == "activate") {
             QVERIFY(xdotool({"windowactivate", QString::number(m_otherWindow)}));
             QTRY_COMPARE(activeWindow(), m_otherWindow);
@@ -260,7 +395,7 @@ private slots:
     // that same click must not open it again at once.
     void outsideClickOnTheItemLeavesItClosed() {
         openPopup();
-        QVERIFY(clickAt(frameOf(m_otherWindow).center()));
+        QVERIFY(clickOnOther());
         activateItem();
         QTRY_COMPARE(activeWindow(), m_otherWindow);
         QTRY_VERIFY(!dropdown()->isShown());
@@ -340,6 +475,92 @@ private slots:
         QVERIFY(p->y() > start.y());
         // It keeps where it landed: the top that growing keeps is the one on screen.
         QTRY_COMPARE(Glintara::notifications()->topY(), p->y());
+    }
+
+    // A window the user minimised (or left on another desktop), asked for again each way the app
+    // offers: it comes back mapped, Normal, on the desktop in view, and with the keyboard.
+    void askedForWindowComesBack_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("otherDesktop");
+        QTest::newRow("hub, tray's Open Halvenor") << "hub"
+                                                   << "tray open" << false;
+        QTest::newRow("hub, tray's Open Halvenor right after a click elsewhere")
+            << "hub"
+            << "tray open after a click" << false;
+        QTest::newRow("hub, tray's Settings…") << "hub"
+                                               << "tray settings" << false;
+        QTest::newRow("hub, plain tray icon's menu") << "hub"
+                                                     << "plain tray" << false;
+        QTest::newRow("hub, a notification") << "hub"
+                                             << "notification" << false;
+        QTest::newRow("hub, the app started again") << "hub"
+                                                    << "second start" << false;
+        QTest::newRow("hub on another desktop, tray") << "hub"
+                                                      << "tray open" << true;
+        QTest::newRow("screen settings, panel's gear") << "screen"
+                                                       << "gear" << false;
+        QTest::newRow("screen settings, Ctrl+,") << "screen"
+                                                 << "key" << false;
+        QTest::newRow("screen settings, tray") << "screen"
+                                               << "tray" << false;
+        QTest::newRow("screen settings on another desktop, tray") << "screen"
+                                                                  << "tray" << true;
+        QTest::newRow("mail settings, tray") << "mail"
+                                             << "tray" << false;
+    }
+    void askedForWindowComesBack() {
+        QFETCH(QString, window);
+        QFETCH(QString, how);
+        QFETCH(bool, otherDesktop);
+        if (otherDesktop && X11::cardinal(X11::root(), "_NET_NUMBER_OF_DESKTOPS").value_or(1) < 2)
+            QSKIP("the window manager keeps one desktop");
+        // Closed first, so that the answer to the first ask can't be taken for the second's.
+        if (QWidget *open = shown(window)) open->close();
+        QTRY_VERIFY(!shown(window));
+        QPointer<QWidget> w = askFor(window, how);
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const quint32 id = quint32(w->winId());
+        QTRY_VERIFY2(missing(id).isEmpty(), qPrintable(missing(id)));
+
+        if (otherDesktop) {
+            QVERIFY(xdotool({"set_desktop_for_window", QString::number(id), "1"}));
+            QTRY_COMPARE(desktopOf(id), std::optional<quint32>(1));
+        } else {
+            QVERIFY(xdotool({"windowminimize", QString::number(id)}));
+            QTRY_VERIFY(isIconic(id));
+        }
+        QTRY_VERIFY(!X11::isViewable(id));
+
+        QCOMPARE(askFor(window, how), w.data());
+        QTRY_VERIFY2(missing(id).isEmpty(), qPrintable(missing(id)));
+        QTRY_VERIFY(w->isActiveWindow());
+        QVERIFY(!(w->windowState() & Qt::WindowMinimized));
+        if (window != "hub") w->close();
+    }
+
+    // The title bar offers what works for the window: no maximise where the size is fixed.
+    void titleBarButtons_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("buttons");
+        const QStringList all = {"minimize", "maximize", "close"};
+        QTest::newRow("hub") << "hub" << all;
+        QTest::newRow("screen settings") << "screen" << QStringList{"minimize", "close"};
+        QTest::newRow("mail settings") << "mail" << QStringList{"minimize", "close"};
+        QTest::newRow("sort & clean") << "sort" << all;
+    }
+    void titleBarButtons() {
+        QFETCH(QString, window);
+        QFETCH(QStringList, buttons);
+        QPointer<QWidget> w = askFor(window == "sort" ? "mail" : window, window == "sort"  ? "tray sort"
+                                                                         : window == "hub" ? "tray open"
+                                                                                           : "tray");
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const quint32 id = quint32(w->winId());
+        QTRY_COMPARE(titleButtons(id), buttons);
+        if (window != "hub") w->close();
     }
 };
 

@@ -1,0 +1,12 @@
+#pragma once
+// The one way the app shows a window the user asked for (a tray entry, a menu item, a shortcut, a
+// second start): shown, back from minimised, moved to the desktop in view, raised and given the
+// keyboard. On X11 show(), raise() and activateWindow() alone leave a minimised window iconic, and
+// a window manager may not switch desktops for an application's request.
+class QWidget;
+
+namespace ThemeKit {
+
+void bringForward(QWidget *window);
+
+} // namespace ThemeKit
