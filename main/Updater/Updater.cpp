@@ -292,9 +292,9 @@ QCoro::Task<Updater::Release> Updater::fetch() {
     const QString appID = m_appID;
     const UpdateLimits limits = m_setup.limits;
     // The feed names what gets installed: it comes the way a download does, over https or from this
-    // machine, on every hop of a redirect. A refusal reads as any failed check.
+    // machine (a file too), on every hop of a redirect. A refusal reads as any failed check.
     const QUrl url = feedURL();
-    if (!ReleaseDownload::allowed(url)) throw UpdateError(checkFailed);
+    if (!url.isLocalFile() && !ReleaseDownload::allowed(url)) throw UpdateError(checkFailed);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,

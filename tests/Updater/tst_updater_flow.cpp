@@ -659,24 +659,19 @@ private slots:
     // The feed, the download and each hop of a redirect are held to one rule: https, or http to this
     // machine. "elsewhere.test" is served through a proxy on loopback, so following it would work.
     void transport_data() {
-        QTest::addColumn<QString>("feed");  // empty: the https server's; "/…": on loopback; else as given
-        QTest::addColumn<QString>("to");    // where the archive's address redirects; empty: nowhere
+        QTest::addColumn<QString>("feed"); // empty: the https server's; "/…": on loopback; "file"; else as is
+        QTest::addColumn<QString>("to");   // where the archive's address redirects; empty: nowhere
         QTest::addColumn<QString>("stops"); // "feed", "download" or empty (it installs)
-        QTest::newRow("download redirected to plain http elsewhere") << ""
-                                                                     << "http://elsewhere.test/release.zip"
-                                                                     << "download";
-        QTest::newRow("download redirected within this machine") << ""
-                                                                 << "/elsewhere/release.zip"
-                                                                 << "";
-        QTest::newRow("feed over plain http elsewhere") << "http://elsewhere.test/updates.json"
-                                                        << ""
-                                                        << "feed";
-        QTest::newRow("feed over plain http on this machine") << "/updates.json"
-                                                              << ""
-                                                              << "";
-        QTest::newRow("feed redirected to plain http elsewhere") << "/moved.json"
-                                                                 << ""
-                                                                 << "feed";
+        const auto row = [](const char *name, const char *feed, const char *to, const char *stops) {
+            QTest::newRow(name) << QString(feed) << QString(to) << QString(stops);
+        };
+        row("download redirected to plain http elsewhere", "", "http://elsewhere.test/release.zip",
+            "download");
+        row("download redirected within this machine", "", "/elsewhere/release.zip", "");
+        row("feed over plain http elsewhere", "http://elsewhere.test/updates.json", "", "feed");
+        row("feed over plain http on this machine", "/updates.json", "", "");
+        row("feed redirected to plain http elsewhere", "/moved.json", "", "feed");
+        row("feed from a file", "file", "", "");
     }
     void transport() {
         QFETCH(QString, feed);
@@ -704,6 +699,11 @@ private slots:
             QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", server.serverPort()));
         const auto noProxy = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
         m_server->route("/updates.json", {200, feedBody});
+        if (feed == "file") {
+            QFile file(m_root->filePath("updates.json"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(feedBody) == feedBody.size());
+            feed = QUrl::fromLocalFile(file.fileName()).toString();
+        }
         if (!feed.isEmpty())
             qputenv("HVN_UPDATE_FEED", (feed.startsWith(u'/') ? server.base() + feed : feed).toUtf8());
         auto u = makeUpdater();
