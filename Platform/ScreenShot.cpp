@@ -32,11 +32,15 @@ std::optional<qsizetype> pickDisplay(QPointF pointer, const QList<Screen> &scree
     return 0;
 }
 
+bool available() {
+    return X11::connection() != nullptr;
+}
+
 QCoro::Task<ScreenPicture> take(std::optional<qint64> pid, bool whole) {
     if (!ScreenAccess::allowed()) throw GrabError(GrabError::Kind::NoAccess);
     // The session's windows and screens stand for the shareable content; without an X11 display there
     // is none to be had.
-    if (!X11::connection()) throw GrabError(GrabError::Kind::NoAccess);
+    if (!available()) throw GrabError(GrabError::Kind::NoAccess);
     const QList<WindowInfo> shareable = WindowList::onScreen();
 
     if (!whole && pid && *pid != RunningApp::ownPid()) {

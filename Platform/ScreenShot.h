@@ -11,6 +11,9 @@
 
 namespace Platform::ScreenShot {
 
+// Whether this session has a screen to take at all: an X11 display.
+bool available();
+
 // The window of pid when it has one that qualifies (WindowList::frontWindow) and whole is false and
 // pid is not this process; else the display. Throws GrabError: NoAccess when access is refused or the
 // windows can't be listed, NoDisplay when there is no screen, Failed when the server gives no picture

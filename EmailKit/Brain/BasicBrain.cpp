@@ -20,8 +20,8 @@ QString greeting(const QString &name) {
     return QStringLiteral("Hi,");
 }
 
-QList<Reply> cannedReplies(const QString &greetingName, const QString &signName) {
-    const QString hello = greeting(greetingName);
+QList<Reply> cannedReplies(const QString &name, const QString &signName) {
+    const QString hello = greeting(name);
     const QString signOff =
         signName.isEmpty() ? QStringLiteral("Thanks!") : QStringLiteral("Thanks,\n") + signName;
     return {
@@ -106,7 +106,8 @@ QString screenSender(const QString &text) {
     return {};
 }
 
-QString screenGreetingName(const QString &sender) {
+// The name a greeting uses: the first word, or a title and the word after it ("Ms. Park").
+QString greetingName(const QString &sender) {
     static const QSet<QString> titles{
         QStringLiteral("mr"),    QStringLiteral("mrs"),  QStringLiteral("ms"),
         QStringLiteral("miss"),  QStringLiteral("mx"),   QStringLiteral("dr"),
@@ -128,7 +129,7 @@ Analysis BasicBrain::analyzeNow(const MailMessage &message, const QString &signN
     a.important = !message.isBulk && (a.category == QLatin1String("school") || asks);
     if (a.important) {
         a.needsReply = asks;
-        a.replies = cannedReplies(words(message.fromName).value(0), signName);
+        a.replies = cannedReplies(greetingName(message.fromName), signName);
     }
     return a;
 }
@@ -139,7 +140,7 @@ ScreenEmail BasicBrain::analyzeScreenNow(const QString &text, const QString &sig
         true, sender, QString(),
         QStringLiteral("Turn on On-device AI (or add a Claude key in Settings → AI) for a summary "
                        "and replies written for this email."),
-        cannedReplies(screenGreetingName(sender), signName)};
+        cannedReplies(greetingName(sender), signName)};
 }
 
 QCoro::Task<Analysis> BasicBrain::analyze(MailMessage message, QString signName, QString) const {

@@ -3,6 +3,7 @@
 #include "EmailKit/Screens/C.h"
 #include "EmailKit/Screens/Spinner.h"
 #include "ThemeKit/ContinuousCorners.h"
+#include "ThemeKit/HVNButtonStyle.h"
 #include "ThemeKit/HVNFont.h"
 
 #include <QEvent>
@@ -45,6 +46,8 @@ QSize CardButton::sizeHint() const {
 void CardButton::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    // Dimmed when disabled, as the look's own buttons are; a press changes nothing.
+    p.setOpacity(ThemeKit::buttonOpacity(isEnabled(), false));
     const QRectF r = QRectF(rect());
     const QPainterPath shape = ThemeKit::continuousRoundedRect(r, radius);
     p.fillPath(shape, m_primary ? C::primary() : C::hex(0x2C2C2C));

@@ -1,7 +1,8 @@
 #pragma once
 // The mail cards' button: 28 high, a dark grey or (primary) blue fill, a 1-point outline, and a
-// white spinner before the title while busy. It has no disabled, hover or pressed look; a busy
-// button stays clickable, so a caller that must not run twice disables it.
+// white spinner before the title while busy. Dimmed when disabled, like the look's own buttons; it
+// has no hover or pressed look. A busy button stays clickable, so a caller that must not run twice
+// disables it.
 #include <QAbstractButton>
 #include <QBasicTimer>
 

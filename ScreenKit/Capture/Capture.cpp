@@ -14,6 +14,9 @@ bool allowed() {
 bool askPermission() {
     return Platform::ScreenAccess::askPermission();
 }
+bool available() {
+    return Platform::ScreenShot::available();
+}
 
 std::optional<quint32> frontWindow(qint32 pid) {
     return Platform::WindowList::frontWindow(pid);

@@ -12,6 +12,8 @@ namespace ScreenKit::Capture {
 // Screen access: always granted on X11 (see Platform::ScreenAccess).
 bool allowed();
 bool askPermission();
+// An X11 display to take pictures of; without one no access makes capture work.
+bool available();
 
 // Throws CaptureError. A whole-display picture keeps the app's name; the window picture is tried only
 // when whole is false and app is another program.

@@ -94,7 +94,14 @@ QString AppleChat::explain(const Platform::LocalModelError &error) {
     case Kind::other:
         break;
     }
-    return QStringLiteral("On-device AI had a problem (") + error.description() + QStringLiteral(").");
+    return hadAProblem(error.description());
+}
+
+QString AppleChat::hadAProblem(const QString &description) {
+    // The sentence ends after the bracket: a description's own full stop would make a second one.
+    QString cause = description.trimmed();
+    if (cause.endsWith(QLatin1Char('.')) && !cause.endsWith(QLatin1String(".."))) cause.chop(1);
+    return QStringLiteral("On-device AI had a problem (") + cause + QStringLiteral(").");
 }
 
 QCoro::Task<bool> AppleChat::isAvailable() {

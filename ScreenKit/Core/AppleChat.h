@@ -24,6 +24,8 @@ public:
 
     // The sentence for a failure of the model.
     static QString explain(const Platform::LocalModelError &error);
+    // "On-device AI had a problem (…)." around an error's own description.
+    static QString hadAProblem(const QString &description);
     // Asked of the server each time.
     static QCoro::Task<bool> isAvailable();
     // Empty when available.

@@ -521,9 +521,7 @@ QCoro::Task<> Assistant::runAnswer(QPointer<Assistant> self, QUuid answerId, QSt
     const Platform::NetworkError cause = lost->kind() == Platform::NetworkError::Kind::timedOut
                                              ? Platform::NetworkError::timedOut()
                                              : Platform::NetworkError::brokeOff();
-    self->finish(answerId,
-                 QStringLiteral("On-device AI had a problem (") + cause.description() + QStringLiteral(")."),
-                 true);
+    self->finish(answerId, AppleChat::hadAProblem(cause.description()), true);
 }
 
 QString Assistant::textOf(const QUuid &id) const {

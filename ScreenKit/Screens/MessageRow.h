@@ -19,7 +19,8 @@ class MessageRow : public QWidget {
 public:
     MessageRow(Assistant *a, const ChatMessage &m, QWidget *parent = nullptr);
     QUuid id() const { return m_m.id; }
-    bool isAnswer() const { return m_m.role == ChatMessage::Role::assistant; }
+    // An answer the model wrote; a failure notice is none (it has no buttons to name).
+    bool isAnswer() const { return m_m.role == ChatMessage::Role::assistant && !m_m.failed; }
     // Shows the message's new text and flags; copied and added stay.
     void set(const ChatMessage &m);
     // The answer's place among the chat's answers (from 1): a screen reader hears which answer its

@@ -259,15 +259,23 @@ void SettingsView::refresh() {
     m_claudeBox->setVisible(s.useClaude);
     m_test->setEnabled(!m_testing && !m_key->text().isEmpty());
     m_spinner->setVisible(m_testing);
-    m_screenIcon->setName(m_screenOK ? QStringLiteral("checkmark.circle.fill")
-                                     : QStringLiteral("exclamationmark.triangle.fill"));
-    m_screenIcon->setColor(m_screenOK ? ThemeKit::SystemColor::green() : ThemeKit::SystemColor::orange());
-    m_screenStatus->setText(m_screenOK ? QStringLiteral("Screen access is on")
-                                       : QStringLiteral("Screen access is off"));
+    const bool seen = m_screenOK && m_canCapture;
+    m_screenIcon->setName(seen ? QStringLiteral("checkmark.circle.fill")
+                               : QStringLiteral("exclamationmark.triangle.fill"));
+    m_screenIcon->setColor(seen ? ThemeKit::SystemColor::green() : ThemeKit::SystemColor::orange());
+    if (!m_canCapture)
+        m_screenStatus->setText(QStringLiteral("Screen capture isn’t available here: it needs X11"));
+    else
+        m_screenStatus->setText(seen ? QStringLiteral("Screen access is on")
+                                     : QStringLiteral("Screen access is off"));
 }
 
 QString SettingsView::aiSymbol() const {
     return m_aiIcon->name();
+}
+
+QString SettingsView::screenSymbol() const {
+    return m_screenIcon->name();
 }
 
 void SettingsView::showEvent(QShowEvent *event) {
@@ -278,6 +286,7 @@ void SettingsView::showEvent(QShowEvent *event) {
 QCoro::Task<> SettingsView::appear() {
     QPointer<SettingsView> self(this);
     m_screenOK = Capture::allowed();
+    m_canCapture = Capture::available();
     refresh();
     if (!m_readsKeyring) co_return;
     const QString before = m_key->text();

@@ -57,6 +57,7 @@ public:
     TextLine *aiStatus() const { return m_aiStatus; }
     QString aiSymbol() const;
     TextLine *screenStatus() const { return m_screenStatus; }
+    QString screenSymbol() const;
     TextLine *versionLine() const { return m_version; }
     bool testing() const { return m_testing; }
     // Off: showing the view leaves the keyring alone and the key field empty (the snapshot mode).
@@ -79,6 +80,8 @@ private:
     Assistant *m_a;
     bool m_testing = false;
     bool m_screenOK = false;
+    // Without an X11 display no access lets the tool see the screen.
+    bool m_canCapture = true;
     bool m_readsKeyring = true;
     QComboBox *m_shortcut;
     TextLine *m_shortcutProblem;

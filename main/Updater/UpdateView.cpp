@@ -156,11 +156,12 @@ void UpdateView::rebuild() {
     case Kind::ready:
         addText(name + QLatin1Char(' ') + version + QStringLiteral(" is ready"), headline, false,
                 QStringLiteral("title"));
+        // A copy that can't replace itself says so before the install is tried, not after.
         addText(s.is(Kind::available)
-                    ? QStringLiteral("You have version ") + m_u.current() +
-                          QStringLiteral(
-                              ". Updating takes a few seconds, keeps all your settings, and reopens the app "
-                              "by itself.")
+                    ? QStringLiteral("You have version ") + m_u.current() + QStringLiteral(". ") +
+                          m_u.installProblem().value_or(QStringLiteral(
+                              "Updating takes a few seconds, keeps all your settings, and reopens the app "
+                              "by itself."))
                     : QStringLiteral(
                           "It’s already downloaded and installs by itself the next time you step away from "
                           "your computer. Or install it now: it takes a few seconds and keeps all your "

@@ -292,8 +292,14 @@ bool Updater::launch(const QString &program, const QStringList &arguments) {
 QCoro::Task<Updater::Release> Updater::fetch() {
     const QString appID = m_appID;
     const UpdateLimits limits = m_setup.limits;
-    QNetworkRequest request(feedURL());
+    // The feed names what gets installed: it comes the way a download does, over https or from this
+    // machine (a file too), on every hop of a redirect. A refusal reads as any failed check.
+    const QUrl url = feedURL();
+    if (!url.isLocalFile() && !ReleaseDownload::allowed(url)) throw UpdateError(checkFailed);
+    QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setTransferTimeout(20000);
     request.setRawHeader("Cache-Control", "no-cache");
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
@@ -324,6 +330,16 @@ QCoro::Task<Updater::Release> Updater::fetch() {
     // The reply may still signal after this coroutine has ended (it goes later): the closures that
     // see this frame are cut off with it.
     QObject watch;
+    bool refused = false;
+    connect(reply.data(), &QNetworkReply::redirected, &watch, [&refused, reply, stop](const QUrl &to) {
+        if (!reply) return;
+        if (ReleaseDownload::allowed(reply->url().resolved(to))) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        refused = true;
+        stop();
+    });
     connect(reply.data(), &QNetworkReply::metaDataChanged, &watch, [&, stop] {
         if (!reply) return;
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -348,6 +364,7 @@ QCoro::Task<Updater::Release> Updater::fetch() {
     co_await qCoro(reply.data()).waitForFinished();
     if (!reply) throw UpdateError(QStringLiteral("The request was cancelled."));
     drain();
+    if (refused) throw UpdateError(checkFailed);
     if (late) throw UpdateError(feedTimedOut);
     if (tooLarge) throw UpdateError(feedTooLarge);
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

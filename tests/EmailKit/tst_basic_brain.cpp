@@ -52,7 +52,8 @@ private slots:
             << Analysis{"Please enjoy our sale", "promo", false, false, {}};
         QTest::newRow("a school address that asks nothing")
             << mail("Ms Rivera", "rivera@lincoln.edu", "The trip is on Friday.") << "Sam"
-            << Analysis{"The trip is on Friday", "school", true, false, replies("Hi Ms,", "Thanks,\nSam")};
+            << Analysis{"The trip is on Friday", "school", true, false,
+                        replies("Hi Ms Rivera,", "Thanks,\nSam")};
         QTest::newRow("an address ending in .EDU")
             << mail("Office", "OFFICE@STATE.EDU", "Grades are out.") << ""
             << Analysis{"Grades are out", "school", true, false, replies("Hi Office,", "Thanks!")};
@@ -93,9 +94,22 @@ private slots:
         QTest::newRow("a name that is an address")
             << mail("a@b.com", "a@b.com", "Question?") << ""
             << Analysis{"Question", "other", true, true, replies("Hi,", "Thanks!")};
-        QTest::newRow("a title is just the first word here")
-            << mail("Dr. Okafor", "okafor@clinic.org", "Can you call?") << ""
-            << Analysis{"Can you call", "other", true, true, replies("Hi Dr.,", "Thanks!")};
+        // A title keeps the next word, as on the screen.
+        QTest::newRow("a title with a full stop")
+            << mail("Ms. Park", "park@example.org", "Can you call?") << ""
+            << Analysis{"Can you call", "other", true, true, replies("Hi Ms. Park,", "Thanks!")};
+        QTest::newRow("Coach and a family name")
+            << mail("Coach Lee", "lee@club.org", "Can you call?") << ""
+            << Analysis{"Can you call", "other", true, true, replies("Hi Coach Lee,", "Thanks!")};
+        QTest::newRow("a title, then two more words")
+            << mail("DR. Ana  Okafor", "okafor@clinic.org", "Can you call?") << ""
+            << Analysis{"Can you call", "other", true, true, replies("Hi DR. Ana,", "Thanks!")};
+        QTest::newRow("a title alone")
+            << mail("Mrs.", "office@example.org", "Can you call?") << ""
+            << Analysis{"Can you call", "other", true, true, replies("Hi Mrs.,", "Thanks!")};
+        QTest::newRow("a first word that is no title")
+            << mail("Mister Park", "park@example.org", "Can you call?") << ""
+            << Analysis{"Can you call", "other", true, true, replies("Hi Mister,", "Thanks!")};
         QTest::newRow("runs of blanks before the first word")
             << mail("   Jordan   Park", "j@x.org", "Ok?") << "Sam"
             << Analysis{"Ok", "other", true, true, replies("Hi Jordan,", "Thanks,\nSam")};

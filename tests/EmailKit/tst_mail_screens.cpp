@@ -156,6 +156,54 @@ private slots:
         QVERIFY(!button->isSpinning());
     }
 
+    // A disabled button is dimmed onto the card as the look's own buttons are; an enabled one keeps
+    // its colours.
+    void cardButtonDisabledLook_data() {
+        QTest::addColumn<bool>("primary");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QColor>("fill");
+        const auto dimmed = [](const QColor &c) {
+            const QColor bg = C::bg();
+            return QColor::fromRgbF(0.4f * c.redF() + 0.6f * bg.redF(),
+                                    0.4f * c.greenF() + 0.6f * bg.greenF(),
+                                    0.4f * c.blueF() + 0.6f * bg.blueF());
+        };
+        QTest::newRow("primary") << true << true << C::primary();
+        QTest::newRow("primary, disabled") << true << false << dimmed(C::primary());
+        QTest::newRow("plain") << false << true << C::hex(0x2C2C2C);
+        QTest::newRow("plain, disabled") << false << false << dimmed(C::hex(0x2C2C2C));
+    }
+    void cardButtonDisabledLook() {
+        QFETCH(bool, primary);
+        QFETCH(bool, enabled);
+        QFETCH(QColor, fill);
+        QWidget card;
+        QPalette palette = card.palette();
+        palette.setColor(QPalette::Window, C::bg());
+        card.setPalette(palette);
+        card.setAutoFillBackground(true);
+        auto *button = new CardButton(QStringLiteral("Send"), primary, &card);
+        button->setEnabled(enabled);
+        button->resize(button->sizeHint());
+        card.resize(button->size());
+        const QImage picture = card.grab().toImage();
+        const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QStringLiteral(", "), "-");
+        QVERIFY(picture.save(QStringLiteral(HVN_BUILD_DIR "/card-button-%1.png").arg(tag)));
+        // Beside the title, inside the outline.
+        const QColor seen = picture.pixelColor(6 * picture.width() / button->width(), picture.height() / 2);
+        const auto near = [](const QColor &a, const QColor &b) {
+            return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+                   std::abs(a.blue() - b.blue()) <= 2;
+        };
+        QVERIFY2(near(seen, fill), qPrintable(seen.name() + QStringLiteral(" for ") + fill.name()));
+        // The title is dimmed the same way: nothing on a disabled button is as bright as the enabled one's.
+        int brightest = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                brightest = std::max(brightest, qGray(picture.pixel(x, y)));
+        QVERIFY2(enabled ? brightest > 200 : brightest < 140, qPrintable(QString::number(brightest)));
+    }
+
     // --- header
 
     void headerTabs() {

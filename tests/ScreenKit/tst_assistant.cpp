@@ -435,7 +435,7 @@ private slots:
         QTest::newRow("on-device, stopped between questions") << false << false << false << gone << gone;
         QTest::newRow("on-device, stopped during an answer") << false << true << false << gone << gone;
         QTest::newRow("on-device, the answer breaks off")
-            << false << true << true << QStringLiteral("On-device AI had a problem (The answer broke off.).")
+            << false << true << true << QStringLiteral("On-device AI had a problem (The answer broke off).")
             << QString();
         QTest::newRow("Claude, stopped between questions")
             << true << false << false << claudeGone << QString();

@@ -382,6 +382,15 @@ private slots:
         QVERIFY(note->height() <= 2 * note->fontMetrics().lineSpacing() + 4);
     }
 
+    // On an X11 display screen access is on: any client may read the screen there.
+    void privacyOnX11() {
+        SettingsView view(GlintaraTool::notifications()->a());
+        view.setReadsKeyring(false);
+        view.show();
+        QCOMPARE(view.screenStatus()->text(), QStringLiteral("Screen access is on"));
+        QCOMPARE(view.screenSymbol(), QStringLiteral("checkmark.circle.fill"));
+    }
+
     void footer() {
         SettingsView view(GlintaraTool::notifications()->a());
         QCOMPARE(view.versionLine()->text(), QStringLiteral("Glintara 1.0"));

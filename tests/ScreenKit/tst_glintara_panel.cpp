@@ -249,20 +249,21 @@ private slots:
     }
 
     // X11 has no privacy setting that governs reading the screen: the Privacy section tells the state
-    // and offers no button that would open nothing.
+    // and offers no button that would open nothing. Offscreen there is no X11 display: it says that
+    // capture can't work here rather than that access is on.
     void privacyOffersNoSettingsButton() {
         SettingsView view(m_a.get());
+        view.setReadsKeyring(false);
+        view.show();
+        QCOMPARE(view.screenStatus()->text(),
+                 QStringLiteral("Screen capture isn’t available here: it needs X11"));
+        QCOMPARE(view.screenSymbol(), QStringLiteral("exclamationmark.triangle.fill"));
         QStringList buttons;
         for (QAbstractButton *b : view.findChildren<QAbstractButton *>())
             if (b->isVisibleTo(&view)) buttons << b->text();
         QVERIFY(!buttons.isEmpty());
         QVERIFY2(!buttons.contains(QStringLiteral("Open Privacy Settings")),
                  qPrintable(buttons.join(QStringLiteral(" | "))));
-        QStringList lines;
-        for (QLabel *l : view.findChildren<QLabel *>())
-            if (l->isVisibleTo(&view)) lines << l->text();
-        QVERIFY(lines.contains(QStringLiteral("Screen access is on")) ||
-                lines.contains(QStringLiteral("Screen access is off")));
     }
 
     void keyTheKeyringRefuses() {

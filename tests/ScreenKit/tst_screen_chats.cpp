@@ -518,6 +518,8 @@ private slots:
             << streamOf(chunk(QJsonObject{{"content", "x"}}) +
                         "data: {\"error\":{\"message\":\"KV cache full\",\"type\":\"server_error\"}}\n\n")
             << "On-device AI had a problem (KV cache full).";
+        QTest::newRow("a message that ends in a full stop")
+            << err(500, "The model crashed.") << "On-device AI had a problem (The model crashed).";
         QTest::newRow("a stream that breaks off passes on unchanged")
             << streamOf(chunk(QJsonObject{{"content", "Half"}})) << "The answer broke off.";
         QTest::newRow("only blanks") << streamOf(localAnswer({"  ", "\n"}))
@@ -536,6 +538,27 @@ private slots:
         QCOMPARE(ask(chat, QStringLiteral("Again")).answer, QStringLiteral("Fine."));
         QVERIFY(
             localChats().last().at(1).toObject().value("content").toString().startsWith("Here is the text"));
+    }
+
+    // The sentence ends once, whatever the description brings.
+    void appleProblemSentence_data() {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("no full stop") << "Internal failure"
+                                      << "On-device AI had a problem (Internal failure).";
+        QTest::newRow("a full stop") << "The answer broke off."
+                                     << "On-device AI had a problem (The answer broke off).";
+        QTest::newRow("a full stop, then a blank") << "The request timed out. "
+                                                   << "On-device AI had a problem (The request timed out).";
+        QTest::newRow("dots that trail off") << "Still loading..."
+                                             << "On-device AI had a problem (Still loading...).";
+        QTest::newRow("a question") << "Out of memory?"
+                                    << "On-device AI had a problem (Out of memory?).";
+    }
+    void appleProblemSentence() {
+        QFETCH(QString, description);
+        QFETCH(QString, sentence);
+        QCOMPARE(AppleChat::hadAProblem(description), sentence);
     }
 
     void appleModelNotListed() {

@@ -371,6 +371,7 @@ private slots:
         QTest::newRow("first run") << "welcome";
         QTest::newRow("a look with found items and an answer") << "answer";
         QTest::newRow("two answers, each offering to-dos") << "two answers";
+        QTest::newRow("an answer after a failed one") << "after a failure";
         QTest::newRow("answering") << "answering";
         QTest::newRow("no screen access") << "permission";
         QTest::newRow("to-dos") << "todos";
@@ -379,7 +380,7 @@ private slots:
         QFETCH(QString, state);
         if (state != QLatin1String("welcome")) welcomed();
         const bool chat = state == QLatin1String("answer") || state == QLatin1String("answering") ||
-                          state == QLatin1String("two answers");
+                          state == QLatin1String("two answers") || state == QLatin1String("after a failure");
         if (chat) {
             ScreenLook look = fixtureLook();
             look.found = fixtureFound();
@@ -393,6 +394,14 @@ private slots:
                 messages << ChatMessage(ChatMessage::Role::user, QStringLiteral("And for Monday?"))
                          << ChatMessage(ChatMessage::Role::assistant, QStringLiteral("- Lab report\n- Quiz"),
                                         std::nullopt, true, false, true);
+            if (state == QLatin1String("after a failure"))
+                messages << ChatMessage(ChatMessage::Role::user, QStringLiteral("And for Monday?"))
+                         << ChatMessage(ChatMessage::Role::assistant,
+                                        QStringLiteral("On-device AI had a problem (The answer broke off)."),
+                                        std::nullopt, true, true)
+                         << ChatMessage(ChatMessage::Role::user, QStringLiteral("Once more?"))
+                         << ChatMessage(ChatMessage::Role::assistant, QStringLiteral("Nothing for Monday."),
+                                        std::nullopt, true);
             m->setMessages(messages);
             m->setDraft(QStringLiteral("And then?"));
             m->assignAnswering(state == QLatin1String("answering"));
@@ -432,6 +441,12 @@ private slots:
             QCOMPARE(AccessibleNames::nameOf(copy), QStringLiteral("Copied answer 2"));
             QCOMPARE(AccessibleNames::nameOf(add), QStringLiteral("Added 2 to your to-dos from answer 2"));
             shot(QStringLiteral("two-answers"));
+        } else if (state == QLatin1String("after a failure")) {
+            // The failure notice is no answer: the next one is the second.
+            QVERIFY2(names.contains(QStringLiteral("Copy answer 2")),
+                     qPrintable(names.join(QStringLiteral(" | "))));
+            QVERIFY2(!names.contains(QStringLiteral("Copy answer 3")),
+                     qPrintable(names.join(QStringLiteral(" | "))));
         }
         if (chat) {
             QCOMPARE(AccessibleNames::nameOf(m_view->inputBar()->field()), QStringLiteral("Question"));

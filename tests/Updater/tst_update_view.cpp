@@ -300,7 +300,8 @@ private slots:
         w->close();
     }
 
-    // "Update Now" starts the install; a copy that can't replace itself says why, in place.
+    // A copy that can't replace itself says so before "Update Now" instead of promising to reopen by
+    // itself; the button then starts the install, which says why, in place.
     void updateNowInTheBuildTree() {
         Updater u(UpdaterSetup{{}, {}, m_tmp.filePath("no-bundle"), {}});
         u.setLatest(release());
@@ -308,6 +309,10 @@ private slots:
         UpdateView view(u);
         // Without a manifest the window still names the product.
         QCOMPARE(view.title(), QStringLiteral("Halvenor 1.5.0 is ready"));
+        QCOMPARE(view.body(),
+                 QStringLiteral("You have version ") + u.current() +
+                     QStringLiteral(". Your computer doesn’t let Halvenor replace itself in this "
+                                    "folder. Download the new version from halvenor.app instead."));
         view.button("Update Now")->click();
         QCOMPARE(u.state().kind, State::Kind::failed);
         QCOMPARE(view.title(), QStringLiteral("Couldn’t update"));

@@ -656,45 +656,83 @@ private slots:
         QVERIFY(m_launches.isEmpty());
     }
 
-    // Each hop of a redirect is held to the same rule as the first address: https, or http to this
+    // The feed, the download and each hop of a redirect are held to one rule: https, or http to this
     // machine. "elsewhere.test" is served through a proxy on loopback, so following it would work.
-    void redirects_data() {
-        QTest::addColumn<QString>("to");
-        QTest::addColumn<bool>("installs");
-        QTest::newRow("to plain http elsewhere") << "http://elsewhere.test/release.zip" << false;
-        QTest::newRow("within this machine") << "/elsewhere/release.zip" << true;
+    void transport_data() {
+        QTest::addColumn<QString>("feed"); // empty: the https server's; "/…": on loopback; "file"; else as is
+        QTest::addColumn<QString>("to");   // where the archive's address redirects; empty: nowhere
+        QTest::addColumn<QString>("stops"); // "feed", "download" or empty (it installs)
+        const auto row = [](const char *name, const char *feed, const char *to, const char *stops) {
+            QTest::newRow(name) << QString(feed) << QString(to) << QString(stops);
+        };
+        row("download redirected to plain http elsewhere", "", "http://elsewhere.test/release.zip",
+            "download");
+        row("download redirected within this machine", "", "/elsewhere/release.zip", "");
+        row("feed over plain http elsewhere", "http://elsewhere.test/updates.json", "", "feed");
+        row("feed over plain http on this machine", "/updates.json", "", "");
+        row("feed redirected to plain http elsewhere", "/moved.json", "", "feed");
+        row("feed from a file", "file", "", "");
     }
-    void redirects() {
+    void transport() {
+        QFETCH(QString, feed);
         QFETCH(QString, to);
-        QFETCH(bool, installs);
+        QFETCH(QString, stops);
         const QString zip = makeRelease("good", "1.1.0");
         const QByteArray release = readAll(zip);
         FakeHttpServer server;
+        const QJsonObject entry{
+            {"version", "1.1.0"}, {"url", server.base() + "/release.zip"}, {"signature", m_key.sign(zip)}};
+        const QByteArray feedBody =
+            QJsonDocument(QJsonObject{{"apps", QJsonObject{{"halvenor-2", entry}}}}).toJson();
+        const auto moved = [](const QByteArray &location) {
+            return FakeHttpServer::Script{
+                {{"HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n", 0}}};
+        };
         server.onRequest([&](const FakeHttpServer::Request &r) {
-            if (r.path == "/release.zip")
-                return FakeHttpServer::Script{
-                    {{"HTTP/1.1 302 Found\r\nLocation: " + to.toUtf8() + "\r\nContent-Length: 0\r\n\r\n",
-                      0}}};
+            if (r.path.endsWith("/moved.json")) return moved("http://elsewhere.test/updates.json");
+            if (r.path.endsWith("/updates.json"))
+                return FakeHttpServer::answer(200, feedBody, "application/json");
+            if (r.path == "/release.zip" && !to.isEmpty()) return moved(to.toUtf8());
             return FakeHttpServer::answer(200, release, "application/zip");
         });
         QNetworkProxy::setApplicationProxy(
             QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", server.serverPort()));
         const auto noProxy = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
-        const QJsonObject entry{
-            {"version", "1.1.0"}, {"url", server.base() + "/release.zip"}, {"signature", m_key.sign(zip)}};
-        m_server->route(
-            "/updates.json",
-            {200, QJsonDocument(QJsonObject{{"apps", QJsonObject{{"halvenor-2", entry}}}}).toJson()});
+        m_server->route("/updates.json", {200, feedBody});
+        if (feed == "file") {
+            QFile file(m_root->filePath("updates.json"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(feedBody) == feedBody.size());
+            feed = QUrl::fromLocalFile(file.fileName()).toString();
+        }
+        if (!feed.isEmpty())
+            qputenv("HVN_UPDATE_FEED", (feed.startsWith(u'/') ? server.base() + feed : feed).toUtf8());
         auto u = makeUpdater();
-        checkAndInstall(*u);
-        QTRY_VERIFY_WITH_TIMEOUT(u->state().is(State::Kind::failed) || !m_launches.isEmpty(), 30000);
-        QCOMPARE(m_launches.size(), installs ? 1 : 0);
-        if (!installs) QCOMPARE(u->state().message, ReleaseDownload::notFinishedCheck);
+        u->checkNow();
+        QTRY_VERIFY(!u->state().is(State::Kind::checking));
+        if (stops == "feed") {
+            QCOMPARE(u->state(), State::failed(Updater::checkFailed));
+            QCOMPARE(u->latest(), std::nullopt);
+            // What the self-test prints: the same sentence.
+            try {
+                awaitFetch(*u);
+                QFAIL("fetched");
+            } catch (const UpdateError &e) {
+                QCOMPARE(e.message(), Updater::checkFailed);
+            }
+        } else {
+            QCOMPARE(u->state(), State::available());
+            u->install(true);
+            QTRY_VERIFY_WITH_TIMEOUT(u->state().is(State::Kind::failed) || !m_launches.isEmpty(), 30000);
+        }
+        QCOMPARE(m_launches.size(), stops.isEmpty() ? 1 : 0);
+        if (stops == "download") QCOMPARE(u->state().message, ReleaseDownload::notFinishedCheck);
         QStringList asked;
         for (const auto &r : server.requests)
             asked << QString::fromUtf8(r.path);
-        QCOMPARE(asked.contains("http://elsewhere.test/release.zip"), false);
-        QCOMPARE(asked.contains("/elsewhere/release.zip"), installs);
+        // Nothing plain went to another machine.
+        for (const QString &path : asked)
+            QVERIFY2(!path.startsWith("http://elsewhere.test"), qPrintable(asked.join(", ")));
+        QCOMPARE(asked.contains("/elsewhere/release.zip"), to.startsWith(u'/'));
     }
 
     // The archive goes to a folder only this user can open, as a file only this user can read,
