@@ -1,12 +1,30 @@
 #pragma once
-// What a screen reader hears of our controls. Qt on Linux reads a combo box's current text as its
-// name and leaves what the box is to a label beside it; most of our pickers stand without one
-// ("Pick…" in a grid of pickers), so a picker given an accessible name reads that name, and its
-// current text stays its value. A picker without one reads as Qt has it.
+// What a screen reader hears of our controls, the same in every window:
+// - A control without a name of its own reads the label it is the buddy of (QLabel::setBuddy, a
+//   QFormLayout row), wherever that label sits in the window. Qt looks only at labels under the
+//   control's own parent, and not at all for a combo box.
+// - A combo box reads by that name, its choice as the value; Qt on Linux reads the choice as the
+//   name, so a picker beside its label would be heard as "Friendly", not "Tone".
+// - Our own buttons read as Qt reads a button, unless marked as a tab (a page tab, selected while
+//   checked) or as the header of a fold-out (expanded while checked, collapsed otherwise).
 //
 // Installed by Theme::apply(), so the app and every test that applies the theme hear the same.
+#include <QString>
+
+class QAbstractButton;
+class QWidget;
+
 namespace ThemeKit::Accessibility {
 
 void install();
+
+enum class Kind { tab, foldOut };
+// What a button of ours is to a listener when its class alone doesn't tell: its checked state
+// then reads as selected (a tab) or as expanded (a fold-out's header), and changes are announced
+// as such.
+void setKind(QAbstractButton *button, Kind kind);
+
+// The text of the first label with a text whose buddy `control` is, in its window; else empty.
+QString buddyText(const QWidget *control);
 
 } // namespace ThemeKit::Accessibility
