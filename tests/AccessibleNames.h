@@ -2,9 +2,9 @@
 // What a screen reader reads for the controls of a view: the name Qt's accessibility reports for each
 // visible button, text field, picker, toggle, tab and anything else the Tab key stops at, and the
 // faults a listener would meet: a control with no name, a picker read as its choice, two controls
-// of one kind read alike, an "&" of a title lost as a mnemonic, a control Tab never reaches, a
-// stop of Tab that reads as a plain filler, tabs that don't say which is selected, a fold-out
-// that doesn't say whether it is open.
+// of one kind read alike (links to one address may), an "&" of a title lost as a mnemonic, a
+// control Tab never reaches, a stop of Tab that reads as a plain filler, tabs that don't say which
+// is selected, a fold-out that doesn't say whether it is open.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -14,9 +14,12 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QSet>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QWidget>
+
+#include "ThemeKit/FooterLink.h"
 
 namespace AccessibleNames {
 
@@ -35,6 +38,26 @@ inline QAccessible::State stateOf(QWidget *w) {
 // Whether the Tab key stops at the widget.
 inline bool takesTab(const QWidget *w) {
     return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+// Whether the Tab key reaches the widget: it stops there, or at a like control beside it, from
+// which the arrow keys go on (one stop for a row of page tabs or a grid of days, as Qt does for
+// an exclusive group).
+inline bool inTabsReach(const QWidget *w) {
+    if (takesTab(w)) return true;
+    const QWidget *parent = w->parentWidget();
+    if (!parent) return false;
+    for (const QObject *o : parent->children())
+        if (o != w && o->isWidgetType() && o->metaObject() == w->metaObject() &&
+            takesTab(static_cast<const QWidget *>(o)))
+            return true;
+    return false;
+}
+
+// What a control does, where two may do the same: a link opens its address.
+inline QString deedOf(QWidget *w) {
+    if (auto *link = qobject_cast<ThemeKit::FooterLink *>(w)) return link->url();
+    return QString::number(quintptr(w));
 }
 
 // Whether the user works the widget: a button, an editable text field, a picker, a toggle, or
@@ -87,10 +110,36 @@ inline QStringList tabFaults(const QString &row, const QList<QAccessibleInterfac
     return out;
 }
 
+// The accessible tabs of a tab bar.
+inline QList<QAccessibleInterface *> tabsOf(QTabBar *bar) {
+    QList<QAccessibleInterface *> tabs;
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(bar);
+    for (int i = 0; i < iface->childCount(); ++i)
+        if (QAccessibleInterface *child = iface->child(i); child && child->role() == QAccessible::PageTab)
+            tabs << child;
+    return tabs;
+}
+
+// The names of the tabs under root that a screen reader hears as selected, sorted.
+inline QStringList selectedTabs(QWidget *root) {
+    QStringList out;
+    for (QWidget *w : controls(root))
+        if (QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+            iface->role() == QAccessible::PageTab && iface->state().selected)
+            out << iface->text(QAccessible::Name);
+    for (QTabBar *bar : root->findChildren<QTabBar *>())
+        if (bar->isVisibleTo(root))
+            for (QAccessibleInterface *tab : tabsOf(bar))
+                if (tab->state().selected) out << tab->text(QAccessible::Name);
+    out.sort();
+    return out;
+}
+
 // One line per fault; empty when a screen reader can tell every control apart.
 inline QStringList faults(QWidget *root) {
     QStringList out;
     QMap<QPair<int, QString>, QStringList> seen;            // (role, name) → the controls read so
+    QMap<QPair<int, QString>, QSet<QString>> deeds;         // (role, name) → what they do
     QMap<QWidget *, QList<QAccessibleInterface *>> tabRows; // parent → its tabs
     for (QWidget *w : controls(root)) {
         const QString what =
@@ -113,7 +162,7 @@ inline QStringList faults(QWidget *root) {
         // Qt's own reading of a combo box on Linux: its choice ("Pick…") stands for its name.
         if (qobject_cast<QComboBox *>(w) && name == iface->text(QAccessible::Value).trimmed())
             out << QStringLiteral("read as its choice:") + called;
-        if (!takesTab(w)) out << QStringLiteral("out of Tab's reach:") + called;
+        if (!inTabsReach(w)) out << QStringLiteral("out of Tab's reach:") + called;
         switch (iface->role()) {
         case QAccessible::Client:
         case QAccessible::Pane:
@@ -131,21 +180,15 @@ inline QStringList faults(QWidget *root) {
         if (state.expandable && state.expanded == state.collapsed)
             out << QStringLiteral("a fold-out neither open nor folded:") + called;
         seen[{int(iface->role()), name}] << what;
+        deeds[{int(iface->role()), name}] << deedOf(w);
     }
     for (auto it = tabRows.cbegin(); it != tabRows.cend(); ++it)
         out << tabFaults(QString::fromLatin1(it.key()->metaObject()->className()), it.value());
     // A tab bar's tabs are its accessible children.
-    for (QTabBar *bar : root->findChildren<QTabBar *>()) {
-        if (!bar->isVisibleTo(root)) continue;
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(bar);
-        QList<QAccessibleInterface *> tabs;
-        for (int i = 0; i < iface->childCount(); ++i)
-            if (QAccessibleInterface *child = iface->child(i); child && child->role() == QAccessible::PageTab)
-                tabs << child;
-        out << tabFaults(QStringLiteral("a tab bar"), tabs);
-    }
+    for (QTabBar *bar : root->findChildren<QTabBar *>())
+        if (bar->isVisibleTo(root)) out << tabFaults(QStringLiteral("a tab bar"), tabsOf(bar));
     for (auto it = seen.cbegin(); it != seen.cend(); ++it)
-        if (it.value().size() > 1)
+        if (deeds.value(it.key()).size() > 1)
             out << QStringLiteral("read alike (%1 times): \"").arg(it.value().size()) + it.key().second +
                        QStringLiteral("\" ") + it.value().join(QStringLiteral(", "));
     return out;
