@@ -106,8 +106,16 @@ public:
     QAbstractButton *button() const { return static_cast<QAbstractButton *>(object()); }
 
     QAccessible::Role role() const override {
-        if (const std::optional<Kind> kind = kindOf(button()))
-            return *kind == Kind::tab ? QAccessible::PageTab : QAccessible::Button;
+        if (const std::optional<Kind> kind = kindOf(button())) {
+            switch (*kind) {
+            case Kind::tab:
+                return QAccessible::PageTab;
+            case Kind::foldOut:
+                return QAccessible::Button;
+            case Kind::option:
+                return QAccessible::RadioButton;
+            }
+        }
         if (button()->isCheckable())
             return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
         return QAccessible::Button;
@@ -125,6 +133,7 @@ public:
             s.expanded = on;
             s.collapsed = !on;
         } else {
+            // A plain button, or an option read as Qt reads a radio button.
             s.checkable = button()->isCheckable();
             s.checked = on;
         }
@@ -200,11 +209,16 @@ void setKind(QAbstractButton *button, Kind kind) {
     if (!first) return;
     QObject::connect(button, &QAbstractButton::toggled, button, [button] {
         QAccessible::State changed;
-        if (kindOf(button) == Kind::tab) {
+        switch (*kindOf(button)) {
+        case Kind::tab:
             changed.selected = true;
-        } else {
+            break;
+        case Kind::foldOut:
             changed.expanded = true;
             changed.collapsed = true;
+            break;
+        case Kind::option:
+            return; // read as checked, which Qt announces itself
         }
         QAccessibleStateChangeEvent event(button, changed);
         QAccessible::updateAccessibility(&event);

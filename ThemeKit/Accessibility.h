@@ -6,7 +6,8 @@
 // - A combo box reads by that name, its choice as the value; Qt on Linux reads the choice as the
 //   name, so a picker beside its label would be heard as "Friendly", not "Tone".
 // - Our own buttons read as Qt reads a button, unless marked as a tab (a page tab, selected while
-//   checked) or as the header of a fold-out (expanded while checked, collapsed otherwise).
+//   checked), as the header of a fold-out (expanded while checked, collapsed otherwise) or as one
+//   option of a set (a radio button, chosen while checked).
 //
 // Installed by Theme::apply(), so the app and every test that applies the theme hear the same.
 #include <QString>
@@ -18,10 +19,10 @@ namespace ThemeKit::Accessibility {
 
 void install();
 
-enum class Kind { tab, foldOut };
+enum class Kind { tab, foldOut, option };
 // What a button of ours is to a listener when its class alone doesn't tell: its checked state
-// then reads as selected (a tab) or as expanded (a fold-out's header), and changes are announced
-// as such.
+// then reads as selected (a tab), as expanded (a fold-out's header) or as chosen (an option), and
+// changes are announced as such.
 void setKind(QAbstractButton *button, Kind kind);
 
 // The text of the first label with a text whose buddy `control` is, in its window; else empty.
