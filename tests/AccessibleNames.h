@@ -61,7 +61,8 @@ inline QString deedOf(QWidget *w) {
 }
 
 // Whether the user works the widget: a button, an editable text field, a picker, a toggle, or
-// anything else the Tab key stops at (but a scroll area or a tab bar, whose content is walked).
+// anything else the Tab key stops at (but a scroll area or a tab bar, whose content is walked) or
+// that shows a pointing hand as a click target.
 inline bool isControl(QWidget *w) {
     if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w) ||
         qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QAbstractSlider *>(w))
@@ -71,6 +72,7 @@ inline bool isControl(QWidget *w) {
     if (auto *edit = qobject_cast<QPlainTextEdit *>(w)) return !edit->isReadOnly();
     if (auto *edit = qobject_cast<QTextEdit *>(w)) return !edit->isReadOnly();
     if (qobject_cast<QAbstractScrollArea *>(w) || qobject_cast<QTabBar *>(w)) return false;
+    if (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor) return true;
     return takesTab(w) && w->isEnabled();
 }
 
