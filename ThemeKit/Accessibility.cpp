@@ -7,6 +7,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTabBar>
 #include <optional>
 
 namespace ThemeKit::Accessibility {
@@ -179,6 +181,147 @@ public:
     }
 };
 
+// One tab of a tab bar, as Qt's own but that it says whether it is the selected one (Qt 6.4 says
+// only that the current tab has the focus, whether the bar has it or not).
+class BarTab : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    BarTab(QTabBar *bar, int index)
+        : m_bar(bar)
+        , m_index(index) {}
+
+    bool isValid() const override { return m_bar && m_index < m_bar->count(); }
+    QObject *object() const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_bar); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+
+    QString text(QAccessible::Text t) const override {
+        if (!isValid()) return {};
+        switch (t) {
+        case QAccessible::Name: {
+            const QString name = m_bar->accessibleTabName(m_index);
+            return name.isEmpty() ? withoutMnemonic(m_bar->tabText(m_index)) : name;
+        }
+        case QAccessible::Description:
+            return m_bar->tabToolTip(m_index);
+        case QAccessible::Help:
+            return m_bar->tabWhatsThis(m_index);
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s = parent()->state();
+        const bool current = m_index == m_bar->currentIndex();
+        s.selectable = true;
+        s.selected = current;
+        s.focused = current && m_bar->hasFocus();
+        s.disabled = !m_bar->isTabEnabled(m_index);
+        s.invisible = !m_bar->isTabVisible(m_index);
+        return s;
+    }
+    QRect rect() const override {
+        if (!isValid() || !m_bar->isVisible()) return {};
+        return m_bar->tabRect(m_index).translated(m_bar->mapToGlobal(QPoint(0, 0)));
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override {
+        if (isValid() && action == pressAction()) m_bar->setCurrentIndex(m_index);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+    int index() const { return m_index; }
+
+private:
+    QPointer<QTabBar> m_bar;
+    int m_index;
+};
+
+// A tab bar: its tabs, then its two scroll buttons; named after the current tab, as Qt has it.
+class TabBar : public QAccessibleWidget {
+public:
+    explicit TabBar(QTabBar *bar)
+        : QAccessibleWidget(bar, QAccessible::PageTabList) {
+        m_changed = QObject::connect(bar, &QTabBar::currentChanged, bar, [this](int now) {
+            QAccessible::State selected;
+            selected.selected = true;
+            for (int i : {m_current, now})
+                if (QAccessibleInterface *tab = child(i); tab && i < this->bar()->count()) {
+                    QAccessibleStateChangeEvent event(tab, selected);
+                    QAccessible::updateAccessibility(&event);
+                }
+            m_current = now;
+        });
+        m_current = bar->currentIndex();
+    }
+    ~TabBar() override {
+        QObject::disconnect(m_changed);
+        for (QAccessible::Id id : std::as_const(m_tabs))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QTabBar *bar() const { return static_cast<QTabBar *>(object()); }
+
+    int childCount() const override { return bar()->count() + int(scrollButtons().size()); }
+    QAccessibleInterface *child(int index) const override {
+        if (index < 0) return nullptr;
+        if (index < bar()->count()) {
+            if (QAccessible::Id id = m_tabs.value(index)) return QAccessible::accessibleInterface(id);
+            auto *tab = new BarTab(bar(), index);
+            m_tabs.insert(index, QAccessible::registerAccessibleInterface(tab));
+            return tab;
+        }
+        return QAccessible::queryAccessibleInterface(scrollButtons().value(index - bar()->count()));
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        if (!child) return -1;
+        if (child->object()) {
+            const int i = int(scrollButtons().indexOf(child->object()));
+            return i < 0 ? -1 : bar()->count() + i;
+        }
+        for (auto it = m_tabs.cbegin(); it != m_tabs.cend(); ++it)
+            if (QAccessible::accessibleInterface(it.value()) == child) return it.key();
+        return -1;
+    }
+    QAccessibleInterface *focusChild() const override {
+        return bar()->hasFocus() ? child(bar()->currentIndex()) : nullptr;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            QAccessibleInterface *current = child(bar()->currentIndex());
+            return current ? current->text(t) : QString();
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    QList<QObject *> scrollButtons() const {
+        QList<QObject *> out;
+        for (const char *name : {"ScrollLeftButton", "ScrollRightButton"})
+            if (QObject *b = bar()->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+                out << b;
+        return out;
+    }
+
+    mutable QHash<int, QAccessible::Id> m_tabs;
+    QMetaObject::Connection m_changed;
+    int m_current = -1;
+};
+
 QAccessibleInterface *factory(const QString &className, QObject *object) {
     // Asked along each object's class chain, most derived first, before Qt's own factory at each
     // step: a button reaches "QAbstractButton" here only when no Qt class below it (a push or tool
@@ -187,6 +330,10 @@ QAccessibleInterface *factory(const QString &className, QObject *object) {
     if (className == QLatin1String("QComboBox")) {
         auto *box = qobject_cast<QComboBox *>(object);
         return box ? new NamedComboBox(box) : nullptr;
+    }
+    if (className == QLatin1String("QTabBar")) {
+        auto *bar = qobject_cast<QTabBar *>(object);
+        return bar ? new TabBar(bar) : nullptr;
     }
     if (className == QLatin1String("QAbstractButton")) {
         auto *button = qobject_cast<QAbstractButton *>(object);

@@ -5,6 +5,7 @@
 //   control's own parent, and not at all for a combo box.
 // - A combo box reads by that name, its choice as the value; Qt on Linux reads the choice as the
 //   name, so a picker beside its label would be heard as "Friendly", not "Tone".
+// - A tab bar's tabs say which is selected, as our own tabs do.
 // - Our own buttons read as Qt reads a button, unless marked as a tab (a page tab, selected while
 //   checked), as the header of a fold-out (expanded while checked, collapsed otherwise) or as one
 //   option of a set (a radio button, chosen while checked).
