@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -71,7 +72,8 @@ inline bool isControl(QWidget *w) {
         return !line->isReadOnly() && !qobject_cast<QComboBox *>(w->parent());
     if (auto *edit = qobject_cast<QPlainTextEdit *>(w)) return !edit->isReadOnly();
     if (auto *edit = qobject_cast<QTextEdit *>(w)) return !edit->isReadOnly();
-    if (qobject_cast<QAbstractScrollArea *>(w) || qobject_cast<QTabBar *>(w)) return false;
+    if (qobject_cast<QAbstractScrollArea *>(w) || qobject_cast<QTabBar *>(w) || qobject_cast<QTabWidget *>(w))
+        return false;
     if (w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::PointingHandCursor) return true;
     return takesTab(w) && w->isEnabled();
 }
