@@ -244,8 +244,6 @@ public:
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 
-    int index() const { return m_index; }
-
 private:
     QPointer<QTabBar> m_bar;
     int m_index;

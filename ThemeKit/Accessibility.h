@@ -1,8 +1,8 @@
 #pragma once
 // What a screen reader hears of our controls, the same in every window:
-// - A control without a name of its own reads the label it is the buddy of (QLabel::setBuddy, a
-//   QFormLayout row), wherever that label sits in the window. Qt looks only at labels under the
-//   control's own parent, and not at all for a combo box.
+// - A picker or a button of ours without a name of its own reads the label it is the buddy of
+//   (QLabel::setBuddy, a QFormLayout row), wherever that label sits in the window. Qt's own
+//   controls look only at labels under their own parent, and a combo box not at all.
 // - A combo box reads by that name, its choice as the value; Qt on Linux reads the choice as the
 //   name, so a picker beside its label would be heard as "Friendly", not "Tone".
 // - A tab bar's tabs say which is selected, as our own tabs do.

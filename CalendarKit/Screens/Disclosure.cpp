@@ -52,6 +52,7 @@ public:
     explicit Header(QWidget *parent)
         : QAbstractButton(parent) {
         setCheckable(true);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred); // laid out as a plain row
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         Accessibility::setKind(this, Accessibility::Kind::foldOut);

@@ -53,6 +53,7 @@ OptionRow::OptionRow(const QString &title, const std::optional<QString> &sub, Ca
                      QWidget *parent)
     : QAbstractButton(parent) {
     setCheckable(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred); // laid out as a plain row
     setFocusPolicy(Qt::TabFocus);
     ThemeKit::Accessibility::setKind(this, ThemeKit::Accessibility::Kind::option);
     // A press is taken here (a button takes its presses), so it never starts a drag of the card.
