@@ -1,14 +1,38 @@
 #include "ThemeKit/Accessibility.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTabBar>
+#include <optional>
 
 namespace ThemeKit::Accessibility {
 
 namespace {
+
+constexpr const char *kindProperty = "hvnAccessibleKind";
+
+std::optional<Kind> kindOf(const QObject *button) {
+    const QVariant v = button->property(kindProperty);
+    if (!v.isValid()) return std::nullopt;
+    return Kind(v.toInt());
+}
+
+// A title as drawn: "&&" is one "&", a single "&" marks the mnemonic and is not read.
+QString withoutMnemonic(const QString &text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size()) ++i;
+        out += text.at(i);
+    }
+    return out;
+}
 
 // Qt's own combo box interface but for the name: the list and, when editable, the text field as
 // children, opening and closing the list as the action.
@@ -42,6 +66,7 @@ public:
         switch (t) {
         case QAccessible::Name:
             str = box()->accessibleName();
+            if (str.isEmpty()) str = buddyText(box());
             if (!str.isEmpty()) break;
             [[fallthrough]];
         case QAccessible::Value:
@@ -72,11 +97,247 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
 };
 
+// A button of ours (a direct QAbstractButton subclass, which Qt reads as a plain button): read as
+// Qt reads one, with the window's buddy label as a last name, and as a tab or fold-out header
+// when marked so.
+class OwnButton : public QAccessibleWidget {
+public:
+    explicit OwnButton(QAbstractButton *button)
+        : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QAbstractButton *button() const { return static_cast<QAbstractButton *>(object()); }
+
+    QAccessible::Role role() const override {
+        if (const std::optional<Kind> kind = kindOf(button())) {
+            switch (*kind) {
+            case Kind::tab:
+                return QAccessible::PageTab;
+            case Kind::foldOut:
+                return QAccessible::Button;
+            case Kind::option:
+                return QAccessible::RadioButton;
+            }
+        }
+        if (button()->isCheckable())
+            return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+        return QAccessible::Button;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        const bool on = button()->isChecked();
+        const std::optional<Kind> kind = kindOf(button());
+        if (kind == Kind::tab) {
+            s.selectable = true;
+            s.selected = on;
+        } else if (kind == Kind::foldOut) {
+            s.expandable = true;
+            s.expanded = on;
+            s.collapsed = !on;
+        } else {
+            // A plain button, or an option read as Qt reads a radio button.
+            s.checkable = button()->isCheckable();
+            s.checked = on;
+        }
+        if (button()->isDown()) s.pressed = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        QString str;
+        switch (t) {
+        case QAccessible::Name:
+            str = button()->accessibleName();
+            if (str.isEmpty()) str = withoutMnemonic(button()->text());
+            if (str.isEmpty()) str = buddyText(button());
+            break;
+        case QAccessible::Accelerator:
+            str = QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
+            break;
+        default:
+            break;
+        }
+        return str.isEmpty() ? QAccessibleWidget::text(t) : str;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names;
+        if (button()->isEnabled())
+            names << (button()->isCheckable() && !kindOf(button()) ? toggleAction() : pressAction());
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString &action) override {
+        if (!button()->isEnabled()) return;
+        if (action == pressAction())
+            button()->animateClick();
+        else if (action == toggleAction())
+            button()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+    QStringList keyBindingsForAction(const QString &action) const override {
+        if (action == pressAction()) return {button()->shortcut().toString(QKeySequence::NativeText)};
+        return {};
+    }
+};
+
+// One tab of a tab bar, as Qt's own but that it says whether it is the selected one (Qt 6.4 says
+// only that the current tab has the focus, whether the bar has it or not).
+class BarTab : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    BarTab(QTabBar *bar, int index)
+        : m_bar(bar)
+        , m_index(index) {}
+
+    bool isValid() const override { return m_bar && m_index < m_bar->count(); }
+    QObject *object() const override { return nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_bar); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+
+    QString text(QAccessible::Text t) const override {
+        if (!isValid()) return {};
+        switch (t) {
+        case QAccessible::Name: {
+            const QString name = m_bar->accessibleTabName(m_index);
+            return name.isEmpty() ? withoutMnemonic(m_bar->tabText(m_index)) : name;
+        }
+        case QAccessible::Description:
+            return m_bar->tabToolTip(m_index);
+        case QAccessible::Help:
+            return m_bar->tabWhatsThis(m_index);
+        default:
+            return {};
+        }
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+
+    QAccessible::State state() const override {
+        QAccessible::State s;
+        if (!isValid()) {
+            s.invalid = true;
+            return s;
+        }
+        s = parent()->state();
+        const bool current = m_index == m_bar->currentIndex();
+        s.selectable = true;
+        s.selected = current;
+        s.focused = current && m_bar->hasFocus();
+        s.disabled = !m_bar->isTabEnabled(m_index);
+        s.invisible = !m_bar->isTabVisible(m_index);
+        return s;
+    }
+    QRect rect() const override {
+        if (!isValid() || !m_bar->isVisible()) return {};
+        return m_bar->tabRect(m_index).translated(m_bar->mapToGlobal(QPoint(0, 0)));
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override {
+        return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString &action) override {
+        if (isValid() && action == pressAction()) m_bar->setCurrentIndex(m_index);
+    }
+    QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    QPointer<QTabBar> m_bar;
+    int m_index;
+};
+
+// A tab bar: its tabs, then its two scroll buttons; named after the current tab, as Qt has it.
+class TabBar : public QAccessibleWidget {
+public:
+    explicit TabBar(QTabBar *bar)
+        : QAccessibleWidget(bar, QAccessible::PageTabList) {
+        m_changed = QObject::connect(bar, &QTabBar::currentChanged, bar, [this](int now) {
+            QAccessible::State selected;
+            selected.selected = true;
+            for (int i : {m_current, now})
+                if (QAccessibleInterface *tab = child(i); tab && i < this->bar()->count()) {
+                    QAccessibleStateChangeEvent event(tab, selected);
+                    QAccessible::updateAccessibility(&event);
+                }
+            m_current = now;
+        });
+        m_current = bar->currentIndex();
+    }
+    ~TabBar() override {
+        QObject::disconnect(m_changed);
+        for (QAccessible::Id id : std::as_const(m_tabs))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QTabBar *bar() const { return static_cast<QTabBar *>(object()); }
+
+    int childCount() const override { return bar()->count() + int(scrollButtons().size()); }
+    QAccessibleInterface *child(int index) const override {
+        if (index < 0) return nullptr;
+        if (index < bar()->count()) {
+            if (QAccessible::Id id = m_tabs.value(index)) return QAccessible::accessibleInterface(id);
+            auto *tab = new BarTab(bar(), index);
+            m_tabs.insert(index, QAccessible::registerAccessibleInterface(tab));
+            return tab;
+        }
+        return QAccessible::queryAccessibleInterface(scrollButtons().value(index - bar()->count()));
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        if (!child) return -1;
+        if (child->object()) {
+            const int i = int(scrollButtons().indexOf(child->object()));
+            return i < 0 ? -1 : bar()->count() + i;
+        }
+        for (auto it = m_tabs.cbegin(); it != m_tabs.cend(); ++it)
+            if (QAccessible::accessibleInterface(it.value()) == child) return it.key();
+        return -1;
+    }
+    QAccessibleInterface *focusChild() const override {
+        return bar()->hasFocus() ? child(bar()->currentIndex()) : nullptr;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            QAccessibleInterface *current = child(bar()->currentIndex());
+            return current ? current->text(t) : QString();
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    QList<QObject *> scrollButtons() const {
+        QList<QObject *> out;
+        for (const char *name : {"ScrollLeftButton", "ScrollRightButton"})
+            if (QObject *b = bar()->findChild<QObject *>(QLatin1String(name), Qt::FindDirectChildrenOnly))
+                out << b;
+        return out;
+    }
+
+    mutable QHash<int, QAccessible::Id> m_tabs;
+    QMetaObject::Connection m_changed;
+    int m_current = -1;
+};
+
 QAccessibleInterface *factory(const QString &className, QObject *object) {
-    // Asked along each object's class chain: a subclass with a factory of its own answers first.
-    if (className != QLatin1String("QComboBox") || !object || !object->isWidgetType()) return nullptr;
-    auto *box = qobject_cast<QComboBox *>(object);
-    return box ? new NamedComboBox(box) : nullptr;
+    // Asked along each object's class chain, most derived first, before Qt's own factory at each
+    // step: a button reaches "QAbstractButton" here only when no Qt class below it (a push or tool
+    // button, a check box) was answered for.
+    if (!object || !object->isWidgetType()) return nullptr;
+    if (className == QLatin1String("QComboBox")) {
+        auto *box = qobject_cast<QComboBox *>(object);
+        return box ? new NamedComboBox(box) : nullptr;
+    }
+    if (className == QLatin1String("QTabBar")) {
+        auto *bar = qobject_cast<QTabBar *>(object);
+        return bar ? new TabBar(bar) : nullptr;
+    }
+    if (className == QLatin1String("QAbstractButton")) {
+        auto *button = qobject_cast<QAbstractButton *>(object);
+        return button ? new OwnButton(button) : nullptr;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -84,6 +345,40 @@ QAccessibleInterface *factory(const QString &className, QObject *object) {
 void install() {
     // Qt asks the factories installed last first, so this one answers before Qt's own.
     QAccessible::installFactory(factory);
+}
+
+void setKind(QAbstractButton *button, Kind kind) {
+    if (kindOf(button) == kind) return;
+    const bool first = !kindOf(button);
+    button->setProperty(kindProperty, int(kind));
+    if (!first) return;
+    QObject::connect(button, &QAbstractButton::toggled, button, [button] {
+        QAccessible::State changed;
+        switch (*kindOf(button)) {
+        case Kind::tab:
+            changed.selected = true;
+            break;
+        case Kind::foldOut:
+            changed.expanded = true;
+            changed.collapsed = true;
+            break;
+        case Kind::option:
+            return; // read as checked, which Qt announces itself
+        }
+        QAccessibleStateChangeEvent event(button, changed);
+        QAccessible::updateAccessibility(&event);
+    });
+}
+
+QString buddyText(const QWidget *control) {
+    if (!control) return {};
+    for (const QLabel *label : control->window()->findChildren<QLabel *>()) {
+        if (label->buddy() != control) continue;
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(const_cast<QLabel *>(label));
+        const QString text = read ? read->text(QAccessible::Name).trimmed() : QString();
+        if (!text.isEmpty()) return text;
+    }
+    return {};
 }
 
 } // namespace ThemeKit::Accessibility

@@ -1,12 +1,32 @@
 #pragma once
-// What a screen reader hears of our controls. Qt on Linux reads a combo box's current text as its
-// name and leaves what the box is to a label beside it; most of our pickers stand without one
-// ("Pick…" in a grid of pickers), so a picker given an accessible name reads that name, and its
-// current text stays its value. A picker without one reads as Qt has it.
+// What a screen reader hears of our controls, the same in every window:
+// - A picker or a button of ours without a name of its own reads the label it is the buddy of
+//   (QLabel::setBuddy, a QFormLayout row), wherever that label sits in the window. Qt's own
+//   controls look only at labels under their own parent, and a combo box not at all.
+// - A combo box reads by that name, its choice as the value; Qt on Linux reads the choice as the
+//   name, so a picker beside its label would be heard as "Friendly", not "Tone".
+// - A tab bar's tabs say which is selected, as our own tabs do.
+// - Our own buttons read as Qt reads a button, unless marked as a tab (a page tab, selected while
+//   checked), as the header of a fold-out (expanded while checked, collapsed otherwise) or as one
+//   option of a set (a radio button, chosen while checked).
 //
 // Installed by Theme::apply(), so the app and every test that applies the theme hear the same.
+#include <QString>
+
+class QAbstractButton;
+class QWidget;
+
 namespace ThemeKit::Accessibility {
 
 void install();
+
+enum class Kind { tab, foldOut, option };
+// What a button of ours is to a listener when its class alone doesn't tell: its checked state
+// then reads as selected (a tab), as expanded (a fold-out's header) or as chosen (an option), and
+// changes are announced as such.
+void setKind(QAbstractButton *button, Kind kind);
+
+// The text of the first label with a text whose buddy `control` is, in its window; else empty.
+QString buddyText(const QWidget *control);
 
 } // namespace ThemeKit::Accessibility

@@ -1,14 +1,14 @@
 #include "CalendarKit/Screens/Disclosure.h"
 
+#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SymbolTable.h"
 
-#include <QEvent>
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -44,11 +44,39 @@ protected:
 private:
     const bool *m_open;
 };
+
+// The title row: one button that opens and folds the group, read as the header of a fold-out
+// (expanded while checked). The group sets the checked state as it opens, never the click alone.
+class Header : public QAbstractButton {
+public:
+    explicit Header(QWidget *parent)
+        : QAbstractButton(parent) {
+        setCheckable(true);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred); // laid out as a plain row
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        Accessibility::setKind(this, Accessibility::Kind::foldOut);
+    }
+
+protected:
+    void nextCheckState() override {}
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            click();
+        else
+            QAbstractButton::keyPressEvent(event);
+    }
+    void paintEvent(QPaintEvent *) override {
+        // Nothing of its own but the keyboard's ring: the chevron and the title are its children.
+        QPainter p(this);
+        FocusRing::paint(p, this, QRectF(rect()), 6);
+    }
+};
 } // namespace
 
 Disclosure::Disclosure(const QString &title, const QFont &titleFont, QWidget *parent)
     : QWidget(parent)
-    , m_header(new QWidget(this))
+    , m_header(new Header(this))
     , m_body(new QWidget(this)) {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -62,10 +90,8 @@ Disclosure::Disclosure(const QString &title, const QFont &titleFont, QWidget *pa
     m_title = new Label(title, titleFont, HVN::ink(), m_header);
     row->addWidget(m_title);
     row->addStretch();
-    m_header->setCursor(Qt::PointingHandCursor);
-    m_header->setFocusPolicy(Qt::TabFocus);
     m_header->setAccessibleName(title);
-    m_header->installEventFilter(this);
+    connect(m_header, &QAbstractButton::clicked, this, &Disclosure::toggle);
     outer->addWidget(m_header);
 
     m_bodyLayout = new QVBoxLayout(m_body);
@@ -79,42 +105,19 @@ QString Disclosure::title() const {
     return m_title->fullText();
 }
 
-void Disclosure::setTitle(const QString &title) {
+void Disclosure::setTitle(const QString &title, const QString &name) {
     m_title->setText(title);
-    m_header->setAccessibleName(title);
+    const QString read = name.isEmpty() ? title : name;
+    if (m_header->accessibleName() != read) m_header->setAccessibleName(read);
 }
 
 void Disclosure::setExpanded(bool expanded) {
     if (expanded == m_expanded) return;
     m_expanded = expanded;
     m_body->setVisible(expanded);
+    m_header->setChecked(expanded);
     m_chevron->update();
     emit expandedChanged(expanded);
-}
-
-bool Disclosure::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_header) {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton &&
-            m_header->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
-            toggle();
-            return true;
-        }
-        if (event->type() == QEvent::Paint) {
-            // The header draws nothing of its own but the keyboard's ring.
-            QPainter p(m_header);
-            FocusRing::paint(p, m_header, QRectF(m_header->rect()), 6);
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
-                toggle();
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace CalendarKit

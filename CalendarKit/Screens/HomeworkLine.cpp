@@ -63,7 +63,6 @@ HomeworkLine::HomeworkLine(CalendarStore &store, const Homework &h, QWidget *par
 
     m_delete = new SymbolButton(QStringLiteral("trash"), 13, HVN::muted(), this);
     m_delete->setToolTip(QStringLiteral("Delete"));
-    m_delete->setAccessibleName(QStringLiteral("Delete"));
     m_delete->setVisible(false);
     connect(m_delete, &QAbstractButton::clicked, this, [this] { m_store.deleteHomework(m_h.id); });
     row->addWidget(m_delete);
@@ -88,7 +87,11 @@ void HomeworkLine::refresh() {
     m_done->setColor(done ? SystemColor::green() : HVN::muted());
     const QString help = done ? QStringLiteral("Mark as not done") : QStringLiteral("Mark as done");
     m_done->setToolTip(help);
-    m_done->setAccessibleName(help);
+    // Each row has these buttons: the spoken name says whose they are.
+    const QString whose = QStringLiteral("“") + m_h.title + QStringLiteral("”");
+    m_done->setAccessibleName(QStringLiteral("Mark ") + whose +
+                              (done ? QStringLiteral(" as not done") : QStringLiteral(" as done")));
+    m_delete->setAccessibleName(QStringLiteral("Delete ") + whose);
 
     m_title->setText(m_h.title);
     QFont titleFont = m_title->font();

@@ -163,8 +163,6 @@ void LunchWaveEditor::rebuildRows(const QList<QUuid> &ids) {
 
 void LunchWaveEditor::refresh() {
     const QList<LunchWave> list = waves();
-    m_group->setTitle(list.isEmpty() ? QStringLiteral("Lunch waves: none")
-                                     : QStringLiteral("Lunch waves: ") + QString::number(list.size()));
     QList<QUuid> ids;
     for (const LunchWave &w : list)
         ids.append(w.id);
@@ -181,6 +179,10 @@ void LunchWaveEditor::setBlockName(const QString &block) {
 
 void LunchWaveEditor::nameRows() {
     const QString in = m_block.isEmpty() ? QString() : QStringLiteral(" in ") + m_block;
+    // Every block has such a header: the spoken one says whose waves it folds.
+    const QString count = m_rows.isEmpty() ? QStringLiteral("none") : QString::number(m_rows.size());
+    m_group->setTitle(QStringLiteral("Lunch waves: ") + count,
+                      QStringLiteral("Lunch waves") + in + QStringLiteral(": ") + count);
     TimePicker::name(m_add,
                      m_add->text() + (m_block.isEmpty() ? QString() : QStringLiteral(" to ") + m_block));
     QStringList names;

@@ -1,6 +1,7 @@
 #include "EmailKit/Screens/CardTabButton.h"
 
 #include "EmailKit/Screens/C.h"
+#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/HVNFont.h"
 
 #include <QPainter>
@@ -18,15 +19,24 @@ CardTabButton::CardTabButton(const QString &title, ScreenHelper &helper, ScreenH
     setFont(ThemeKit::HVNFont::sans(11.5, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Checked while its tab is the chosen one, which a screen reader hears as selected.
+    setCheckable(true);
+    ThemeKit::Accessibility::setKind(this, ThemeKit::Accessibility::Kind::tab);
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (m_helper) m_helper->setTab(m_tab);
     });
-    connect(&helper, &ScreenHelper::tabChanged, this, qOverload<>(&QWidget::update));
+    connect(&helper, &ScreenHelper::tabChanged, this, [this] {
+        setChecked(isSelected());
+        update();
+    });
+    setChecked(isSelected());
 }
 
 bool CardTabButton::isSelected() const {
     return m_helper && m_helper->tab() == m_tab;
 }
+
+void CardTabButton::nextCheckState() {}
 
 QSize CardTabButton::sizeHint() const {
     return {9 + QFontMetrics(font()).horizontalAdvance(text()) + 9, 20};

@@ -20,6 +20,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The helper's tab decides, not the click alone.
+    void nextCheckState() override;
 
 private:
     QPointer<ScreenHelper> m_helper;

@@ -98,6 +98,7 @@ ChooseScreen::ChooseScreen(CardView &card, QWidget *parent)
         options->setSpacing(6);
         CardField::Look look;
         m_otherField = new CardField(look, tr("Type your own reply…"));
+        m_otherField->editor()->setAccessibleName(tr("Your own reply"));
         m_otherRow = new OptionRow(tr("Other"), std::nullopt, m_otherField, m_optionBox);
         options->addWidget(m_otherRow);
         part->addWidget(m_optionBox);

@@ -130,6 +130,8 @@ EmailMini::EmailMini(Mailroom &room, Actions actions, QWidget *parent)
     foot->setContentsMargins(0, 0, 0, 0);
     m_openApp = new PlainLink(tr("Open in Halvenor"), QStringLiteral("arrow.up.forward.app"), this);
     m_settings = new PlainLink(tr("Settings"), QString(), this);
+    // The pop-up's footer has the hub's own Settings.
+    m_settings->setAccessibleName(tr("Inkwren Settings"));
     foot->addWidget(m_openApp);
     foot->addStretch(1);
     foot->addWidget(m_settings);

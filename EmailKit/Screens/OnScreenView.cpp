@@ -256,6 +256,7 @@ OnScreenView::OnScreenView(ScreenHelper &helper, std::function<void()> close,
         look.fixedHeight = 170;
         look.focusOutline = false;
         m_editor = new CardField(look, QString(), m_preview);
+        m_editor->editor()->setAccessibleName(tr("Your reply"));
         c->addWidget(m_editor);
         connect(m_editor, &CardField::textEdited, this, &OnScreenView::setDraft);
     }
@@ -421,6 +422,7 @@ void OnScreenView::rebuildOptions() {
         CardField *field = nullptr;
         if (title == QStringLiteral("Other")) {
             field = new CardField(CardField::Look{}, tr("Type your own reply…"));
+            field->editor()->setAccessibleName(tr("Your own reply"));
             m_otherFields.append(field);
         }
         auto *row = new OptionRow(title, sub, field, m_optionBox);

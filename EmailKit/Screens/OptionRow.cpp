@@ -3,11 +3,12 @@
 #include "EmailKit/Screens/C.h"
 #include "EmailKit/Screens/CardField.h"
 #include "EmailKit/Screens/LineText.h"
+#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/ContinuousCorners.h"
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVNFont.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <optional>
@@ -50,7 +51,13 @@ private:
 
 OptionRow::OptionRow(const QString &title, const std::optional<QString> &sub, CardField *field,
                      QWidget *parent)
-    : QWidget(parent) {
+    : QAbstractButton(parent) {
+    setCheckable(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred); // laid out as a plain row
+    setFocusPolicy(Qt::TabFocus);
+    ThemeKit::Accessibility::setKind(this, ThemeKit::Accessibility::Kind::option);
+    // A press is taken here (a button takes its presses), so it never starts a drag of the card.
+    connect(this, &QAbstractButton::clicked, this, &OptionRow::tapped);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(10, 8, 10, 8);
     row->setSpacing(10);
@@ -86,8 +93,8 @@ OptionRow::OptionRow(const QString &title, const std::optional<QString> &sub, Ca
 }
 
 void OptionRow::setSelected(bool selected) {
-    if (m_selected == selected) return;
-    m_selected = selected;
+    if (isChecked() == selected) return;
+    setChecked(selected);
     update();
     m_mark->update();
 }
@@ -112,18 +119,9 @@ void OptionRow::paintEvent(QPaintEvent *) {
     const QRectF r = QRectF(rect());
     QColor fill = C::blue();
     fill.setAlphaF(0.13);
-    p.fillPath(ThemeKit::continuousRoundedRect(r, 8), m_selected ? fill : C::opt());
-    p.strokePath(ThemeKit::continuousBorder(r, 8, 1), QPen(m_selected ? C::blue() : C::optBorder(), 1));
-}
-
-void OptionRow::mousePressEvent(QMouseEvent *event) {
-    // Taken here, so a press on an option never starts a drag of the card.
-    event->accept();
-}
-
-void OptionRow::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit tapped();
-    QWidget::mouseReleaseEvent(event);
+    p.fillPath(ThemeKit::continuousRoundedRect(r, 8), isChecked() ? fill : C::opt());
+    p.strokePath(ThemeKit::continuousBorder(r, 8, 1), QPen(isChecked() ? C::blue() : C::optBorder(), 1));
+    ThemeKit::FocusRing::paint(p, this, r, 8);
 }
 
 } // namespace EmailKit

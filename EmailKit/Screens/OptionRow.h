@@ -1,8 +1,8 @@
 #pragma once
 // One reply option of the choose screen: a round mark, the option's title and, below it, the
-// line of the reply it offers (or, for "Other", the field to type one). A click anywhere on it
-// chooses it.
-#include <QWidget>
+// line of the reply it offers (or, for "Other", the field to type one). A click anywhere on it,
+// or Space once Tab reached it, chooses it; a screen reader hears it as one of a set of choices.
+#include <QAbstractButton>
 #include <optional>
 
 namespace EmailKit {
@@ -10,14 +10,14 @@ namespace EmailKit {
 class CardField;
 class LineText;
 
-class OptionRow : public QWidget {
+class OptionRow : public QAbstractButton {
     Q_OBJECT
 public:
     // field: the "Other" field to hold under the title (the row takes it as its child), or null.
     OptionRow(const QString &title, const std::optional<QString> &sub, CardField *field = nullptr,
               QWidget *parent = nullptr);
 
-    bool isSelected() const { return m_selected; }
+    bool isSelected() const { return isChecked(); }
     void setSelected(bool selected);
     QString title() const;
     void setTitle(const QString &title);
@@ -30,11 +30,10 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    // The screen chooses, not the click alone.
+    void nextCheckState() override {}
 
 private:
-    bool m_selected = false;
     LineText *m_title;
     LineText *m_sub;
     QWidget *m_mark;

@@ -11,6 +11,7 @@
 #include "ThemeKit/HVNFont.h"
 
 #include <QHBoxLayout>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace EmailKit {
@@ -40,6 +41,7 @@ PreviewScreen::PreviewScreen(CardView &card, QWidget *parent)
     look.fixedHeight = 170;
     look.focusOutline = false;
     m_editor = new CardField(look, QString(), this);
+    m_editor->editor()->setAccessibleName(tr("Your reply"));
     column->addWidget(m_editor);
     connect(m_editor, &CardField::textEdited, this, [&card](const QString &text) { card.setDraft(text); });
     column->addSpacing(8);

@@ -194,6 +194,8 @@ void SortView::buildList() {
             // One line each: long subjects are cut, never wrapped.
             box->setText(QFontMetrics(box->font()).elidedText(r.subject, Qt::ElideRight, 520));
             box->setToolTip(r.subject);
+            // Read whole, and with its sender: two mails may share a subject.
+            box->setAccessibleName(r.from.isEmpty() ? r.subject : r.subject + tr(", from ") + r.from);
             box->setChecked(r.selected);
             col->addWidget(box);
             auto *from = new ThemeKit::Label(r.from, ThemeKit::textFont(ThemeKit::TextStyle::caption),

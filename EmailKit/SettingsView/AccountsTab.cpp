@@ -173,6 +173,8 @@ void AccountsTab::rebuild() {
             head->addLayout(names, 1);
             c.test = new QPushButton(c.box);
             c.remove = new QPushButton(tr("Remove"), c.box);
+            // Each card has these buttons: the spoken name says whose they are.
+            c.remove->setAccessibleName(tr("Remove ") + a.email);
             head->addWidget(c.test, 0, Qt::AlignVCenter);
             head->addWidget(c.remove, 0, Qt::AlignVCenter);
             col->addLayout(head);
@@ -210,6 +212,8 @@ void AccountsTab::refreshCard(const Account &account) {
     Card &c = m_cards[account.id];
     const bool mine = m_testing == account.id;
     c.test->setText(mine ? tr("Testing…") : tr("Test access"));
+    c.test->setAccessibleName((mine ? tr("Testing access to ") : tr("Test access to ")) + account.email +
+                              (mine ? tr("…") : QString()));
     c.test->setEnabled(!m_testing.has_value());
     const auto problem = account.notPersonal();
     c.problem->setVisible(problem.has_value());

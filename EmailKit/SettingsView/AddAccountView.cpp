@@ -105,10 +105,12 @@ AddAccountView::AddAccountView(Mailroom &room, QWidget *parent)
         c->setSpacing(14);
         m_email = new QLineEdit(m_fields);
         m_email->setPlaceholderText(tr("Email address"));
+        m_email->setAccessibleName(tr("Email address"));
         m_email->setInputMethodHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase);
         c->addWidget(m_email);
         m_password = new QLineEdit(m_fields);
         m_password->setPlaceholderText(tr("App password (not your normal password)"));
+        m_password->setAccessibleName(tr("App password"));
         m_password->setEchoMode(QLineEdit::Password);
         c->addWidget(m_password);
         m_stepsBox = new QGroupBox(tr("How to make an app password"), m_fields);

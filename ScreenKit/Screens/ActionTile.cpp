@@ -2,6 +2,7 @@
 
 #include "ScreenKit/Screens/Brand.h"
 #include "ThemeKit/ContinuousCorners.h"
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/SymbolTable.h"
@@ -26,7 +27,8 @@ ActionTile::ActionTile(const QuickAction &action, QWidget *parent)
     : QAbstractButton(parent)
     , m_action(action) {
     setText(action.title);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the focus where it was (in the question field).
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_press.setDuration(120);
@@ -83,6 +85,7 @@ void ActionTile::paintEvent(QPaintEvent *) {
     p.setPen(ThemeKit::HVN::muted().resolve(this));
     p.drawText(QRectF(x, top + tm.height() + 1, w, dm.height()), Qt::AlignLeft | Qt::AlignVCenter,
                dm.elidedText(m_action.detail, Qt::ElideRight, w));
+    ThemeKit::FocusRing::paint(p, this, r, 10);
 }
 
 void ActionTile::enterEvent(QEnterEvent *event) {

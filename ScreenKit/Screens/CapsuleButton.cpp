@@ -1,6 +1,7 @@
 #include "ScreenKit/Screens/CapsuleButton.h"
 
 #include "ThemeKit/ContinuousCorners.h"
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/SymbolTable.h"
@@ -15,7 +16,8 @@ CapsuleButton::CapsuleButton(QWidget *parent)
     , m_font(ThemeKit::HVNFont::sans(11.5, QFont::Medium))
     , m_fg(ThemeKit::HVN::muted()) {
     setCursor(Qt::ArrowCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the focus where it was (in the question field).
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
 }
 
@@ -162,6 +164,7 @@ void CapsuleButton::paintEvent(QPaintEvent *) {
         p.setPen(Qt::white);
         p.drawText(badge, Qt::AlignCenter, QString::number(m_badge));
     }
+    ThemeKit::FocusRing::paint(p, this, r, radius);
 }
 
 void CapsuleButton::enterEvent(QEnterEvent *event) {

@@ -1,5 +1,6 @@
 #include "ScreenKit/Screens/MenuSymbolButton.h"
 
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVNButtonStyle.h"
 #include "ThemeKit/SymbolTable.h"
 
@@ -17,7 +18,8 @@ MenuSymbolButton::MenuSymbolButton(const QString &symbol, qreal size, const Them
     , m_color(color) {
     setPopupMode(QToolButton::InstantPopup);
     setAutoRaise(true);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it; a click leaves the focus where it was (in the question field).
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -35,6 +37,8 @@ void MenuSymbolButton::paintEvent(QPaintEvent *) {
                                                      p.paintEngine()->paintDevice()->devicePixelRatioF());
     if (!pm.isNull())
         p.drawPixmap(QRectF((width() - side) / 2, (height() - side) / 2, side, side), pm, pm.rect());
+    p.setOpacity(1);
+    ThemeKit::FocusRing::paint(p, this, QRectF(rect()), 5);
 }
 
 } // namespace ScreenKit

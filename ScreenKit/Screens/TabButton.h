@@ -12,6 +12,9 @@ public:
     void set(int count, bool selected);
     bool selected() const { return m_selected; }
 
+protected:
+    void nextCheckState() override {}
+
 private:
     bool m_selected = false;
 };

@@ -3,6 +3,7 @@
 #include "CalendarKit/App/BellquillTool.h"
 #include "EmailKit/App/InkwrenTool.h"
 #include "Platform/Defaults.h"
+#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/Divider.h"
 #include "ThemeKit/HVN.h"
@@ -45,6 +46,7 @@ public:
         setAccessibleName(title);
         setCheckable(true);
         setChecked(selected);
+        Accessibility::setKind(this, Accessibility::Kind::tab);
         setFixedHeight(28);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);

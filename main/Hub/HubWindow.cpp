@@ -1,6 +1,7 @@
 #include "main/Hub/HubWindow.h"
 
 #include "Platform/Defaults.h"
+#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
@@ -90,6 +91,7 @@ public:
         : QAbstractButton(parent)
         , m_page(page) {
         setCheckable(true);
+        Accessibility::setKind(this, Accessibility::Kind::tab);
         setText(title(page));
         setAccessibleName(title(page));
         setAttribute(Qt::WA_Hover);

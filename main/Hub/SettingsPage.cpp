@@ -138,7 +138,8 @@ SettingsPage::SettingsPage(Hub &hub, QWidget *parent)
     for (HubPage page : {HubPage::calendar, HubPage::email, HubPage::screen}) {
         auto *sw = new Switch;
         sw->setChecked(m_hub.isOn(page));
-        sw->setAccessibleName(title(page));
+        // Not just the tool's name, which the sidebar's page tabs read too.
+        sw->setAccessibleName(QStringLiteral("Show ") + title(page) + QStringLiteral(" in the tray menu"));
         sw->setEnabled(page == HubPage::calendar || Hub::aiToolsWork());
         connect(sw, &QAbstractButton::toggled, this, [this, page](bool on) {
             if (on != m_hub.isOn(page)) m_hub.set(page, on);

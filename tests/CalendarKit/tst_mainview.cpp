@@ -1,5 +1,6 @@
 // The main view with its tabs, the welcome face and the views the facade hands out, on a pinned
 // Wednesday (2026-10-14, 9:30).
+#include "AccessibleNames.h"
 #include "CalendarKit/App/FacadeViews.h"
 #include "CalendarKit/Screens/CalendarScreen.h"
 #include "CalendarKit/Screens/Disclosure.h"
@@ -209,6 +210,45 @@ private slots:
         QTest::mouseClick(static_cast<MiniView *>(view)->setUpButton(), Qt::LeftButton);
         QVERIFY(hub);
         QVERIFY(isTab(store, CalTab::setup));
+    }
+
+    // On each tab (the done homework unfolded), on the welcome face and in the pop-up's mini view,
+    // a screen reader tells every control apart and hears which tab is selected.
+    void readByScreenReader_data() {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("today") << "Today" << QStringList{"Today"};
+        QTest::newRow("calendar") << "Calendar" << QStringList{"Calendar"};
+        QTest::newRow("homework") << "Homework" << QStringList{"Homework"};
+        QTest::newRow("setup") << "Setup" << QStringList{"Setup"};
+        QTest::newRow("welcome") << "welcome" << QStringList{};
+        QTest::newRow("mini view") << "mini" << QStringList{};
+    }
+    void readByScreenReader() {
+        QFETCH(QString, face);
+        QFETCH(QStringList, selected);
+        Folder folder(face != QLatin1String("welcome"));
+        CalendarStore store;
+        std::unique_ptr<QWidget> view;
+        if (face == QLatin1String("mini")) {
+            view.reset(FacadeViews::miniView(
+                store, [] {}, [] {}));
+        } else {
+            auto *screen = new CalendarScreen(store);
+            view.reset(screen);
+            for (CalTab tab : allCalTabs())
+                if (toString(tab) == face) store.setTab(tab);
+            settle();
+            if (auto *homework = qobject_cast<HomeworkScreen *>(screen->content()))
+                homework->doneGroup()->setExpanded(true);
+        }
+        view->resize(900, 700);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        const QStringList faults = AccessibleNames::faults(view.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        QVERIFY(!AccessibleNames::controls(view.get()).isEmpty());
+        QCOMPARE(AccessibleNames::selectedTabs(view.get()), selected);
     }
 
     void twoMainViewsShareTheStore() {

@@ -334,10 +334,10 @@ private slots:
         QCOMPARE(row.remove->accessibleName(), QString("Remove block 1"));
     }
 
-    // Every control of the tab (buttons, fields, pickers, toggles) has a name that tells it from
-    // the others of its kind, each set of bell times opened in turn with its lunch waves shown: the
-    // fields of each period, block and lunch wave say whose they are, also where two blocks share a
-    // name or one has none.
+    // Every control of the tab (buttons, fields, pickers, toggles, fold-out headers) has a name that
+    // tells it from the others of its kind, each set of bell times opened in turn with its lunch
+    // waves shown: the fields of each period, block and lunch wave say whose they are, also where
+    // two blocks share a name or one has none; a fold-out says whether it is open.
     void everyControlIsToldApart_data() {
         QTest::addColumn<bool>("preset");
         QTest::newRow("preset school") << true;
@@ -366,9 +366,21 @@ private slots:
             if (!g.group->isExpanded()) g.group->toggle();
             QTest::qWait(0);
             QVERIFY(bells->openEditor());
-            for (const ScheduleEditor::Row &row : bells->openEditor()->rows())
-                if (row.lunches->isVisibleTo(&view) && !row.lunches->group()->isExpanded())
-                    row.lunches->group()->toggle();
+            for (const ScheduleEditor::Row &row : bells->openEditor()->rows()) {
+                if (!row.lunches->isVisibleTo(&view)) continue;
+                // Each lunch-wave header says whose waves it folds and whether they show.
+                Disclosure *lunches = row.lunches->group();
+                QAccessibleInterface *header = QAccessible::queryAccessibleInterface(lunches->header());
+                const int waves = int(row.lunches->rows().size());
+                QCOMPARE(header->text(QAccessible::Name),
+                         "Lunch waves in " + row.name->accessibleName().mid(QString("Name of ").size()) +
+                             ": " + (waves ? QString::number(waves) : QString("none")));
+                for (bool open : {false, true}) {
+                    if (lunches->isExpanded() != open) lunches->toggle();
+                    QCOMPARE(header->state().expanded, open);
+                    QCOMPARE(header->state().collapsed, !open);
+                }
+            }
             QTest::qWait(0);
             controls = std::max(controls, int(AccessibleNames::controls(&view).size()));
             for (const QString &f : AccessibleNames::faults(&view))

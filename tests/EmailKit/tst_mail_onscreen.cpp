@@ -1,6 +1,7 @@
 // The "On screen" side of the mail card under Xvfb: one screen per reading state, the footer's
 // label, the reset when the state or tab changes, the reply choice and preview, and a real
 // reading of another client's window with the basic brain ending in the X clipboard.
+#include "AccessibleNames.h"
 #include "EmailKit/Brain/BasicBrain.h"
 #include "EmailKit/Screens/C.h"
 #include "EmailKit/Screens/CardButton.h"
@@ -14,6 +15,7 @@
 #include "MailCardFixture.h"
 #include "ScreenKit/ScreenClient.h"
 #include "ThemeKit/SymbolButton.h"
+#include "ThemeKit/Theme.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -319,6 +321,51 @@ private slots:
         QCOMPARE(card.screen(), CardView::Screen::onScreen);
         QVERIFY(view->isVisible());
         QCOMPARE(view->page(), Page::intro);
+    }
+
+    // In the card, on each page of the side, a screen reader tells every control apart, hears the
+    // "On screen" tab selected, and the reply it would copy as the chosen option of the set.
+    void readByScreenReader_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("intro") << "intro" << int(Page::intro);
+        QTest::newRow("permission") << "permission" << int(Page::permission);
+        QTest::newRow("working") << "working" << int(Page::working);
+        QTest::newRow("failed") << "failed" << int(Page::failed);
+        QTest::newRow("choose") << "choose" << int(Page::choose);
+        QTest::newRow("preview") << "preview" << int(Page::preview);
+    }
+    void readByScreenReader() {
+        QFETCH(QString, page);
+        QFETCH(int, shown);
+        ThemeKit::Theme::shared().apply(); // as the app hears it
+        MailCardFixture::Store store;
+        ScreenHelper helper(MailCardFixture::helperRoom(*store.room));
+        CardView card(*store.room, helper);
+        auto *view = new OnScreenView(helper);
+        card.setOnScreenView(view);
+        card.show();
+        helper.setTab(ScreenHelper::Tab::Screen);
+        if (page == QLatin1String("permission")) helper.setState(State::needsPermission());
+        if (page == QLatin1String("working"))
+            helper.setState(State::working(QStringLiteral("Writing replies…")));
+        if (page == QLatin1String("failed")) helper.setState(State::failed(QStringLiteral("No words.")));
+        if (page == QLatin1String("choose") || page == QLatin1String("preview"))
+            helper.setState(State::done(email(twoReplies), "Mailer", "Claude", {}));
+        if (page == QLatin1String("preview")) click(view->previewButton());
+        QCOMPARE(int(view->page()), shown);
+        QCoreApplication::processEvents();
+        const QStringList faults = AccessibleNames::faults(&card);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(AccessibleNames::selectedTabs(&card), QStringList{"On screen"});
+        if (page != QLatin1String("choose")) return;
+        view->setChoice(1);
+        QStringList chosen;
+        for (QWidget *w : AccessibleNames::controls(&card))
+            if (QAccessible::queryAccessibleInterface(w)->role() == QAccessible::RadioButton &&
+                AccessibleNames::stateOf(w).checked)
+                chosen << AccessibleNames::nameOf(w);
+        QCOMPARE(chosen, QStringList{"Ask"});
     }
 
     void realReadingToClipboard() {

@@ -1,5 +1,6 @@
 // The mail card offscreen: palette and button, header, the choose and preview screens, the busy
 // and all-done screens, the action runner, and the mini view, each driven from the fixture digest.
+#include "AccessibleNames.h"
 #include "EmailKit/MailCardFixture.h"
 #include "EmailKit/Screens/AllDoneScreen.h"
 #include "EmailKit/Screens/BusyScreen.h"
@@ -944,6 +945,53 @@ private slots:
         QList<int> expected(6, 0);
         expected[action] = 1;
         QCOMPARE(calls, expected);
+    }
+
+    // --- what a screen reader hears
+
+    // On each of the card's screens, and in the pop-up's mini view, a screen reader tells every
+    // control apart and hears which of the card's tabs is selected.
+    void readByScreenReader_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("selected");
+        QTest::newRow("choose") << "choose" << QStringList{"Daily summary"};
+        QTest::newRow("preview") << "preview" << QStringList{"Daily summary"};
+        QTest::newRow("busy") << "busy" << QStringList{"Daily summary"};
+        QTest::newRow("all done") << "all done" << QStringList{"Daily summary"};
+        QTest::newRow("welcome") << "welcome" << QStringList{"Daily summary"};
+        QTest::newRow("on screen") << "on screen" << QStringList{"On screen"};
+        QTest::newRow("mini") << "mini" << QStringList{};
+        QTest::newRow("mini without accounts") << "mini without accounts" << QStringList{};
+    }
+    void readByScreenReader() {
+        QFETCH(QString, screen);
+        QFETCH(QStringList, selected);
+        AppData data = MailCardFixture::fixtureData();
+        if (screen == QLatin1String("all done")) data = withOpen(data, 0);
+        if (screen == QLatin1String("welcome") || screen == QLatin1String("mini without accounts"))
+            data = AppData();
+        std::unique_ptr<Card> card;
+        std::unique_ptr<Store> store;
+        std::unique_ptr<EmailMini> mini;
+        QWidget *root = nullptr;
+        if (screen.startsWith(QLatin1String("mini"))) {
+            store = std::make_unique<Store>(data);
+            mini = std::make_unique<EmailMini>(*store->room, EmailMini::Actions{});
+            mini->show();
+            root = mini.get();
+        } else {
+            card = std::make_unique<Card>(data);
+            root = card->view.get();
+            if (screen == QLatin1String("preview")) card->click(card->choose()->previewButton());
+            if (screen == QLatin1String("busy")) card->room().setBusy(Mailroom::checkingText);
+            if (screen == QLatin1String("on screen"))
+                card->click(card->choose()->header()->tabButton(ScreenHelper::Tab::Screen));
+        }
+        QCoreApplication::processEvents();
+        const QStringList faults = AccessibleNames::faults(root);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY(!AccessibleNames::controls(root).isEmpty());
+        QCOMPARE(AccessibleNames::selectedTabs(root), selected);
     }
 };
 

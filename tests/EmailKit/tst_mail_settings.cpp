@@ -2,6 +2,7 @@
 // Dovecot, the SMTP server and the test keyring; the AI tab's key in the keyring and its test
 // against a loopback Claude server; the on-device status against a loopback model server; the
 // summary and general tabs on the store.
+#include "AccessibleNames.h"
 #include "EmailKit/App/LoginItem.h"
 #include "EmailKit/Brain/AppleBrain.h"
 #include "EmailKit/SettingsView/AITab.h"
@@ -18,6 +19,7 @@
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/SystemColor.h"
+#include "ThemeKit/Theme.h"
 #include "servers/Deadline.h"
 #include "servers/FakeHttpServer.h"
 #include "servers/TestCertificates.h"
@@ -457,6 +459,58 @@ private slots:
         tab.loginToggle()->click();
         QVERIFY(!LoginItem::isOn());
         QVERIFY(!tab.loginToggle()->isChecked());
+    }
+
+    // On each tab of the window, with no account and with three, and in the add sheet for each
+    // provider, a screen reader tells every control apart and hears which tab is selected; a
+    // picker beside its label reads by the label, its choice as the value.
+    void readByScreenReader_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<bool>("accounts");
+        QTest::newRow("accounts, none") << "Accounts" << false;
+        QTest::newRow("accounts, three") << "Accounts" << true;
+        QTest::newRow("daily summary") << "Daily Summary" << true;
+        QTest::newRow("AI") << "AI" << true;
+        QTest::newRow("general") << "General" << true;
+        for (Provider p : {Provider::gmail, Provider::icloud, Provider::yahoo, Provider::outlook})
+            QTest::newRow(qPrintable("add " + label(p))) << "add " + label(p) << false;
+    }
+    void readByScreenReader() {
+        QFETCH(QString, tab);
+        QFETCH(bool, accounts);
+        ThemeKit::Theme::shared().apply(); // as the app hears it
+        Mailroom store{DataFile(folder())};
+        if (accounts)
+            store.edit([](AppData &d) {
+                for (const QString &email : {"sam@example.com", "ana@example.com", "kid@tarrowbyschools.org"})
+                    d.accounts.append(Account{QUuid::createUuid(), Provider::yahoo, email, {}});
+            });
+        std::unique_ptr<QWidget> root;
+        if (tab.startsWith(QLatin1String("add "))) {
+            auto *sheet = new AddAccountView(store);
+            for (Provider p : {Provider::gmail, Provider::icloud, Provider::yahoo, Provider::outlook})
+                if (tab == "add " + label(p)) sheet->setProvider(p);
+            root.reset(sheet);
+        } else {
+            auto *view = new SettingsView(store);
+            for (int i = 0; i < view->tabs()->count(); ++i)
+                if (view->tabs()->tabText(i) == tab) view->tabs()->setCurrentIndex(i);
+            QCOMPARE(view->tabs()->tabText(view->tabs()->currentIndex()), tab);
+            root.reset(view);
+        }
+        root->show();
+        QCoreApplication::processEvents();
+        const QStringList faults = AccessibleNames::faults(root.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY(!AccessibleNames::controls(root.get()).isEmpty());
+        if (!tab.startsWith(QLatin1String("add ")))
+            QCOMPARE(AccessibleNames::selectedTabs(root.get()), QStringList{tab});
+        if (tab == QLatin1String("Daily Summary")) {
+            QComboBox *tone = root->findChild<SummaryTab *>()->tonePicker();
+            QCOMPARE(AccessibleNames::nameOf(tone), QStringLiteral("Tone"));
+            QCOMPARE(QAccessible::queryAccessibleInterface(tone)->text(QAccessible::Value),
+                     QStringLiteral("Friendly"));
+        }
     }
 };
 

@@ -1,9 +1,11 @@
 // The "Sort & Clean Inbox" window against Dovecot and the test keyring: groups with counts,
 // promos ticked, the question's texts, the moves in the mailboxes, a failure in red, and a load
 // that could not read an account saying so instead of calling the inbox clean.
+#include "AccessibleNames.h"
 #include "EmailKit/Screens/SortView.h"
 #include "EmailKit/tst_mailroom_fixture.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/Theme.h"
 #include "servers/Deadline.h"
 
 #include <QCheckBox>
@@ -161,6 +163,34 @@ private slots:
         QCOMPARE(broken->loadProblem()->fullText(),
                  u.account.email + QStringLiteral(": ") +
                      MailError::auth(QStringLiteral("Yahoo")).description());
+    }
+
+    // The list, two mails of one subject among them, and the clean inbox: a screen reader tells
+    // every control apart, each mail's box by its subject and sender.
+    void readByScreenReader_data() {
+        QTest::addColumn<bool>("mail");
+        QTest::newRow("list") << true;
+        QTest::newRow("clean") << false;
+    }
+    void readByScreenReader() {
+        QFETCH(bool, mail);
+        ThemeKit::Theme::shared().apply(); // as the app hears it
+        const User u = m_servers.fresh(Provider::yahoo);
+        if (mail)
+            Servers::seed(
+                u,
+                {{QStringLiteral("Field trip"), 50, QStringLiteral("Office <office@parkschool.org>")},
+                 {QStringLiteral("Big sale"), 40, QStringLiteral("Deals <deals@shop.example>"), {}, true},
+                 {QStringLiteral("Big sale"), 35, QStringLiteral("Shoes <shoes@shop.example>"), {}, true},
+                 {QStringLiteral("Lunch?"), 20, QStringLiteral("Mia <mia@example.org>")}},
+                QDateTime::currentDateTime());
+        auto store = storeWith(folder(), {u});
+        int closed = 0;
+        auto view = loaded(*store, closed);
+        QCOMPARE(view->content(), mail ? SortView::Content::list : SortView::Content::empty);
+        const QStringList faults = AccessibleNames::faults(view.get());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY(!AccessibleNames::controls(view.get()).isEmpty());
     }
 };
 

@@ -2,6 +2,7 @@
 // user who turned it off would see it: the school page still works and its homework still reminds,
 // the window opens in the middle of the screen, its colours follow a change of appearance while it
 // is open, and the About box shows the app's icon and the legal text.
+#include "AccessibleNames.h"
 #include "CalendarKit/App/BellquillTool.h"
 #include "CalendarKit/Screens/HomeworkLine.h"
 #include "CalendarKit/Screens/HomeworkScreen.h"
@@ -14,6 +15,7 @@
 #include "ThemeKit/Theme.h"
 #include "main/Hub/Hub.h"
 #include "main/Hub/HubDelegate.h"
+#include "main/Hub/HubMenuView.h"
 #include "main/Hub/HubWindow.h"
 
 #include <QApplication>
@@ -236,6 +238,53 @@ private slots:
         });
         about->trigger();
         QVERIFY(seen);
+    }
+
+    // On every page a screen reader tells each control of the window apart (the tray switches
+    // from the sidebar's page tabs of the same tools), and hears which page tab, and which of the
+    // school tool's tabs, is selected. So it does in the pop-up, on either tab.
+    void everyPageReadByScreenReader_data() {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<int>("tab"); // the school tool's, or the pop-up's (0: school, 1: mail)
+        QTest::addColumn<QStringList>("selected");
+        using CalendarKit::CalTab;
+        QTest::newRow("home") << "home" << 0 << QStringList{"Home"};
+        QTest::newRow("school today")
+            << "calendar" << int(CalTab::today) << QStringList{"Bellquill", "Today"};
+        QTest::newRow("school calendar")
+            << "calendar" << int(CalTab::calendar) << QStringList{"Bellquill", "Calendar"};
+        QTest::newRow("school homework")
+            << "calendar" << int(CalTab::homework) << QStringList{"Bellquill", "Homework"};
+        QTest::newRow("school setup")
+            << "calendar" << int(CalTab::setup) << QStringList{"Bellquill", "Setup"};
+        QTest::newRow("mail") << "email" << 0 << QStringList{"Inkwren"};
+        QTest::newRow("screen") << "screen" << 0 << QStringList{"Glintara"};
+        QTest::newRow("settings") << "settings" << 0 << QStringList{"Settings"};
+        QTest::newRow("pop-up school") << "pop-up" << 0 << QStringList{"Bellquill"};
+        QTest::newRow("pop-up mail") << "pop-up" << 1 << QStringList{"Inkwren"};
+    }
+    void everyPageReadByScreenReader() {
+        QFETCH(QString, page);
+        QFETCH(int, tab);
+        QFETCH(QStringList, selected);
+        std::unique_ptr<HubMenuView> popup;
+        QWidget *root = m_delegate->window();
+        if (page == QLatin1String("pop-up")) {
+            Platform::Defaults::setValue(HubMenuView::tabKey, tab == 0 ? "school" : "email");
+            popup.reset(new HubMenuView(
+                m_delegate->hub(), [] {}, [](HubPage) {}));
+            popup->show();
+            root = popup.get();
+        } else {
+            if (page == QLatin1String("calendar")) Bellquill::store().setTab(CalendarKit::CalTab(tab));
+            m_delegate->show(*hubPageFromId(page));
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(root));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QStringList faults = AccessibleNames::faults(root);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY(AccessibleNames::controls(root).size() > 3);
+        QCOMPARE(AccessibleNames::selectedTabs(root), selected);
     }
 
     // A window moved and resized opens there again, not centred, once it was closed and built anew

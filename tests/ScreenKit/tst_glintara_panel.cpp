@@ -1,6 +1,7 @@
 // The panel's controls and what each calls on the store: top bar, welcome card, look row and its
 // menu, quick actions during the first look, the buttons under an answer, the input bar, and the
 // conversation's height bounds. Offscreen, with a capture stand-in that hands over a known picture.
+#include "AccessibleNames.h"
 #include "AssistantFixture.h"
 #include "Platform/AwaitTask.h"
 #include "ScreenKit/Core/Assistant.h"
@@ -23,6 +24,7 @@
 #include "ScreenKit/Screens/TextLine.h"
 #include "ScreenKit/Screens/TopBar.h"
 #include "ScreenKit/Screens/WelcomeCard.h"
+#include "ThemeKit/Theme.h"
 #include "servers/Deadline.h"
 
 #include <QApplication>
@@ -264,6 +266,27 @@ private slots:
         QVERIFY(!buttons.isEmpty());
         QVERIFY2(!buttons.contains(QStringLiteral("Open Privacy Settings")),
                  qPrintable(buttons.join(QStringLiteral(" | "))));
+    }
+
+    // The settings window, with the on-device model and with a Claude key: a screen reader tells
+    // every control apart, and Tab reaches each.
+    void settingsReadByScreenReader_data() {
+        QTest::addColumn<bool>("claude");
+        QTest::newRow("on-device") << false;
+        QTest::newRow("Claude") << true;
+    }
+    void settingsReadByScreenReader() {
+        QFETCH(bool, claude);
+        ThemeKit::Theme::shared().apply(); // as the app hears it
+        Settings s;
+        s.useClaude = claude;
+        m_a->setSettings(s);
+        SettingsView view(m_a.get());
+        view.show();
+        QCoreApplication::processEvents();
+        const QStringList faults = AccessibleNames::faults(&view);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY(AccessibleNames::controls(&view).size() > 5);
     }
 
     void keyTheKeyringRefuses() {

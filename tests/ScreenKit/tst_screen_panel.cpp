@@ -365,7 +365,8 @@ private slots:
     // --- What a screen reader reads
 
     // Every control of the panel has a name that tells it from the others of its kind: the symbol
-    // buttons (top bar, send, look again, a to-do's buttons) and the two text fields included.
+    // buttons (top bar, send, look again, a to-do's buttons) and the two text fields included;
+    // Tab reaches each, and the Ask and To-dos tabs say which is selected.
     void readerTellsControlsApart_data() {
         QTest::addColumn<QString>("state");
         QTest::newRow("first run") << "welcome";
@@ -420,6 +421,8 @@ private slots:
         const QStringList faults = AccessibleNames::faults(m_view.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         QVERIFY(AccessibleNames::controls(m_view.get()).size() >= 4);
+        QCOMPARE(AccessibleNames::selectedTabs(m_view.get()),
+                 QStringList{state == QLatin1String("todos") ? "To-dos" : "Ask"});
         QStringList names;
         for (QWidget *w : AccessibleNames::controls(m_view.get()))
             names << AccessibleNames::nameOf(w);

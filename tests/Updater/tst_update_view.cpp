@@ -1,6 +1,7 @@
 // The update window's content in every state and the settings section, offscreen: texts, buttons
 // and the default one, the notes and change lists, the progress bar that fills in place, and a PNG
 // of each state (update-view-*.png in the build folder) to look at.
+#include "AccessibleNames.h"
 #include "Platform/Defaults.h"
 #include "ThemeKit/HVNSnapshot.h"
 #include "ThemeKit/Label.h"
@@ -376,6 +377,29 @@ private slots:
         QCOMPARE(section.statusText(), QStringLiteral("Version 1.4.0. You’ll be asked before updating."));
         QVERIFY(ThemeKit::HVNSnapshot::save(&section, QSizeF(520, 80),
                                             HVN_BUILD_DIR "/update-settings-automatic.png", 2));
+    }
+
+    // In every state of the window a screen reader tells each control apart and Tab reaches it.
+    void readByScreenReader_data() {
+        QTest::addColumn<UpdateState>("state");
+        QTest::newRow("checking") << State::checking();
+        QTest::newRow("upToDate") << State::upToDate();
+        QTest::newRow("available") << State::available();
+        QTest::newRow("ready") << State::ready();
+        QTest::newRow("downloading") << State::downloading(0.3);
+        QTest::newRow("installing") << State::installing();
+        QTest::newRow("failed") << State::failed("The download was damaged. Please try again.");
+        QTest::newRow("whatsNew") << State::whatsNew();
+    }
+    void readByScreenReader() {
+        QFETCH(UpdateState, state);
+        auto u = updater("A crash after waking up", "Dark mode for the class bar");
+        u->setLatest(release("", "Faster start", ""));
+        u->setState(state);
+        UpdateView view(*u);
+        view.show();
+        const QStringList faults = AccessibleNames::faults(&view);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 };
 
