@@ -295,9 +295,10 @@ private slots:
         awaitTask(Keychain::setAsync(QStringLiteral("sk-ant-stored"), AITab::keyAccount));
         Mailroom store{DataFile(folder())};
         AITab tab(store);
-        QSignalSpy loaded(&tab, &AITab::keyLoaded);
-        QVERIFY(HvnTest::received(loaded));
-        QCOMPARE(tab.keyField()->text(), QStringLiteral("sk-ant-stored"));
+        // The tab reads the keyring as it is made; an answer that is there before the read awaits it
+        // is taken at once, inside the constructor, before any spy could hear it: wait for the key.
+        QTRY_COMPARE_WITH_TIMEOUT(tab.keyField()->text(), QStringLiteral("sk-ant-stored"),
+                                  HvnTest::deadlineMs());
         QCOMPARE(tab.keyField()->echoMode(), QLineEdit::Password);
         QVERIFY(tab.keyRow()->isHidden());
 
