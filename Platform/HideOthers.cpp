@@ -2,14 +2,11 @@
 
 #include "Platform/X11.h"
 
-#include <cstring>
 #include <xcb/xcb.h>
 
 namespace Platform::HideOthers {
 
 namespace {
-constexpr quint32 kAllDesktops = 0xFFFFFFFF;
-constexpr quint32 kIconicState = 3;
 
 // Windows this process made: X hands each client its own range of resource ids.
 bool ours(xcb_connection_t *c, quint32 window) {
@@ -39,7 +36,7 @@ QList<quint32> targets() {
     for (quint32 w : X11::windowList(root, "_NET_CLIENT_LIST")) {
         if (ours(c, w)) continue;
         const std::optional<quint32> on = X11::cardinal(w, "_NET_WM_DESKTOP");
-        if (desktop && on && *on != *desktop && *on != kAllDesktops) continue;
+        if (desktop && on && *on != *desktop && *on != X11::allDesktops) continue;
         const QList<quint32> types = X11::atomList(w, "_NET_WM_WINDOW_TYPE");
         if (types.contains(dock) || types.contains(desk)) continue;
         if (X11::atomList(w, "_NET_WM_STATE").contains(hidden)) continue;
@@ -49,23 +46,10 @@ QList<quint32> targets() {
 }
 
 int hide() {
-    xcb_connection_t *c = X11::connection();
-    if (!c) return 0;
+    if (!X11::connection()) return 0;
     const QList<quint32> windows = targets();
-    const quint32 changeState = X11::atom("WM_CHANGE_STATE");
-    for (quint32 w : windows) {
-        xcb_client_message_event_t event;
-        std::memset(&event, 0, sizeof event);
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = w;
-        event.type = changeState;
-        event.data.data32[0] = kIconicState;
-        xcb_send_event(c, 0, X11::root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char *>(&event));
-    }
-    xcb_flush(c);
+    for (quint32 w : windows)
+        X11::askWindowManager(w, "WM_CHANGE_STATE", X11::iconicState);
     return int(windows.size());
 }
 

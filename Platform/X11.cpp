@@ -157,8 +157,23 @@ std::optional<QPoint> offsetIn(quint32 window, quint32 ancestor) {
     return QPoint(t->dst_x, t->dst_y);
 }
 
+void askWindowManager(quint32 window, const char *message, quint32 first, quint32 second, quint32 third) {
+    xcb_connection_t *c = connection();
+    if (!c || !window) return;
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(message);
+    event.data.data32[0] = first;
+    event.data.data32[1] = second;
+    event.data.data32[2] = third;
+    xcb_send_event(c, 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(c);
+}
+
 bool isIconic(quint32 window) {
-    constexpr quint32 iconicState = 3;
     const QList<quint32> state = values32(window, "WM_STATE", atom("WM_STATE"));
     return !state.isEmpty() && state.first() == iconicState;
 }
@@ -171,22 +186,10 @@ void deiconify(quint32 window) {
 }
 
 void moveToCurrentDesktop(quint32 window) {
-    xcb_connection_t *c = connection();
-    if (!c || !window) return;
     const std::optional<quint32> current = cardinal(root(), "_NET_CURRENT_DESKTOP");
     const std::optional<quint32> on = cardinal(window, "_NET_WM_DESKTOP");
-    constexpr quint32 allDesktops = 0xFFFFFFFF;
     if (!current || !on || *on == allDesktops || *on == *current) return;
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = atom("_NET_WM_DESKTOP");
-    event.data.data32[0] = *current;
-    event.data.data32[1] = 1; // from an application
-    xcb_send_event(c, 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char *>(&event));
-    xcb_flush(c);
+    askWindowManager(window, "_NET_WM_DESKTOP", *current, 1 /* from an application */);
 }
 
 QImage image(quint32 drawable, const QRect &rect) {

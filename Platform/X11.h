@@ -35,6 +35,15 @@ std::optional<QRect> rootGeometry(quint32 window);
 // Where `window` lies inside `ancestor`, in device pixels.
 std::optional<QPoint> offsetIn(quint32 window, quint32 ancestor);
 
+// WM_STATE's minimised state, and _NET_WM_DESKTOP's "on every desktop".
+constexpr quint32 iconicState = 3;
+constexpr quint32 allDesktops = 0xFFFFFFFF;
+
+// A request about a client window to the window manager, as a client message to the root window
+// (WM_CHANGE_STATE, _NET_WM_DESKTOP, …): up to three 32-bit values.
+void askWindowManager(quint32 window, const char *message, quint32 first, quint32 second = 0,
+                      quint32 third = 0);
+
 // Whether the window manager has the window minimised (WM_STATE Iconic).
 bool isIconic(quint32 window);
 // Asks for a minimised window back: mapping an iconic window is how a client de-iconifies it.
