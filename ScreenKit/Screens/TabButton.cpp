@@ -18,7 +18,6 @@ TabButton::TabButton(const QString &title, int count, bool selected, QWidget *pa
 }
 
 void TabButton::set(int count, bool selected) {
-    m_selected = selected;
     setChecked(selected);
     setLabelFont(13, selected ? QFont::DemiBold : QFont::Normal);
     setForeground(selected ? ThemeKit::HVN::ink() : ThemeKit::HVN::muted());

@@ -10,13 +10,10 @@ class TabButton : public CapsuleButton {
 public:
     TabButton(const QString &title, int count, bool selected, QWidget *parent = nullptr);
     void set(int count, bool selected);
-    bool selected() const { return m_selected; }
+    bool selected() const { return isChecked(); }
 
 protected:
     void nextCheckState() override {}
-
-private:
-    bool m_selected = false;
 };
 
 } // namespace ScreenKit

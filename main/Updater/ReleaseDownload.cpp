@@ -45,6 +45,23 @@ bool allowed(const QUrl &url) {
     return !address.isNull() && address.isLoopback();
 }
 
+void holdRedirects(QNetworkRequest &request) {
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
+}
+
+void holdRedirects(QNetworkReply *reply, QObject *context, std::function<void()> refuse) {
+    QPointer<QNetworkReply> watched(reply);
+    QObject::connect(reply, &QNetworkReply::redirected, context,
+                     [watched, refuse = std::move(refuse)](const QUrl &to) {
+                         if (!watched) return;
+                         if (allowed(watched->url().resolved(to)))
+                             emit watched->redirectAllowed();
+                         else
+                             refuse();
+                     });
+}
+
 QString folder(const QProcessEnvironment &env) {
     const QString runtime = env.value(QStringLiteral("XDG_RUNTIME_DIR"));
     QString dir;
@@ -91,9 +108,7 @@ QCoro::Task<UpdateResult> fetch(QNetworkAccessManager &nam, QUrl url, Road road,
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    // Every hop of a redirect must pass the same rule as the first address.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    holdRedirects(request);
     // Restarts on every byte: a stall ends it, a drip needs the overall deadline below.
     request.setTransferTimeout(60000);
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
@@ -110,12 +125,7 @@ QCoro::Task<UpdateResult> fetch(QNetworkAccessManager &nam, QUrl url, Road road,
     const auto stop = [reply] {
         if (reply) QMetaObject::invokeMethod(reply.data(), &QNetworkReply::abort, Qt::QueuedConnection);
     };
-    QObject::connect(reply.data(), &QNetworkReply::redirected, reply.data(), [reply, stop](const QUrl &to) {
-        if (reply && allowed(reply->url().resolved(to)))
-            emit reply->redirectAllowed();
-        else
-            stop();
-    });
+    holdRedirects(reply.data(), reply.data(), stop);
     bool tooLarge = false;
     bool late = false;
     QTimer deadline; // lives and dies with this download

@@ -13,6 +13,9 @@
 #include <functional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+class QObject;
 
 namespace Halvenor::ReleaseDownload {
 
@@ -26,6 +29,11 @@ inline const QString notFinished = QStringLiteral("The download didn’t finish.
 inline const QString didntWork = QStringLiteral("The download didn’t work.");
 
 bool allowed(const QUrl &url);
+// Every hop of a redirect must pass allowed() as the first address did: the request follows none by
+// itself, and its reply follows those that pass; at one that doesn't, `refuse` ends the reply.
+// `context` ends the watch.
+void holdRedirects(QNetworkRequest &request);
+void holdRedirects(QNetworkReply *reply, QObject *context, std::function<void()> refuse);
 
 // The private download folder: "halvenor-updates" in $XDG_RUNTIME_DIR, else "halvenor/updates" in
 // the cache folder. Made with mode 0700 when missing; empty when it can't be made ours alone.

@@ -298,8 +298,7 @@ QCoro::Task<Updater::Release> Updater::fetch() {
     if (!url.isLocalFile() && !ReleaseDownload::allowed(url)) throw UpdateError(checkFailed);
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::UserVerifiedRedirectPolicy);
+    ReleaseDownload::holdRedirects(request);
     request.setTransferTimeout(20000);
     request.setRawHeader("Cache-Control", "no-cache");
     QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
@@ -331,12 +330,7 @@ QCoro::Task<Updater::Release> Updater::fetch() {
     // see this frame are cut off with it.
     QObject watch;
     bool refused = false;
-    connect(reply.data(), &QNetworkReply::redirected, &watch, [&refused, reply, stop](const QUrl &to) {
-        if (!reply) return;
-        if (ReleaseDownload::allowed(reply->url().resolved(to))) {
-            emit reply->redirectAllowed();
-            return;
-        }
+    ReleaseDownload::holdRedirects(reply.data(), &watch, [&refused, stop] {
         refused = true;
         stop();
     });
