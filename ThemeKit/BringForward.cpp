@@ -9,17 +9,19 @@ namespace ThemeKit {
 void bringForward(QWidget *window) {
     if (!window) return;
     window = window->window();
+    const bool x11 = window->testAttribute(Qt::WA_WState_Created) && Platform::X11::connection();
+    const quint32 id = x11 ? quint32(window->winId()) : 0;
+    // To the desktop in view before anything maps it: a window manager takes a map of a window
+    // minimised on another desktop for a request it may refuse, and leaves it minimised, asking for
+    // attention. The requests reach it in the order they are sent.
+    if (x11) Platform::X11::moveToCurrentDesktop(id);
     // Qt maps the window again when its own state loses "minimised"; a maximised window stays so.
     if (window->windowState() & Qt::WindowMinimized)
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
-    if (window->testAttribute(Qt::WA_WState_Created) && Platform::X11::connection()) {
-        const quint32 id = quint32(window->winId());
-        // Qt learns of a minimise from the window manager's WM_STATE only when it reads its events;
-        // the server knows now.
-        if (Platform::X11::isIconic(id)) Platform::X11::deiconify(id);
-        Platform::X11::moveToCurrentDesktop(id);
-    }
+    // Qt learns of a minimise from the window manager's WM_STATE only when it reads its events;
+    // the server knows now.
+    if (x11 && Platform::X11::isIconic(id)) Platform::X11::deiconify(id);
     window->raise();
     window->activateWindow();
 }

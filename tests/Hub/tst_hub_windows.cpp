@@ -84,6 +84,10 @@ std::optional<quint32> desktopOf(quint32 window) {
     return X11::cardinal(window, "_NET_WM_DESKTOP");
 }
 
+std::optional<quint32> currentDesktop() {
+    return X11::cardinal(X11::root(), "_NET_CURRENT_DESKTOP");
+}
+
 // Whether the window is there for the user: mapped, Normal, not hidden, on the desktop in view.
 QString missing(quint32 window) {
     QStringList out;
@@ -91,8 +95,10 @@ QString missing(quint32 window) {
     if (X11::isIconic(window)) out << QStringLiteral("WM_STATE Iconic");
     if (X11::atomList(window, "_NET_WM_STATE").contains(X11::atom("_NET_WM_STATE_HIDDEN")))
         out << QStringLiteral("_NET_WM_STATE_HIDDEN");
+    if (X11::atomList(window, "_NET_WM_STATE").contains(X11::atom("_NET_WM_STATE_DEMANDS_ATTENTION")))
+        out << QStringLiteral("_NET_WM_STATE_DEMANDS_ATTENTION");
     const std::optional<quint32> desktop = desktopOf(window);
-    if (desktop && *desktop != 0xFFFFFFFF && desktop != X11::cardinal(X11::root(), "_NET_CURRENT_DESKTOP"))
+    if (desktop && *desktop != 0xFFFFFFFF && desktop != currentDesktop())
         out << QStringLiteral("on desktop %1").arg(*desktop);
     if (activeWindow() != window) out << QStringLiteral("not active");
     return out.join(QStringLiteral(", "));
@@ -482,37 +488,56 @@ private slots:
     void askedForWindowComesBack_data() {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("how");
-        QTest::addColumn<bool>("otherDesktop");
+        QTest::addColumn<QString>("left");
+        const QString here = QStringLiteral("minimised");
+        const QString away = QStringLiteral("on another desktop");
+        const QString both = QStringLiteral("minimised on another desktop");
         QTest::newRow("hub, tray's Open Halvenor") << "hub"
-                                                   << "tray open" << false;
+                                                   << "tray open" << here;
         QTest::newRow("hub, tray's Open Halvenor right after a click elsewhere")
             << "hub"
-            << "tray open after a click" << false;
+            << "tray open after a click" << here;
         QTest::newRow("hub, tray's Settings…") << "hub"
-                                               << "tray settings" << false;
+                                               << "tray settings" << here;
         QTest::newRow("hub, plain tray icon's menu") << "hub"
-                                                     << "plain tray" << false;
+                                                     << "plain tray" << here;
         QTest::newRow("hub, a notification") << "hub"
-                                             << "notification" << false;
+                                             << "notification" << here;
         QTest::newRow("hub, the app started again") << "hub"
-                                                    << "second start" << false;
+                                                    << "second start" << here;
         QTest::newRow("hub on another desktop, tray") << "hub"
-                                                      << "tray open" << true;
+                                                      << "tray open" << away;
+        QTest::newRow("hub minimised on another desktop, tray's Open Halvenor") << "hub"
+                                                                                << "tray open" << both;
+        QTest::newRow("hub minimised on another desktop, tray's Settings…") << "hub"
+                                                                            << "tray settings" << both;
+        QTest::newRow("hub minimised on another desktop, a notification") << "hub"
+                                                                          << "notification" << both;
+        QTest::newRow("hub minimised on another desktop, the app started again") << "hub"
+                                                                                 << "second start" << both;
         QTest::newRow("screen settings, panel's gear") << "screen"
-                                                       << "gear" << false;
+                                                       << "gear" << here;
         QTest::newRow("screen settings, Ctrl+,") << "screen"
-                                                 << "key" << false;
+                                                 << "key" << here;
         QTest::newRow("screen settings, tray") << "screen"
-                                               << "tray" << false;
+                                               << "tray" << here;
         QTest::newRow("screen settings on another desktop, tray") << "screen"
-                                                                  << "tray" << true;
+                                                                  << "tray" << away;
+        QTest::newRow("screen settings minimised on another desktop, tray") << "screen"
+                                                                            << "tray" << both;
+        QTest::newRow("screen settings minimised on another desktop, panel's gear") << "screen"
+                                                                                    << "gear" << both;
         QTest::newRow("mail settings, tray") << "mail"
-                                             << "tray" << false;
+                                             << "tray" << here;
+        QTest::newRow("mail settings minimised on another desktop, tray") << "mail"
+                                                                          << "tray" << both;
     }
     void askedForWindowComesBack() {
         QFETCH(QString, window);
         QFETCH(QString, how);
-        QFETCH(bool, otherDesktop);
+        QFETCH(QString, left);
+        const bool otherDesktop = left != QStringLiteral("minimised");
+        const bool minimised = left != QStringLiteral("on another desktop");
         if (otherDesktop && X11::cardinal(X11::root(), "_NET_NUMBER_OF_DESKTOPS").value_or(1) < 2)
             QSKIP("the window manager keeps one desktop");
         // Closed first, so that the answer to the first ask can't be taken for the second's.
@@ -527,9 +552,20 @@ private slots:
         if (otherDesktop) {
             QVERIFY(xdotool({"set_desktop_for_window", QString::number(id), "1"}));
             QTRY_COMPARE(desktopOf(id), std::optional<quint32>(1));
-        } else {
+        }
+        if (otherDesktop && minimised) {
+            // Minimised where it is, and the student back on the first desktop.
+            QVERIFY(xdotool({"set_desktop", "1"}));
+            QTRY_COMPARE(currentDesktop(), std::optional<quint32>(1));
+            QTRY_VERIFY(X11::isViewable(id));
+        }
+        if (minimised) {
             QVERIFY(xdotool({"windowminimize", QString::number(id)}));
             QTRY_VERIFY(isIconic(id));
+        }
+        if (otherDesktop && minimised) {
+            QVERIFY(xdotool({"set_desktop", "0"}));
+            QTRY_COMPARE(currentDesktop(), std::optional<quint32>(0));
         }
         QTRY_VERIFY(!X11::isViewable(id));
 
