@@ -15,6 +15,7 @@ void bringForward(QWidget *window) {
     // minimised on another desktop for a request it may refuse, and leaves it minimised, asking for
     // attention. The requests reach it in the order they are sent.
     if (x11) Platform::X11::moveToCurrentDesktop(id);
+    if (!window->isVisible()) window->show();
     // Qt maps the window again when its own state loses "minimised"; a maximised window stays so.
     if (window->windowState() & Qt::WindowMinimized)
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);

@@ -2,6 +2,7 @@
 
 #include "Platform/FrontAppWatcher.h"
 #include "Platform/RunningApp.h"
+#include "Platform/X11.h"
 #include "ScreenKit/App/KeyPanel.h"
 #include "ScreenKit/App/TestModes.h"
 #include "ScreenKit/Core/Assistant.h"
@@ -107,8 +108,16 @@ void AppDelegate::noteFrontApp() {
     if (app && app->pid != Platform::RunningApp::ownPid()) m_a->setLastApp(std::move(app));
 }
 
+bool AppDelegate::isPanelUp() const {
+    // Qt counts a minimised window visible, and learns of a minimise only when it reads the window
+    // manager's WM_STATE; the server knows now.
+    if (!m_panel || !m_panel->isVisible() || (m_panel->windowState() & Qt::WindowMinimized)) return false;
+    return !(m_panel->testAttribute(Qt::WA_WState_Created) &&
+             Platform::X11::isIconic(quint32(m_panel->winId())));
+}
+
 void AppDelegate::toggle() {
-    if (m_panel && m_panel->isVisible()) {
+    if (isPanelUp()) {
         hide();
     } else {
         open(true);
@@ -171,6 +180,7 @@ void AppDelegate::show() {
         connect(m_view->topBar(), &DragArea::dragged, this, &AppDelegate::noteUserMove);
         connect(m_view->topBar(), &DragArea::dragEnded, this, &AppDelegate::endDrag);
         connect(m_panel, &KeyPanel::resized, this, &AppDelegate::keepTop);
+        connect(m_panel, &KeyPanel::hidden, this, &AppDelegate::panelGone);
         // A window of the app shown while the panel opens (the hub's, at start) is mapped and
         // activated after it: the panel takes the keyboard back, once.
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {

@@ -34,7 +34,9 @@ public:
     // setting), holds its to-dos' reminders again and answers them, watches the panel's keys, and opens
     // the panel on a first run.
     void applicationDidFinishLaunching();
-    // Closes a visible panel, else opens it with a look.
+    // The panel is on the screen: shown and not minimised.
+    bool isPanelUp() const;
+    // Closes a panel that is up, else opens it with a look.
     void toggle();
     // A fresh Ask tab on the panel; looks at the screen when asked and the settings allow.
     void open(bool look = true);
@@ -47,6 +49,10 @@ public:
     // A response to one of the tool's to-do reminders: "DONE" marks it done, anything else opens the
     // To-dos tab. False (and nothing done) when the identifier is none of this tool's to-dos.
     bool respond(const Platform::NotificationResponse &response);
+
+signals:
+    // The panel left the screen: hidden, or minimised.
+    void panelGone();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace ScreenKit::GlintaraTool {
 
@@ -27,6 +28,8 @@ namespace {
 // The one controller of the process; never dropped.
 AppDelegate *g_delegate = nullptr;
 QPointer<QWidget> g_settings;
+// The control that had the keyboard when the settings were last asked for.
+QPointer<QWidget> g_settingsOpener;
 // Watchers of the shortcut's state, also those that asked before the tool ran.
 QList<std::pair<QPointer<QObject>, std::function<void()>>> g_shortcutWatchers;
 
@@ -36,8 +39,44 @@ void connectWatcher(QObject *context, const std::function<void()> &changed) {
     QObject::connect(a, &Assistant::dataChanged, context, changed);
 }
 
+// "Stays on top" changed on a shown window in place: QWidget::setWindowFlag would hide it and map
+// it anew.
+void keepOnTop(QWidget *window, bool on) {
+    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
+    QWindow *handle = window->windowHandle();
+    if (!window->isVisible() || !handle) {
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+        return;
+    }
+    window->overrideWindowFlags(window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
+    handle->setFlags(handle->flags().setFlag(Qt::WindowStaysOnTopHint, on));
+}
+
+// When the settings window goes, the keyboard goes back to the control that had it when the
+// settings were asked for (the panel's question field, its gear…), if its window is still up; a
+// window manager would give it to some other window of the app.
+class GiveKeyboardBack : public QObject {
+public:
+    explicit GiveKeyboardBack(QWidget *window)
+        : QObject(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        QWidget *control = g_settingsOpener;
+        if (event->type() != QEvent::Hide || event->spontaneous() || !control) return false;
+        QWidget *window = control->window();
+        if (!window->isVisible() || (window->windowState() & Qt::WindowMinimized)) return false;
+        window->activateWindow();
+        control->setFocus(Qt::ActiveWindowFocusReason);
+        return false;
+    }
+};
+
 // The settings window: made once, released when it closes.
 void showSettingsWindow(Assistant *a) {
+    QWidget *from = QApplication::focusWidget();
     if (!g_settings) {
         auto *window = new QWidget(nullptr, ThemeKit::windowButtons(false));
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -55,13 +94,14 @@ void showSettingsWindow(Assistant *a) {
         window->setFixedSize(SettingsView::width, SettingsView::height);
         if (QScreen *screen = QGuiApplication::primaryScreen())
             window->move(screen->availableGeometry().center() - window->rect().center());
+        new GiveKeyboardBack(window);
         g_settings = window;
     }
+    if (!from || from->window() != g_settings) g_settingsOpener = from;
     // The panel stays on top of every window: while it is up, the settings must be on top as well
     // to come up in front of it (and, raised last, they do), or half of them would lie under it.
-    const bool panelUp = g_delegate && g_delegate->panel() && g_delegate->panel()->isVisible();
-    if (g_settings->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != panelUp)
-        g_settings->setWindowFlag(Qt::WindowStaysOnTopHint, panelUp); // hides it; show() maps it again
+    // Only while it is up: they drop it when the panel goes.
+    keepOnTop(g_settings, g_delegate && g_delegate->isPanelUp());
     ThemeKit::bringForward(g_settings);
 }
 
@@ -81,6 +121,9 @@ void start() {
     g_delegate = new AppDelegate;
     AppDelegate *d = g_delegate;
     d->setSettingsOpener([d] { showSettingsWindow(d->a()); });
+    QObject::connect(d, &AppDelegate::panelGone, d, [] {
+        if (g_settings) keepOnTop(g_settings, false);
+    });
     d->applicationDidFinishLaunching();
     for (const auto &[context, changed] : std::as_const(g_shortcutWatchers)) {
         if (!context) continue;

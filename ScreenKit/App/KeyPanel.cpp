@@ -25,6 +25,11 @@ void KeyPanel::resizeEvent(QResizeEvent *event) {
     emit resized();
 }
 
+void KeyPanel::hideEvent(QHideEvent *event) {
+    QWidget::hideEvent(event);
+    emit hidden();
+}
+
 void KeyPanel::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     // Every desktop: _NET_WM_DESKTOP "all", set before the window is mapped. Only on X11 (the

@@ -13,11 +13,14 @@ public:
 signals:
     void moved();
     void resized();
+    // Hidden by the app, or minimised by the window manager.
+    void hidden();
 
 protected:
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 };
 
 } // namespace ScreenKit

@@ -13,7 +13,9 @@
 #include "ScreenKit/App/AppDelegate.h"
 #include "ScreenKit/App/GlintaraTool.h"
 #include "ScreenKit/App/KeyPanel.h"
+#include "ScreenKit/Core/Assistant.h"
 #include "ScreenKit/Screens/IconButton.h"
+#include "ScreenKit/Screens/InputBar.h"
 #include "ScreenKit/Screens/PanelView.h"
 #include "ScreenKit/Screens/SettingsView.h"
 #include "ScreenKit/Screens/TopBar.h"
@@ -36,6 +38,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
@@ -217,6 +220,20 @@ class TstHubWindows : public QObject {
     void closeSettings() {
         if (QWidget *w = settingsWindow()) w->close();
         QTRY_VERIFY(!settingsWindow());
+    }
+    // The shortcut on a key the stock openbox leaves free.
+    void useShortcut() {
+        ScreenKit::Assistant *a = Glintara::notifications()->a();
+        ScreenKit::Settings settings = a->data().settings;
+        settings.shortcut = ScreenKit::Shortcut::ctrlOptionS;
+        a->setSettings(settings);
+        QCOMPARE(a->shortcutProblem(), std::nullopt);
+    }
+    // Once the panel is hidden, Qt is let see the keyboard leave it: a panel shown again before that
+    // has the keyboard with the window manager but is no active window for Qt.
+    void panelGone() {
+        QTRY_VERIFY(!panel()->isVisible());
+        QTRY_VERIFY(QGuiApplication::focusWindow() != panel()->windowHandle());
     }
     void openPanel() {
         Glintara::askWithoutScreen();
@@ -574,6 +591,147 @@ private slots:
         QTRY_VERIFY(w->isActiveWindow());
         QVERIFY(!(w->windowState() & Qt::WindowMinimized));
         if (window != "hub") w->close();
+    }
+
+    // A panel the window manager minimised (openbox offers it) counts as not shown: the shortcut
+    // brings it back. However it came back, it is up, has the keyboard and stays on top: a click on
+    // the hub doesn't cover it.
+    void minimisedPanelComesBack_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("the shortcut") << QStringList{"minimise", "shortcut shows"};
+        QTest::newRow("the shortcut twice")
+            << QStringList{"minimise", "shortcut shows", "shortcut hides", "shortcut shows"};
+        QTest::newRow("the shortcut, minimised again, the window manager's restore")
+            << QStringList{"minimise", "shortcut shows", "minimise", "restore"};
+        QTest::newRow("the shortcut three times, minimised, the window manager's restore") << QStringList{
+            "minimise", "shortcut shows", "shortcut hides", "shortcut shows", "minimise", "restore"};
+        QTest::newRow("the window manager's restore") << QStringList{"minimise", "restore"};
+        QTest::newRow("the app's Ask Without the Screen")
+            << QStringList{"minimise", "open", "minimise", "open"};
+    }
+    void minimisedPanelComesBack() {
+        QFETCH(QStringList, steps);
+        closeSettings();
+        useShortcut();
+        openPanel();
+        ScreenKit::KeyPanel *p = panel();
+        const quint32 id = quint32(p->winId());
+        const auto up = [&] { return p->isVisible() && missing(id).isEmpty(); };
+        for (const QString &step : steps) {
+            if (step == "minimise") {
+                QVERIFY(xdotool({"windowminimize", QString::number(id)}));
+                QTRY_VERIFY2(isIconic(id) && !X11::isViewable(id), qPrintable(step));
+            } else if (step == "shortcut hides") {
+                QVERIFY(xdotool({"key", "ctrl+alt+s"}));
+                QTRY_VERIFY2(!p->isVisible() && !X11::isViewable(id), qPrintable(step));
+                panelGone();
+            } else {
+                if (step == "shortcut shows") QVERIFY(xdotool({"key", "ctrl+alt+s"}));
+                if (step == "restore") QVERIFY(xdotool({"windowactivate", QString::number(id)}));
+                if (step == "open") Glintara::askWithoutScreen();
+                QTRY_VERIFY2(up(), qPrintable(step + ": " + (p->isVisible() ? missing(id) : "hidden")));
+            }
+        }
+        QVERIFY(X11::atomList(id, "_NET_WM_STATE").contains(X11::atom("_NET_WM_STATE_ABOVE")));
+        // The hub under the panel, clicked where the panel leaves it bare.
+        HubWindow *hub = m_delegate->window();
+        const quint32 hubId = quint32(hub->winId());
+        QVERIFY(frameOf(hubId).intersects(frameOf(id)));
+        QPoint bare;
+        for (const QPoint at : {QPoint(hub->width() / 2, hub->height() - 30), QPoint(30, hub->height() - 30),
+                                QPoint(hub->width() - 30, hub->height() - 30), QPoint(30, 30)})
+            if (bare.isNull() && !frameOf(id).contains(hub->mapToGlobal(at))) bare = hub->mapToGlobal(at);
+        QVERIFY(!bare.isNull());
+        QVERIFY(clickAt(bare));
+        QTRY_COMPARE(activeWindow(), hubId);
+        QVERIFY2(coveredBy(id).isEmpty(), qPrintable(coveredBy(id).join(QStringLiteral(", "))));
+        Glintara::notifications()->hide();
+        panelGone();
+    }
+
+    // The settings stay on top only while the panel they came up in front of is up: once it goes,
+    // a program the student activates comes up over them.
+    void settingsDropStaysOnTopWithThePanel_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("the shortcut") << "shortcut";
+        QTest::newRow("the panel minimised") << "minimise";
+        QTest::newRow("the panel's close button") << "close";
+    }
+    void settingsDropStaysOnTopWithThePanel() {
+        QFETCH(QString, how);
+        closeSettings();
+        useShortcut();
+        QPointer<QWidget> settings = askFor("screen", "gear");
+        QVERIFY(settings);
+        const quint32 id = quint32(settings->winId());
+        QTRY_COMPARE(activeWindow(), id);
+        const auto above = [&] {
+            return X11::atomList(id, "_NET_WM_STATE").contains(X11::atom("_NET_WM_STATE_ABOVE"));
+        };
+        QVERIFY(above());
+        ScreenKit::KeyPanel *p = panel();
+        if (how == "shortcut") {
+            QVERIFY(xdotool({"key", "ctrl+alt+s"}));
+        } else if (how == "minimise") {
+            QVERIFY(xdotool({"windowminimize", QString::number(p->winId())}));
+        } else {
+            QWidget *close = Glintara::notifications()->view()->topBar()->closeButton();
+            QVERIFY(clickAt(close->mapToGlobal(close->rect().center())));
+        }
+        QTRY_VERIFY(!X11::isViewable(quint32(p->winId())));
+        QTRY_VERIFY(!above());
+        QVERIFY(settings->isVisible());
+        QVERIFY(xdotool({"windowactivate", QString::number(m_otherWindow)}));
+        QTRY_COMPARE(activeWindow(), m_otherWindow);
+        const auto stackedOver = [&] {
+            const QList<quint32> stack = X11::windowList(X11::root(), "_NET_CLIENT_LIST_STACKING");
+            return stack.indexOf(m_otherWindow) > stack.indexOf(id);
+        };
+        QTRY_VERIFY(stackedOver());
+        Glintara::notifications()->hide();
+        panelGone();
+        closeSettings();
+    }
+
+    // Closed with the panel still up, the settings give the keyboard back to the panel and to the
+    // control that had it; the next press of the shortcut then closes the panel.
+    void closedSettingsGiveTheKeyboardBack_data() {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("a click on the gear") << "click";
+        QTest::newRow("Space on the gear") << "space";
+        QTest::newRow("Ctrl+,") << "key";
+    }
+    void closedSettingsGiveTheKeyboardBack() {
+        QFETCH(QString, from);
+        closeSettings();
+        useShortcut();
+        openPanel();
+        ScreenKit::KeyPanel *p = panel();
+        QWidget *gear = Glintara::notifications()->view()->topBar()->settings();
+        QWidget *field = Glintara::notifications()->view()->inputBar()->findChild<QPlainTextEdit *>();
+        QTRY_COMPARE(QApplication::focusWidget(), field);
+        QWidget *control = field;
+        if (from == "click") {
+            QVERIFY(clickAt(gear->mapToGlobal(gear->rect().center())));
+        } else if (from == "space") {
+            gear->setFocus(Qt::TabFocusReason);
+            control = gear;
+            QVERIFY(xdotool({"key", "space"}));
+        } else {
+            QVERIFY(xdotool({"key", "ctrl+comma"}));
+        }
+        QWidget *settings = nullptr;
+        QTRY_VERIFY((settings = settingsWindow()));
+        QTRY_COMPARE(activeWindow(), quint32(settings->winId()));
+        QTRY_VERIFY(settings->isActiveWindow());
+        // The window manager's Alt+F4.
+        QVERIFY(xdotool({"key", "alt+F4"}));
+        QTRY_VERIFY(!settingsWindow());
+        QTRY_COMPARE(activeWindow(), quint32(p->winId()));
+        QTRY_VERIFY(p->isActiveWindow());
+        QTRY_COMPARE(QApplication::focusWidget(), control);
+        QVERIFY(xdotool({"key", "ctrl+alt+s"}));
+        panelGone();
     }
 
     // The title bar offers what works for the window: no maximise where the size is fixed.
