@@ -15,6 +15,9 @@ void bringForward(QWidget *window) {
     // minimised on another desktop for a request it may refuse, and leaves it minimised, asking for
     // attention. The requests reach it in the order they are sent.
     if (x11) Platform::X11::moveToCurrentDesktop(id);
+    // A window the app hid is withdrawn: Qt's show() writes its states (stays on top…) before it maps
+    // it, where a change of Qt's state alone would map it bare and the window manager would take it
+    // without them.
     if (!window->isVisible()) window->show();
     // Qt maps the window again when its own state loses "minimised"; a maximised window stays so.
     if (window->windowState() & Qt::WindowMinimized)

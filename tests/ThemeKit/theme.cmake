@@ -13,3 +13,6 @@ hvn_test(NAME tst_wheel_guard SOURCES ThemeKit/tst_wheel_guard.cpp LIBS ThemeKit
 # Auto-repeating buttons held with the real pointer under Xvfb, the press ended without a release.
 hvn_test(NAME tst_repeat_guard SOURCES ThemeKit/tst_repeat_guard.cpp LIBS ThemeKit LABELS gui
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh)
+# A stays-on-top window brought back from minimised under openbox, also after the app hid it.
+hvn_test(NAME tst_bring_forward SOURCES ThemeKit/tst_bring_forward.cpp LIBS ThemeKit LABELS gui
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh)

@@ -1,0 +1,76 @@
+// A window that stays on top, minimised by the window manager (openbox on Xvfb) and asked for again:
+// it comes back up, active, and still held above the other windows, also when the app hid it while
+// it was minimised.
+#include "Platform/X11.h"
+#include "ThemeKit/BringForward.h"
+#include "ThemeKit/Pointer.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+namespace X11 = Platform::X11;
+using Pointer::xdotool;
+
+namespace {
+
+quint32 activeWindow() {
+    return X11::windowList(X11::root(), "_NET_ACTIVE_WINDOW").value(0);
+}
+
+} // namespace
+
+class TstBringForward : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QVERIFY(!X11::windowList(X11::root(), "_NET_SUPPORTING_WM_CHECK").isEmpty());
+    }
+
+    void staysOnTopWhenBroughtBack_data() {
+        QTest::addColumn<bool>("hiddenByTheApp");
+        QTest::newRow("minimised") << false;
+        QTest::newRow("minimised, then hidden by the app") << true;
+    }
+    void staysOnTopWhenBroughtBack() {
+        QFETCH(bool, hiddenByTheApp);
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("Other"));
+        other.setGeometry(100, 100, 400, 300);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QWidget onTop(nullptr, Qt::WindowStaysOnTopHint);
+        onTop.setWindowTitle(QStringLiteral("On top"));
+        onTop.setGeometry(250, 200, 400, 300);
+        ThemeKit::bringForward(&onTop);
+        QVERIFY(QTest::qWaitForWindowExposed(&onTop));
+        const quint32 id = quint32(onTop.winId());
+        QTRY_COMPARE(activeWindow(), id);
+
+        // The window manager may read the window's states before Qt has written them: a few rounds.
+        const quint32 otherId = quint32(other.winId());
+        for (int round = 1; round <= 3; ++round) {
+            QVERIFY(xdotool({"windowminimize", QString::number(id)}));
+            QTRY_VERIFY(X11::isIconic(id));
+            if (hiddenByTheApp) {
+                onTop.hide();
+                QTRY_VERIFY(X11::windowList(X11::root(), "_NET_CLIENT_LIST").indexOf(id) < 0);
+            }
+            ThemeKit::bringForward(&onTop);
+            QTRY_VERIFY(X11::isViewable(id));
+            QTRY_COMPARE(activeWindow(), id);
+            QVERIFY(!X11::isIconic(id));
+
+            // Another window activated and raised stays under it.
+            QVERIFY(xdotool({"windowactivate", QString::number(otherId)}));
+            QTRY_COMPARE(activeWindow(), otherId);
+            const QList<quint32> stack = X11::windowList(X11::root(), "_NET_CLIENT_LIST_STACKING");
+            QVERIFY2(stack.indexOf(id) > stack.indexOf(otherId),
+                     qPrintable(QStringLiteral("round %1: the other window came up over it").arg(round)));
+        }
+    }
+};
+
+QTEST_MAIN(TstBringForward)
+#include "tst_bring_forward.moc"
