@@ -126,10 +126,12 @@ SettingsView::SettingsView(Assistant *a, QWidget *parent)
     // Answers.
     QVBoxLayout *answers = section(form, this, QStringLiteral("Answers"));
     auto *lengthRow = new QHBoxLayout;
-    lengthRow->addWidget(
-        new TextLine(QStringLiteral("Answer length"), 13, QFont::Normal, ThemeKit::HVN::ink(), this));
+    auto *lengthLabel =
+        new TextLine(QStringLiteral("Answer length"), 13, QFont::Normal, ThemeKit::HVN::ink(), this);
+    lengthRow->addWidget(lengthLabel);
     lengthRow->addStretch(1);
     m_length = new ThemeKit::SegmentedPicker(this);
+    lengthLabel->setBuddy(m_length);
     for (AnswerLength length : allAnswerLengths())
         m_length->addSegment(int(length), label(length), QString());
     connect(m_length, &ThemeKit::SegmentedPicker::chosen, this, [this](int tag) {

@@ -230,6 +230,38 @@ private slots:
         QTest::mouseClick(header.closeButton(), Qt::LeftButton);
     }
 
+    // The two tabs by keyboard: one Tab stop, on the tab chosen; the arrows and Ctrl+Tab choose.
+    void headerTabsByKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::newRow("Right") << int(Qt::Key_Right) << int(Qt::NoModifier);
+        QTest::newRow("End") << int(Qt::Key_End) << int(Qt::NoModifier);
+        QTest::newRow("Left round") << int(Qt::Key_Left) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+PgDn") << int(Qt::Key_PageDown) << int(Qt::ControlModifier);
+    }
+    void headerTabsByKeyboard() {
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        ScreenHelper tabs{ScreenHelper::Room{}};
+        CardHeader header(tabs);
+        header.resize(388, 30);
+        header.show();
+        header.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&header));
+        CardTabButton *inbox = header.tabButton(ScreenHelper::Tab::Inbox);
+        CardTabButton *screen = header.tabButton(ScreenHelper::Tab::Screen);
+        QVERIFY(inbox->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!(screen->focusPolicy() & Qt::TabFocus));
+        inbox->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(inbox, Qt::Key(key), Qt::KeyboardModifiers(mods));
+        QCOMPARE(tabs.tab(), ScreenHelper::Tab::Screen);
+        QVERIFY(screen->isSelected() && screen->isChecked());
+        QVERIFY(screen->hasFocus());
+        QVERIFY(screen->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!(inbox->focusPolicy() & Qt::TabFocus));
+    }
+
     void headerLongRightText() {
         ScreenHelper tabs{ScreenHelper::Room{}};
         int closes = 0;

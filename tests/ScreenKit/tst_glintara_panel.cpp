@@ -24,11 +24,16 @@
 #include "ScreenKit/Screens/TextLine.h"
 #include "ScreenKit/Screens/TopBar.h"
 #include "ScreenKit/Screens/WelcomeCard.h"
+#include "ThemeKit/SegmentButton.h"
+#include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Theme.h"
 #include "servers/Deadline.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -116,6 +121,40 @@ private slots:
         bar->closeButton()->click();
         QCOMPARE(settings, 1);
         QCOMPARE(closes, 1);
+    }
+
+    // Ask and To-dos by keyboard: one Tab stop on the tab shown; the arrows and Ctrl+Tab switch,
+    // the keyboard staying on the tab row.
+    void tabsByKeyboard_data() {
+        QTest::addColumn<bool>("fromTodos");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::newRow("Right") << false << int(Qt::Key_Right) << int(Qt::NoModifier);
+        QTest::newRow("Left") << true << int(Qt::Key_Left) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+Tab") << false << int(Qt::Key_Tab) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+PgUp") << true << int(Qt::Key_PageUp) << int(Qt::ControlModifier);
+    }
+    void tabsByKeyboard() {
+        QFETCH(bool, fromTodos);
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        m_a->setTab(fromTodos ? PanelTab::todos : PanelTab::ask);
+        PanelView panel(m_a.get());
+        panel.show();
+        panel.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        TopBar *bar = panel.topBar();
+        QAbstractButton *from = fromTodos ? bar->todosTab() : bar->askTab();
+        QAbstractButton *to = fromTodos ? bar->askTab() : bar->todosTab();
+        QVERIFY(from->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!(to->focusPolicy() & Qt::TabFocus));
+        from->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(from, Qt::Key(key), Qt::KeyboardModifiers(mods));
+        QVERIFY(m_a->tab() == (fromTodos ? PanelTab::ask : PanelTab::todos));
+        QVERIFY(to->isChecked());
+        QVERIFY(to->hasFocus());
+        QVERIFY(to->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!(from->focusPolicy() & Qt::TabFocus));
     }
 
     void welcomeGotIt() {
@@ -248,6 +287,36 @@ private slots:
         m_a->setDraft(QStringLiteral("What is ATP?"));
         QVERIFY(bar.button()->isEnabled());
         QCOMPARE(bar.button()->symbol(), QStringLiteral("arrow.up.circle.fill"));
+    }
+
+    // Detailed answers by keyboard alone: Tab from the top reaches the answer length once, on the
+    // length chosen (Normal), and Right chooses Detailed, stored at once.
+    void answerLengthByKeyboard() {
+        SettingsView view(m_a.get());
+        view.setReadsKeyring(false);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QVERIFY(m_a->data().settings.length == AnswerLength::normal);
+        ThemeKit::SegmentedPicker *length = view.lengthPicker();
+        QList<QWidget *> stops;
+        for (int i = 0; i < 100 && !stops.contains(QApplication::focusWidget()); ++i) {
+            if (QApplication::focusWidget()) stops << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &view, Qt::Key_Tab);
+        }
+        QList<QWidget *> inPicker;
+        for (QWidget *w : std::as_const(stops))
+            if (w->parentWidget() == length) inPicker << w;
+        QCOMPARE(inPicker, (QList<QWidget *>{length->segment(int(AnswerLength::normal))}));
+        inPicker.first()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(inPicker.first(), Qt::Key_Right);
+        QVERIFY(m_a->data().settings.length == AnswerLength::detailed);
+        QFile data(Storage::file());
+        QVERIFY(data.open(QIODevice::ReadOnly));
+        QCOMPARE(
+            QJsonDocument::fromJson(data.readAll()).object().value("settings").toObject().value("length"),
+            QJsonValue(QStringLiteral("detailed")));
+        QVERIFY(length->segment(int(AnswerLength::detailed))->hasFocus());
     }
 
     // X11 has no privacy setting that governs reading the screen: the Privacy section tells the state
