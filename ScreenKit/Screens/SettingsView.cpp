@@ -14,6 +14,7 @@
 #include "ScreenKit/Screens/TextLine.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
+#include "ThemeKit/OptionGroup.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Switch.h"
 #include "ThemeKit/SymbolView.h"
@@ -111,10 +112,13 @@ SettingsView::SettingsView(Assistant *a, QWidget *parent)
     // When it opens, look at.
     QVBoxLayout *looks = section(form, this, QStringLiteral("When it opens, look at"));
     m_look = new QButtonGroup(this);
+    // Qt's own radio buttons stop Tab at the one last focused; ours stop at the choice.
+    auto *lookKeys = new ThemeKit::OptionGroup(ThemeKit::OptionGroup::Kind::options, this);
     for (LookMode mode : allLookModes()) {
         auto *radio = new QRadioButton(label(mode), this);
         radio->setFont(ThemeKit::HVNFont::sans(13));
         m_look->addButton(radio, int(mode));
+        lookKeys->add(radio);
         looks->addWidget(radio);
     }
     connect(m_look, &QButtonGroup::idClicked, this, [this](int id) {

@@ -30,6 +30,7 @@
 #include "servers/Deadline.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QClipboard>
 #include <QFile>
 #include <QJsonDocument>
@@ -289,34 +290,58 @@ private slots:
         QCOMPARE(bar.button()->symbol(), QStringLiteral("arrow.up.circle.fill"));
     }
 
-    // Detailed answers by keyboard alone: Tab from the top reaches the answer length once, on the
-    // length chosen (Normal), and Right chooses Detailed, stored at once.
-    void answerLengthByKeyboard() {
+    // The settings' choices by keyboard alone: Tab from the top reaches each once, on the choice
+    // made (Normal answers, the look at the whole screen), and Right chooses the next, stored at once.
+    void settingsChoicesByKeyboard_data() {
+        QTest::addColumn<bool>("look");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("answer length: Detailed") << false << "length"
+                                                 << "detailed";
+        QTest::newRow("look: nothing") << true << "look"
+                                       << "off";
+    }
+    void settingsChoicesByKeyboard() {
+        QFETCH(bool, look);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        Settings s = m_a->data().settings;
+        s.look = LookMode::screen;
+        m_a->setSettings(s);
+        QVERIFY(m_a->data().settings.length == AnswerLength::normal);
         SettingsView view(m_a.get());
         view.setReadsKeyring(false);
         view.show();
         view.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&view));
-        QVERIFY(m_a->data().settings.length == AnswerLength::normal);
-        ThemeKit::SegmentedPicker *length = view.lengthPicker();
+        QList<QAbstractButton *> options;
+        QAbstractButton *chosen = nullptr;
+        if (look) {
+            options = view.lookGroup()->buttons();
+            chosen = view.lookGroup()->button(int(LookMode::screen));
+        } else {
+            for (int tag : view.lengthPicker()->tags())
+                options << view.lengthPicker()->segment(tag);
+            chosen = view.lengthPicker()->segment(int(AnswerLength::normal));
+        }
         QList<QWidget *> stops;
         for (int i = 0; i < 100 && !stops.contains(QApplication::focusWidget()); ++i) {
             if (QApplication::focusWidget()) stops << QApplication::focusWidget();
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &view, Qt::Key_Tab);
         }
-        QList<QWidget *> inPicker;
+        QList<QWidget *> reached;
         for (QWidget *w : std::as_const(stops))
-            if (w->parentWidget() == length) inPicker << w;
-        QCOMPARE(inPicker, (QList<QWidget *>{length->segment(int(AnswerLength::normal))}));
-        inPicker.first()->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(inPicker.first(), Qt::Key_Right);
-        QVERIFY(m_a->data().settings.length == AnswerLength::detailed);
+            if (options.contains(w)) reached << w;
+        QCOMPARE(reached, (QList<QWidget *>{chosen}));
+        chosen->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(chosen, Qt::Key_Right);
+        QAbstractButton *next = options.at(options.indexOf(chosen) + 1);
+        QVERIFY(next->isChecked());
+        QVERIFY(next->hasFocus());
         QFile data(Storage::file());
         QVERIFY(data.open(QIODevice::ReadOnly));
-        QCOMPARE(
-            QJsonDocument::fromJson(data.readAll()).object().value("settings").toObject().value("length"),
-            QJsonValue(QStringLiteral("detailed")));
-        QVERIFY(length->segment(int(AnswerLength::detailed))->hasFocus());
+        QCOMPARE(QJsonDocument::fromJson(data.readAll()).object().value("settings").toObject().value(key),
+                 QJsonValue(stored));
     }
 
     // X11 has no privacy setting that governs reading the screen: the Privacy section tells the state
