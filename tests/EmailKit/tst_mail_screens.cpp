@@ -26,6 +26,7 @@
 #include "ThemeKit/SymbolButton.h"
 #include "ThemeKit/Theme.h"
 
+#include <QApplication>
 #include <QCoroSignal>
 #include <QLabel>
 #include <QLayout>
@@ -359,6 +360,56 @@ private slots:
         QCOMPARE(c->footer()->sourceLabel()->toolTip(),
                  QStringLiteral("sam.student@example.com · Basic (no AI)"));
         QCOMPARE(c->footer()->gearButton()->toolTip(), QStringLiteral("Settings"));
+    }
+
+    // The replies by keyboard: one Tab stop, on the reply chosen; the arrows, Home and End choose,
+    // "Other" last.
+    void chooseRepliesByKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("choice");
+        QTest::newRow("Down") << int(Qt::Key_Down) << 1;
+        QTest::newRow("End: Other") << int(Qt::Key_End) << 2;
+        QTest::newRow("Up round to Other") << int(Qt::Key_Up) << 2;
+    }
+    void chooseRepliesByKeyboard() {
+        QFETCH(int, key);
+        QFETCH(int, choice);
+        Card card;
+        card.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(card.view.get()));
+        ChooseScreen *c = card.choose();
+        const QList<OptionRow *> rows = c->optionRows() + QList<OptionRow *>{c->otherRow()};
+        for (int i = 0; i < rows.size(); ++i)
+            QCOMPARE(bool(rows.at(i)->focusPolicy() & Qt::TabFocus), i == 0);
+        rows.first()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rows.first(), Qt::Key(key));
+        QCOMPARE(card.view->choice(), choice);
+        QVERIFY(rows.at(choice)->isSelected());
+        QVERIFY(rows.at(choice)->hasFocus());
+        for (int i = 0; i < rows.size(); ++i)
+            QCOMPARE(bool(rows.at(i)->focusPolicy() & Qt::TabFocus), i == choice);
+    }
+
+    // The card's tabs by keyboard: each page has its own header, so the keyboard goes on to the tab
+    // chosen in the header of the page now shown.
+    void cardTabsByKeyboard() {
+        Card card;
+        card.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(card.view.get()));
+        CardTabButton *summary = card.choose()->header()->tabButton(ScreenHelper::Tab::Inbox);
+        summary->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(summary, Qt::Key_Right);
+        QCOMPARE(card.tabs.tab(), ScreenHelper::Tab::Screen);
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->isVisible());
+        auto *tab = qobject_cast<CardTabButton *>(QApplication::focusWidget());
+        QVERIFY(tab);
+        QCOMPARE(tab->text(), QStringLiteral("On screen"));
+        QVERIFY(tab->isSelected());
+        QVERIFY(card.view->onScreenView()->isAncestorOf(tab));
+        QTest::keyClick(tab, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(card.tabs.tab(), ScreenHelper::Tab::Inbox);
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     static_cast<QWidget *>(card.choose()->header()->tabButton(ScreenHelper::Tab::Inbox)));
     }
 
     void previewCopiesWholeReply() {
