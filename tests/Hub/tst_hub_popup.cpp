@@ -198,9 +198,10 @@ private slots:
         QVERIFY(mini);
         const quint32 popup = quint32(mini->window()->winId());
         QStringList statusShown;
-        connect(&shell->room(), &EmailKit::Mailroom::busyChanged, mini, [&] {
-            if (mini) statusShown << mini->statusLabel()->text();
-        });
+        const QMetaObject::Connection watch =
+            connect(&shell->room(), &EmailKit::Mailroom::busyChanged, mini, [&] {
+                if (mini) statusShown << mini->statusLabel()->text();
+            });
 
         QVERIFY(clickAt(middleOf(mini->checkNowButton())));
         QTRY_VERIFY(shell->panel() && shell->panel()->isVisible());
@@ -215,10 +216,10 @@ private slots:
         QVERIFY(dropdown()->isShown());
         QVERIFY(mini);
         QVERIFY(mini->window()->isActiveWindow());
-        if (busyShows) {
+        disconnect(watch);
+        if (busyShows)
             QVERIFY2(statusShown.contains(EmailKit::Mailroom::checkingText),
                      qPrintable(statusShown.join('|')));
-        }
 
         QVERIFY(xdotool({"key", "Escape"}));
         QTRY_VERIFY(!dropdown()->isShown());
