@@ -310,10 +310,12 @@ QCoro::Task<> SettingsView::readAi() {
     m_aiIcon->setName(available ? QStringLiteral("checkmark.circle.fill")
                                 : QStringLiteral("exclamationmark.triangle.fill"));
     m_aiIcon->setColor(available ? ThemeKit::SystemColor::green() : ThemeKit::SystemColor::orange());
-    m_aiStatus->setText(
-        available ? QStringLiteral("Ready. Free, and everything stays on this computer. It reads the "
-                                   "words on your screen.")
-                  : reason + QLatin1Char(' ') + Platform::LocalModelClient::triedText());
+    // Without X11 there is no screen to read (the Privacy row says so): the model only answers.
+    const QString reads =
+        Capture::available() ? QStringLiteral(" It reads the words on your screen.") : QString();
+    m_aiStatus->setText(available
+                            ? QStringLiteral("Ready. Free, and everything stays on this computer.") + reads
+                            : reason + QLatin1Char(' ') + Platform::LocalModelClient::triedText());
 }
 
 QCoro::Task<bool> SettingsView::save() {
