@@ -291,6 +291,19 @@ private slots:
                  QStringLiteral("Ready. Free, and everything stays on this computer."));
         QCOMPARE(view.screenStatus()->text(),
                  QStringLiteral("Screen capture isn’t available here: it needs X11"));
+        // Nor does the Claude row speak of a picture of the screen.
+        Settings s = m_a->data().settings;
+        s.useClaude = true;
+        m_a->setSettings(s);
+        QStringList shown;
+        for (TextLine *line : view.findChildren<TextLine *>())
+            if (line->isVisibleTo(&view)) shown << line->text();
+        QVERIFY(shown.contains(QStringLiteral(
+            "Each answer costs a little on your Anthropic account. Get a key at console.anthropic.com.")));
+        for (const QString &text : shown)
+            QVERIFY2(!text.contains(QStringLiteral("your screen is")) &&
+                         !text.contains(QStringLiteral("on your screen")),
+                     qPrintable(text));
     }
 
     // Where no model server answers, the status names the address it tried, and a wrapping line
