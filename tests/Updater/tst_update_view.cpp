@@ -327,6 +327,7 @@ private slots:
                                     "folder. Download the new version from halvenor.app instead."));
         QCOMPARE(view.buttons(), (QStringList{"Later", "Open the Downloads Page"}));
         QCOMPARE(view.defaultButton(), view.button("Open the Downloads Page"));
+        shoot(view, QStringLiteral("build-tree"));
         UrlCatcher opened;
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &opened, "open");
         const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
