@@ -31,12 +31,16 @@ int depth(const QWidget *w) {
 class TabKeys : public QObject {
 public:
     static TabKeys &shared() {
-        static QPointer<TabKeys> keys;
-        if (!keys) {
-            keys = new TabKeys(qApp);
-            qApp->installEventFilter(keys);
+        if (!keys()) {
+            keys() = new TabKeys(qApp);
+            qApp->installEventFilter(keys());
         }
-        return *keys;
+        return *keys();
+    }
+    // Null once the application is gone.
+    static QPointer<TabKeys> &keys() {
+        static QPointer<TabKeys> one;
+        return one;
     }
 
     QList<QPointer<OptionGroup>> rows;
@@ -45,7 +49,8 @@ public:
     // chosen in a row of that window which shows it (the row may be a new one of the new page).
     static void focusChosenTab(QWidget *window, const QString &name) {
         if (!window) return;
-        for (const QPointer<OptionGroup> &row : std::as_const(shared().rows)) {
+        if (!keys()) return;
+        for (const QPointer<OptionGroup> &row : std::as_const(keys()->rows)) {
             if (!row) continue;
             QAbstractButton *tab = row->chosen();
             if (tab && tab->window() == window && tab->isVisible() && tab->text() == name) {
@@ -105,7 +110,7 @@ OptionGroup::OptionGroup(Kind kind, QObject *parent)
 }
 
 OptionGroup::~OptionGroup() {
-    if (m_kind == Kind::tabs) TabKeys::shared().rows.removeAll(this);
+    if (m_kind == Kind::tabs && TabKeys::keys()) TabKeys::keys()->rows.removeAll(this);
 }
 
 void OptionGroup::setBox(QWidget *box) {

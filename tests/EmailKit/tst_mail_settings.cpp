@@ -24,6 +24,7 @@
 #include "servers/FakeHttpServer.h"
 #include "servers/TestCertificates.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -283,6 +284,7 @@ private slots:
     // stop, on the provider chosen), Right to iCloud Mail, Tab to the fields, Return.
     void addSheetByKeyboard() {
         const User sam = Servers::sam(Provider::icloud);
+        ThemeKit::Theme::shared().apply(); // as the app hears it
         Mailroom store{DataFile(folder())};
         AccountsTab tab(store);
         tab.show();
@@ -315,6 +317,10 @@ private slots:
         }));
         QCOMPARE(qobject_cast<QAbstractButton *>(QApplication::focusWidget())->text(),
                  QStringLiteral("Gmail"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(picker)->text(QAccessible::Name),
+                 QStringLiteral("Email provider"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(QApplication::focusWidget())->role(),
+                 QAccessible::RadioButton);
         press(Qt::Key_Right);
         QVERIFY(sheet->provider() == Provider::icloud);
         QCOMPARE(qobject_cast<QAbstractButton *>(QApplication::focusWidget())->text(),

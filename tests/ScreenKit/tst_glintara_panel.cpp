@@ -33,6 +33,7 @@
 #include "servers/Deadline.h"
 #include "servers/FakeHttpServer.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
@@ -312,6 +313,7 @@ private slots:
         QFETCH(bool, look);
         QFETCH(QString, key);
         QFETCH(QString, stored);
+        ThemeKit::Theme::shared().apply(); // as the app hears it
         Settings s = m_a->data().settings;
         s.look = LookMode::screen;
         m_a->setSettings(s);
@@ -340,6 +342,11 @@ private slots:
         for (QWidget *w : std::as_const(stops))
             if (options.contains(w)) reached << w;
         QCOMPARE(reached, (QList<QWidget *>{chosen}));
+        if (!look) {
+            QAccessibleInterface *group = QAccessible::queryAccessibleInterface(view.lengthPicker());
+            QCOMPARE(group->role(), QAccessible::Grouping);
+            QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Answer length"));
+        }
         chosen->setFocus(Qt::TabFocusReason);
         QTest::keyClick(chosen, Qt::Key_Right);
         QAbstractButton *next = options.at(options.indexOf(chosen) + 1);
