@@ -64,3 +64,8 @@ add_dependencies(tst_hub_windows hvn_notify_server halvenor)
 hvn_test(NAME tst_hub_shortcut_texts SOURCES Hub/tst_hub_shortcut_texts.cpp ../main/Main/ScreenToolWiring.cpp
          LIBS HalvenorHub LABELS integration gui TIMEOUT 180
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh)
+# Tab through the Settings page, the school tool's Setup and Homework in reading order, offscreen on a
+# private bus with the fixture school.
+hvn_test(NAME tst_hub_tab_order SOURCES Hub/tst_hub_tab_order.cpp LIBS HalvenorHub LABELS gui TIMEOUT 120
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh
+         ENV QT_QPA_PLATFORM=offscreen TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
