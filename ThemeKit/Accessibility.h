@@ -11,9 +11,11 @@
 //   option of a set (a radio button, chosen while checked).
 //
 // Installed by Theme::apply(), so the app and every test that applies the theme hear the same.
+#include <QList>
 #include <QString>
 
 class QAbstractButton;
+class QLabel;
 class QWidget;
 
 namespace ThemeKit::Accessibility {
@@ -26,6 +28,8 @@ enum class Kind { tab, foldOut, option };
 // changes are announced as such.
 void setKind(QAbstractButton *button, Kind kind);
 
+// The labels whose buddy `control` is, in its window.
+QList<QLabel *> buddyLabels(const QWidget *control);
 // The text of the first label with a text whose buddy `control` is, in its window; else empty.
 QString buddyText(const QWidget *control);
 
