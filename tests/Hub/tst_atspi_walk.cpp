@@ -275,20 +275,24 @@ class TstAtspiWalk : public QObject {
         return out << QStringLiteral("Tab never came back to where it started");
     }
 
-    // An option of a picker: the arrows choose the next one, and back.
+    // An option of a picker: an arrow chooses the next one (along the row or down the column), and
+    // the opposite arrow comes back.
     QStringList arrows(const QJsonObject &at) {
         const QString name = at.value("name").toString();
-        QStringList out;
-        for (const auto &[key, back] : {std::pair{QStringLiteral("Right"), QStringLiteral("Left")},
-                                        {QStringLiteral("Left"), QStringLiteral("Right")}}) {
-            if (!press(key, key == QLatin1String("Right") ? Qt::Key_Right : Qt::Key_Left)) return {"no key"};
+        static const QList<std::pair<QString, int>> keys = {
+            {"Right", Qt::Key_Right}, {"Left", Qt::Key_Left}, {"Down", Qt::Key_Down}, {"Up", Qt::Key_Up}};
+        for (int i = 0; i < keys.size(); ++i) {
+            const auto &[key, code] = keys.at(i);
+            const auto &[back, backCode] = keys.at(i ^ 1);
+            if (!press(key, code)) return {QStringLiteral("no key")};
             const QJsonObject moved = m_reader.ask("focus");
-            if (moved.value("name").toString() == name) continue; // the end of the row: the other way
+            if (moved.value("name").toString() == name) continue; // an end of the row, or across it
+            QStringList out;
             if (moved.value("role").toString() != QLatin1String("radio button") ||
                 !strings(moved.value("states")).contains(QLatin1String("checked")))
                 out << QStringLiteral("%1 from option \"%2\" reads %3, not the option chosen")
                            .arg(key, name, describe(moved));
-            press(back, back == QLatin1String("Right") ? Qt::Key_Right : Qt::Key_Left);
+            press(back, backCode);
             if (m_reader.ask("focus").value("name").toString() != name)
                 out << QStringLiteral("%1 doesn't come back to \"%2\"").arg(back, name);
             return out;
