@@ -145,9 +145,19 @@ QStringList strings(const QJsonValue &v) {
     return out;
 }
 
-// "push button "Save" [focused, ...]" as a line of a fault.
+// A control as a fault names it: its role and its name.
 QString describe(const QJsonObject &o) {
     return QStringLiteral("%1 \"%2\"").arg(o.value("role").toString(), o.value("name").toString());
+}
+
+// All a listener gets of it, for the record of a walk.
+QString reading(const QJsonObject &o) {
+    QStringList parts{describe(o), strings(o.value("states")).join(QLatin1Char(','))};
+    if (o.contains("text")) parts << QStringLiteral("text \"%1\"").arg(o.value("text").toString());
+    for (const QJsonValue &item : o.value("items").toArray())
+        if (strings(item.toObject().value("states")).contains(QLatin1String("selected")))
+            parts << QStringLiteral("selected item \"%1\"").arg(item.toObject().value("name").toString());
+    return parts.join(QLatin1Char(' '));
 }
 
 QStringList labelsOf(const QJsonObject &o) {
@@ -253,9 +263,7 @@ class TstAtspiWalk : public QObject {
         QElapsedTimer timer;
         timer.start();
         for (int stops = 0; stops < 300; ++stops) {
-            m_transcript << QStringLiteral("%1 ms: %2 %3")
-                                .arg(timer.restart())
-                                .arg(describe(read), strings(read.value("states")).join(QLatin1Char(',')));
+            m_transcript << QStringLiteral("%1 ms: %2").arg(timer.restart()).arg(reading(read));
             out << stopFaults(read, comboChoice(QApplication::focusWidget()));
             const QString role = read.value("role").toString();
             if (isOption(QApplication::focusWidget()) && role != QLatin1String("radio button") &&

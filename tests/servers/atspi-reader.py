@@ -91,7 +91,6 @@ def info(acc):
     # The items of a picker's list, as a reader looks for the chosen one.
     if out["role"] == "combo box":
         out["items"] = [brief(item) for child in children(acc) for item in children(child, 60)]
-        out["list"] = [safe(child.get_interfaces, []) for child in children(acc)]
     ext = safe(lambda: acc.get_extents(Atspi.CoordType.SCREEN))
     if ext is not None:
         out["extents"] = [ext.x, ext.y, ext.width, ext.height]
