@@ -244,18 +244,19 @@ class TstAtspiWalk : public QObject {
     QStringList walk(QWidget *window, const QString &windowName) {
         m_transcript.clear();
         QStringList out;
-        const QJsonObject opened = m_reader.ask("focus");
-        QWidget *focus = QApplication::focusWidget();
-        if (!focus || focus->window() != window) {
+        // The keyboard goes to a control as the window becomes active, a moment after.
+        const auto focusIn = [window] {
+            return QApplication::focusWidget() && QApplication::focusWidget()->window() == window;
+        };
+        QTest::qWaitFor(focusIn, HvnTest::deadlineMs());
+        QWidget *first = QApplication::focusWidget();
+        if (!focusIn()) {
             out << QStringLiteral("opens with the keyboard on nothing");
             if (!press("Tab", Qt::Key_Tab)) return out << QStringLiteral("Tab went nowhere");
-            focus = QApplication::focusWidget();
+            first = QApplication::focusWidget();
+            if (!first) return out << QStringLiteral("Tab reaches nothing");
         }
-        if (!focus) return out << QStringLiteral("Tab reaches nothing");
-        QWidget *first = focus;
-        QJsonObject read = focus == QApplication::focusWidget() && !opened.contains("error")
-                               ? opened
-                               : m_reader.ask("focus");
+        QJsonObject read = m_reader.ask("focus");
         const QJsonObject w = read.value("window").toObject();
         if (w.value("name").toString() != windowName || w.value("role").toString() == QLatin1String("filler"))
             out << QStringLiteral("the window reads as %1, not as \"%2\"").arg(describe(w), windowName);
@@ -322,10 +323,10 @@ class TstAtspiWalk : public QObject {
         QFAIL(qPrintable(QStringLiteral("%1 faults (above)").arg(faults.size())));
     }
 
-    void closeOthers(QWidget *keep = nullptr) {
+    void closeOthers() {
         if (m_delegate->menuBar()->dropdown()->isShown()) m_delegate->menuBar()->dropdown()->close();
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != keep && w != hubWindow()) w->hide();
+            if (w->isVisible() && w != hubWindow()) w->hide();
     }
 
 private slots:
