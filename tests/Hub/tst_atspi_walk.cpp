@@ -1,10 +1,12 @@
 // Every window and tool a student meets, walked by keyboard alone and read as a screen reader
 // reads it: over the real AT-SPI bus (at-spi2-core's bus and registry, Qt's bridge), by a reader
 // in a process of its own (tests/servers/atspi-reader.py, libatspi). Real keys (xdotool) under
-// openbox. At every stop of Tab: a control with a name, never a blank filler; a combo box gives its
-// label and its choice; an option of a one-of-N picker reads as a radio button, the chosen one,
-// and the arrows move the choice; a tab that holds the stop is the selected one. Every window
-// reads as a window with the name a student looks for, and opens with the keyboard on a control.
+// openbox. At every stop of Tab: a control with a name, never a blank filler, told apart from the
+// others; a combo box gives its label and its choice; an option of a one-of-N picker reads as a
+// radio button, the chosen one, and the arrows move the choice; a tab that holds the stop is the
+// selected one. Every window reads as a window with the name a student looks for, and opens with
+// the keyboard on a control.
+#include "AccessibleNames.h"
 #include "CalendarKit/App/BellquillTool.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "EmailKit/App/AppDelegate.h"
@@ -13,9 +15,11 @@
 #include "EmailKit/Digest/AppData.h"
 #include "EmailKit/Digest/Day.h"
 #include "EmailKit/Digest/Mailroom.h"
+#include "EmailKit/Screens/SortView.h"
 #include "EmailKit/SettingsView/AccountsTab.h"
 #include "EmailKit/SettingsView/AddAccountView.h"
 #include "EmailKit/SettingsView/SettingsView.h"
+#include "EmailKit/tst_mailroom_fixture.h"
 #include "Platform/Defaults.h"
 #include "ScreenKit/App/AppDelegate.h"
 #include "ScreenKit/App/GlintaraTool.h"
@@ -225,7 +229,8 @@ class TstAtspiWalk : public QObject {
     QTemporaryDir m_data;
     HubDelegate *m_delegate = nullptr;
     Reader m_reader;
-    QStringList m_transcript; // the stops of the current walk
+    MailroomTest::Servers m_servers; // the mail tool's servers on loopback (Dovecot, SMTP)
+    QStringList m_transcript;        // the stops of the current walk
 
     HubWindow *hubWindow() const { return m_delegate->window(); }
     EmailKit::AppDelegate *mail() const { return Inkwren::shell(); }
@@ -261,6 +266,7 @@ class TstAtspiWalk : public QObject {
         if (w.value("name").toString() != windowName || w.value("role").toString() == QLatin1String("filler"))
             out << QStringLiteral("the window reads as %1, not as \"%2\"").arg(describe(w), windowName);
         QSet<QString> triedPickers;
+        QMap<QString, QSet<QString>> deeds; // what each reading does: two controls read alike
         QElapsedTimer timer;
         timer.start();
         for (int stops = 0; stops < 300; ++stops) {
@@ -271,12 +277,18 @@ class TstAtspiWalk : public QObject {
                 role != QLatin1String("page tab"))
                 out << QStringLiteral("an option of a one-of-N picker read as ") + describe(read);
             const QString name = read.value("name").toString();
+            deeds[describe(read)] << AccessibleNames::deedOf(QApplication::focusWidget());
             if (role == QLatin1String("radio button") && !triedPickers.contains(name)) out << arrows(read);
             for (const QJsonValue &o : read.value("items").toArray())
                 triedPickers.insert(o.toObject().value("name").toString());
             triedPickers.insert(name);
             if (!press("Tab", Qt::Key_Tab)) return out << QStringLiteral("Tab went nowhere");
-            if (QApplication::focusWidget() == first) return out;
+            if (QApplication::focusWidget() == first) {
+                for (auto it = deeds.cbegin(); it != deeds.cend(); ++it)
+                    if (it.value().size() > 1)
+                        out << QStringLiteral("%1 stops read alike: ").arg(it.value().size()) + it.key();
+                return out;
+            }
             if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != window)
                 return out << QStringLiteral("Tab left the window after ") + describe(read);
             read = m_reader.ask("focus");
@@ -333,6 +345,7 @@ private slots:
     void initTestCase() {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QVERIFY(qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+        QVERIFY2(m_servers.start(), "run through keyring-run.sh, with_dovecot.sh and smtp-run.sh");
         QVERIFY(QFile::copy(HVN_FIXTURES "/hub/data.json", m_data.filePath("data.json")));
         QFile::setPermissions(m_data.filePath("data.json"), QFile::ReadOwner | QFile::WriteOwner);
         qputenv("BQ_DATA_DIR", m_data.path().toLocal8Bit());
@@ -493,10 +506,26 @@ private slots:
         sheet->close();
     }
 
+    // With mail to sort: two offers alike but for their day, a note from school, one from a friend.
     void sortAndClean() {
         closeOthers();
+        const MailroomTest::User user = m_servers.fresh(EmailKit::Provider::yahoo);
+        const QString shop = QStringLiteral("Shoe Store <deals@shoes.example>");
+        QList<MailroomTest::Mail> inbox{
+            {QStringLiteral("Field trip"), 50, QStringLiteral("Office <office@parkschool.org>")},
+            {QStringLiteral("50% off sneakers this week"), 40, shop},
+            {QStringLiteral("50% off sneakers this week"), 3 * 24 * 60, shop},
+            {QStringLiteral("Lunch?"), 20, QStringLiteral("Mia <mia@example.org>")}};
+        inbox[1].bulk = inbox[2].bulk = true;
+        MailroomTest::Servers::seed(user, inbox, QDateTime::currentDateTime());
+        MailroomTest::storePassword(user);
+        mail()->room().edit([&](EmailKit::AppData &d) { d.accounts = {user.account}; });
         Inkwren::openSort();
         QTRY_VERIFY(mail()->sortWindow() && mail()->sortWindow()->isVisible());
+        auto *view = mail()->sortWindow()->findChild<EmailKit::SortView *>();
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(view->isLoaded(), HvnTest::deadlineMs(60000));
+        QVERIFY(view->content() == EmailKit::SortView::Content::list);
         verifyWalk(mail()->sortWindow(), QStringLiteral("Sort & Clean Inbox"));
     }
 
