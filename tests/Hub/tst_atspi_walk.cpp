@@ -56,6 +56,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 using namespace Halvenor;
 namespace Bellquill = CalendarKit::BellquillTool;
@@ -205,10 +206,20 @@ QStringList stopFaults(const QJsonObject &o, const QString &choice) {
     return out;
 }
 
-// One button of a set of which one is chosen.
-bool isOption(QWidget *w) {
+// The set a button is one option of, when it is one of N (an exclusive group, a picker's group of
+// checkable buttons that keeps one chosen itself, the accent swatches); else null.
+const QObject *optionSet(QWidget *w) {
     auto *b = qobject_cast<QAbstractButton *>(w);
-    return b && b->isCheckable() && (b->autoExclusive() || (b->group() && b->group()->exclusive()));
+    if (!b) return nullptr;
+    if (b->inherits("Halvenor::AccentSwatch")) return b->parentWidget();
+    if (!b->isCheckable()) return nullptr;
+    if (b->group()) {
+        const QList<QAbstractButton *> all = b->group()->buttons();
+        if (b->group()->exclusive() ||
+            std::count_if(all.cbegin(), all.cend(), [](auto *o) { return o->isCheckable(); }) > 1)
+            return b->group();
+    }
+    return b->autoExclusive() ? b->parentWidget() : nullptr;
 }
 
 QString comboChoice(QWidget *w) {
@@ -266,16 +277,19 @@ class TstAtspiWalk : public QObject {
         if (w.value("name").toString() != windowName || w.value("role").toString() == QLatin1String("filler"))
             out << QStringLiteral("the window reads as %1, not as \"%2\"").arg(describe(w), windowName);
         QSet<QString> triedPickers;
-        QMap<QString, QSet<QString>> deeds; // what each reading does: two controls read alike
+        QMap<QString, QSet<QString>> deeds;          // what each reading does: two controls read alike
+        QMap<const QObject *, QStringList> setStops; // the stops in each one-of-N picker: one
         QElapsedTimer timer;
         timer.start();
         for (int stops = 0; stops < 300; ++stops) {
             m_transcript << QStringLiteral("%1 ms: %2").arg(timer.restart()).arg(reading(read));
             out << stopFaults(read, comboChoice(QApplication::focusWidget()));
             const QString role = read.value("role").toString();
-            if (isOption(QApplication::focusWidget()) && role != QLatin1String("radio button") &&
-                role != QLatin1String("page tab"))
-                out << QStringLiteral("an option of a one-of-N picker read as ") + describe(read);
+            if (const QObject *set = optionSet(QApplication::focusWidget())) {
+                if (role != QLatin1String("radio button") && role != QLatin1String("page tab"))
+                    out << QStringLiteral("an option of a one-of-N picker read as ") + describe(read);
+                setStops[set] << read.value("name").toString();
+            }
             const QString name = read.value("name").toString();
             deeds[describe(read)] << AccessibleNames::deedOf(QApplication::focusWidget());
             if (role == QLatin1String("radio button") && !triedPickers.contains(name)) out << arrows(read);
@@ -284,6 +298,10 @@ class TstAtspiWalk : public QObject {
             triedPickers.insert(name);
             if (!press("Tab", Qt::Key_Tab)) return out << QStringLiteral("Tab went nowhere");
             if (QApplication::focusWidget() == first) {
+                for (const QStringList &stops : std::as_const(setStops))
+                    if (stops.size() > 1)
+                        out << QStringLiteral("%1 stops of Tab in one picker: ").arg(stops.size()) +
+                                   stops.join(QStringLiteral(", "));
                 for (auto it = deeds.cbegin(); it != deeds.cend(); ++it)
                     if (it.value().size() > 1)
                         out << QStringLiteral("%1 stops read alike: ").arg(it.value().size()) + it.key();
