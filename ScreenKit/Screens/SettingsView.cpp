@@ -192,12 +192,15 @@ SettingsView::SettingsView(Assistant *a, QWidget *parent)
     m_keyNote->hide();
     buttons->addWidget(m_keyNote, 1);
     claude->addLayout(buttons);
-    claude->addWidget(
-        caption(QStringLiteral("Claude sees the actual picture, so it’s better with charts, diagrams and "
-                               "math. The picture of your screen is sent to Anthropic, and each answer "
-                               "costs a little on your Anthropic account. Get a key at "
-                               "console.anthropic.com."),
-                ThemeKit::HVN::muted(), m_claudeBox));
+    // Without X11 no picture of the screen is taken, so none is sent.
+    claude->addWidget(caption(
+        (Capture::available()
+             ? QStringLiteral("Claude sees the actual picture, so it’s better with charts, diagrams and "
+                              "math. The picture of your screen is sent to Anthropic, and each answer "
+                              "costs a little on your Anthropic account.")
+             : QStringLiteral("Each answer costs a little on your Anthropic account.")) +
+            QStringLiteral(" Get a key at console.anthropic.com."),
+        ThemeKit::HVN::muted(), m_claudeBox));
     ai->addWidget(m_claudeBox);
 
     // Privacy.
@@ -310,10 +313,12 @@ QCoro::Task<> SettingsView::readAi() {
     m_aiIcon->setName(available ? QStringLiteral("checkmark.circle.fill")
                                 : QStringLiteral("exclamationmark.triangle.fill"));
     m_aiIcon->setColor(available ? ThemeKit::SystemColor::green() : ThemeKit::SystemColor::orange());
-    m_aiStatus->setText(
-        available ? QStringLiteral("Ready. Free, and everything stays on this computer. It reads the "
-                                   "words on your screen.")
-                  : reason + QLatin1Char(' ') + Platform::LocalModelClient::triedText());
+    // Without X11 there is no screen to read (the Privacy row says so): the model only answers.
+    const QString reads =
+        Capture::available() ? QStringLiteral(" It reads the words on your screen.") : QString();
+    m_aiStatus->setText(available
+                            ? QStringLiteral("Ready. Free, and everything stays on this computer.") + reads
+                            : reason + QLatin1Char(' ') + Platform::LocalModelClient::triedText());
 }
 
 QCoro::Task<bool> SettingsView::save() {

@@ -377,7 +377,8 @@ private slots:
         tab.probeOnDevice();
         QVERIFY(HvnTest::received(probed, 2));
         // The address it tried, so the student knows which server to start.
-        QCOMPARE(tab.onDeviceStatus()->text(),
+        // The address is kept whole by a word joiner, which nobody sees.
+        QCOMPARE(tab.onDeviceStatus()->text().remove(QChar(0x2060)),
                  QStringLiteral("On-device AI is still downloading. Try again in a "
                                 "little while. Tried the local model server at ") +
                      model.base() + QStringLiteral("."));

@@ -4,6 +4,8 @@
 #include "AccessibleNames.h"
 #include "AssistantFixture.h"
 #include "Platform/AwaitTask.h"
+#include "Platform/Defaults.h"
+#include "Platform/LocalModelClient.h"
 #include "ScreenKit/Core/Assistant.h"
 #include "ScreenKit/Core/QuickAction.h"
 #include "ScreenKit/Core/Storage.h"
@@ -24,8 +26,10 @@
 #include "ScreenKit/Screens/TextLine.h"
 #include "ScreenKit/Screens/TopBar.h"
 #include "ScreenKit/Screens/WelcomeCard.h"
+#include "ThemeKit/HVNSnapshot.h"
 #include "ThemeKit/Theme.h"
 #include "servers/Deadline.h"
+#include "servers/FakeHttpServer.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,6 +37,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolButton>
 
 using namespace ScreenKit;
@@ -73,6 +78,8 @@ private slots:
         qputenv("GT_DATA_DIR", m_data.path().toLocal8Bit());
         // No keyring at all: nothing of the user's is read, and a key can't be stored.
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/hvn-no-bus");
+        // The model server's address is a user default: the tests' own.
+        qputenv("XDG_CONFIG_HOME", m_data.filePath(QStringLiteral("config")).toLocal8Bit());
     }
     void init() {
         QFile::remove(m_data.filePath(QStringLiteral("data.json")));
@@ -266,6 +273,75 @@ private slots:
         QVERIFY(!buttons.isEmpty());
         QVERIFY2(!buttons.contains(QStringLiteral("Open Privacy Settings")),
                  qPrintable(buttons.join(QStringLiteral(" | "))));
+    }
+
+    // Without X11 there is no screen to read: the model's ready row says only what is true here,
+    // beside the Privacy row that says capture isn't available.
+    void settingsWithoutX11SayOnlyWhatIsTrue() {
+        FakeHttpServer local;
+        local.onRequest([](const FakeHttpServer::Request &) {
+            return FakeHttpServer::answer(200, R"({"object":"list","data":[{"id":"tiny"}]})");
+        });
+        Platform::Defaults::setValue(Platform::LocalModelClient::baseUrlKey, local.base());
+        SettingsView view(m_a.get());
+        view.setReadsKeyring(false);
+        view.show();
+        QTRY_COMPARE(view.aiSymbol(), QStringLiteral("checkmark.circle.fill"));
+        QCOMPARE(view.aiStatus()->text(),
+                 QStringLiteral("Ready. Free, and everything stays on this computer."));
+        QCOMPARE(view.screenStatus()->text(),
+                 QStringLiteral("Screen capture isn’t available here: it needs X11"));
+        // Nor does the Claude row speak of a picture of the screen.
+        Settings s = m_a->data().settings;
+        s.useClaude = true;
+        m_a->setSettings(s);
+        QStringList shown;
+        for (TextLine *line : view.findChildren<TextLine *>())
+            if (line->isVisibleTo(&view)) shown << line->text();
+        QVERIFY(shown.contains(QStringLiteral(
+            "Each answer costs a little on your Anthropic account. Get a key at console.anthropic.com.")));
+        for (const QString &text : shown)
+            QVERIFY2(!text.contains(QStringLiteral("your screen is")) &&
+                         !text.contains(QStringLiteral("on your screen")),
+                     qPrintable(text));
+    }
+
+    // Where no model server answers, the status names the address it tried, and a wrapping line
+    // never cuts that address: at any width the line breaks before it.
+    void triedAddressIsNeverCut() {
+        FakeHttpServer gone;
+        const QString address = gone.base();
+        gone.close();
+        Platform::Defaults::setValue(Platform::LocalModelClient::baseUrlKey, address);
+        ThemeKit::Theme::shared().apply();
+        SettingsView view(m_a.get());
+        view.setReadsKeyring(false);
+        view.resize(SettingsView::width, SettingsView::height);
+        view.show();
+        TextLine *status = view.aiStatus();
+        QTRY_VERIFY(status->text().contains(QStringLiteral("Tried the local model server at ")));
+        QVERIFY(status->wordWrap());
+        QVERIFY(status->width() > 200);
+        for (int width = 100; width <= status->width(); width += 3) {
+            QTextLayout layout(status->text(), status->font());
+            QTextOption wrap;
+            wrap.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(wrap);
+            QStringList lines;
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                lines << status->text().mid(line.textStart(), line.textLength()).remove(QChar(0x2060));
+            }
+            layout.endLayout();
+            const bool whole = std::any_of(lines.cbegin(), lines.cend(),
+                                           [&](const QString &line) { return line.contains(address); });
+            QVERIFY2(whole, qPrintable(QString::number(width) + QStringLiteral(": ") +
+                                       lines.join(QStringLiteral(" | "))));
+        }
+        // The status as drawn, to look at.
+        QVERIFY(ThemeKit::HVNSnapshot::save(&view, view.size(),
+                                            QStringLiteral(HVN_BUILD_DIR "/glintara-settings-tried.png"), 2));
     }
 
     // The settings window, with the on-device model and with a Claude key: a screen reader tells
