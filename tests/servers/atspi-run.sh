@@ -5,9 +5,9 @@
 # registry, and Qt's bridge switched on. Stops the launcher (and with it that bus and the registry)
 # afterwards.
 #
-# Qt 6.4 must find the bus through the session bus: given its address directly (AT_SPI_BUS_ADDRESS,
-# or the AT_SPI_BUS property the launcher puts on the X root window when it sees a display) it
-# connects before its bridge listens and never registers the application.
+# Qt 6.4 must find the bus as on a desktop (the launcher on the session bus, or the AT_SPI_BUS
+# property the launcher puts on the X root window): given AT_SPI_BUS_ADDRESS it connects before its
+# bridge listens and never registers the application.
 set -euo pipefail
 tmp=$(mktemp -d /tmp/hvn-atspi.XXXXXX)
 launcher_pid=""
@@ -18,7 +18,7 @@ cleanup() {
 trap cleanup EXIT
 
 # Its output goes to a file: a daemon must not hold the test runner's pipes.
-env -u DISPLAY -u AT_SPI_BUS_ADDRESS /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >"$tmp/launcher.log" 2>&1 &
+env -u AT_SPI_BUS_ADDRESS /usr/libexec/at-spi-bus-launcher --launch-immediately --a11y=1 >"$tmp/launcher.log" 2>&1 &
 launcher_pid=$!
 address=""
 deadline=$((SECONDS + 60 * ${HVN_TEST_TIMEOUT_SCALE:-1}))
