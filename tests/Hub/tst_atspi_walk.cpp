@@ -293,6 +293,7 @@ class TstAtspiWalk : public QObject {
             const QString name = read.value("name").toString();
             deeds[describe(read)] << AccessibleNames::deedOf(QApplication::focusWidget());
             if (role == QLatin1String("radio button") && !triedPickers.contains(name)) out << arrows(read);
+            if (role == QLatin1String("combo box")) out << comboArrows();
             for (const QJsonValue &o : read.value("items").toArray())
                 triedPickers.insert(o.toObject().value("name").toString());
             triedPickers.insert(name);
@@ -337,6 +338,20 @@ class TstAtspiWalk : public QObject {
             return out;
         }
         return {QStringLiteral("the arrows don't move the choice from option \"%1\"").arg(name)};
+    }
+
+    // A combo box: Down chooses the next item, which is read as its choice at once; Up goes back.
+    QStringList comboArrows() {
+        auto *box = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        if (!box || box->currentIndex() + 1 >= box->count()) return {};
+        const int was = box->currentIndex();
+        QStringList out;
+        if (!press(QStringLiteral("Down"), Qt::Key_Down)) return {QStringLiteral("no key")};
+        if (box->currentIndex() != was) {
+            out << stopFaults(m_reader.ask("focus"), box->currentText());
+            press(QStringLiteral("Up"), Qt::Key_Up);
+        }
+        return out;
     }
 
     void verifyWalk(QWidget *window, const QString &windowName) {
