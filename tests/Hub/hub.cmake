@@ -65,6 +65,12 @@ hvn_test(NAME tst_hub_shortcut_texts SOURCES Hub/tst_hub_shortcut_texts.cpp ../m
          LIBS HalvenorHub LABELS integration gui TIMEOUT 180
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh)
 
+# Tab through the Settings page, the school tool's Setup and Homework in reading order, offscreen on a
+# private bus with the fixture school.
+hvn_test(NAME tst_hub_tab_order SOURCES Hub/tst_hub_tab_order.cpp LIBS HalvenorHub LABELS gui TIMEOUT 120
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh
+         ENV QT_QPA_PLATFORM=offscreen TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
+
 # The tray pop-up's own controls under openbox with real input, the real tools behind it: Check Now
 # and the homework row's class list and calendar leave it open.
 hvn_test(NAME tst_hub_popup SOURCES Hub/tst_hub_popup.cpp LIBS HalvenorHub LABELS integration gui TIMEOUT 120
