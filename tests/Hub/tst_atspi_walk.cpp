@@ -282,7 +282,11 @@ class TstAtspiWalk : public QObject {
         QElapsedTimer timer;
         timer.start();
         for (int stops = 0; stops < 300; ++stops) {
-            m_transcript << QStringLiteral("%1 ms: %2").arg(timer.restart()).arg(reading(read));
+            m_transcript << QStringLiteral("%1 ms: %2 (%3)")
+                                .arg(timer.restart())
+                                .arg(reading(read),
+                                     QString::fromLatin1(
+                                         QApplication::focusWidget()->metaObject()->className()));
             out << stopFaults(read, comboChoice(QApplication::focusWidget()));
             const QString role = read.value("role").toString();
             if (const QObject *set = optionSet(QApplication::focusWidget())) {

@@ -4,8 +4,9 @@
 atspi-reader.py PID
 
 Reads commands on stdin, one per line, and answers each with one line of JSON on stdout:
-  focus     the object of PID that has the keyboard, as the last focus event named it once it
-            really holds the focused state (waits for that event up to the deadline)
+  focus     the object of PID that has the keyboard and is on screen: the one the last focus
+            event named, once it holds the focused state, else the one found in PID's active
+            window (waits for either up to the deadline)
   windows   PID's top-level windows that are on screen
 A separate process: an application must never wait for its own answer over the bus.
 """
@@ -109,7 +110,7 @@ def search_focus():
         while stack:
             node = stack.pop()
             st = safe(lambda: states(node), [])
-            if "focused" in st:
+            if "focused" in st and "showing" in st:
                 return node
             if "showing" in st or role(node) in ("frame", "window", "dialog"):
                 stack.extend(reversed(children(node, 500)))
@@ -128,7 +129,9 @@ def focused():
         while True:
             while ctx.pending():
                 ctx.iteration(False)
-            if last_focus is not None and "focused" in safe(lambda: states(last_focus), []):
+            # On screen too: a control's hidden pop-up (a date picker's calendar) may go on
+            # claiming the focus after the keyboard has left.
+            if last_focus is not None and {"focused", "showing"} <= set(safe(lambda: states(last_focus), [])):
                 return info(last_focus)
             if not searched and (last_focus is None or time.monotonic() > search_at):
                 searched = True
