@@ -7,7 +7,6 @@ Reads commands on stdin, one per line, and answers each with one line of JSON on
   focus     the object of PID that has the keyboard and is on screen: the one the last focus
             event named, once it holds the focused state, else the one found in PID's active
             window (waits for either up to the deadline)
-  windows   PID's top-level windows that are on screen
 A separate process: an application must never wait for its own answer over the bus.
 """
 import json
@@ -147,19 +146,6 @@ def focused():
         GLib.source_remove(tick)
 
 
-def windows():
-    desktop = Atspi.get_desktop(0)
-    out = []
-    for app in children(desktop):
-        if not of_app(app):
-            continue
-        for w in children(app):
-            b = brief(w)
-            if "showing" in b["states"]:
-                out.append(b)
-    return {"windows": out}
-
-
 def main():
     Atspi.init()
     Atspi.set_timeout(10000 * SCALE, 30000 * SCALE)
@@ -181,8 +167,6 @@ def main():
             command = line.decode().strip()
             if command == "focus":
                 answer = focused()
-            elif command == "windows":
-                answer = windows()
             else:
                 answer = {"error": "unknown command " + command}
             print(json.dumps(answer), flush=True)
