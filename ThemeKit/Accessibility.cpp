@@ -76,7 +76,12 @@ public:
 
     int childCount() const override { return box()->isEditable() ? 2 : 1; }
     QAccessibleInterface *child(int index) const override {
-        if (index == 0) return QAccessible::queryAccessibleInterface(box()->view());
+        if (index == 0) {
+            // A reader comes to the list through here: its items as they are now (the model may
+            // have been replaced or filled since the choice last changed).
+            const_cast<NamedComboBox *>(this)->selectChoice();
+            return QAccessible::queryAccessibleInterface(box()->view());
+        }
         if (index == 1 && box()->isEditable())
             return QAccessible::queryAccessibleInterface(box()->lineEdit());
         return nullptr;
