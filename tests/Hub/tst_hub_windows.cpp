@@ -633,6 +633,8 @@ private slots:
             }
         }
         QVERIFY(X11::atomList(id, "_NET_WM_STATE").contains(X11::atom("_NET_WM_STATE_ABOVE")));
+        // Qt asks for the keyboard once it has seen the panel mapped: that request is out too.
+        QTRY_VERIFY(p->isActiveWindow());
         // The hub under the panel, clicked where the panel leaves it bare.
         HubWindow *hub = m_delegate->window();
         const quint32 hubId = quint32(hub->winId());
@@ -665,6 +667,7 @@ private slots:
         QVERIFY(settings);
         const quint32 id = quint32(settings->winId());
         QTRY_COMPARE(activeWindow(), id);
+        QTRY_VERIFY(settings->isActiveWindow());
         const auto above = [&] {
             return X11::atomList(id, "_NET_WM_STATE").contains(X11::atom("_NET_WM_STATE_ABOVE"));
         };

@@ -61,6 +61,8 @@ private slots:
             QTRY_VERIFY(X11::isViewable(id));
             QTRY_COMPARE(activeWindow(), id);
             QVERIFY(!X11::isIconic(id));
+            // Qt asks for the keyboard once it has seen the window mapped: that request is out too.
+            QTRY_VERIFY(onTop.isActiveWindow());
 
             // Another window activated and raised stays under it.
             QVERIFY(xdotool({"windowactivate", QString::number(otherId)}));
