@@ -8,6 +8,7 @@
 #include "ThemeKit/HoverWatch.h"
 #include "ThemeKit/RepeatGuard.h"
 #include "ThemeKit/SystemScheme.h"
+#include "ThemeKit/WindowKeys.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -97,6 +98,7 @@ void Theme::apply() {
         HoverWatch::shared().install();
         RepeatGuard::install();
         Accessibility::install();
+        WindowKeys::install();
         connect(&SystemScheme::shared(), &SystemScheme::changed, this, &Theme::followSystemLater);
     }
     installPalette();

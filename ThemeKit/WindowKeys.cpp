@@ -1,0 +1,110 @@
+#include "ThemeKit/WindowKeys.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopedValueRollback>
+
+namespace ThemeKit::WindowKeys {
+
+namespace {
+
+bool takesKeyboard(const QWidget *window) {
+    switch (window->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+        return false;
+    default:
+        return !window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus);
+    }
+}
+
+bool isEscape(const QKeyEvent *key) {
+    return key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool isClose(const QKeyEvent *key) {
+    return (key->key() == Qt::Key_W && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) ||
+           key->matches(QKeySequence::Close);
+}
+
+bool closesOn(const QWidget *window, const QKeyEvent *key) {
+    if (!takesKeyboard(window) || qobject_cast<const QDialog *>(window)) return false;
+    if (isClose(key)) return true;
+    return isEscape(key) && !qobject_cast<const QMainWindow *>(window);
+}
+
+QPushButton *defaultButton(QWidget *window) {
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        if (b->isDefault() && b->isEnabled() && b->isVisibleTo(window) && b->window() == window) return b;
+    return nullptr;
+}
+
+bool nothingFocused(const QWidget *window) {
+    const QWidget *focus = window->focusWidget();
+    return !focus || focus == window || !focus->isVisibleTo(window);
+}
+
+class Filter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (!watched->isWidgetType()) return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            // Each receiver on the way up is filtered; the window comes last.
+            return !m_resending && widget->isWindow() && closeOnKey(widget, static_cast<QKeyEvent *>(event));
+        case QEvent::WindowActivate:
+            if (widget->isWindow() && takesKeyboard(widget) && nothingFocused(widget))
+                if (QPushButton *b = defaultButton(widget)) b->setFocus(Qt::ActiveWindowFocusReason);
+            return false;
+        case QEvent::Show:
+            if (auto *b = qobject_cast<QPushButton *>(widget); b && b->isDefault() && b->isEnabled()) {
+                QWidget *window = b->window();
+                if (window != b && takesKeyboard(window) && nothingFocused(window))
+                    b->setFocus(Qt::OtherFocusReason);
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool closeOnKey(QWidget *window, QKeyEvent *key) {
+        if (!closesOn(window, key)) return false;
+        // The window's own class and filters see the key before the rule does.
+        QPointer<QWidget> alive(window);
+        key->accept();
+        {
+            const QScopedValueRollback<bool> inside(m_resending, true);
+            QCoreApplication::sendEvent(window, key);
+        }
+        if (!key->isAccepted() && alive && alive->isVisible()) {
+            key->accept();
+            alive->close();
+        }
+        return true;
+    }
+
+    bool m_resending = false;
+};
+
+} // namespace
+
+void install() {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || app->property("hvnWindowKeys").toBool()) return;
+    app->setProperty("hvnWindowKeys", true);
+    app->installEventFilter(new Filter(app));
+}
+
+} // namespace ThemeKit::WindowKeys
