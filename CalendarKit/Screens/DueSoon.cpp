@@ -20,7 +20,7 @@ DueSoon::DueSoon(CalendarStore &store, int limit, QWidget *parent)
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     m_empty = new Label(QStringLiteral("Nothing due. Nice!"), textFont(TextStyle::body), HVN::muted(), this);
-    m_empty->setContentsMargins(0, 6, 0, 6);
+    m_empty->setContentsMargins(6, 6, 6, 6);
     // Where the list was: the keyboard lands here when its last row goes.
     m_empty->setFocusPolicy(Qt::TabFocus);
     col->addWidget(m_empty);

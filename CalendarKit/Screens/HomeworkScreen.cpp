@@ -54,6 +54,7 @@ HomeworkScreen::HomeworkScreen(CalendarStore &store, QWidget *parent)
     m_empty->setWordWrap(true);
     // Where the list was: the keyboard lands here when its last row goes.
     m_empty->setFocusPolicy(Qt::TabFocus);
+    m_empty->setContentsMargins(6, 6, 6, 6);
     col->addWidget(m_empty);
 
     for (const DueBucket bucket : allDueBuckets()) {

@@ -122,6 +122,7 @@ void TodoList::rebuild() {
         m_column->addWidget(m_empty);
         // Where the list was: the keyboard lands here when its last row goes.
         title->setFocusPolicy(Qt::TabFocus);
+        title->setContentsMargins(8, 3, 8, 3);
         m_empty->show();
         keep.restore({}, title);
         return;
