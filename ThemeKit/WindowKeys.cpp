@@ -1,5 +1,7 @@
 #include "ThemeKit/WindowKeys.h"
 
+#include "ThemeKit/Dropdown/DropdownPanel.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -34,7 +36,10 @@ bool isClose(const QKeyEvent *key) {
 }
 
 bool closesOn(const QWidget *window, const QKeyEvent *key) {
-    if (!takesKeyboard(window) || qobject_cast<const QDialog *>(window)) return false;
+    // A drop-down closes on Escape through its owner, which knows it closed; as a menu, on nothing else.
+    if (!takesKeyboard(window) || qobject_cast<const QDialog *>(window) ||
+        qobject_cast<const DropdownPanel *>(window))
+        return false;
     if (isClose(key)) return true;
     return isEscape(key) && !qobject_cast<const QMainWindow *>(window);
 }

@@ -4,7 +4,8 @@
 //   window took the key: a control that uses Escape itself (an open list, a field completing) gets
 //   it first, and so does the window's own class. Dialogs (sheets, alerts) close on Escape by
 //   themselves and not on Ctrl+W; the main window, which is no dialog, stays open on Escape;
-//   pop-ups and windows that never take the keyboard are left alone.
+//   pop-ups, the drop-down (its owner closes it on Escape) and windows that never take the keyboard
+//   are left alone.
 // - A window with nothing focused gives the keyboard to its default button, when it is activated
 //   and when such a button shows (a window whose buttons follow a state, like the update window,
 //   may open before it has any); without one, Qt's own rule gives it to the first control.
