@@ -7,6 +7,7 @@
 #include "Platform/LocalModelStream.h"
 #include "Platform/ModelHttp.h"
 #include "Platform/NetworkError.h"
+#include "Platform/Text.h"
 
 #include <QJsonDocument>
 
@@ -54,7 +55,9 @@ QString reasonText(Availability availability) {
 }
 
 QString triedText() {
-    return QStringLiteral("Tried the local model server at ") + baseUrl().toString() + QStringLiteral(".");
+    // The address is never cut over two lines.
+    return QStringLiteral("Tried the local model server at ") + Text::unbreakable(baseUrl().toString()) +
+           QStringLiteral(".");
 }
 
 QCoro::Task<Availability> availability() {

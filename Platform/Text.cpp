@@ -1,5 +1,7 @@
 #include "Platform/Text.h"
 
+#include <QTextBoundaryFinder>
+
 namespace Platform::Text {
 
 QString trimBlanks(QStringView s) {
@@ -13,6 +15,20 @@ QString trimBlanks(QStringView s) {
 
 QString trimAll(QStringView s) {
     return s.trimmed().toString();
+}
+
+QString unbreakable(QStringView s) {
+    QString out;
+    out.reserve(s.size() + 8);
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, s.data(), s.size());
+    qsizetype from = 0;
+    for (qsizetype at = lines.toNextBoundary(); at > 0 && at < s.size(); at = lines.toNextBoundary()) {
+        out += s.mid(from, at - from);
+        out += QChar(0x2060);
+        from = at;
+    }
+    out += s.mid(from);
+    return out;
 }
 
 } // namespace Platform::Text

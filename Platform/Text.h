@@ -8,6 +8,9 @@ namespace Platform::Text {
 QString trimBlanks(QStringView s);
 // Removes all white space from both ends, line breaks included.
 QString trimAll(QStringView s);
+// The text with a word joiner (U+2060) at each place a line could break inside it: a wrapping
+// label moves it to the next line whole instead of cutting it (an address, a file path).
+QString unbreakable(QStringView s);
 // Tab and the space separators (Unicode's Zs), spelled out: it is asked at both ends of every line
 // of a mail body, where asking for the character's category was most of the time.
 constexpr bool isBlank(char16_t c) {

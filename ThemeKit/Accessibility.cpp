@@ -16,6 +16,7 @@ namespace ThemeKit::Accessibility {
 namespace {
 
 constexpr const char *kindProperty = "hvnAccessibleKind";
+constexpr const char *groupProperty = "hvnAccessibleGroup";
 
 std::optional<Kind> kindOf(const QObject *button) {
     const QVariant v = button->property(kindProperty);
@@ -181,6 +182,23 @@ public:
     }
 };
 
+// The widget holding a set of options or tabs of ours (AT-SPI: a panel or a page tab list), named
+// as a picker is.
+class Group : public QAccessibleWidget {
+public:
+    Group(QWidget *box, Kind kind)
+        : QAccessibleWidget(box, kind == Kind::tab ? QAccessible::PageTabList : QAccessible::Grouping) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) {
+            QString name = widget()->accessibleName();
+            if (name.isEmpty()) name = buddyText(widget());
+            return name;
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
 // One tab of a tab bar, as Qt's own but that it says whether it is the selected one (Qt 6.4 says
 // only that the current tab has the focus, whether the bar has it or not).
 class BarTab : public QAccessibleInterface, public QAccessibleActionInterface {
@@ -333,6 +351,8 @@ QAccessibleInterface *factory(const QString &className, QObject *object) {
         auto *bar = qobject_cast<QTabBar *>(object);
         return bar ? new TabBar(bar) : nullptr;
     }
+    if (const QVariant group = object->property(groupProperty); group.isValid())
+        return new Group(static_cast<QWidget *>(object), Kind(group.toInt()));
     if (className == QLatin1String("QAbstractButton")) {
         auto *button = qobject_cast<QAbstractButton *>(object);
         return button ? new OwnButton(button) : nullptr;
@@ -368,6 +388,10 @@ void setKind(QAbstractButton *button, Kind kind) {
         QAccessibleStateChangeEvent event(button, changed);
         QAccessible::updateAccessibility(&event);
     });
+}
+
+void setGroup(QWidget *box, Kind kind) {
+    box->setProperty(groupProperty, int(kind));
 }
 
 QString buddyText(const QWidget *control) {

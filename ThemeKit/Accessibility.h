@@ -8,7 +8,8 @@
 // - A tab bar's tabs say which is selected, as our own tabs do.
 // - Our own buttons read as Qt reads a button, unless marked as a tab (a page tab, selected while
 //   checked), as the header of a fold-out (expanded while checked, collapsed otherwise) or as one
-//   option of a set (a radio button, chosen while checked).
+//   option of a set (a radio button, chosen while checked); the widget holding such a set reads as
+//   a group (a tab list) named by its label.
 //
 // Installed by Theme::apply(), so the app and every test that applies the theme hear the same.
 #include <QString>
@@ -25,6 +26,9 @@ enum class Kind { tab, foldOut, option };
 // then reads as selected (a tab), as expanded (a fold-out's header) or as chosen (an option), and
 // changes are announced as such.
 void setKind(QAbstractButton *button, Kind kind);
+// What a widget holding such buttons is: a group of options (Kind::option) or a list of tabs
+// (Kind::tab), read by its accessible name or the label it is the buddy of.
+void setGroup(QWidget *box, Kind kind);
 
 // The text of the first label with a text whose buddy `control` is, in its window; else empty.
 QString buddyText(const QWidget *control);

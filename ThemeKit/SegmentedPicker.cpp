@@ -2,6 +2,7 @@
 
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
+#include "ThemeKit/OptionGroup.h"
 #include "ThemeKit/SegmentButton.h"
 
 #include <QButtonGroup>
@@ -13,7 +14,9 @@ namespace ThemeKit {
 SegmentedPicker::SegmentedPicker(QWidget *parent)
     : QWidget(parent)
     , m_group(new QButtonGroup(this))
+    , m_options(new OptionGroup(OptionGroup::Kind::options, this))
     , m_row(new QHBoxLayout(this)) {
+    m_options->setBox(this);
     m_group->setExclusive(false);
     m_row->setContentsMargins(2, 2, 2, 2);
     m_row->setSpacing(2);
@@ -24,9 +27,20 @@ SegmentedPicker::SegmentedPicker(QWidget *parent)
     });
 }
 
+void SegmentedPicker::makeTabRow(QWidget *scope) {
+    const QList<QAbstractButton *> segments = m_options->buttons();
+    delete m_options;
+    m_options = new OptionGroup(OptionGroup::Kind::tabs, this);
+    m_options->setBox(this);
+    m_options->setScope(scope);
+    for (QAbstractButton *b : segments)
+        m_options->add(b);
+}
+
 void SegmentedPicker::addSegment(int tag, const QString &text, const QString &symbol) {
     auto *button = new SegmentButton(text, symbol, this);
     m_group->addButton(button, tag);
+    m_options->add(button);
     m_row->addWidget(button, 1);
 }
 

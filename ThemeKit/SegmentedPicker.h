@@ -1,6 +1,8 @@
 #pragma once
 // A segmented picker: equal segments side by side on a rounded track, at most one chosen. Each
-// segment has an integer tag; choosing one by hand emits chosen(tag).
+// segment has an integer tag; choosing one by hand (a click, or the keys of an OptionGroup) emits
+// chosen(tag). Read as a group of options named by its accessible name or buddy label; a row of
+// page tabs once made one.
 #include <QList>
 #include <QWidget>
 
@@ -9,12 +11,15 @@ class QHBoxLayout;
 
 namespace ThemeKit {
 
+class OptionGroup;
 class SegmentButton;
 
 class SegmentedPicker : public QWidget {
     Q_OBJECT
 public:
     explicit SegmentedPicker(QWidget *parent = nullptr);
+    // The segments as a window's page tabs, switched by Ctrl+Tab and its kin within `scope`.
+    void makeTabRow(QWidget *scope);
 
     void addSegment(int tag, const QString &text, const QString &symbol);
     QList<int> tags() const;
@@ -32,6 +37,7 @@ protected:
 
 private:
     QButtonGroup *m_group;
+    OptionGroup *m_options;
     QHBoxLayout *m_row;
 };
 

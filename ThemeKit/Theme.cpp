@@ -6,6 +6,7 @@
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/HVNStyle.h"
 #include "ThemeKit/HoverWatch.h"
+#include "ThemeKit/ReadingOrder.h"
 #include "ThemeKit/RepeatGuard.h"
 #include "ThemeKit/SystemScheme.h"
 #include "ThemeKit/WindowKeys.h"
@@ -98,6 +99,7 @@ void Theme::apply() {
         HoverWatch::shared().install();
         RepeatGuard::install();
         Accessibility::install();
+        ReadingOrder::install();
         WindowKeys::install();
         connect(&SystemScheme::shared(), &SystemScheme::changed, this, &Theme::followSystemLater);
     }

@@ -51,7 +51,7 @@ build=$(cd "${1:-$here/../build}" && pwd)
 runs=${HVN_BENCH_RUNS:-3}
 for n in $(seq "$runs"); do
   HVN_XVFB_SCREEN=1920x1080x24 "$here/../tests/servers/dbus-run.sh" "$here/../tests/servers/xvfb-run.sh" \
-    "$here/../tests/ScreenKit/with-openbox.sh" "$here/look-app.sh" --inside "$build/halvenor" \
+    "$here/../tests/servers/openbox-run.sh" --rc "$here/../tests/servers/openbox-quiet.xml" "$here/look-app.sh" --inside "$build/halvenor" \
     "$build/bench/bench_look"
 done | awk '
   { b[NR] = $1; r[NR] = $2; l[NR] = $3; d[NR] = $3 - $1

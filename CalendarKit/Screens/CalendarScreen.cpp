@@ -6,7 +6,6 @@
 #include "CalendarKit/Screens/WelcomeView.h"
 #include "CalendarKit/Setup/SetupView.h"
 #include "CalendarKit/Store/CalendarStore.h"
-#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/Divider.h"
 #include "ThemeKit/SegmentButton.h"
 #include "ThemeKit/SegmentedPicker.h"
@@ -82,10 +81,10 @@ void CalendarScreen::refreshFace() {
     bar->setContentsMargins(20, 12, 20, 12);
     m_picker = new SegmentedPicker(m_tabsFace);
     m_picker->setMaximumWidth(460);
-    for (const CalTab tab : tabs()) {
+    // Ctrl+Tab from anywhere on the tool's page switches its tabs.
+    m_picker->makeTabRow(this);
+    for (const CalTab tab : tabs())
         m_picker->addSegment(int(tab), toString(tab), icon(tab));
-        Accessibility::setKind(m_picker->segment(int(tab)), Accessibility::Kind::tab);
-    }
     connect(m_picker, &SegmentedPicker::chosen, this, [this](int tag) { m_store.setTab(CalTab(tag)); });
     bar->addStretch(0);
     bar->addWidget(m_picker, 1);

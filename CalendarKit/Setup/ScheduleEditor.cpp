@@ -36,6 +36,10 @@ const BellSchedule *findSchedule(const std::optional<SchoolSetup> &setup, const 
     return it == setup->schedules.cend() ? nullptr : &*it;
 }
 
+QString noRoomText() {
+    return QStringLiteral("There’s no room for another block: the last one runs to the end of the day.");
+}
+
 QCheckBox *checkBox(const QString &text, QWidget *parent) {
     auto *box = new QCheckBox(text, parent);
     box->setAccessibleName(text);
@@ -43,7 +47,7 @@ QCheckBox *checkBox(const QString &text, QWidget *parent) {
 }
 } // namespace
 
-Period ScheduleEditor::nextBlock(const QList<Period> &periods) {
+std::optional<Period> ScheduleEditor::nextBlock(const QList<Period> &periods) {
     QList<Period> sorted = periods;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const Period &a, const Period &b) { return a.start < b.start; });
@@ -53,9 +57,15 @@ Period ScheduleEditor::nextBlock(const QList<Period> &periods) {
             length = it->end - it->start;
             break;
         }
+    // A class that ends before it starts gives no length to copy.
+    if (length <= 0) length = kDefaultLength;
     int gap = kFirstGap;
     if (sorted.size() >= 2) gap = std::max(0, sorted.last().start - sorted.at(sorted.size() - 2).end);
-    const int start = (sorted.isEmpty() ? kDayStart : sorted.last().end) + gap;
+    const int after = sorted.isEmpty() ? kDayStart : std::max(sorted.last().start, sorted.last().end);
+    // A block must start before 11:59 PM to end after it starts, on the same day.
+    if (after >= kLastMinute) return std::nullopt;
+    int start = after + gap;
+    if (start >= kLastMinute) start = after;
     const auto classes =
         std::count_if(periods.cbegin(), periods.cend(), [](const Period &p) { return p.isClass; });
     return Period{.id = QUuid::createUuid(),
@@ -176,6 +186,10 @@ ScheduleEditor::ScheduleEditor(CalendarStore &store, const QUuid &id, QWidget *p
     actions->addStretch(1);
     actions->addWidget(m_delete);
     col->addLayout(actions);
+    m_noRoom = new Label(noRoomText(), textFont(TextStyle::caption), HVN::muted(), m_content);
+    m_noRoom->setWordWrap(true);
+    m_noRoom->hide();
+    col->addWidget(m_noRoom);
     connect(m_addBlock, &QAbstractButton::clicked, this, &ScheduleEditor::addBlock);
     connect(m_sort, &QAbstractButton::clicked, this, &ScheduleEditor::sortByTime);
     connect(m_delete, &QAbstractButton::clicked, this, &ScheduleEditor::deleteSchedule);
@@ -202,8 +216,10 @@ void ScheduleEditor::change(const std::function<void(BellSchedule &)> &edit) {
 void ScheduleEditor::addBlock() {
     const BellSchedule *s = findSchedule(m_store.data().setup, m_id);
     if (!s) return;
-    const Period next = nextBlock(s->periods);
-    change([&](BellSchedule &schedule) { schedule.periods.append(next); });
+    const std::optional<Period> next = nextBlock(s->periods);
+    // The note beside the button says why nothing comes.
+    if (!next) return;
+    change([&](BellSchedule &schedule) { schedule.periods.append(*next); });
 }
 
 void ScheduleEditor::sortByTime() {
@@ -325,6 +341,11 @@ void ScheduleEditor::refresh() {
     syncRows(schedule->periods);
     for (const Period &p : schedule->periods)
         if (const auto it = m_rows.constFind(p.id); it != m_rows.cend()) it->lunches->setVisible(p.isClass);
+
+    // The button stays a Tab stop so the reason can be heard there.
+    const bool full = !nextBlock(schedule->periods);
+    m_noRoom->setVisible(full);
+    m_addBlock->setAccessibleDescription(full ? noRoomText() : QString());
 
     m_delete->setVisible(setup->schedules.size() >= 2 && m_id != setup->regularID && m_id != setup->shortID);
     m_binder->refresh();

@@ -12,6 +12,7 @@
 #include <QUuid>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -23,6 +24,7 @@ class QVBoxLayout;
 
 namespace ThemeKit {
 class ActionButton;
+class Label;
 class SymbolButton;
 } // namespace ThemeKit
 
@@ -42,7 +44,9 @@ public:
 
     // The block proposed after the given ones: the last class period's length (45 without one)
     // after the gap before the last block (5 with fewer than two), named after the class count.
-    static Period nextBlock(const QList<Period> &periods);
+    // It stays inside the day, after the last block: where the gap leaves no room it starts at the
+    // last block's end, and it ends by 11:59 PM. None once the last block reaches 11:59 PM.
+    static std::optional<Period> nextBlock(const QList<Period> &periods);
 
     // One field of a block of a set, read afresh; writes are dropped once the set or the block is
     // gone.
@@ -73,6 +77,8 @@ public:
     // The "Every…" items, Monday to Friday.
     const QList<QAction *> &weekdayActions() const { return m_weekdayActions; }
     ThemeKit::ActionButton *addButton() const { return m_addBlock; }
+    // Shown while the day has no room for another block.
+    ThemeKit::Label *noRoomNote() const { return m_noRoom; }
     ThemeKit::ActionButton *sortButton() const { return m_sort; }
     DestructiveButton *deleteButton() const { return m_delete; }
     // Whether the set exists and the editor shows it.
@@ -102,6 +108,7 @@ private:
     QHash<QUuid, Row> m_rows;
     QList<QUuid> m_order;
     ThemeKit::ActionButton *m_addBlock;
+    ThemeKit::Label *m_noRoom;
     ThemeKit::ActionButton *m_sort;
     DestructiveButton *m_delete;
 };

@@ -15,6 +15,7 @@
 #include "Platform/FrontAppWatcher.h"
 #include "Platform/Sandbox.h"
 #include "ThemeKit/BringForward.h"
+#include "ThemeKit/Dropdown/HVNDropdown.h"
 #include "ThemeKit/HVNFooterBar.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeKit/WindowButtons.h"
@@ -223,6 +224,15 @@ void AppDelegate::showCard() {
         m_panel = panel;
     }
     place();
+    if (ThemeKit::HVNDropdown::panelHasKeyboard()) {
+        // The tray pop-up's Check Now, or a run that ends while the pop-up is open: the card floats
+        // beside the pop-up, which keeps the keyboard and stays open.
+        m_panel->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        m_panel->show();
+        m_panel->raise();
+        m_panel->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        return;
+    }
     ThemeKit::bringForward(m_panel);
 }
 

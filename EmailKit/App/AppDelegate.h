@@ -44,7 +44,8 @@ public:
     // Whether the launch handed the run to a test or snapshot mode (the program is ending).
     bool ranTestMode() const { return m_ranTestMode; }
 
-    // Builds the card on first use, puts it at the bottom right and brings it up with the keyboard.
+    // Builds the card on first use, puts it at the bottom right and brings it up with the keyboard,
+    // except while the tray pop-up has it: then beside the pop-up, which keeps it.
     void showCard();
     // The daily-summary side, the card, and a digest run now that shows the card at its end.
     void menuCheck();

@@ -468,7 +468,7 @@ QCoro::Task<QList<SortRow>> Mailroom::loadSort() {
             for (auto it = headers.crbegin(); it != headers.crend(); ++it) {
                 const MailMessage m = MIME::message(it->data, account.id, it->uid);
                 rows.append(SortRow{account.id, it->uid, m.fromName, m.subject,
-                                    SortRow::groupOf(m.fromAddress, m.isBulk), m.isBulk});
+                                    SortRow::groupOf(m.fromAddress, m.isBulk), m.isBulk, m.date});
             }
         } catch (...) {
             failure = std::current_exception();

@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 #include <QUuid>
 
@@ -12,6 +13,7 @@ struct SortRow {
     QString subject;
     QString group;         // one of the group texts below
     bool selected = false; // ticked for moving; bulk mail starts ticked
+    QDateTime date;        // its Date header: tells apart two mails of one subject and sender
 
     static inline const QString school = QStringLiteral("School");
     static inline const QString promos = QStringLiteral("Promos & newsletters");

@@ -3,6 +3,7 @@
 #include "EmailKit/Screens/C.h"
 #include "EmailKit/Screens/CardTabButton.h"
 #include "ThemeKit/HVNFont.h"
+#include "ThemeKit/OptionGroup.h"
 #include "ThemeKit/SymbolButton.h"
 
 #include <QHBoxLayout>
@@ -23,6 +24,9 @@ CardHeader::CardHeader(ScreenHelper &helper, std::optional<QString> right, std::
     m_screen = new CardTabButton(tr("On screen"), helper, ScreenHelper::Tab::Screen, this);
     row->addWidget(m_inbox, 0, Qt::AlignVCenter);
     row->addWidget(m_screen, 0, Qt::AlignVCenter);
+    auto *tabs = new ThemeKit::OptionGroup(ThemeKit::OptionGroup::Kind::tabs, this);
+    tabs->add(m_inbox);
+    tabs->add(m_screen);
     m_rightLabel = new QLabel(this);
     m_rightLabel->setFont(ThemeKit::HVNFont::sans(11.5));
     QPalette pal = m_rightLabel->palette();

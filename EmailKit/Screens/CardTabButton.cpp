@@ -2,6 +2,7 @@
 
 #include "EmailKit/Screens/C.h"
 #include "ThemeKit/Accessibility.h"
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVNFont.h"
 
 #include <QPainter>
@@ -18,6 +19,8 @@ CardTabButton::CardTabButton(const QString &title, ScreenHelper &helper, ScreenH
     setAccessibleName(title);
     setFont(ThemeKit::HVNFont::sans(11.5, QFont::DemiBold));
     setCursor(Qt::PointingHandCursor);
+    // The ring of the keyboard shows from the first Tab, not on a click.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     // Checked while its tab is the chosen one, which a screen reader hears as selected.
     setCheckable(true);
@@ -60,6 +63,7 @@ void CardTabButton::paintEvent(QPaintEvent *) {
     p.setFont(font());
     p.setPen(selected ? C::chipText() : C::muted());
     p.drawText(r, Qt::AlignCenter, text());
+    ThemeKit::FocusRing::paint(p, this, r, r.height() / 2);
 }
 
 } // namespace EmailKit

@@ -10,6 +10,7 @@
 #include "EmailKit/Screens/LineText.h"
 #include "EmailKit/Screens/OptionRow.h"
 #include "ThemeKit/HVNFont.h"
+#include "ThemeKit/OptionGroup.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -93,6 +94,7 @@ ChooseScreen::ChooseScreen(CardView &card, QWidget *parent)
         part->addSpacing(8);
 
         m_optionBox = new QWidget(m_replies);
+        m_optionBox->setAccessibleName(ask->text());
         auto *options = new QVBoxLayout(m_optionBox);
         options->setContentsMargins(0, 0, 0, 0);
         options->setSpacing(6);
@@ -143,6 +145,13 @@ void ChooseScreen::rebuildOptions(const QList<Reply> &replies) {
         connect(row, &OptionRow::tapped, this, [this, i] { m_card.setChoice(i); });
         m_options.append(row);
     }
+    // The replies, then "Other": one set of options to the keyboard.
+    delete m_optionKeys;
+    m_optionKeys = new ThemeKit::OptionGroup(ThemeKit::OptionGroup::Kind::options, m_optionBox);
+    m_optionKeys->setBox(m_optionBox);
+    for (OptionRow *row : std::as_const(m_options))
+        m_optionKeys->add(row);
+    m_optionKeys->add(m_otherRow);
 }
 
 void ChooseScreen::refresh() {

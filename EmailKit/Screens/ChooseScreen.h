@@ -7,6 +7,10 @@
 #include <QList>
 #include <QWidget>
 
+namespace ThemeKit {
+class OptionGroup;
+}
+
 namespace EmailKit {
 
 class CardButton;
@@ -54,6 +58,7 @@ private:
     QList<OptionRow *> m_options;
     QList<Reply> m_shownReplies;
     OptionRow *m_otherRow;
+    ThemeKit::OptionGroup *m_optionKeys = nullptr;
     CardField *m_otherField;
     CardButton *m_skip;
     CardButton *m_previewSend;

@@ -11,6 +11,7 @@
 #include "EmailKit/Screens/OptionRow.h"
 #include "EmailKit/Screens/Spinner.h"
 #include "ThemeKit/HVNFont.h"
+#include "ThemeKit/OptionGroup.h"
 #include "ThemeKit/SymbolTable.h"
 
 #include <QAbstractButton>
@@ -219,6 +220,7 @@ OnScreenView::OnScreenView(ScreenHelper &helper, std::function<void()> close,
                       C::text(), m_choose));
     c->addSpacing(8);
     m_optionBox = new QWidget(m_choose);
+    m_optionBox->setAccessibleName(tr("How do you want to reply?"));
     auto *options = new QVBoxLayout(m_optionBox);
     options->setContentsMargins(0, 0, 0, 0);
     options->setSpacing(6);
@@ -416,6 +418,9 @@ void OnScreenView::rebuildOptions() {
     qDeleteAll(m_options);
     m_options.clear();
     m_otherFields.clear();
+    delete m_optionKeys;
+    m_optionKeys = new ThemeKit::OptionGroup(ThemeKit::OptionGroup::Kind::options, m_optionBox);
+    m_optionKeys->setBox(m_optionBox);
     auto *options = static_cast<QVBoxLayout *>(m_optionBox->layout());
     const int otherIndex = int(replies.size());
     auto addRow = [&](const QString &title, const std::optional<QString> &sub, int index) {
@@ -428,6 +433,7 @@ void OnScreenView::rebuildOptions() {
         auto *row = new OptionRow(title, sub, field, m_optionBox);
         options->addWidget(row);
         m_options.append(row);
+        m_optionKeys->add(row);
         connect(row, &OptionRow::tapped, this, [this, index, field] {
             setChoice(index);
             if (index == int(m_builtReplies->size()) && field)

@@ -16,6 +16,10 @@
 class QAbstractButton;
 class QLabel;
 
+namespace ThemeKit {
+class OptionGroup;
+}
+
 namespace EmailKit {
 
 class CardButton;
@@ -127,6 +131,7 @@ private:
     LineText *m_summary;
     QWidget *m_optionBox;
     QList<OptionRow *> m_options;
+    ThemeKit::OptionGroup *m_optionKeys = nullptr;
     QList<CardField *> m_otherFields;
     QAbstractButton *m_readAgain;
     CardButton *m_previewCopy;

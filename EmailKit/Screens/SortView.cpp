@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -18,6 +19,22 @@
 #include <QVBoxLayout>
 
 namespace EmailKit {
+
+namespace {
+
+// A mail as a screen reader says it: "Big sale, from Shoe Store, December 15, 3:40 PM".
+QString spokenName(const SortRow &r) {
+    QString name = r.subject;
+    if (!r.from.isEmpty()) name += SortView::tr(", from ") + r.from;
+    if (r.date.isValid()) {
+        const QDateTime local = r.date.toLocalTime();
+        name += QStringLiteral(", ") + QLocale().toString(local.date(), QStringLiteral("MMMM d")) +
+                QStringLiteral(", ") + QLocale().toString(local.time(), QLocale::ShortFormat);
+    }
+    return name;
+}
+
+} // namespace
 
 const QStringList &SortView::groups() {
     static const QStringList order{SortRow::school, SortRow::promos, SortRow::people};
@@ -194,8 +211,8 @@ void SortView::buildList() {
             // One line each: long subjects are cut, never wrapped.
             box->setText(QFontMetrics(box->font()).elidedText(r.subject, Qt::ElideRight, 520));
             box->setToolTip(r.subject);
-            // Read whole, and with its sender: two mails may share a subject.
-            box->setAccessibleName(r.from.isEmpty() ? r.subject : r.subject + tr(", from ") + r.from);
+            // Read whole, with its sender and date: two mails may share a subject and a sender.
+            box->setAccessibleName(spokenName(r));
             box->setChecked(r.selected);
             col->addWidget(box);
             auto *from = new ThemeKit::Label(r.from, ThemeKit::textFont(ThemeKit::TextStyle::caption),

@@ -90,6 +90,7 @@ AddAccountView::AddAccountView(Mailroom &room, QWidget *parent)
     column->addWidget(note);
 
     m_picker = new ThemeKit::SegmentedPicker(this);
+    m_picker->setAccessibleName(tr("Email provider"));
     for (Provider p : allProviders())
         m_picker->addSegment(int(p), label(p), QString());
     m_picker->setCurrent(int(m_provider));

@@ -14,6 +14,7 @@
 #include "ScreenKit/Screens/TextLine.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
+#include "ThemeKit/OptionGroup.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Switch.h"
 #include "ThemeKit/SymbolView.h"
@@ -111,10 +112,13 @@ SettingsView::SettingsView(Assistant *a, QWidget *parent)
     // When it opens, look at.
     QVBoxLayout *looks = section(form, this, QStringLiteral("When it opens, look at"));
     m_look = new QButtonGroup(this);
+    // Qt's own radio buttons stop Tab at the one last focused; ours stop at the choice.
+    auto *lookKeys = new ThemeKit::OptionGroup(ThemeKit::OptionGroup::Kind::options, this);
     for (LookMode mode : allLookModes()) {
         auto *radio = new QRadioButton(label(mode), this);
         radio->setFont(ThemeKit::HVNFont::sans(13));
         m_look->addButton(radio, int(mode));
+        lookKeys->add(radio);
         looks->addWidget(radio);
     }
     connect(m_look, &QButtonGroup::idClicked, this, [this](int id) {
@@ -126,10 +130,12 @@ SettingsView::SettingsView(Assistant *a, QWidget *parent)
     // Answers.
     QVBoxLayout *answers = section(form, this, QStringLiteral("Answers"));
     auto *lengthRow = new QHBoxLayout;
-    lengthRow->addWidget(
-        new TextLine(QStringLiteral("Answer length"), 13, QFont::Normal, ThemeKit::HVN::ink(), this));
+    auto *lengthLabel =
+        new TextLine(QStringLiteral("Answer length"), 13, QFont::Normal, ThemeKit::HVN::ink(), this);
+    lengthRow->addWidget(lengthLabel);
     lengthRow->addStretch(1);
     m_length = new ThemeKit::SegmentedPicker(this);
+    lengthLabel->setBuddy(m_length);
     for (AnswerLength length : allAnswerLengths())
         m_length->addSegment(int(length), label(length), QString());
     connect(m_length, &ThemeKit::SegmentedPicker::chosen, this, [this](int tag) {
@@ -192,12 +198,15 @@ SettingsView::SettingsView(Assistant *a, QWidget *parent)
     m_keyNote->hide();
     buttons->addWidget(m_keyNote, 1);
     claude->addLayout(buttons);
-    claude->addWidget(
-        caption(QStringLiteral("Claude sees the actual picture, so it’s better with charts, diagrams and "
-                               "math. The picture of your screen is sent to Anthropic, and each answer "
-                               "costs a little on your Anthropic account. Get a key at "
-                               "console.anthropic.com."),
-                ThemeKit::HVN::muted(), m_claudeBox));
+    // Without X11 no picture of the screen is taken, so none is sent.
+    claude->addWidget(caption(
+        (Capture::available()
+             ? QStringLiteral("Claude sees the actual picture, so it’s better with charts, diagrams and "
+                              "math. The picture of your screen is sent to Anthropic, and each answer "
+                              "costs a little on your Anthropic account.")
+             : QStringLiteral("Each answer costs a little on your Anthropic account.")) +
+            QStringLiteral(" Get a key at console.anthropic.com."),
+        ThemeKit::HVN::muted(), m_claudeBox));
     ai->addWidget(m_claudeBox);
 
     // Privacy.
@@ -310,10 +319,12 @@ QCoro::Task<> SettingsView::readAi() {
     m_aiIcon->setName(available ? QStringLiteral("checkmark.circle.fill")
                                 : QStringLiteral("exclamationmark.triangle.fill"));
     m_aiIcon->setColor(available ? ThemeKit::SystemColor::green() : ThemeKit::SystemColor::orange());
-    m_aiStatus->setText(
-        available ? QStringLiteral("Ready. Free, and everything stays on this computer. It reads the "
-                                   "words on your screen.")
-                  : reason + QLatin1Char(' ') + Platform::LocalModelClient::triedText());
+    // Without X11 there is no screen to read (the Privacy row says so): the model only answers.
+    const QString reads =
+        Capture::available() ? QStringLiteral(" It reads the words on your screen.") : QString();
+    m_aiStatus->setText(available
+                            ? QStringLiteral("Ready. Free, and everything stays on this computer.") + reads
+                            : reason + QLatin1Char(' ') + Platform::LocalModelClient::triedText());
 }
 
 QCoro::Task<bool> SettingsView::save() {

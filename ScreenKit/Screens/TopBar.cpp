@@ -4,6 +4,7 @@
 #include "ScreenKit/Screens/BrandDot.h"
 #include "ScreenKit/Screens/IconButton.h"
 #include "ScreenKit/Screens/TabButton.h"
+#include "ThemeKit/OptionGroup.h"
 
 #include <QHBoxLayout>
 
@@ -27,6 +28,9 @@ TopBar::TopBar(Assistant *a, std::function<void()> close, std::function<void()> 
     m_todos = new TabButton(QStringLiteral("To-dos"), 0, false, this);
     connect(m_todos, &QAbstractButton::clicked, this, [a] { a->setTab(PanelTab::todos); });
     row->addWidget(m_todos);
+    auto *tabs = new ThemeKit::OptionGroup(ThemeKit::OptionGroup::Kind::tabs, this);
+    tabs->add(m_ask);
+    tabs->add(m_todos);
     row->addStretch(1);
     m_newChat = new IconButton(QStringLiteral("square.and.pencil"), QStringLiteral("New chat"), this);
     connect(m_newChat, &QAbstractButton::clicked, this, [a] {

@@ -202,13 +202,20 @@ void HVNDropdown::close() {
     }
 }
 
+bool HVNDropdown::panelHasKeyboard() {
+    // A panel just closed is hidden at once, while the window system may still name it active.
+    const auto *panel = qobject_cast<DropdownPanel *>(QApplication::activeWindow());
+    return panel && panel->isVisible();
+}
+
 void HVNDropdown::closeFromOutside() {
     m_outsideClose.start();
     close();
 }
 
 bool HVNDropdown::isOfPanel(const QWidget *window) const {
-    if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip) return true;
+    // Its content's pop-ups (a combo box's list, a date field's calendar) are windows of their own,
+    // made as children of the control that opened them.
     for (const QWidget *w = window; w; w = w->parentWidget())
         if (w == m_panel) return true;
     return false;
@@ -250,7 +257,7 @@ bool HVNDropdown::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::MouseButtonPress: {
         // Widgets only: the same press also passes through its window.
         auto *w = qobject_cast<QWidget *>(watched);
-        if (!w || w->window() == m_panel || isInsideAnchor(watched, event)) return false;
+        if (!w || isOfPanel(w->window()) || isInsideAnchor(watched, event)) return false;
         closeFromOutside();
         return false; // the click still reaches its target
     }

@@ -65,6 +65,11 @@ public:
     // Stops watching clicks and keys and takes the panel (and its content) off the screen.
     void close();
 
+    // Whether a panel (of any drop-down) is on screen with the keyboard. A window that the panel's
+    // own buttons bring up (the mail card) then comes up beside it without the keyboard: taking it
+    // would close the panel as another window the student makes active does.
+    static bool panelHasKeyboard();
+
     // Tests: the panel's frame on screen and its content host, both unset once closed.
     std::optional<QRect> frameForTest() const;
     QWidget *viewForTest() const;

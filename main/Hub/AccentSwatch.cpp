@@ -1,9 +1,11 @@
 #include "main/Hub/AccentSwatch.h"
 
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Theme.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 using namespace ThemeKit;
 
@@ -16,12 +18,15 @@ AccentSwatch::AccentSwatch(ThemeAccent accent, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setToolTip(title(accent));
     setAccessibleName(title(accent) + QStringLiteral(" accent"));
+    // The ring of the keyboard shows from the first Tab, not on a click.
+    setFocusPolicy(Qt::TabFocus);
+    setCheckable(true);
+    setChecked(ringed());
     connect(this, &QAbstractButton::clicked, this, [this] { Theme::shared().setAccent(m_accent); });
     connect(&Theme::shared(), &Theme::accentChanged, this, [this] {
-        setAccessibleDescription(ringed() ? QStringLiteral("selected") : QString());
+        setChecked(ringed());
         update();
     });
-    setAccessibleDescription(ringed() ? QStringLiteral("selected") : QString());
 }
 
 bool AccentSwatch::ringed() const {
@@ -42,6 +47,9 @@ void AccentSwatch::paintEvent(QPaintEvent *) {
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(c, 13, 13);
     }
+    QPainterPath outline;
+    outline.addEllipse(QRectF(rect()));
+    FocusRing::paint(p, this, outline);
 }
 
 } // namespace Halvenor

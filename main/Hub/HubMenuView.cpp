@@ -3,13 +3,14 @@
 #include "CalendarKit/App/BellquillTool.h"
 #include "EmailKit/App/InkwrenTool.h"
 #include "Platform/Defaults.h"
-#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/Divider.h"
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/HVNLogo.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/OptionGroup.h"
 #include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/SymbolView.h"
 #include "main/Hub/Hub.h"
@@ -46,7 +47,8 @@ public:
         setAccessibleName(title);
         setCheckable(true);
         setChecked(selected);
-        Accessibility::setKind(this, Accessibility::Kind::tab);
+        // The ring of the keyboard shows from the first Tab, not on a click.
+        setFocusPolicy(Qt::TabFocus);
         setFixedHeight(28);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         setCursor(Qt::PointingHandCursor);
@@ -54,6 +56,8 @@ public:
     QSize sizeHint() const override { return {120, 28}; }
 
 protected:
+    // The view's tab decides (a click on the selected tab keeps it), not the click alone.
+    void nextCheckState() override {}
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -86,6 +90,7 @@ protected:
             p.setPen(HVN::onHighlight().resolve(this));
             p.drawText(pill, Qt::AlignCenter, badge);
         }
+        FocusRing::paint(p, this, QRectF(rect()), 8);
     }
 
 private:
@@ -267,9 +272,12 @@ QWidget *HubMenuView::tabs() {
     auto *row = new QHBoxLayout(plate);
     row->setContentsMargins(3, 3, 3, 3);
     row->setSpacing(4);
+    auto *keys = new OptionGroup(OptionGroup::Kind::tabs, plate);
+    keys->setBox(plate);
     auto add = [&](MenuTab tab, const QString &symbol, const QString &title, int badgeCount) {
         auto *b = new TabButton(symbol, title, badgeCount, m_tab == tab, plate);
         connect(b, &QAbstractButton::clicked, this, [this, tab] { choose(tab); });
+        keys->add(b);
         m_tabButtons << b;
         row->addWidget(b);
     };

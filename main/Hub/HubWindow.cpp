@@ -8,6 +8,7 @@
 #include "ThemeKit/HVNFooterBar.h"
 #include "ThemeKit/HVNLogo.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/OptionGroup.h"
 #include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/Theme.h"
 #include "main/Hub/Hub.h"
@@ -98,7 +99,7 @@ public:
         setFixedHeight(30);
         setCursor(Qt::PointingHandCursor);
         // A click focuses the row too, so the arrow keys go on from the page just picked (the rows
-        // share an exclusive group, which moves focus and choice together).
+        // are one tab row, whose keys move focus and choice together).
         setFocusPolicy(Qt::StrongFocus);
     }
     HubPage page() const { return m_page; }
@@ -231,9 +232,11 @@ QWidget *HubWindow::buildSidebar() {
 
     m_rows = new QButtonGroup(this);
     m_rows->setExclusive(true);
+    auto *keys = new OptionGroup(OptionGroup::Kind::tabs, side);
     auto addRow = [&](HubPage page) {
         auto *row = new SidebarRow(page, side);
         m_rows->addButton(row);
+        keys->add(row);
         connect(row, &QAbstractButton::clicked, this, [this, page] { m_hub.setPage(page); });
         col->addWidget(row);
     };

@@ -4,6 +4,7 @@
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/OptionGroup.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Switch.h"
 #include "ThemeKit/SystemColor.h"
@@ -81,7 +82,10 @@ QWidget *labelledRow(const QString &label, QWidget *content, QWidget *parent) {
     auto *w = new QWidget(parent);
     auto *row = new QHBoxLayout(w);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new Label(label, HVNFont::sans(13), HVN::ink(), w));
+    auto *title = new Label(label, HVNFont::sans(13), HVN::ink(), w);
+    // A screen reader names the picker (or the group of options) after it.
+    title->setBuddy(content);
+    row->addWidget(title);
     row->addStretch();
     content->setParent(w);
     row->addWidget(content);
@@ -125,10 +129,13 @@ SettingsPage::SettingsPage(Hub &hub, QWidget *parent)
     auto *swatches = new QHBoxLayout(swatchRow);
     swatches->setContentsMargins(0, 4, 0, 4);
     swatches->setSpacing(10);
+    auto *accents = new OptionGroup(OptionGroup::Kind::options, swatchRow);
+    accents->setBox(swatchRow);
     for (ThemeAccent accent : allThemeAccents()) {
         auto *s = new AccentSwatch(accent, swatchRow);
         m_swatches << s;
         swatches->addWidget(s);
+        accents->add(s);
     }
     look->rows()->addWidget(labelledRow(QStringLiteral("Accent"), swatchRow, look));
     col->addWidget(look);

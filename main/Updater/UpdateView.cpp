@@ -130,6 +130,10 @@ void UpdateView::rebuild() {
     auto install = [self] {
         if (self) self->m_u.install(!UpdaterEnv::noRelaunch());
     };
+    auto openDownloads = [close] {
+        QDesktopServices::openUrl(Updater::downloadPage());
+        close();
+    };
     auto spinner = [this] {
         auto *bar = new QProgressBar(this);
         bar->setRange(0, 0);
@@ -168,10 +172,16 @@ void UpdateView::rebuild() {
                           "settings."),
                 body, true, QStringLiteral("body"));
         addReleaseNotes();
-        addButtons(
-            {{QStringLiteral("Later"), close},
-             {s.is(Kind::available) ? QStringLiteral("Update Now") : QStringLiteral("Install Now"), install}},
-            1);
+        // Such a copy can only fail to update itself: it offers the way that works instead.
+        if (s.is(Kind::available) && m_u.installProblem())
+            addButtons({{QStringLiteral("Later"), close},
+                        {QStringLiteral("Open the Downloads Page"), openDownloads}},
+                       1);
+        else
+            addButtons({{QStringLiteral("Later"), close},
+                        {s.is(Kind::available) ? QStringLiteral("Update Now") : QStringLiteral("Install Now"),
+                         install}},
+                       1);
         break;
     case Kind::downloading: {
         addText(QStringLiteral("Downloading ") + name + QLatin1Char(' ') + version + QStringLiteral("…"),
@@ -193,13 +203,9 @@ void UpdateView::rebuild() {
     case Kind::failed:
         addText(QStringLiteral("Couldn’t update"), headline, false, QStringLiteral("title"));
         addText(s.message, body, true, QStringLiteral("body"));
-        addButtons({{QStringLiteral("Open the Downloads Page"),
-                     [close] {
-                         QDesktopServices::openUrl(Updater::downloadPage());
-                         close();
-                     }},
-                    {QStringLiteral("Close"), close}},
-                   1);
+        addButtons(
+            {{QStringLiteral("Open the Downloads Page"), openDownloads}, {QStringLiteral("Close"), close}},
+            1);
         break;
     case Kind::whatsNew:
         addText(QStringLiteral("What’s new in ") + name + QLatin1Char(' ') + m_u.current(), headline, false,

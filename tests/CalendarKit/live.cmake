@@ -39,5 +39,12 @@ hvn_test(NAME tst_menubar_wake SOURCES CalendarKit/tst_menubar_wake.cpp Calendar
 pkg_check_modules(XCB_SHAPE REQUIRED IMPORTED_TARGET xcb-shape)
 hvn_test(NAME tst_overlay_openbox SOURCES CalendarKit/tst_overlay_openbox.cpp CalendarKit/LiveFixture.h
          LIBS CalendarKit PkgConfig::XCB_SHAPE LABELS gui TIMEOUT 60
-         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${HVN_OPENBOX}
          ENV ${HVN_LIVE_ENV})
+# The same with openbox held still right after it announces itself, as on a loaded machine: the
+# test may start only once openbox has finished starting, or its window is never focused.
+add_test(NAME tst_overlay_openbox_slow_wm
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${HVN_OPENBOX} $<TARGET_FILE:tst_overlay_openbox>
+                 clicksPassThroughTheBar)
+set_tests_properties(tst_overlay_openbox_slow_wm PROPERTIES TIMEOUT 60 LABELS gui
+                     ENVIRONMENT "PATH=${CMAKE_SOURCE_DIR}/tests/servers/stalled-openbox:$ENV{PATH};LC_ALL=C.UTF-8;${HVN_LIVE_ENV}")

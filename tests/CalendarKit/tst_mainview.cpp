@@ -18,6 +18,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QVBoxLayout>
 
 using namespace CalendarKit;
 using namespace ScreensFixture;
@@ -84,6 +85,65 @@ private slots:
         QTest::mouseClick(screen.tabBar()->segment(int(CalTab::setup)), Qt::LeftButton);
         QVERIFY(isTab(store, CalTab::setup));
         QVERIFY(qobject_cast<SetupView *>(screen.content()));
+    }
+
+    // Keyboard alone: Tab reaches the chosen tab; the arrows, Home and End choose a tab, and Ctrl+Tab,
+    // Ctrl+PgDn and their reverses do from inside the page too, as a tab widget's keys do.
+    void tabsByKeyboard_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("inPage");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::addColumn<int>("to");
+        const int ctrl = Qt::ControlModifier, none = Qt::NoModifier;
+        const int today = int(CalTab::today), calendar = int(CalTab::calendar),
+                  homework = int(CalTab::homework), setup = int(CalTab::setup);
+        QTest::newRow("Right") << today << false << int(Qt::Key_Right) << none << calendar;
+        QTest::newRow("Down") << calendar << false << int(Qt::Key_Down) << none << homework;
+        QTest::newRow("Left round to Setup") << today << false << int(Qt::Key_Left) << none << setup;
+        QTest::newRow("End") << today << false << int(Qt::Key_End) << none << setup;
+        QTest::newRow("Home") << setup << false << int(Qt::Key_Home) << none << today;
+        QTest::newRow("Ctrl+Tab on the tab") << today << false << int(Qt::Key_Tab) << ctrl << calendar;
+        QTest::newRow("Ctrl+Tab in the page") << today << true << int(Qt::Key_Tab) << ctrl << calendar;
+        QTest::newRow("Ctrl+Shift+Tab in the page")
+            << today << true << int(Qt::Key_Backtab) << int(Qt::ControlModifier | Qt::ShiftModifier) << setup;
+        QTest::newRow("Ctrl+PgDn in the page") << homework << true << int(Qt::Key_PageDown) << ctrl << setup;
+        QTest::newRow("Ctrl+PgUp in the page") << homework << true << int(Qt::Key_PageUp) << ctrl << calendar;
+    }
+    void tabsByKeyboard() {
+        QFETCH(int, from);
+        QFETCH(bool, inPage);
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        QFETCH(int, to);
+        Folder folder;
+        CalendarStore store;
+        store.setTab(CalTab(from));
+        QWidget window;
+        auto *field = new QLineEdit(&window);
+        auto *screen = new CalendarScreen(store, &window);
+        auto *col = new QVBoxLayout(&window);
+        col->addWidget(field);
+        col->addWidget(screen);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ThemeKit::SegmentedPicker *tabs = screen->tabBar();
+        // One Tab from the control before the row: the chosen tab, whichever it is.
+        field->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(field, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), tabs->segment(from));
+        if (inPage) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(screen->content()->isAncestorOf(QApplication::focusWidget()));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(mods));
+        QCOMPARE(int(store.tab()), to);
+        QCOMPARE(tabs->current(), to);
+        // The page went with its controls: the keyboard is on the new tab, the only stop of the row.
+        QTRY_COMPARE(QApplication::focusWidget(), tabs->segment(to));
+        for (int tag : tabs->tags())
+            QCOMPARE(bool(tabs->segment(tag)->focusPolicy() & Qt::TabFocus), tag == to);
     }
 
     void pickerAtTheSmallestSize() {

@@ -1,5 +1,6 @@
 // The bell schedules section, the bell schedule editor and the lunch wave editor: each action is
 // checked in data.json right after it.
+#include "CalendarKit/Engine/Presets.h"
 #include "CalendarKit/Screens/Disclosure.h"
 #include "CalendarKit/Setup/BellSection.h"
 #include "CalendarKit/Setup/DestructiveButton.h"
@@ -294,11 +295,14 @@ private slots:
         QVERIFY(!late.showsSchedule());
     }
 
+    // The block proposed after the ones there, or none when the day has no room left. It always
+    // starts inside the day, after the last block, and ends after it starts, by 11:59 PM.
     void nextBlock_data() {
         QTest::addColumn<QList<Period>>("periods");
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("name"); // empty: no block
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("end");
+        QList<Period> regular = Presets::tarrowbyHigh().schedules.first().periods;
         QTest::newRow("none") << QList<Period>{} << "Period 1" << 485 << 530;
         QTest::newRow("one block") << QList<Period>{period("A", 480, 530)} << "Period 2" << 535 << 585;
         QTest::newRow("two blocks") << QList<Period>{period("A", 480, 530), period("B", 535, 585)}
@@ -309,54 +313,84 @@ private slots:
         QTest::newRow("out of order")
             << QList<Period>{period("A", 480, 530), period("C", 600, 640), period("B", 535, 585)}
             << "Period 4" << 655 << 695;
-        QTest::newRow("past the end of the day")
-            << QList<Period>{period("A", 1390, 1435)} << "Period 2" << 1440 << 1439;
         QTest::newRow("overlap gives no gap")
             << QList<Period>{period("A", 480, 530), period("B", 520, 560)} << "Period 3" << 560 << 600;
         QTest::newRow("only breaks: 45 minutes")
             << QList<Period>{period("Break", 480, 490, false)} << "Period 1" << 495 << 540;
+        QTest::newRow("regular blocks") << regular << "Period 5" << 902 << 988;
+        regular.first().start = 1220; // 8:20–9:46 PM
+        regular.first().end = 1306;
+        QTest::newRow("first block moved to the evening: no room for the gap")
+            << regular << "Period 5" << 1306 << 1392;
+        QTest::newRow("near midnight: held at 11:59 PM")
+            << QList<Period>{period("A", 1390, 1435)} << "Period 2" << 1435 << 1439;
+        QTest::newRow("a class that ends before it starts: 45 minutes after its start")
+            << QList<Period>{period("A", 480, 530), period("B", 600, 590)} << "Period 3" << 670 << 715;
+        QTest::newRow("last block ends at 11:59 PM: no room")
+            << QList<Period>{period("A", 480, 530), period("Late", 1400, 1439)} << "" << 0 << 0;
+        QTest::newRow("last block starts at 11:59 PM: no room")
+            << QList<Period>{period("Late", 1439, 1439, false)} << "" << 0 << 0;
     }
     void nextBlock() {
         QFETCH(QList<Period>, periods);
         QFETCH(QString, name);
         QFETCH(int, start);
         QFETCH(int, end);
-        const Period next = ScheduleEditor::nextBlock(periods);
-        QCOMPARE(next.name, name);
-        QCOMPARE(next.start, start);
-        QCOMPARE(next.end, end);
-        QVERIFY(next.isClass);
-        QVERIFY(!next.lunches.has_value());
+        const std::optional<Period> next = ScheduleEditor::nextBlock(periods);
+        QCOMPARE(next.has_value(), !name.isEmpty());
+        if (!next) return;
+        QCOMPARE(next->name, name);
+        QCOMPARE(next->start, start);
+        QCOMPARE(next->end, end);
+        QVERIFY(next->isClass);
+        QVERIFY(!next->lunches.has_value());
         for (const Period &p : periods)
-            QVERIFY(p.id != next.id);
+            QVERIFY(p.id != next->id);
     }
 
+    // "Add a block" stores what it shows; where the day is full it adds nothing and says why.
     void addABlock_data() {
         QTest::addColumn<QList<Period>>("periods");
-        QTest::addColumn<QTime>("start");
-        QTest::addColumn<QTime>("end");
-        QTest::newRow("empty set: 8:05 to 8:50") << QList<Period>{} << QTime(8, 5) << QTime(8, 50);
-        QTest::newRow("after 23:10–23:55: shows midnight to 23:59")
-            << QList<Period>{period("Period 1", 1390, 1435)} << QTime(0, 0) << QTime(23, 59);
+        QTest::addColumn<QString>("name"); // empty: nothing added
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("end");
+        QTest::newRow("empty set: 8:05 to 8:50") << QList<Period>{} << "Period 1" << 485 << 530;
+        QTest::newRow("after 23:10–23:55: 23:55 to 23:59")
+            << QList<Period>{period("Period 1", 1390, 1435)} << "Period 2" << 1435 << 1439;
+        QTest::newRow("after a block that ends at 23:59: none")
+            << QList<Period>{period("Period 1", 1390, 1439)} << "" << 0 << 0;
     }
     void addABlock() {
         QFETCH(QList<Period>, periods);
-        QFETCH(QTime, start);
-        QFETCH(QTime, end);
+        QFETCH(QString, name);
+        QFETCH(int, start);
+        QFETCH(int, end);
         Folder folder(withPeriods(periods));
         CalendarStore store;
         ScheduleEditor late(store, lateID);
+        late.show();
+        const bool room = !name.isEmpty();
+        QCOMPARE(late.noRoomNote()->isVisible(), !room);
         late.addButton()->click();
-        const Period added = schedule(folder.saved(), lateID)->periods.last();
-        const Period expected = ScheduleEditor::nextBlock(periods);
-        QCOMPARE(added.name, expected.name);
-        QCOMPARE(added.start, expected.start);
-        QCOMPARE(added.end, expected.end);
+        const QList<Period> saved = schedule(folder.saved(), lateID)->periods;
+        QCOMPARE(saved.size(), periods.size() + (room ? 1 : 0));
+        QCOMPARE(late.rows().size(), saved.size());
+        if (!room) {
+            QCOMPARE(late.noRoomNote()->fullText(),
+                     QString("There’s no room for another block: the last one runs to the end of the day."));
+            QCOMPARE(late.addButton()->accessibleDescription(), late.noRoomNote()->fullText());
+            return;
+        }
+        const Period added = saved.last();
+        QCOMPARE(added.name, name);
+        QCOMPARE(added.start, start);
+        QCOMPARE(added.end, end);
         QVERIFY(added.isClass);
-        QCOMPARE(late.rows().size(), periods.size() + 1);
-        QCOMPARE(late.rows().last().start->time(), start);
-        QCOMPARE(late.rows().last().end->time(), end);
+        QCOMPARE(late.rows().last().start->time(), QTime(0, 0).addSecs(start * 60));
+        QCOMPARE(late.rows().last().end->time(), QTime(0, 0).addSecs(end * 60));
         QCOMPARE(late.rows().last().name->text(), added.name);
+        // The added block reaches 23:59: the next one has no room.
+        QCOMPARE(late.noRoomNote()->isVisible(), end == 1439);
     }
 
     void sortByTimeIsStableAndKeepsTheRows() {

@@ -26,6 +26,7 @@
 #include "ThemeKit/SymbolButton.h"
 #include "ThemeKit/Theme.h"
 
+#include <QApplication>
 #include <QCoroSignal>
 #include <QLabel>
 #include <QLayout>
@@ -230,6 +231,38 @@ private slots:
         QTest::mouseClick(header.closeButton(), Qt::LeftButton);
     }
 
+    // The two tabs by keyboard: one Tab stop, on the tab chosen; the arrows and Ctrl+Tab choose.
+    void headerTabsByKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::newRow("Right") << int(Qt::Key_Right) << int(Qt::NoModifier);
+        QTest::newRow("End") << int(Qt::Key_End) << int(Qt::NoModifier);
+        QTest::newRow("Left round") << int(Qt::Key_Left) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+PgDn") << int(Qt::Key_PageDown) << int(Qt::ControlModifier);
+    }
+    void headerTabsByKeyboard() {
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        ScreenHelper tabs{ScreenHelper::Room{}};
+        CardHeader header(tabs);
+        header.resize(388, 30);
+        header.show();
+        header.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&header));
+        CardTabButton *inbox = header.tabButton(ScreenHelper::Tab::Inbox);
+        CardTabButton *screen = header.tabButton(ScreenHelper::Tab::Screen);
+        QVERIFY(inbox->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!(screen->focusPolicy() & Qt::TabFocus));
+        inbox->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(inbox, Qt::Key(key), Qt::KeyboardModifiers(mods));
+        QCOMPARE(tabs.tab(), ScreenHelper::Tab::Screen);
+        QVERIFY(screen->isSelected() && screen->isChecked());
+        QVERIFY(screen->hasFocus());
+        QVERIFY(screen->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!(inbox->focusPolicy() & Qt::TabFocus));
+    }
+
     void headerLongRightText() {
         ScreenHelper tabs{ScreenHelper::Room{}};
         int closes = 0;
@@ -327,6 +360,56 @@ private slots:
         QCOMPARE(c->footer()->sourceLabel()->toolTip(),
                  QStringLiteral("sam.student@example.com · Basic (no AI)"));
         QCOMPARE(c->footer()->gearButton()->toolTip(), QStringLiteral("Settings"));
+    }
+
+    // The replies by keyboard: one Tab stop, on the reply chosen; the arrows, Home and End choose,
+    // "Other" last.
+    void chooseRepliesByKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("choice");
+        QTest::newRow("Down") << int(Qt::Key_Down) << 1;
+        QTest::newRow("End: Other") << int(Qt::Key_End) << 2;
+        QTest::newRow("Up round to Other") << int(Qt::Key_Up) << 2;
+    }
+    void chooseRepliesByKeyboard() {
+        QFETCH(int, key);
+        QFETCH(int, choice);
+        Card card;
+        card.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(card.view.get()));
+        ChooseScreen *c = card.choose();
+        const QList<OptionRow *> rows = c->optionRows() + QList<OptionRow *>{c->otherRow()};
+        for (int i = 0; i < rows.size(); ++i)
+            QCOMPARE(bool(rows.at(i)->focusPolicy() & Qt::TabFocus), i == 0);
+        rows.first()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rows.first(), Qt::Key(key));
+        QCOMPARE(card.view->choice(), choice);
+        QVERIFY(rows.at(choice)->isSelected());
+        QVERIFY(rows.at(choice)->hasFocus());
+        for (int i = 0; i < rows.size(); ++i)
+            QCOMPARE(bool(rows.at(i)->focusPolicy() & Qt::TabFocus), i == choice);
+    }
+
+    // The card's tabs by keyboard: each page has its own header, so the keyboard goes on to the tab
+    // chosen in the header of the page now shown.
+    void cardTabsByKeyboard() {
+        Card card;
+        card.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(card.view.get()));
+        CardTabButton *summary = card.choose()->header()->tabButton(ScreenHelper::Tab::Inbox);
+        summary->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(summary, Qt::Key_Right);
+        QCOMPARE(card.tabs.tab(), ScreenHelper::Tab::Screen);
+        QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->isVisible());
+        auto *tab = qobject_cast<CardTabButton *>(QApplication::focusWidget());
+        QVERIFY(tab);
+        QCOMPARE(tab->text(), QStringLiteral("On screen"));
+        QVERIFY(tab->isSelected());
+        QVERIFY(card.view->onScreenView()->isAncestorOf(tab));
+        QTest::keyClick(tab, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(card.tabs.tab(), ScreenHelper::Tab::Inbox);
+        QTRY_COMPARE(QApplication::focusWidget(),
+                     static_cast<QWidget *>(card.choose()->header()->tabButton(ScreenHelper::Tab::Inbox)));
     }
 
     void previewCopiesWholeReply() {

@@ -24,6 +24,8 @@
 #include "servers/FakeHttpServer.h"
 #include "servers/TestCertificates.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -278,6 +280,63 @@ private slots:
         QTRY_VERIFY(!tab.addSheet());
     }
 
+    // An iCloud account added by keyboard alone: Space on "Add", Tab to the provider picker (one
+    // stop, on the provider chosen), Right to iCloud Mail, Tab to the fields, Return.
+    void addSheetByKeyboard() {
+        const User sam = Servers::sam(Provider::icloud);
+        ThemeKit::Theme::shared().apply(); // as the app hears it
+        Mailroom store{DataFile(folder())};
+        AccountsTab tab(store);
+        tab.show();
+        tab.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&tab));
+        auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+            QWidget *at =
+                QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+            QTest::keyClick(at, Qt::Key(key), mods);
+        };
+        // Tab until the keyboard is on `done`, at most once round the window.
+        auto tabTo = [&](const std::function<bool(QWidget *)> &done) {
+            QList<QWidget *> seen;
+            while (!done(QApplication::focusWidget())) {
+                if (seen.contains(QApplication::focusWidget())) return false;
+                seen << QApplication::focusWidget();
+                press(Qt::Key_Tab);
+            }
+            return true;
+        };
+        QVERIFY(tabTo([&](QWidget *w) { return w == tab.addButton(); }));
+        press(Qt::Key_Space);
+        QTRY_VERIFY(tab.addSheet());
+        AddAccountView *sheet = tab.addSheet();
+        QTRY_COMPARE(QApplication::activeWindow(), sheet);
+        QWidget *picker = nullptr;
+        QVERIFY(tabTo([&](QWidget *w) {
+            picker = w ? qobject_cast<ThemeKit::SegmentedPicker *>(w->parentWidget()) : nullptr;
+            return picker != nullptr;
+        }));
+        QCOMPARE(qobject_cast<QAbstractButton *>(QApplication::focusWidget())->text(),
+                 QStringLiteral("Gmail"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(picker)->text(QAccessible::Name),
+                 QStringLiteral("Email provider"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(QApplication::focusWidget())->role(),
+                 QAccessible::RadioButton);
+        press(Qt::Key_Right);
+        QVERIFY(sheet->provider() == Provider::icloud);
+        QCOMPARE(qobject_cast<QAbstractButton *>(QApplication::focusWidget())->text(),
+                 QStringLiteral("iCloud Mail"));
+        QVERIFY(tabTo([&](QWidget *w) { return w == sheet->emailField(); }));
+        QTest::keyClicks(sheet->emailField(), sam.account.email);
+        QVERIFY(tabTo([&](QWidget *w) { return w == sheet->passwordField(); }));
+        QTest::keyClicks(sheet->passwordField(), sam.password);
+        QSignalSpy ended(sheet, &AddAccountView::attemptEnded);
+        press(Qt::Key_Return);
+        QVERIFY(HvnTest::received(ended, 1));
+        QTRY_VERIFY(!tab.addSheet());
+        QCOMPARE(store.data().accounts.size(), 1);
+        QVERIFY(store.data().accounts.first().provider == Provider::icloud);
+    }
+
     void aiTabKeyAndTest() {
         FakeHttpServer claude(m_certs.path());
         Platform::Defaults::setValue(Platform::ClaudeClient::baseUrlKey, claude.base());
@@ -377,7 +436,8 @@ private slots:
         tab.probeOnDevice();
         QVERIFY(HvnTest::received(probed, 2));
         // The address it tried, so the student knows which server to start.
-        QCOMPARE(tab.onDeviceStatus()->text(),
+        // The address is kept whole by a word joiner, which nobody sees.
+        QCOMPARE(tab.onDeviceStatus()->text().remove(QChar(0x2060)),
                  QStringLiteral("On-device AI is still downloading. Try again in a "
                                 "little while. Tried the local model server at ") +
                      model.base() + QStringLiteral("."));

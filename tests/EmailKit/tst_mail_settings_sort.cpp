@@ -165,25 +165,36 @@ private slots:
                      MailError::auth(QStringLiteral("Yahoo")).description());
     }
 
-    // The list, two mails of one subject among them, and the clean inbox: a screen reader tells
-    // every control apart, each mail's box by its subject and sender.
+    // The list, two mails of one subject among them, two of one subject and sender on different
+    // days, and the clean inbox: a screen reader tells every control apart, each mail's box by its
+    // subject, sender and date.
     void readByScreenReader_data() {
         QTest::addColumn<bool>("mail");
-        QTest::newRow("list") << true;
-        QTest::newRow("clean") << false;
+        QTest::addColumn<bool>("twins");
+        QTest::newRow("list") << true << false;
+        QTest::newRow("one subject and sender, two days") << true << true;
+        QTest::newRow("clean") << false << false;
     }
     void readByScreenReader() {
         QFETCH(bool, mail);
+        QFETCH(bool, twins);
         ThemeKit::Theme::shared().apply(); // as the app hears it
         const User u = m_servers.fresh(Provider::yahoo);
+        QList<Mail> seeded;
         if (mail)
-            Servers::seed(
-                u,
-                {{QStringLiteral("Field trip"), 50, QStringLiteral("Office <office@parkschool.org>")},
-                 {QStringLiteral("Big sale"), 40, QStringLiteral("Deals <deals@shop.example>"), {}, true},
-                 {QStringLiteral("Big sale"), 35, QStringLiteral("Shoes <shoes@shop.example>"), {}, true},
-                 {QStringLiteral("Lunch?"), 20, QStringLiteral("Mia <mia@example.org>")}},
-                QDateTime::currentDateTime());
+            seeded = {
+                {QStringLiteral("Field trip"), 50, QStringLiteral("Office <office@parkschool.org>")},
+                {QStringLiteral("Big sale"), 40, QStringLiteral("Deals <deals@shop.example>"), {}, true},
+                {QStringLiteral("Big sale"), 35, QStringLiteral("Shoes <shoes@shop.example>"), {}, true},
+                {QStringLiteral("Lunch?"), 20, QStringLiteral("Mia <mia@example.org>")}};
+        if (twins)
+            for (int daysAgo : {2, 5})
+                seeded.append({QStringLiteral("50% off sneakers this week"),
+                               daysAgo * 24 * 60,
+                               QStringLiteral("Shoe Store <deals@shoestore.example>"),
+                               {},
+                               true});
+        if (!seeded.isEmpty()) Servers::seed(u, seeded, QDateTime::currentDateTime());
         auto store = storeWith(folder(), {u});
         int closed = 0;
         auto view = loaded(*store, closed);

@@ -53,7 +53,7 @@ hvn_test(NAME tst_settings_wheel SOURCES Hub/tst_settings_wheel.cpp LIBS Halveno
 hvn_test(NAME tst_hub_windows SOURCES Hub/tst_hub_windows.cpp ../main/Main/ScreenToolWiring.cpp LIBS HalvenorHub
          LABELS integration gui TIMEOUT 180
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
-              ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh
+              ${HVN_OPENBOX}
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
 target_compile_definitions(tst_hub_windows PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>"
                            HVN_APP="$<TARGET_FILE:halvenor>")
@@ -64,6 +64,19 @@ add_dependencies(tst_hub_windows hvn_notify_server halvenor)
 hvn_test(NAME tst_hub_shortcut_texts SOURCES Hub/tst_hub_shortcut_texts.cpp ../main/Main/ScreenToolWiring.cpp
          LIBS HalvenorHub LABELS integration gui TIMEOUT 180
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh)
+
+# Tab through the Settings page, the school tool's Setup and Homework in reading order, offscreen on a
+# private bus with the fixture school.
+hvn_test(NAME tst_hub_tab_order SOURCES Hub/tst_hub_tab_order.cpp LIBS HalvenorHub LABELS gui TIMEOUT 120
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh
+         ENV QT_QPA_PLATFORM=offscreen TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
+
+# The tray pop-up's own controls under openbox with real input, the real tools behind it: Check Now
+# and the homework row's class list and calendar leave it open.
+hvn_test(NAME tst_hub_popup SOURCES Hub/tst_hub_popup.cpp LIBS HalvenorHub LABELS integration gui TIMEOUT 120
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+              ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh
+         ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
 
 # The app by keyboard alone under openbox with real key presses: Escape and Ctrl+W on every window,
 # the keyboard on a window's control as it opens, and kept in a list when an item of it is done.

@@ -1,7 +1,9 @@
 // The hub window by keyboard alone under X (Xvfb), with real key presses from xdotool: Alt and a
-// letter open each menu of the menu bar, the arrow keys walk the sidebar, and Hide Others
+// letter open each menu of the menu bar, the arrow keys walk the sidebar, its Tab stop is the page
+// shown, Bellquill's tabs are reached and chosen by Tab, the arrows and Ctrl+Tab, and Hide Others
 // (Ctrl+Alt+H) minimises another program's window through the window manager, and is off while
 // no window manager runs.
+#include "CalendarKit/Screens/CalendarScreen.h"
 #include "Platform/Defaults.h"
 #include "Platform/HideOthers.h"
 #include "Platform/X11.h"
@@ -147,6 +149,86 @@ private slots:
         QVERIFY(run({"xdotool", "key", "Up", "Up"}));
         QTRY_COMPARE(window()->shownPage(), HubPage::home);
         QTRY_VERIFY(home->hasFocus());
+    }
+
+    // A page picked by its key (Ctrl+5) is the sidebar's one Tab stop, as the page picked there is.
+    void sidebarStopIsTheShownPage() {
+        m_delegate->show(HubPage::home);
+        activate();
+        QAbstractButton *home = sidebarRow(window(), "Home");
+        home->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(home->hasFocus());
+        QVERIFY(run({"xdotool", "key", "ctrl+5"}));
+        QTRY_COMPARE(window()->shownPage(), HubPage::settings);
+        QAbstractButton *brand = nullptr;
+        for (QAbstractButton *b : window()->findChildren<QAbstractButton *>())
+            if (b->accessibleName() == "Halvenor, go to Home") brand = b;
+        QVERIFY(brand);
+        brand->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(brand->hasFocus());
+        QVERIFY(run({"xdotool", "key", "Tab"}));
+        QTRY_VERIFY(sidebarRow(window(), "Settings")->hasFocus());
+        QVERIFY(run({"xdotool", "key", "shift+Tab"}));
+        QTRY_VERIFY(brand->hasFocus());
+    }
+
+    // Bellquill's tabs by keyboard alone, on the hub's page: Tab from the sidebar reaches the chosen
+    // tab (and no other), and the arrows or Ctrl+Tab and its kin (from the tab or from inside the
+    // page) choose.
+    void bellquillTabsByKeys_data() {
+        QTest::addColumn<bool>("inPage");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("tab");
+        QTest::newRow("End") << false << "End"
+                             << "Setup";
+        QTest::newRow("Right, Right") << false << "Right Right"
+                                      << "Homework";
+        QTest::newRow("Down") << false << "Down"
+                              << "Calendar";
+        QTest::newRow("Left") << false << "Left"
+                              << "Setup";
+        QTest::newRow("Ctrl+Tab") << true << "ctrl+Tab"
+                                  << "Calendar";
+        QTest::newRow("Ctrl+Shift+Tab") << true << "ctrl+shift+Tab"
+                                        << "Setup";
+        QTest::newRow("Ctrl+PgDn") << true << "ctrl+Next"
+                                   << "Calendar";
+        QTest::newRow("Ctrl+PgUp") << false << "ctrl+Prior"
+                                   << "Setup";
+    }
+    void bellquillTabsByKeys() {
+        QFETCH(bool, inPage);
+        QFETCH(QString, keys);
+        QFETCH(QString, tab);
+        m_delegate->show(HubPage::calendar);
+        activate();
+        QAbstractButton *today = sidebarRow(window(), "Today");
+        QVERIFY(today);
+        if (!today->isChecked()) today->click();
+        QAbstractButton *bellquill = sidebarRow(window(), "Bellquill");
+        bellquill->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(bellquill->hasFocus());
+        // Tab goes on from the sidebar until the tab row: its one stop is the chosen tab.
+        for (int i = 0; i < 12 && !today->hasFocus(); ++i) {
+            QWidget *before = QApplication::focusWidget();
+            QVERIFY(run({"xdotool", "key", "Tab"}));
+            QTRY_VERIFY(QApplication::focusWidget() != before);
+            for (QAbstractButton *other : {sidebarRow(window(), "Calendar"), sidebarRow(window(), "Homework"),
+                                           sidebarRow(window(), "Setup")})
+                QVERIFY(!other->hasFocus());
+        }
+        QVERIFY(today->hasFocus());
+        if (inPage) {
+            QVERIFY(run({"xdotool", "key", "Tab"}));
+            QTRY_VERIFY(QApplication::focusWidget() != today);
+            auto *screen = window()->findChild<CalendarKit::CalendarScreen *>();
+            QVERIFY(screen && screen->content()->isAncestorOf(QApplication::focusWidget()));
+        }
+        QVERIFY(run(QStringList{"xdotool", "key"} + keys.split(' ')));
+        QAbstractButton *chosen = sidebarRow(window(), tab);
+        QTRY_VERIFY(chosen->isChecked());
+        QTRY_VERIFY(chosen->hasFocus());
+        QCOMPARE(window()->shownPage(), HubPage::calendar);
     }
 
     // No window manager: nothing could bring the windows back, so the entry is off. With one and

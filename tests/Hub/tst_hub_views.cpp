@@ -5,6 +5,7 @@
 #include "ThemeKit/Eyebrow.h"
 #include "ThemeKit/HVNNotchButtonStyle.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/SegmentButton.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Switch.h"
 #include "ThemeKit/SystemColor.h"
@@ -23,6 +24,7 @@
 #include "main/Updater/Updater.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -221,6 +223,91 @@ private slots:
         Theme::shared().setAppearance(ThemeAppearance::Dark);
         Theme::shared().setAccent(ThemeAccent::Lime);
         QCOMPARE(page->appearancePicker()->current(), 0);
+    }
+
+    // The look by keyboard alone: Tab stops once in each picker, on the choice; the arrows choose.
+    // Each choice reads as an option of a group named by its label.
+    void settingsLookByKeyboard_data() {
+        QTest::addColumn<bool>("accent");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("to");
+        QTest::newRow("appearance, Right") << false << int(Qt::Key_Right) << 1;
+        QTest::newRow("appearance, End") << false << int(Qt::Key_End) << 2;
+        QTest::newRow("accent, Right") << true << int(Qt::Key_Right) << 1;
+        QTest::newRow("accent, Left round to the last") << true << int(Qt::Key_Left) << 4;
+    }
+    void settingsLookByKeyboard() {
+        QFETCH(bool, accent);
+        QFETCH(int, key);
+        QFETCH(int, to);
+        const auto back = qScopeGuard([] {
+            Theme::shared().setAppearance(ThemeAppearance::Dark);
+            Theme::shared().setAccent(ThemeAccent::Lime);
+        });
+        SettingsPage page(hub);
+        page.resize(900, 700);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QList<QAbstractButton *> options;
+        if (accent) {
+            for (AccentSwatch *s : page.swatches())
+                options << s;
+        } else {
+            for (int tag : page.appearancePicker()->tags())
+                options << page.appearancePicker()->segment(tag);
+        }
+        QAccessibleInterface *group = QAccessible::queryAccessibleInterface(options.first()->parentWidget());
+        QCOMPARE(group->role(), QAccessible::Grouping);
+        QCOMPARE(group->text(QAccessible::Name),
+                 accent ? QStringLiteral("Accent") : QStringLiteral("Appearance"));
+        // One stop, on the choice (the first, Dark and Lime).
+        int stops = 0;
+        for (QAbstractButton *b : options)
+            stops += (b->focusPolicy() & Qt::TabFocus) ? 1 : 0;
+        QCOMPARE(stops, 1);
+        QVERIFY(options.first()->focusPolicy() & Qt::TabFocus);
+        options.first()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(options.first(), Qt::Key(key));
+        if (accent)
+            QVERIFY(Theme::shared().accent() == allThemeAccents().at(to));
+        else
+            QVERIFY(Theme::shared().appearance() == allThemeAppearances().at(to));
+        QVERIFY(options.at(to)->hasFocus());
+        for (int i = 0; i < options.size(); ++i) {
+            QAccessibleInterface *read = QAccessible::queryAccessibleInterface(options.at(i));
+            QCOMPARE(read->role(), QAccessible::RadioButton);
+            QCOMPARE(bool(read->state().checked), i == to);
+            QCOMPARE(bool(options.at(i)->focusPolicy() & Qt::TabFocus), i == to);
+        }
+    }
+
+    // The pop-up's tabs by keyboard: the arrows and Ctrl+Tab choose; the keyboard stays on the tab
+    // row, which the pop-up makes anew.
+    void popupTabsByKeyboard_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::newRow("Right") << int(Qt::Key_Right) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+PgUp") << int(Qt::Key_PageUp) << int(Qt::ControlModifier);
+    }
+    void popupTabsByKeyboard() {
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        Platform::Defaults::remove(HubMenuView::tabKey);
+        std::unique_ptr<HubMenuView> view(popup());
+        view->show();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QAbstractButton *school = view->tabButton(HubMenuView::MenuTab::school);
+        QVERIFY(school->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!(view->tabButton(HubMenuView::MenuTab::email)->focusPolicy() & Qt::TabFocus));
+        school->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(school, Qt::Key(key), Qt::KeyboardModifiers(mods));
+        QVERIFY(view->tab() == HubMenuView::MenuTab::email);
+        QTRY_VERIFY(view->tabButton(HubMenuView::MenuTab::email)->hasFocus());
+        QVERIFY(view->tabButton(HubMenuView::MenuTab::email)->isChecked());
+        QCOMPARE(m_closes, 0);
     }
 
     void settingsSwitchesActLive() {

@@ -9,11 +9,12 @@ target_link_libraries(hvn_glintara_tool PRIVATE ScreenKit)
 target_include_directories(hvn_glintara_tool PRIVATE ${CMAKE_SOURCE_DIR})
 hvn_test(NAME tst_glintara_modes SOURCES ScreenKit/tst_glintara_modes.cpp ScreenKit/AssistantFixture.h
          ScreenKit/ScreenClient.h servers/FakeHttpServer.h LIBS ScreenKit LABELS gui TIMEOUT 300
-         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${CMAKE_CURRENT_SOURCE_DIR}/ScreenKit/with-openbox.sh
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${HVN_OPENBOX_QUIET}
          ENV TZ=America/New_York)
 target_compile_definitions(tst_glintara_modes PRIVATE HVN_GLINTARA_TOOL="$<TARGET_FILE:hvn_glintara_tool>"
                            HVN_SCREEN_WINDOW="$<TARGET_FILE:hvn_screen_window>")
 add_dependencies(tst_glintara_modes hvn_glintara_tool hvn_screen_window)
 # The panel's controls against the store, offscreen.
-hvn_test(NAME tst_glintara_panel SOURCES ScreenKit/tst_glintara_panel.cpp ScreenKit/AssistantFixture.h LIBS ScreenKit
+hvn_test(NAME tst_glintara_panel SOURCES ScreenKit/tst_glintara_panel.cpp ScreenKit/AssistantFixture.h
+         servers/FakeHttpServer.h LIBS ScreenKit
          LABELS unit TIMEOUT 120)

@@ -12,10 +12,44 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
+
+QList<xcb_window_t> rootWindows(xcb_connection_t *c, const char *name) {
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, strlen(name), name), nullptr);
+    QList<xcb_window_t> out;
+    if (!atom) return out;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    if (xcb_get_property_reply_t *r = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 4096), nullptr)) {
+        const auto *ids = static_cast<const xcb_window_t *>(xcb_get_property_value(r));
+        out = QList<xcb_window_t>(ids, ids + xcb_get_property_value_length(r) / 4);
+        free(r);
+    }
+    free(atom);
+    return out;
+}
+
+// On screen: drawn, and where a window manager runs, listed in its stacking order, which is where a
+// capture looks for a program's windows.
+bool onScreen(const QList<QWidget *> &windows) {
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c) return false;
+    const bool managed = !rootWindows(c, "_NET_SUPPORTING_WM_CHECK").isEmpty();
+    const QList<xcb_window_t> stacked = rootWindows(c, "_NET_CLIENT_LIST_STACKING");
+    for (QWidget *w : windows) {
+        if (!w->windowHandle() || !w->windowHandle()->isExposed()) return false;
+        if (managed && !stacked.contains(xcb_window_t(w->winId()))) return false;
+    }
+    return true;
+}
 
 class Window : public QWidget {
 public:
@@ -58,7 +92,7 @@ int main(int argc, char **argv) {
     parser.process(app);
 
     static const QRegularExpression geometry(QStringLiteral(R"(^(\d+)x(\d+)\+(\d+)\+(\d+)$)"));
-    QList<Window *> windows;
+    QList<QWidget *> windows;
     for (const QString &g : parser.positionalArguments()) {
         const QRegularExpressionMatch m = geometry.match(g);
         if (!m.hasMatch()) return 2;
@@ -72,13 +106,18 @@ int main(int argc, char **argv) {
         w->show();
         windows.append(w);
     }
-    // Ready once every window was painted and the window manager had a moment to stack them.
-    QTimer::singleShot(400, [&] {
+    // Ready once every window is on screen, however long a loaded machine takes to get there.
+    QTimer ready;
+    QObject::connect(&ready, &QTimer::timeout, &app, [&] {
+        if (!onScreen(windows)) return;
+        ready.stop();
         QString line = QStringLiteral("READY %1").arg(QCoreApplication::applicationPid());
-        for (Window *w : windows)
+        for (QWidget *w : windows)
             line += QStringLiteral(" %1").arg(w->winId());
         std::puts(qPrintable(line));
+        std::fflush(stdout);
     });
+    ready.start(20);
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
         char buffer[64];

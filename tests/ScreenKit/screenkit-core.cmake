@@ -13,7 +13,7 @@ hvn_test(NAME tst_screen_dst SOURCES ScreenKit/tst_screen_dst.cpp LIBS ScreenKit
 # notification server on private buses, Claude on loopback.
 hvn_test(NAME tst_assistant_e2e SOURCES ScreenKit/tst_assistant_e2e.cpp ScreenKit/AssistantFixture.h
          ScreenKit/ScreenClient.h servers/FakeHttpServer.h LIBS ScreenKit LABELS gui TIMEOUT 180
-         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${CMAKE_CURRENT_SOURCE_DIR}/ScreenKit/with-openbox.sh
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${HVN_OPENBOX_QUIET}
               ${CMAKE_SOURCE_DIR}/tests/servers/keyring-run.sh)
 target_include_directories(tst_assistant_e2e PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Platform)
 target_compile_definitions(tst_assistant_e2e PRIVATE HVN_SCREEN_WINDOW="$<TARGET_FILE:hvn_screen_window>"

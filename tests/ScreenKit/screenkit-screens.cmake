@@ -5,14 +5,13 @@ hvn_test(NAME tst_screen_panel SOURCES ScreenKit/tst_screen_panel.cpp servers/Fa
 # the test notification server on a private session bus.
 hvn_test(NAME tst_glintara_shell SOURCES ScreenKit/tst_glintara_shell.cpp LIBS ScreenKit LABELS gui TIMEOUT 120
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
-              ${CMAKE_CURRENT_SOURCE_DIR}/ScreenKit/with-openbox.sh)
+              ${HVN_OPENBOX_QUIET})
 target_compile_definitions(tst_glintara_shell PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>")
 add_dependencies(tst_glintara_shell hvn_notify_server)
 # The first start where openbox's stock bindings own Alt+Space, beside another window of the app.
 hvn_test(NAME tst_glintara_first_start SOURCES ScreenKit/tst_glintara_first_start.cpp LIBS ScreenKit LABELS gui
          TIMEOUT 120
-         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${CMAKE_CURRENT_SOURCE_DIR}/ScreenKit/with-openbox.sh
-         ENV HVN_OPENBOX_RC=/etc/xdg/openbox/rc.xml)
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${HVN_OPENBOX})
 # The to-do rows' date texts: pinned now, zone and locale.
 hvn_test(NAME tst_screen_fmt SOURCES ScreenKit/tst_screen_fmt.cpp LIBS ScreenKit LABELS unit
          ENV TZ=America/New_York)

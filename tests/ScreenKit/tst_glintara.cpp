@@ -348,7 +348,8 @@ private slots:
                                          Platform::LocalModelClient::defaultBaseUrl);
         });
         SettingsView view(GlintaraTool::notifications()->a());
-        QTRY_COMPARE(view.aiStatus()->text(), text.arg(base));
+        // The address is kept whole by word joiners, which nobody sees.
+        QTRY_COMPARE(view.aiStatus()->text().remove(QChar(0x2060)), text.arg(base));
         QCOMPARE(view.aiSymbol(), symbol);
     }
 

@@ -4,6 +4,8 @@
 #include "AccessibleNames.h"
 #include "AssistantFixture.h"
 #include "Platform/AwaitTask.h"
+#include "Platform/Defaults.h"
+#include "Platform/LocalModelClient.h"
 #include "ScreenKit/Core/Assistant.h"
 #include "ScreenKit/Core/QuickAction.h"
 #include "ScreenKit/Core/Storage.h"
@@ -24,15 +26,25 @@
 #include "ScreenKit/Screens/TextLine.h"
 #include "ScreenKit/Screens/TopBar.h"
 #include "ScreenKit/Screens/WelcomeCard.h"
+#include "ThemeKit/HVNSnapshot.h"
+#include "ThemeKit/SegmentButton.h"
+#include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Theme.h"
 #include "servers/Deadline.h"
+#include "servers/FakeHttpServer.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QClipboard>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolButton>
 
 using namespace ScreenKit;
@@ -73,6 +85,8 @@ private slots:
         qputenv("GT_DATA_DIR", m_data.path().toLocal8Bit());
         // No keyring at all: nothing of the user's is read, and a key can't be stored.
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/hvn-no-bus");
+        // The model server's address is a user default: the tests' own.
+        qputenv("XDG_CONFIG_HOME", m_data.filePath(QStringLiteral("config")).toLocal8Bit());
     }
     void init() {
         QFile::remove(m_data.filePath(QStringLiteral("data.json")));
@@ -116,6 +130,40 @@ private slots:
         bar->closeButton()->click();
         QCOMPARE(settings, 1);
         QCOMPARE(closes, 1);
+    }
+
+    // Ask and To-dos by keyboard: one Tab stop on the tab shown; the arrows and Ctrl+Tab switch,
+    // the keyboard staying on the tab row.
+    void tabsByKeyboard_data() {
+        QTest::addColumn<bool>("fromTodos");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::newRow("Right") << false << int(Qt::Key_Right) << int(Qt::NoModifier);
+        QTest::newRow("Left") << true << int(Qt::Key_Left) << int(Qt::NoModifier);
+        QTest::newRow("Ctrl+Tab") << false << int(Qt::Key_Tab) << int(Qt::ControlModifier);
+        QTest::newRow("Ctrl+PgUp") << true << int(Qt::Key_PageUp) << int(Qt::ControlModifier);
+    }
+    void tabsByKeyboard() {
+        QFETCH(bool, fromTodos);
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        m_a->setTab(fromTodos ? PanelTab::todos : PanelTab::ask);
+        PanelView panel(m_a.get());
+        panel.show();
+        panel.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        TopBar *bar = panel.topBar();
+        QAbstractButton *from = fromTodos ? bar->todosTab() : bar->askTab();
+        QAbstractButton *to = fromTodos ? bar->askTab() : bar->todosTab();
+        QVERIFY(from->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!(to->focusPolicy() & Qt::TabFocus));
+        from->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(from, Qt::Key(key), Qt::KeyboardModifiers(mods));
+        QVERIFY(m_a->tab() == (fromTodos ? PanelTab::ask : PanelTab::todos));
+        QVERIFY(to->isChecked());
+        QVERIFY(to->hasFocus());
+        QVERIFY(to->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!(from->focusPolicy() & Qt::TabFocus));
     }
 
     void welcomeGotIt() {
@@ -250,6 +298,66 @@ private slots:
         QCOMPARE(bar.button()->symbol(), QStringLiteral("arrow.up.circle.fill"));
     }
 
+    // The settings' choices by keyboard alone: Tab from the top reaches each once, on the choice
+    // made (Normal answers, the look at the whole screen), and Right chooses the next, stored at once.
+    void settingsChoicesByKeyboard_data() {
+        QTest::addColumn<bool>("look");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("answer length: Detailed") << false << "length"
+                                                 << "detailed";
+        QTest::newRow("look: nothing") << true << "look"
+                                       << "off";
+    }
+    void settingsChoicesByKeyboard() {
+        QFETCH(bool, look);
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        ThemeKit::Theme::shared().apply(); // as the app hears it
+        Settings s = m_a->data().settings;
+        s.look = LookMode::screen;
+        m_a->setSettings(s);
+        QVERIFY(m_a->data().settings.length == AnswerLength::normal);
+        SettingsView view(m_a.get());
+        view.setReadsKeyring(false);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QList<QAbstractButton *> options;
+        QAbstractButton *chosen = nullptr;
+        if (look) {
+            options = view.lookGroup()->buttons();
+            chosen = view.lookGroup()->button(int(LookMode::screen));
+        } else {
+            for (int tag : view.lengthPicker()->tags())
+                options << view.lengthPicker()->segment(tag);
+            chosen = view.lengthPicker()->segment(int(AnswerLength::normal));
+        }
+        QList<QWidget *> stops;
+        for (int i = 0; i < 100 && !stops.contains(QApplication::focusWidget()); ++i) {
+            if (QApplication::focusWidget()) stops << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &view, Qt::Key_Tab);
+        }
+        QList<QWidget *> reached;
+        for (QWidget *w : std::as_const(stops))
+            if (options.contains(w)) reached << w;
+        QCOMPARE(reached, (QList<QWidget *>{chosen}));
+        if (!look) {
+            QAccessibleInterface *group = QAccessible::queryAccessibleInterface(view.lengthPicker());
+            QCOMPARE(group->role(), QAccessible::Grouping);
+            QCOMPARE(group->text(QAccessible::Name), QStringLiteral("Answer length"));
+        }
+        chosen->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(chosen, Qt::Key_Right);
+        QAbstractButton *next = options.at(options.indexOf(chosen) + 1);
+        QVERIFY(next->isChecked());
+        QVERIFY(next->hasFocus());
+        QFile data(Storage::file());
+        QVERIFY(data.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(data.readAll()).object().value("settings").toObject().value(key),
+                 QJsonValue(stored));
+    }
+
     // X11 has no privacy setting that governs reading the screen: the Privacy section tells the state
     // and offers no button that would open nothing. Offscreen there is no X11 display: it says that
     // capture can't work here rather than that access is on.
@@ -266,6 +374,75 @@ private slots:
         QVERIFY(!buttons.isEmpty());
         QVERIFY2(!buttons.contains(QStringLiteral("Open Privacy Settings")),
                  qPrintable(buttons.join(QStringLiteral(" | "))));
+    }
+
+    // Without X11 there is no screen to read: the model's ready row says only what is true here,
+    // beside the Privacy row that says capture isn't available.
+    void settingsWithoutX11SayOnlyWhatIsTrue() {
+        FakeHttpServer local;
+        local.onRequest([](const FakeHttpServer::Request &) {
+            return FakeHttpServer::answer(200, R"({"object":"list","data":[{"id":"tiny"}]})");
+        });
+        Platform::Defaults::setValue(Platform::LocalModelClient::baseUrlKey, local.base());
+        SettingsView view(m_a.get());
+        view.setReadsKeyring(false);
+        view.show();
+        QTRY_COMPARE(view.aiSymbol(), QStringLiteral("checkmark.circle.fill"));
+        QCOMPARE(view.aiStatus()->text(),
+                 QStringLiteral("Ready. Free, and everything stays on this computer."));
+        QCOMPARE(view.screenStatus()->text(),
+                 QStringLiteral("Screen capture isn’t available here: it needs X11"));
+        // Nor does the Claude row speak of a picture of the screen.
+        Settings s = m_a->data().settings;
+        s.useClaude = true;
+        m_a->setSettings(s);
+        QStringList shown;
+        for (TextLine *line : view.findChildren<TextLine *>())
+            if (line->isVisibleTo(&view)) shown << line->text();
+        QVERIFY(shown.contains(QStringLiteral(
+            "Each answer costs a little on your Anthropic account. Get a key at console.anthropic.com.")));
+        for (const QString &text : shown)
+            QVERIFY2(!text.contains(QStringLiteral("your screen is")) &&
+                         !text.contains(QStringLiteral("on your screen")),
+                     qPrintable(text));
+    }
+
+    // Where no model server answers, the status names the address it tried, and a wrapping line
+    // never cuts that address: at any width the line breaks before it.
+    void triedAddressIsNeverCut() {
+        FakeHttpServer gone;
+        const QString address = gone.base();
+        gone.close();
+        Platform::Defaults::setValue(Platform::LocalModelClient::baseUrlKey, address);
+        ThemeKit::Theme::shared().apply();
+        SettingsView view(m_a.get());
+        view.setReadsKeyring(false);
+        view.resize(SettingsView::width, SettingsView::height);
+        view.show();
+        TextLine *status = view.aiStatus();
+        QTRY_VERIFY(status->text().contains(QStringLiteral("Tried the local model server at ")));
+        QVERIFY(status->wordWrap());
+        QVERIFY(status->width() > 200);
+        for (int width = 100; width <= status->width(); width += 3) {
+            QTextLayout layout(status->text(), status->font());
+            QTextOption wrap;
+            wrap.setWrapMode(QTextOption::WordWrap);
+            layout.setTextOption(wrap);
+            QStringList lines;
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                lines << status->text().mid(line.textStart(), line.textLength()).remove(QChar(0x2060));
+            }
+            layout.endLayout();
+            const bool whole = std::any_of(lines.cbegin(), lines.cend(),
+                                           [&](const QString &line) { return line.contains(address); });
+            QVERIFY2(whole, qPrintable(QString::number(width) + QStringLiteral(": ") +
+                                       lines.join(QStringLiteral(" | "))));
+        }
+        // The status as drawn, to look at.
+        QVERIFY(ThemeKit::HVNSnapshot::save(&view, view.size(),
+                                            QStringLiteral(HVN_BUILD_DIR "/glintara-settings-tried.png"), 2));
     }
 
     // The settings window, with the on-device model and with a Claude key: a screen reader tells

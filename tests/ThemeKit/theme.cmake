@@ -13,3 +13,6 @@ hvn_test(NAME tst_wheel_guard SOURCES ThemeKit/tst_wheel_guard.cpp LIBS ThemeKit
 # Auto-repeating buttons held with the real pointer under Xvfb, the press ended without a release.
 hvn_test(NAME tst_repeat_guard SOURCES ThemeKit/tst_repeat_guard.cpp LIBS ThemeKit LABELS gui
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh)
+hvn_test(NAME tst_option_group SOURCES ThemeKit/tst_option_group.cpp LIBS ThemeKit LABELS unit)
+# Tab in reading order over windows whose controls came late, unfolded, scrolled or mirrored.
+hvn_test(NAME tst_reading_order SOURCES ThemeKit/tst_reading_order.cpp LIBS ThemeKit LABELS unit TIMEOUT 240)

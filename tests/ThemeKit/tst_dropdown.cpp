@@ -3,13 +3,19 @@
 #include "ThemeKit/Dropdown/HVNDropdown.h"
 #include "ThemeTestMain.h"
 
+#include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QSystemTrayIcon>
+#include <QTableView>
 #include <QVBoxLayout>
 
 using namespace ThemeKit;
@@ -264,6 +270,69 @@ private slots:
         QTest::mouseClick(&other, Qt::LeftButton);
         QVERIFY(!dropdown.isShown());
         QCOMPARE(clicked.count(), 1);
+    }
+
+    // A choice made by mouse in a window that a control of the panel opens (a combo box's list, a
+    // date field's calendar) is a click inside: the panel stays, with the choice made.
+    void choiceInAControlsPopUpKeepsIt_data() {
+        QTest::addColumn<bool>("calendar");
+        QTest::newRow("combo box list") << false;
+        QTest::newRow("date field calendar") << true;
+    }
+    void choiceInAControlsPopUpKeepsIt() {
+        QFETCH(bool, calendar);
+        QPushButton button(QStringLiteral("Halvenor"));
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        HVNDropdown dropdown(380);
+        QPointer<QComboBox> combo;
+        QPointer<QDateEdit> date;
+        dropdown.show(&button, [&] {
+            Content content(200);
+            combo = new QComboBox;
+            combo->addItems(
+                {QStringLiteral("No class"), QStringLiteral("Geometry"), QStringLiteral("World History")});
+            content.layout->insertWidget(1, combo);
+            date = new QDateEdit(QDate(2026, 10, 14));
+            date->setCalendarPopup(true);
+            content.layout->insertWidget(2, date);
+            return content.widget;
+        });
+        QVERIFY(QTest::qWaitForWindowExposed(dropdown.viewForTest()->window()));
+
+        QAbstractItemView *view = nullptr;
+        QModelIndex choice;
+        if (calendar) {
+            QStyleOptionComboBox arrow;
+            arrow.initFrom(date);
+            arrow.editable = true;
+            arrow.subControls = QStyle::SC_All;
+            QTest::mouseClick(
+                date, Qt::LeftButton, {},
+                date->style()
+                    ->subControlRect(QStyle::CC_ComboBox, &arrow, QStyle::SC_ComboBoxArrow, date)
+                    .center());
+            QTRY_VERIFY(date->calendarWidget() && date->calendarWidget()->isVisible());
+            view = date->calendarWidget()->findChild<QTableView *>();
+            for (int row = 0; row < view->model()->rowCount() && !choice.isValid(); ++row)
+                for (int column = 0; column < view->model()->columnCount(); ++column)
+                    if (view->model()->index(row, column).data().toString() == QStringLiteral("20"))
+                        choice = view->model()->index(row, column);
+        } else {
+            combo->showPopup();
+            view = combo->view();
+            choice = view->model()->index(2, 0);
+        }
+        QVERIFY(view && choice.isValid());
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        QVERIFY(view->window() != dropdown.viewForTest()->window());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(choice).center());
+        QTRY_VERIFY(!view->isVisible());
+        if (calendar)
+            QCOMPARE(date->date(), QDate(2026, 10, 20));
+        else
+            QCOMPARE(combo->currentIndex(), 2);
+        QVERIFY(dropdown.isShown());
     }
 
     void anotherApplicationTakingFocusCloses() {

@@ -14,6 +14,7 @@
 #include "main/Updater/Updater.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QPushButton>
@@ -22,6 +23,15 @@
 
 using namespace Halvenor;
 using State = UpdateState;
+
+// Takes the links the window opens instead of the desktop.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
 
 Q_DECLARE_METATYPE(UpdateState)
 
@@ -301,23 +311,31 @@ private slots:
         w->close();
     }
 
-    // A copy that can't replace itself says so before "Update Now" instead of promising to reopen by
-    // itself; the button then starts the install, which says why, in place.
-    void updateNowInTheBuildTree() {
+    // A copy that can't replace itself (the build tree) says so up front and offers the downloads
+    // page, the way that works, instead of "Update Now", which could only fail.
+    void buildTreeOffersTheDownloadsPage() {
         Updater u(UpdaterSetup{{}, {}, m_tmp.filePath("no-bundle"), {}});
         u.setLatest(release());
         u.setState(State::available());
-        UpdateView view(u);
+        int closed = 0;
+        UpdateView view(u, [&closed] { ++closed; });
         // Without a manifest the window still names the product.
         QCOMPARE(view.title(), QStringLiteral("Halvenor 1.5.0 is ready"));
         QCOMPARE(view.body(),
                  QStringLiteral("You have version ") + u.current() +
                      QStringLiteral(". Your computer doesn’t let Halvenor replace itself in this "
                                     "folder. Download the new version from halvenor.app instead."));
-        view.button("Update Now")->click();
-        QCOMPARE(u.state().kind, State::Kind::failed);
-        QCOMPARE(view.title(), QStringLiteral("Couldn’t update"));
-        QVERIFY(view.body().startsWith("Your computer doesn’t let Halvenor replace itself in this folder."));
+        QCOMPARE(view.buttons(), (QStringList{"Later", "Open the Downloads Page"}));
+        QCOMPARE(view.defaultButton(), view.button("Open the Downloads Page"));
+        shoot(view, QStringLiteral("build-tree"));
+        UrlCatcher opened;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &opened, "open");
+        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+        view.defaultButton()->click();
+        QCOMPARE(opened.urls, QList<QUrl>{Updater::downloadPage()});
+        QCOMPARE(closed, 1);
+        // Nothing was tried.
+        QCOMPARE(u.state().kind, State::Kind::available);
     }
 
     void settings() {

@@ -17,7 +17,7 @@ set_tests_properties(tst_updater_e2e PROPERTIES RUN_SERIAL TRUE)
 hvn_test(NAME tst_update_view SOURCES Updater/tst_update_view.cpp LIBS HalvenorUpdater LABELS unit gui TIMEOUT 120)
 # The update window as it grows with its content, once more under a window manager.
 add_test(NAME tst_update_view_openbox
-         COMMAND ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${HVN_OPENBOX}
                  $<TARGET_FILE:tst_update_view> windowFollowsItsView)
 set_tests_properties(tst_update_view_openbox PROPERTIES TIMEOUT 60 LABELS "gui" ENVIRONMENT "LC_ALL=C.UTF-8")
 # The stand-in bundles of the tests swap with the real one-step swap program.

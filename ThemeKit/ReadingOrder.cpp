@@ -1,0 +1,204 @@
+#include "ThemeKit/ReadingOrder.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <algorithm>
+#include <climits>
+
+namespace ThemeKit::ReadingOrder {
+
+namespace {
+
+// Rows that touch or overlap by a pixel or two are still two rows.
+constexpr int kSlack = 2;
+
+// A child holding something the keyboard can reach, with those widgets in their order.
+struct Part {
+    QWidget *widget;
+    QRect place;
+    QList<QWidget *> stops;
+};
+using Parts = QList<Part>;
+
+// An option of a one-of-N set: Qt lets only the chosen one take Tab, and the others no focus at all
+// when Tab is all they took.
+bool isOption(const QWidget *w) {
+    const auto *b = qobject_cast<const QAbstractButton *>(w);
+    return b && b->isCheckable() && (b->autoExclusive() || b->group());
+}
+
+// What has a place in the chain: whatever takes focus in some way, and every option of a set, so
+// the option chosen later is already in its place.
+bool hasPlace(const QWidget *w) {
+    return !w->focusProxy() && (w->focusPolicy() != Qt::NoFocus || isOption(w));
+}
+
+// Splits the parts at the lines across which none of them reaches, in order along that axis.
+QList<Parts> split(Parts parts, bool rows) {
+    const auto from = [rows](const QRect &r) { return rows ? r.y() : r.x(); };
+    const auto to = [rows](const QRect &r) { return rows ? r.y() + r.height() : r.x() + r.width(); };
+    std::stable_sort(parts.begin(), parts.end(),
+                     [&](const Part &a, const Part &b) { return from(a.place) < from(b.place); });
+    QList<Parts> groups;
+    int end = INT_MIN;
+    for (const Part &p : std::as_const(parts)) {
+        if (groups.isEmpty() || from(p.place) + kSlack >= end) groups.append(Parts());
+        groups.last().append(p);
+        end = std::max(end, to(p.place));
+    }
+    return groups;
+}
+
+// Rows top to bottom, each read along its direction; within a row each column again by rows.
+void arrange(Parts parts, bool rightToLeft, QList<QWidget *> &out) {
+    if (parts.size() > 1) {
+        const QList<Parts> rows = split(parts, true);
+        if (rows.size() > 1) {
+            for (const Parts &row : rows)
+                arrange(row, rightToLeft, out);
+            return;
+        }
+        QList<Parts> columns = split(parts, false);
+        if (columns.size() > 1) {
+            if (rightToLeft) std::reverse(columns.begin(), columns.end());
+            for (const Parts &column : std::as_const(columns))
+                arrange(column, rightToLeft, out);
+            return;
+        }
+        // Laid over each other: by their top, then along the row.
+        std::stable_sort(parts.begin(), parts.end(), [rightToLeft](const Part &a, const Part &b) {
+            if (a.place.y() != b.place.y()) return a.place.y() < b.place.y();
+            return rightToLeft ? a.place.right() > b.place.right() : a.place.x() < b.place.x();
+        });
+    }
+    for (const Part &p : std::as_const(parts))
+        out += p.stops;
+}
+
+// The widgets under `parent` that take focus, in reading order; each widget before its children.
+QList<QWidget *> readOrder(const QWidget *parent) {
+    Parts parts;
+    for (QObject *o : parent->children()) {
+        if (!o->isWidgetType()) continue;
+        auto *w = static_cast<QWidget *>(o);
+        if (w->isWindow() || w->isHidden()) continue;
+        QList<QWidget *> stops;
+        if (hasPlace(w)) stops.append(w);
+        stops += readOrder(w);
+        if (!stops.isEmpty()) parts.append(Part{w, w->geometry(), std::move(stops)});
+    }
+    QList<QWidget *> out;
+    arrange(std::move(parts), parent->layoutDirection() == Qt::RightToLeft, out);
+    return out;
+}
+
+class Keeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Move && type != QEvent::ParentChange &&
+            type != QEvent::KeyPress)
+            return false;
+        if (!watched->isWidgetType()) return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (type == QEvent::KeyPress) {
+            // Once, as the key reaches its first receiver, before anyone moves the focus by it.
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+                (w->hasFocus() || (w->isWindow() && !w->focusWidget())))
+                apply(w->window());
+            return false;
+        }
+        if (w->isWindow()) {
+            if (type == QEvent::Show) mark(w);
+            return false;
+        }
+        // A scroll area's content moving under its viewport is scrolling: nothing changes place.
+        if (type == QEvent::Move)
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(
+                    w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                if (area->viewport() == w->parentWidget()) return false;
+        QWidget *window = w->window();
+        if (window->isVisible()) mark(window);
+        return false;
+    }
+
+private:
+    void mark(QWidget *window) {
+        for (const QPointer<QWidget> &p : std::as_const(m_due))
+            if (p == window) return;
+        m_due.append(window);
+        if (m_queued) return;
+        m_queued = true;
+        QMetaObject::invokeMethod(this, &Keeper::run, Qt::QueuedConnection);
+    }
+    void run() {
+        m_queued = false;
+        const QList<QPointer<QWidget>> due = std::exchange(m_due, {});
+        for (const QPointer<QWidget> &window : due)
+            if (window && window->isVisible()) apply(window);
+    }
+
+    QList<QPointer<QWidget>> m_due;
+    bool m_queued = false;
+};
+
+} // namespace
+
+void apply(QWidget *window) {
+    if (!window) return;
+    window = window->window();
+    const QList<QWidget *> order = readOrder(window);
+    if (order.isEmpty()) return;
+
+    // Where the chain has them now, from the window on.
+    const QSet<QWidget *> wanted(order.cbegin(), order.cend());
+    QList<QWidget *> now;
+    now.reserve(order.size());
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (wanted.contains(w)) now.append(w);
+    qsizetype first = 0;
+    while (first < order.size() && first < now.size() && now[first] == order[first])
+        ++first;
+    if (first == order.size()) return;
+
+    // Qt moves only widgets that take focus, and only behind one that does: those that take none
+    // (the window, options not chosen) take it for the moment.
+    QList<QWidget *> lent;
+    const auto lend = [&lent](QWidget *w) {
+        if (w->focusPolicy() != Qt::NoFocus) return;
+        w->setFocusPolicy(Qt::ClickFocus);
+        lent.append(w);
+    };
+    for (qsizetype i = std::max<qsizetype>(first, 1) - 1; i < order.size(); ++i)
+        lend(order[i]);
+    // The first control right after the window, where Qt looks when the window opens without a
+    // focus.
+    if (first == 0 && !window->focusProxy()) {
+        lend(window);
+        QWidget::setTabOrder(window, order.first());
+    }
+    for (qsizetype i = std::max<qsizetype>(first, 1); i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    for (QWidget *w : std::as_const(lent))
+        w->setFocusPolicy(Qt::NoFocus);
+}
+
+void install() {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || app->property("hvnReadingOrder").toBool()) return;
+    app->setProperty("hvnReadingOrder", true);
+    app->installEventFilter(new Keeper(app));
+}
+
+} // namespace ThemeKit::ReadingOrder

@@ -1,0 +1,27 @@
+#pragma once
+// Tab goes through a window in the order the eye reads it: top to bottom, and left to right within
+// a row (right to left in a right-to-left layout). Qt's own order is the order the widgets were
+// made or last re-parented in, so a page made on first visit, a row added later or a fold-out's
+// fields made when it opens would come after everything else.
+//
+// Each widget's children are read by their place in it (rows first, then columns within a row,
+// again within each column), and a widget's own children come right after it: whatever a scroll
+// area, a stacked page or a fold-out holds stays together in its place, at its place in the
+// content, not where it is scrolled to. Hidden widgets keep their place until they show.
+//
+// Every option of a one-of-N set has its place too, chosen or not, so the stop moves with the
+// choice without leaving the set's place.
+//
+// Installed by Theme::apply(): each window is put in order once per turn of the event loop after
+// a widget in it shows or moves, and again before a Tab press is handled, so a control that only
+// now takes Tab is also where it belongs.
+class QWidget;
+
+namespace ThemeKit::ReadingOrder {
+
+void install();
+
+// Puts the window's focus chain in reading order now; nothing changes if it already is.
+void apply(QWidget *window);
+
+} // namespace ThemeKit::ReadingOrder

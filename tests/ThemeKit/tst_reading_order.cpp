@@ -1,0 +1,256 @@
+// Tab follows the order the eye reads a window (top to bottom, then along each row), whatever
+// order its controls were made in: rows added late, a fold-out's body filled as it opens, a
+// scrolled area, a grid, a right-to-left row, a sidebar beside its page and a stacked page made on
+// first visit. The window's own focus chain is read first (what a screen reader and Qt see
+// without a key), then walked with Tab and Shift+Tab.
+#include "ThemeKit/Theme.h"
+#include "ThemeTestMain.h"
+#include "servers/Deadline.h"
+
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace {
+
+using Step = std::function<void(QWidget *window)>;
+
+QLineEdit *field(const QString &name) {
+    auto *f = new QLineEdit;
+    f->setObjectName(name);
+    return f;
+}
+
+QPushButton *button(const QString &name) {
+    auto *b = new QPushButton(name);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+template <class T> T *child(QWidget *window, const QString &name) {
+    return window->findChild<T *>(name);
+}
+
+// What Tab reaches, in the window's focus chain from the window on.
+QStringList chain(QWidget *window) {
+    QStringList names;
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled() && !w->focusProxy())
+            names.append(w->objectName());
+    return names;
+}
+
+// Names of the widgets holding the focus after each press of `key` (with `modifiers`).
+QStringList walk(QWidget *window, QWidget *from, int presses, Qt::Key key) {
+    from->setFocus(Qt::TabFocusReason);
+    QStringList names;
+    for (int i = 0; i < presses && QApplication::focusWidget(); ++i) {
+        QTest::keyClick(window->windowHandle(), key,
+                        key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        names.append(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+    }
+    return names;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+class TstReadingOrder : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ThemeKit::Theme::shared().apply(); }
+
+    void tabFollowsReadingOrder_data() {
+        QTest::addColumn<Step>("build");
+        QTest::addColumn<Step>("later");
+        QTest::addColumn<QStringList>("order");
+
+        // A list's row added under its own Add button once the window is up.
+        QTest::newRow("row added late") << Step([](QWidget *w) {
+            auto *col = new QVBoxLayout(w);
+            col->addWidget(field("first"));
+            auto *list = new QWidget;
+            list->setObjectName("list");
+            new QVBoxLayout(list);
+            col->addWidget(list);
+            col->addWidget(button("add"));
+            col->addWidget(field("last"));
+        }) << Step([](QWidget *w) {
+            auto *list = child<QWidget>(w, "list");
+            auto *row = new QWidget(list);
+            auto *line = new QHBoxLayout(row);
+            line->addWidget(field("new"));
+            line->addWidget(button("remove"));
+            list->layout()->addWidget(row);
+        }) << QStringList{"first", "new", "remove", "add", "last"};
+
+        // A fold-out whose items are made as it opens, above a Clear button made with the body.
+        QTest::newRow("fold-out opened") << Step([](QWidget *w) {
+            auto *col = new QVBoxLayout(w);
+            col->addWidget(button("header"));
+            auto *body = new QWidget;
+            body->setObjectName("body");
+            auto *bodyCol = new QVBoxLayout(body);
+            bodyCol->addWidget(button("clear"));
+            body->hide();
+            col->addWidget(body);
+            col->addWidget(field("after"));
+        }) << Step([](QWidget *w) {
+            auto *body = child<QWidget>(w, "body");
+            auto *bodyCol = static_cast<QVBoxLayout *>(body->layout());
+            bodyCol->insertWidget(0, button("item 1"));
+            bodyCol->insertWidget(1, button("item 2"));
+            body->show();
+        }) << QStringList{"header", "item 1", "item 2", "clear", "after"};
+
+        // A scrolling area scrolled to its end, with a field put above it after it was made.
+        QTest::newRow("scroll area") << Step([](QWidget *w) {
+            auto *col = new QVBoxLayout(w);
+            auto *area = new QScrollArea;
+            area->setObjectName("area");
+            area->setFocusPolicy(Qt::NoFocus);
+            area->setWidgetResizable(true);
+            area->setFixedHeight(120);
+            auto *content = new QWidget;
+            auto *rows = new QVBoxLayout(content);
+            for (int i = 1; i <= 6; ++i) {
+                QLineEdit *f = field("in " + QString::number(i));
+                f->setMinimumHeight(40);
+                rows->addWidget(f);
+            }
+            area->setWidget(content);
+            col->addWidget(area);
+            col->addWidget(field("below"));
+            col->insertWidget(0, field("above"));
+        }) << Step([](QWidget *w) {
+            QScrollBar *bar = child<QScrollArea>(w, "area")->verticalScrollBar();
+            bar->setValue(bar->maximum());
+        }) << QStringList{"above", "in 1", "in 2", "in 3", "in 4", "in 5", "in 6", "below"};
+
+        // A grid filled column by column reads row by row.
+        const Step grid = [](QWidget *w) {
+            auto *g = new QGridLayout(w);
+            g->addWidget(field("name 1"), 0, 0);
+            g->addWidget(field("name 2"), 1, 0);
+            g->addWidget(button("remove 1"), 0, 1);
+            g->addWidget(button("remove 2"), 1, 1);
+        };
+        QTest::newRow("grid") << grid << Step() << QStringList{"name 1", "remove 1", "name 2", "remove 2"};
+        // Mirrored, the row reads from the right, which is still its first column.
+        QTest::newRow("right to left") << Step([grid](QWidget *w) {
+            w->setLayoutDirection(Qt::RightToLeft);
+            grid(w);
+        }) << Step() << QStringList{"name 1", "remove 1", "name 2", "remove 2"};
+
+        // A sidebar taller than the page beside it, put in after the page was made: the sidebar is
+        // read down to its end before the page.
+        QTest::newRow("sidebar beside its page") << Step([](QWidget *w) {
+            auto *columns = new QHBoxLayout(w);
+            auto *page = new QWidget;
+            auto *pageCol = new QVBoxLayout(page);
+            pageCol->addWidget(field("title"));
+            pageCol->addWidget(button("save"));
+            pageCol->addStretch();
+            columns->addWidget(page, 1);
+            auto *sidebar = new QWidget;
+            auto *sideCol = new QVBoxLayout(sidebar);
+            for (const char *name : {"home", "mail", "settings"}) {
+                sideCol->addWidget(button(name));
+                sideCol->addSpacing(30);
+            }
+            columns->insertWidget(0, sidebar);
+        }) << Step() << QStringList{"home", "mail", "settings", "title", "save"};
+
+        // A stacked page made on its first visit, after the footer below it.
+        QTest::newRow("stacked page made late") << Step([](QWidget *w) {
+            auto *col = new QVBoxLayout(w);
+            col->addWidget(field("header"));
+            auto *stack = new QStackedWidget;
+            stack->setObjectName("stack");
+            auto *first = new QWidget;
+            (new QVBoxLayout(first))->addWidget(field("first page"));
+            stack->addWidget(first);
+            col->addWidget(stack);
+            col->addWidget(button("footer"));
+        }) << Step([](QWidget *w) {
+            auto *stack = child<QStackedWidget>(w, "stack");
+            auto *second = new QWidget;
+            auto *secondCol = new QVBoxLayout(second);
+            secondCol->addWidget(field("second page 1"));
+            secondCol->addWidget(field("second page 2"));
+            stack->addWidget(second);
+            stack->setCurrentWidget(second);
+        }) << QStringList{"header", "second page 1", "second page 2", "footer"};
+
+        // A set of options (one Tab stop, on the chosen one) that the field above it moved below
+        // after the keyboard was in the set: the option an arrow key chooses next is in its place.
+        QTest::newRow("option chosen after a move") << Step([](QWidget *w) {
+            auto *col = new QVBoxLayout(w);
+            col->addWidget(field("field"));
+            auto *set = new QWidget;
+            auto *line = new QHBoxLayout(set);
+            for (const char *name : {"option 1", "option 2", "option 3"}) {
+                QPushButton *b = button(name);
+                b->setCheckable(true);
+                b->setAutoExclusive(true);
+                b->setFocusPolicy(Qt::TabFocus);
+                b->setChecked(line->isEmpty());
+                line->addWidget(b);
+            }
+            col->addWidget(set);
+        }) << Step([](QWidget *w) {
+            child<QWidget>(w, "option 1")->setFocus(Qt::TabFocusReason);
+            auto *col = static_cast<QVBoxLayout *>(w->layout());
+            QWidget *f = child<QWidget>(w, "field");
+            col->removeWidget(f);
+            col->addWidget(f);
+            QVERIFY(QTest::qWaitFor(
+                [w] {
+                    return chain(w) == QStringList{"option 1", "field"};
+                },
+                HvnTest::deadlineMs()));
+            QTest::keyClick(w->windowHandle(), Qt::Key_Right);
+        }) << QStringList{"option 2", "field"};
+    }
+    void tabFollowsReadingOrder() {
+        QFETCH(Step, build);
+        QFETCH(Step, later);
+        QFETCH(QStringList, order);
+        QWidget window;
+        window.setObjectName("window");
+        build(&window);
+        window.resize(400, 400);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
+        if (later) later(&window);
+
+        // Without a key: the chain itself, once the window has settled.
+        // (A wait for the state; the comparison below tells what differs.)
+        (void)QTest::qWaitFor([&] { return chain(&window) == order; }, HvnTest::deadlineMs());
+        QCOMPARE(chain(&window), order);
+
+        QWidget *first = child<QWidget>(&window, order.first());
+        QWidget *last = child<QWidget>(&window, order.last());
+        QVERIFY(first && last);
+        QStringList forward = order.mid(1);
+        forward.append(order.first()); // and round again
+        QCOMPARE(walk(&window, first, int(order.size()), Qt::Key_Tab), forward);
+        QStringList back = order;
+        std::reverse(back.begin(), back.end());
+        back = back.mid(1);
+        back.append(order.last());
+        QCOMPARE(walk(&window, last, int(order.size()), Qt::Key_Backtab), back);
+    }
+};
+
+HVN_THEME_TEST_MAIN(TstReadingOrder)
+#include "tst_reading_order.moc"
