@@ -32,6 +32,7 @@
 #include "main/Updater/Updater.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -237,20 +238,28 @@ private slots:
         if (preferred) QTRY_COMPARE(QApplication::focusWidget(), preferred);
     }
 
-    // Space on an item's done button: the keyboard goes to the next item's, or to the list's words
-    // when it was the last.
+    // Space on an item's done button: the keyboard goes to the next item's, to the one before when
+    // it was the last, or to the list's words when it was the only one.
     void markingDoneKeepsTheKeyboard_data() {
         QTest::addColumn<QString>("tab");
-        QTest::addColumn<int>("items");
-        QTest::newRow("Today, two items") << "today" << 2;
-        QTest::newRow("Today, the last item") << "today" << 1;
-        QTest::newRow("Homework, two items") << "homework" << 2;
-        QTest::newRow("Homework, the last item") << "homework" << 1;
+        QTest::addColumn<QStringList>("titles"); // soonest due first
+        QTest::addColumn<QString>("marked");
+        QTest::addColumn<QString>("then"); // empty: the list's words
+        for (const char *tab : {"today", "homework"}) {
+            const QStringList three{"Worksheet", "Essay", "Lab report"};
+            QTest::addRow("%s, first of three", tab) << tab << three << "Worksheet"
+                                                     << "Essay";
+            QTest::addRow("%s, last of three", tab) << tab << three << "Lab report"
+                                                    << "Essay";
+            QTest::addRow("%s, the only one", tab) << tab << QStringList{"Worksheet"} << "Worksheet"
+                                                   << "";
+        }
     }
     void markingDoneKeepsTheKeyboard() {
         QFETCH(QString, tab);
-        QFETCH(int, items);
-        const QStringList titles = QStringList{"Worksheet", "Essay"}.mid(0, items);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, marked);
+        QFETCH(QString, then);
         Bellquill::store().setTab(tab == "today" ? CalendarKit::CalTab::today
                                                  : CalendarKit::CalTab::homework);
         QWidget *hub = open("hub");
@@ -275,19 +284,18 @@ private slots:
                 if (l->isVisible() && l->homework().title == title) return l;
             return nullptr;
         };
-        QTRY_VERIFY(line("Worksheet"));
-        line("Worksheet")->doneButton()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(line(marked));
+        line(marked)->doneButton()->setFocus(Qt::TabFocusReason);
         QVERIFY(key("space"));
-        QTRY_VERIFY(!line("Worksheet"));
-        if (items > 1) {
-            QTRY_VERIFY(line("Essay"));
-            QTRY_VERIFY2(QApplication::focusWidget() == line("Essay")->doneButton(),
-                         qPrintable(described(QApplication::focusWidget())));
-        } else {
-            QTRY_VERIFY2(QApplication::focusWidget() == empty,
-                         qPrintable(described(QApplication::focusWidget())));
-            QVERIFY(!empty->accessibleName().isEmpty() || !static_cast<QLabel *>(empty)->text().isEmpty());
+        QTRY_VERIFY(!line(marked));
+        QWidget *expected = empty;
+        if (!then.isEmpty()) {
+            QTRY_VERIFY(line(then));
+            expected = line(then)->doneButton();
         }
+        QTRY_VERIFY2(QApplication::focusWidget() == expected,
+                     qPrintable(described(QApplication::focusWidget())));
+        QVERIFY(!QAccessible::queryAccessibleInterface(expected)->text(QAccessible::Name).isEmpty());
     }
 
     // Space on a to-do's check: the list is made anew, and the keyboard goes to the next to-do.
