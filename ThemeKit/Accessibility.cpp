@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTabBar>
 #include <optional>
 
@@ -36,17 +37,52 @@ QString withoutMnemonic(const QString &text) {
 }
 
 // Qt's own combo box interface but for the name: the list and, when editable, the text field as
-// children, opening and closing the list as the action.
-class NamedComboBox : public QAccessibleWidget {
+// children, opening and closing the list as the action. It reads by its label and gives its choice
+// as its text and as the selected item of its list, where a screen reader looks for it (Qt 6.4's
+// bridge offers no value and no selection of a combo box, and Qt reads the choice as the name).
+class NamedComboBox : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit NamedComboBox(QComboBox *box)
-        : QAccessibleWidget(box, QAccessible::ComboBox) {}
+        : QAccessibleWidget(box, QAccessible::ComboBox) {
+        selectChoice();
+        m_changed = QObject::connect(box, &QComboBox::currentIndexChanged, box, [this] { selectChoice(); });
+    }
+    ~NamedComboBox() override { QObject::disconnect(m_changed); }
 
     QComboBox *box() const { return static_cast<QComboBox *>(object()); }
 
+    void *interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // The text: the choice as drawn, read only.
+    QString choice() const { return box()->isEditable() ? box()->lineEdit()->text() : box()->currentText(); }
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return choice().mid(start, end - start); }
+    int characterCount() const override { return int(choice().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *start, int *end) const override {
+        *start = *end = offset;
+        return {};
+    }
+
     int childCount() const override { return box()->isEditable() ? 2 : 1; }
     QAccessibleInterface *child(int index) const override {
-        if (index == 0) return QAccessible::queryAccessibleInterface(box()->view());
+        if (index == 0) {
+            // A reader comes to the list through here: its items as they are now (the model may
+            // have been replaced or filled since the choice last changed).
+            const_cast<NamedComboBox *>(this)->selectChoice();
+            return QAccessible::queryAccessibleInterface(box()->view());
+        }
         if (index == 1 && box()->isEditable())
             return QAccessible::queryAccessibleInterface(box()->lineEdit());
         return nullptr;
@@ -71,7 +107,7 @@ public:
             if (!str.isEmpty()) break;
             [[fallthrough]];
         case QAccessible::Value:
-            str = box()->isEditable() ? box()->lineEdit()->text() : box()->currentText();
+            str = choice();
             break;
         case QAccessible::Accelerator:
             str = QKeySequence(Qt::Key_Down).toString(QKeySequence::NativeText);
@@ -80,6 +116,17 @@ public:
             break;
         }
         return str.isEmpty() ? QAccessibleWidget::text(t) : str;
+    }
+
+    // Its labels wherever they sit in the window (Qt's own look only beside the box).
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match = QAccessible::AllRelations) const override {
+        QList<QPair<QAccessibleInterface *, QAccessible::Relation>> out;
+        if (match & QAccessible::Label)
+            for (QLabel *label : buddyLabels(box()))
+                if (QAccessibleInterface *read = QAccessible::queryAccessibleInterface(label))
+                    out.append({read, QAccessible::Label});
+        return out;
     }
 
     QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
@@ -96,6 +143,21 @@ public:
             box()->showPopup();
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    // The list's selection follows the choice, as Qt sets it only while the list is open.
+    void selectChoice() {
+        QAbstractItemView *view = box()->view();
+        if (!view || !view->selectionModel()) return;
+        const QModelIndex current =
+            box()->model()->index(box()->currentIndex(), box()->modelColumn(), box()->rootModelIndex());
+        if (current.isValid())
+            view->selectionModel()->select(current, QItemSelectionModel::ClearAndSelect);
+        else
+            view->selectionModel()->clearSelection();
+    }
+
+    QMetaObject::Connection m_changed;
 };
 
 // A button of ours (a direct QAbstractButton subclass, which Qt reads as a plain button): read as
@@ -357,14 +419,49 @@ QAccessibleInterface *factory(const QString &className, QObject *object) {
         auto *button = qobject_cast<QAbstractButton *>(object);
         return button ? new OwnButton(button) : nullptr;
     }
+    if (className == QLatin1String("QWidget")) {
+        // A window of a plain widget reads as a window named by its title (Qt: a blank filler).
+        auto *w = static_cast<QWidget *>(object);
+        switch (w->isWindow() ? w->windowType() : Qt::Widget) {
+        case Qt::Window:
+        case Qt::Tool:
+            return new QAccessibleWidget(w, QAccessible::Window);
+        case Qt::Dialog:
+        case Qt::Sheet:
+            return new QAccessibleWidget(w, QAccessible::Dialog);
+        default:
+            return nullptr;
+        }
+    }
     return nullptr;
 }
+
+// A scroll area takes the keyboard (so that the arrows scroll it) only when it has a name that
+// says what it holds; Qt makes every one a stop of Tab, which a listener hears as a blank.
+class ScrollAreaStops : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Polish)
+            if (auto *area = qobject_cast<QScrollArea *>(watched);
+                area && area->focusPolicy() != Qt::NoFocus && area->accessibleName().isEmpty())
+                area->setFocusPolicy(Qt::NoFocus);
+        return false;
+    }
+};
 
 } // namespace
 
 void install() {
     // Qt asks the factories installed last first, so this one answers before Qt's own.
     QAccessible::installFactory(factory);
+    static QPointer<ScrollAreaStops> stops;
+    if (QCoreApplication *app = QCoreApplication::instance(); app && !stops) {
+        stops = new ScrollAreaStops(app);
+        app->installEventFilter(stops);
+    }
 }
 
 void setKind(QAbstractButton *button, Kind kind) {
@@ -394,11 +491,17 @@ void setGroup(QWidget *box, Kind kind) {
     box->setProperty(groupProperty, int(kind));
 }
 
+QList<QLabel *> buddyLabels(const QWidget *control) {
+    QList<QLabel *> out;
+    if (!control) return out;
+    for (QLabel *label : control->window()->findChildren<QLabel *>())
+        if (label->buddy() == control) out << label;
+    return out;
+}
+
 QString buddyText(const QWidget *control) {
-    if (!control) return {};
-    for (const QLabel *label : control->window()->findChildren<QLabel *>()) {
-        if (label->buddy() != control) continue;
-        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(const_cast<QLabel *>(label));
+    for (QLabel *label : buddyLabels(control)) {
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(label);
         const QString text = read ? read->text(QAccessible::Name).trimmed() : QString();
         if (!text.isEmpty()) return text;
     }

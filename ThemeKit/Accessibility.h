@@ -3,18 +3,25 @@
 // - A picker or a button of ours without a name of its own reads the label it is the buddy of
 //   (QLabel::setBuddy, a QFormLayout row), wherever that label sits in the window. Qt's own
 //   controls look only at labels under their own parent, and a combo box not at all.
-// - A combo box reads by that name, its choice as the value; Qt on Linux reads the choice as the
-//   name, so a picker beside its label would be heard as "Friendly", not "Tone".
+// - A combo box reads by that name (labelled by that label) and gives its choice as its text and as
+//   the selected item of its list, where a screen reader looks for it: "Tone", "Friendly". Qt on
+//   Linux reads the choice as the name and offers it nowhere else.
 // - A tab bar's tabs say which is selected, as our own tabs do.
 // - Our own buttons read as Qt reads a button, unless marked as a tab (a page tab, selected while
 //   checked), as the header of a fold-out (expanded while checked, collapsed otherwise) or as one
 //   option of a set (a radio button, chosen while checked); the widget holding such a set reads as
 //   a group (a tab list) named by its label.
+// - A scroll area is a stop of Tab only when named after what it holds ("Conversation"); Qt makes
+//   every one a stop, heard as a blank filler.
+// - A window of a plain widget reads as a window (a dialog for a dialog or sheet) by its title;
+//   Qt reads it as a blank filler.
 //
 // Installed by Theme::apply(), so the app and every test that applies the theme hear the same.
+#include <QList>
 #include <QString>
 
 class QAbstractButton;
+class QLabel;
 class QWidget;
 
 namespace ThemeKit::Accessibility {
@@ -30,6 +37,8 @@ void setKind(QAbstractButton *button, Kind kind);
 // (Kind::tab), read by its accessible name or the label it is the buddy of.
 void setGroup(QWidget *box, Kind kind);
 
+// The labels whose buddy `control` is, in its window.
+QList<QLabel *> buddyLabels(const QWidget *control);
 // The text of the first label with a text whose buddy `control` is, in its window; else empty.
 QString buddyText(const QWidget *control);
 

@@ -3,8 +3,9 @@
 // visible button, text field, picker, toggle, tab and anything else the Tab key stops at, and the
 // faults a listener would meet: a control with no name, a picker read as its choice, two controls
 // of one kind read alike (links to one address may), an "&" of a title lost as a mnemonic, a
-// control Tab never reaches, a stop of Tab that reads as a plain filler, tabs that don't say which
-// is selected, a fold-out that doesn't say whether it is open.
+// control Tab never reaches, a stop of Tab that reads as a plain filler (a scroll area with no
+// name), a combo box that doesn't give its choice, tabs that don't say which is selected, a
+// fold-out that doesn't say whether it is open.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -166,6 +168,13 @@ inline QStringList faults(QWidget *root) {
         // Qt's own reading of a combo box on Linux: its choice ("Pick…") stands for its name.
         if (qobject_cast<QComboBox *>(w) && name == iface->text(QAccessible::Value).trimmed())
             out << QStringLiteral("read as its choice:") + called;
+        // ... and offered nowhere else: a reader takes a combo box's choice from its text.
+        if (auto *box = qobject_cast<QComboBox *>(w)) {
+            QAccessibleTextInterface *text = iface->textInterface();
+            if (!text || text->text(0, text->characterCount()) != box->currentText())
+                out << QStringLiteral("its choice \"") + box->currentText() + QStringLiteral("\" not read:") +
+                           called;
+        }
         if (!inTabsReach(w)) out << QStringLiteral("out of Tab's reach:") + called;
         switch (iface->role()) {
         case QAccessible::Client:
@@ -186,6 +195,15 @@ inline QStringList faults(QWidget *root) {
         seen[{int(iface->role()), name}] << what;
         deeds[{int(iface->role()), name}] << deedOf(w);
     }
+    // A scroll area that takes the keyboard is a stop of Tab too: one with no name reads as a blank
+    // filler over AT-SPI.
+    QList<QScrollArea *> areas = root->findChildren<QScrollArea *>();
+    if (auto *self = qobject_cast<QScrollArea *>(root)) areas << self;
+    for (QScrollArea *area : areas)
+        if (area->isVisibleTo(root) && takesTab(area) && nameOf(area).trimmed().isEmpty())
+            out << QStringLiteral("a stop of Tab with no name: ") +
+                       QString::fromLatin1(area->metaObject()->className()) + QLatin1Char(' ') +
+                       area->objectName();
     for (auto it = tabRows.cbegin(); it != tabRows.cend(); ++it)
         out << tabFaults(QString::fromLatin1(it.key()->metaObject()->className()), it.value());
     // A tab bar's tabs are its accessible children.

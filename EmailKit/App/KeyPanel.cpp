@@ -17,6 +17,8 @@ KeyPanel::KeyPanel(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     // Shown and hidden again for the life of the tool, never closed.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // What a window switcher and a screen reader call it.
+    setWindowTitle(QStringLiteral("Inkwren"));
     auto *box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(0);

@@ -45,6 +45,8 @@ Conversation::Conversation(Assistant *a, QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
+    // It keeps a stop of Tab, so that the arrows scroll a long answer: named after what it holds.
+    setAccessibleName(QStringLiteral("Conversation"));
     m_column = new Column([this] { measure(); });
     m_column->setAutoFillBackground(false);
     m_layout = new QVBoxLayout(m_column);

@@ -133,6 +133,8 @@ void TodoList::rebuild() {
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->viewport()->setAutoFillBackground(false);
+    // A stop of Tab, so that the arrows scroll a long list: named after what it holds.
+    m_scroll->setAccessibleName(QStringLiteral("To-dos"));
     m_rows = new QWidget;
     m_rows->setAutoFillBackground(false);
     auto *stack = new QVBoxLayout(m_rows);

@@ -132,6 +132,7 @@ void HVNDropdown::present(const QRectF &below, const std::optional<QRectF> &visi
     m_top = first.top();
 
     auto *panel = new DropdownPanel;
+    panel->setWindowTitle(m_title);
     // One pixel tall, the edge at the anchor already in place.
     panel->setGeometry(
         QRect(int(std::lround(first.x())), int(std::lround(first.y())), int(std::lround(m_width)), 1));

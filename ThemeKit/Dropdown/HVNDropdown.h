@@ -32,6 +32,9 @@ public:
     ~HVNDropdown() override;
 
     qreal width() const { return m_width; }
+    // The panel's window title: what a window switcher and a screen reader call it.
+    void setTitle(const QString &title) { m_title = title; }
+    QString title() const { return m_title; }
     // A panel exists and is on screen (also while still transparent, before its first fit).
     bool isShown() const;
     // The screen y of the panel's top edge: fixed at each show below a top bar; elsewhere it
@@ -92,6 +95,7 @@ private:
     bool isInsideAnchor(QObject *receiver, QEvent *event) const;
 
     qreal m_width;
+    QString m_title;
     QPointer<DropdownPanel> m_panel;
     QPointer<DropdownFrame> m_frame;
     qreal m_top = 0;

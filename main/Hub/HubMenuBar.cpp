@@ -24,7 +24,9 @@ HubMenuBar::HubMenuBar(Hub &hub, std::function<void(HubPage)> openPage, QObject 
     : QObject(parent)
     , m_hub(hub)
     , m_openPage(std::move(openPage))
-    , m_dropdown(new HVNDropdown(380, this)) {}
+    , m_dropdown(new HVNDropdown(380, this)) {
+    m_dropdown->setTitle(QStringLiteral("Halvenor"));
+}
 
 HubMenuBar::~HubMenuBar() {
     delete m_menu;

@@ -78,6 +78,16 @@ hvn_test(NAME tst_hub_popup SOURCES Hub/tst_hub_popup.cpp LIBS HalvenorHub LABEL
               ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
 
+# Every window and tool walked by keyboard alone under openbox and read over the real AT-SPI bus
+# by a reader of its own (libatspi), as a screen reader hears it; the mail tool's servers and
+# keyring for a sort of real mail.
+hvn_test(NAME tst_atspi_walk SOURCES Hub/tst_atspi_walk.cpp ../main/Main/ScreenToolWiring.cpp LIBS HalvenorHub
+         LABELS integration gui TIMEOUT 300
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/keyring-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/with_dovecot.sh
+              ${CMAKE_SOURCE_DIR}/tests/servers/smtp-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+              ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh
+         ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
+
 # The app by keyboard alone under openbox with real key presses: Escape and Ctrl+W on every window,
 # the keyboard on a window's control as it opens, and kept in a list when an item of it is done.
 hvn_test(NAME tst_hub_keyboard SOURCES Hub/tst_hub_keyboard.cpp ../main/Main/ScreenToolWiring.cpp LIBS HalvenorHub
