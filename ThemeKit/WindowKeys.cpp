@@ -35,13 +35,10 @@ bool isClose(const QKeyEvent *key) {
            key->matches(QKeySequence::Close);
 }
 
-bool closesOn(const QWidget *window, const QKeyEvent *key) {
-    // A drop-down closes on Escape through its owner, which knows it closed; as a menu, on nothing else.
-    if (!takesKeyboard(window) || qobject_cast<const QDialog *>(window) ||
-        qobject_cast<const DropdownPanel *>(window))
-        return false;
-    if (isClose(key)) return true;
-    return isEscape(key) && !qobject_cast<const QMainWindow *>(window);
+// A drop-down closes on Escape through its owner, which knows it closed; as a menu, on nothing else.
+bool closable(const QWidget *window) {
+    return takesKeyboard(window) && !qobject_cast<const QDialog *>(window) &&
+           !qobject_cast<const DropdownPanel *>(window);
 }
 
 QPushButton *defaultButton(QWidget *window) {
@@ -64,9 +61,22 @@ protected:
         if (!watched->isWidgetType()) return false;
         auto *widget = static_cast<QWidget *>(watched);
         switch (event->type()) {
-        case QEvent::KeyPress:
+        case QEvent::KeyPress: {
+            auto *key = static_cast<QKeyEvent *>(event);
+            QWidget *window = widget->window();
+            if (isClose(key)) {
+                // A shortcut of the window, as the menu's Close is: before the control with the
+                // keyboard, which may take any key for itself (a list's type-ahead takes Ctrl+W).
+                if ((widget == window->focusWidget() || widget == window) && closable(window)) {
+                    window->close();
+                    return true;
+                }
+                return false;
+            }
             // Each receiver on the way up is filtered; the window comes last.
-            return !m_resending && widget->isWindow() && closeOnKey(widget, static_cast<QKeyEvent *>(event));
+            return !m_resending && widget == window && isEscape(key) && closable(window) &&
+                   !qobject_cast<const QMainWindow *>(window) && closeOnEscape(window, key);
+        }
         case QEvent::WindowActivate:
             if (widget->isWindow() && takesKeyboard(widget) && nothingFocused(widget))
                 if (QPushButton *b = defaultButton(widget)) b->setFocus(Qt::ActiveWindowFocusReason);
@@ -84,8 +94,7 @@ protected:
     }
 
 private:
-    bool closeOnKey(QWidget *window, QKeyEvent *key) {
-        if (!closesOn(window, key)) return false;
+    bool closeOnEscape(QWidget *window, QKeyEvent *key) {
         // The window's own class and filters see the key before the rule does.
         QPointer<QWidget> alive(window);
         key->accept();
