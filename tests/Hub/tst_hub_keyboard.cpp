@@ -298,26 +298,63 @@ private slots:
         QVERIFY(!QAccessible::queryAccessibleInterface(expected)->text(QAccessible::Name).isEmpty());
     }
 
-    // Space on a to-do's check: the list is made anew, and the keyboard goes to the next to-do.
-    void markingATodoDoneKeepsTheKeyboard() {
+    // The to-do list is made anew on each change: Space on a to-do's check leaves the keyboard on the
+    // next to-do, on "Clear 1 done" on the to-do before, and when nothing is left, on the list's words.
+    void todoListKeepsTheKeyboard_data() {
+        QTest::addColumn<QStringList>("open");
+        QTest::addColumn<QStringList>("done");
+        QTest::addColumn<QString>("pressed"); // a to-do's check, or the clear button
+        QTest::addColumn<QString>("then");    // a to-do's check, or the list's words
+        QTest::newRow("done, the next to-do")
+            << QStringList{"Read chapter 4", "Email Ms Park"} << QStringList{} << "Read chapter 4"
+            << "Email Ms Park";
+        QTest::newRow("cleared, the one before")
+            << QStringList{"Read chapter 4"} << QStringList{"Email Ms Park"} << "clear"
+            << "Read chapter 4";
+        QTest::newRow("cleared, none left") << QStringList{} << QStringList{"Email Ms Park"} << "clear"
+                                            << "";
+    }
+    void todoListKeepsTheKeyboard() {
+        QFETCH(QStringList, open);
+        QFETCH(QStringList, done);
+        QFETCH(QString, pressed);
+        QFETCH(QString, then);
         ScreenKit::Assistant *a = Glintara::notifications()->a();
-        a->addTodo(QStringLiteral("Read chapter 4"));
-        a->addTodo(QStringLiteral("Email Ms Park"));
+        const QList<ScreenKit::Todo> old = a->data().todos;
+        for (const ScreenKit::Todo &t : old)
+            a->deleteTodo(t.id);
+        for (const QString &title : open + done)
+            a->addTodo(title);
+        for (const ScreenKit::Todo &t : a->data().todos)
+            if (done.contains(t.title)) a->toggle(t.id);
         Glintara::openTodos();
         QWidget *panel = nullptr;
         QTRY_VERIFY((panel = windowHolding<ScreenKit::TodoList>()) && panel->isActiveWindow());
         auto *todos = panel->findChild<ScreenKit::TodoList *>();
         auto row = [&](const QString &title) -> ScreenKit::TodoRow * {
             for (ScreenKit::TodoRow *r : todos->rows())
-                if (r->todo().title == title) return r;
+                if (r->isVisible() && r->todo().title == title) return r;
             return nullptr;
         };
-        QTRY_VERIFY(row("Read chapter 4") && row("Read chapter 4")->isVisible());
-        row("Read chapter 4")->checkButton()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(todos->rows().size() == open.size() + done.size() &&
+                    todos->rows().constLast()->isVisible());
+        const QList<ScreenKit::Todo> before = a->data().todos;
+        QPointer<QWidget> start =
+            pressed == "clear" ? static_cast<QWidget *>(todos->clearButton()) : row(pressed)->checkButton();
+        QVERIFY(start);
+        start->setFocus(Qt::TabFocusReason);
         QVERIFY(key("space"));
-        QTRY_VERIFY(row("Read chapter 4") && row("Read chapter 4")->todo().done);
-        QTRY_VERIFY2(QApplication::focusWidget() == row("Email Ms Park")->checkButton(),
+        // The list is made anew: the control pressed goes.
+        QTRY_VERIFY(a->data().todos != before && (!start || !start->isVisible()));
+        QWidget *expected = nullptr;
+        QTRY_VERIFY((expected = then.isEmpty() ? todos->emptyState() : row(then)));
+        if (!then.isEmpty()) expected = row(then)->checkButton();
+        QTRY_VERIFY2(QApplication::focusWidget() == expected ||
+                         expected->isAncestorOf(QApplication::focusWidget()),
                      qPrintable(described(QApplication::focusWidget())));
+        QVERIFY(!QAccessible::queryAccessibleInterface(QApplication::focusWidget())
+                     ->text(QAccessible::Name)
+                     .isEmpty());
     }
 };
 
