@@ -1,8 +1,10 @@
 #include "ThemeKit/Label.h"
 
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVN.h"
 
 #include <QEvent>
+#include <QPainter>
 
 namespace ThemeKit {
 
@@ -116,6 +118,15 @@ void Label::changeEvent(QEvent *event) {
 void Label::resizeEvent(QResizeEvent *event) {
     QLabel::resizeEvent(event);
     if (m_elide != Qt::ElideNone) refreshText();
+}
+
+void Label::paintEvent(QPaintEvent *event) {
+    QLabel::paintEvent(event);
+    // A label that takes the keyboard (the words where an emptied list was) shows it like a control.
+    if (hasFocus()) {
+        QPainter p(this);
+        FocusRing::paint(p, this, QRectF(rect()), 6);
+    }
 }
 
 } // namespace ThemeKit

@@ -9,6 +9,7 @@
 #include "ThemeKit/ReadingOrder.h"
 #include "ThemeKit/RepeatGuard.h"
 #include "ThemeKit/SystemScheme.h"
+#include "ThemeKit/WindowKeys.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -99,6 +100,7 @@ void Theme::apply() {
         RepeatGuard::install();
         Accessibility::install();
         ReadingOrder::install();
+        WindowKeys::install();
         connect(&SystemScheme::shared(), &SystemScheme::changed, this, &Theme::followSystemLater);
     }
     installPalette();

@@ -3,6 +3,7 @@
 #include "CalendarKit/Screens/HomeworkLine.h"
 
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace CalendarKit {
 
@@ -12,6 +13,22 @@ HomeworkLineList::HomeworkLineList(CalendarStore &store, int spacing, QWidget *p
     , m_layout(new QVBoxLayout(this)) {
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(spacing);
+}
+
+ThemeKit::FocusKeeper::Rows HomeworkLineList::keyedRows() const {
+    ThemeKit::FocusKeeper::Rows out;
+    for (HomeworkLine *line : m_lines)
+        out.append({line, line->homework().id});
+    return out;
+}
+
+bool HomeworkLineList::keeps(const QWidget *row, const QList<Homework> &items) const {
+    for (HomeworkLine *line : m_lines) {
+        if (line != row) continue;
+        const QUuid id = line->homework().id;
+        return std::any_of(items.cbegin(), items.cend(), [&](const Homework &h) { return h.id == id; });
+    }
+    return false;
 }
 
 void HomeworkLineList::setItems(const QList<Homework> &items) {

@@ -2,6 +2,7 @@
 // A column of homework rows, one per item, keyed by the item's id: rows of items that stay are
 // kept (and redrawn in place), rows of items that left are dropped, new items get new rows.
 #include "CalendarKit/Engine/Homework.h"
+#include "ThemeKit/FocusKeeper.h"
 
 #include <QHash>
 #include <QList>
@@ -23,6 +24,10 @@ public:
     void setItems(const QList<Homework> &items);
     QList<HomeworkLine *> lines() const { return m_lines; }
     bool isEmpty() const { return m_lines.isEmpty(); }
+    // The rows, each with its item's id, for keeping the keyboard on them.
+    ThemeKit::FocusKeeper::Rows keyedRows() const;
+    // Whether setItems(items) keeps `row`, the same widget.
+    bool keeps(const QWidget *row, const QList<Homework> &items) const;
 
 private:
     CalendarStore &m_store;

@@ -6,6 +6,7 @@
 #include "CalendarKit/Setup/StudyPlanView.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "ThemeKit/ActionButton.h"
+#include "ThemeKit/FocusKeeper.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/TextStyle.h"
@@ -51,6 +52,9 @@ HomeworkScreen::HomeworkScreen(CalendarStore &store, QWidget *parent)
     m_empty = new Label(QStringLiteral("Nothing to do. Add homework above when you get some."),
                         textFont(TextStyle::body), HVN::muted(), column);
     m_empty->setWordWrap(true);
+    // Where the list was: the keyboard lands here when its last row goes.
+    m_empty->setFocusPolicy(Qt::TabFocus);
+    m_empty->setContentsMargins(6, 6, 6, 6);
     col->addWidget(m_empty);
 
     for (const DueBucket bucket : allDueBuckets()) {
@@ -92,6 +96,25 @@ void HomeworkScreen::refresh() {
     QMap<DueBucket, QList<Homework>> groups;
     for (const Homework &h : m_store.openHomework())
         groups[dueBucket(h.due, today)].append(h);
+    QList<Homework> done;
+    for (const Homework &h : m_store.data().homework)
+        if (h.done) done.append(h);
+    std::stable_sort(done.begin(), done.end(),
+                     [](const Homework &a, const Homework &b) { return a.due > b.due; });
+
+    // An item that leaves its list (marked done, deleted) takes its row along: the keyboard on it
+    // goes to the next item.
+    auto rows = [this] {
+        FocusKeeper::Rows out;
+        for (const Section &s : std::as_const(m_sections))
+            out += s.list->keyedRows();
+        return out + m_doneList->keyedRows();
+    };
+    FocusKeeper keep(rows(), [&](QWidget *row) {
+        for (auto it = m_sections.cbegin(); it != m_sections.cend(); ++it)
+            if (it->list->keeps(row, groups.value(it.key()))) return true;
+        return m_doneList->keeps(row, done);
+    });
     for (auto it = m_sections.cbegin(); it != m_sections.cend(); ++it) {
         const QList<Homework> items = groups.value(it.key());
         it->list->setItems(items);
@@ -99,14 +122,10 @@ void HomeworkScreen::refresh() {
     }
     m_empty->setVisible(groups.isEmpty());
 
-    QList<Homework> done;
-    for (const Homework &h : m_store.data().homework)
-        if (h.done) done.append(h);
-    std::stable_sort(done.begin(), done.end(),
-                     [](const Homework &a, const Homework &b) { return a.due > b.due; });
     m_doneList->setItems(done);
     m_done->setTitle(QStringLiteral("Done (%1)").arg(done.size()));
     m_done->setVisible(!done.isEmpty());
+    keep.restore(rows(), m_empty);
 }
 
 void HomeworkScreen::clearDone() {

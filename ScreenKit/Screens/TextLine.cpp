@@ -1,5 +1,6 @@
 #include "ScreenKit/Screens/TextLine.h"
 
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVNFont.h"
 
 #include <QEvent>
@@ -123,6 +124,15 @@ void TextLine::changeEvent(QEvent *event) {
 }
 
 void TextLine::paintEvent(QPaintEvent *event) {
+    paintText(event);
+    // A line that takes the keyboard (the words where an emptied list was) shows it like a control.
+    if (hasFocus()) {
+        QPainter p(this);
+        ThemeKit::FocusRing::paint(p, this, QRectF(rect()), 6);
+    }
+}
+
+void TextLine::paintText(QPaintEvent *event) {
     if (m_lineLimit > 0) {
         QPainter p(this);
         p.setPen(palette().color(QPalette::WindowText));

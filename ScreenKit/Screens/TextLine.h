@@ -34,6 +34,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void paintText(QPaintEvent *event);
     void applyColor();
 
     ThemeKit::HVNColor m_color;

@@ -5,6 +5,7 @@
 #include "ScreenKit/Screens/FilledBox.h"
 #include "ScreenKit/Screens/TextLine.h"
 #include "ScreenKit/Screens/TodoRow.h"
+#include "ThemeKit/FocusKeeper.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/SymbolView.h"
@@ -74,7 +75,18 @@ void TodoList::submit() {
     m_field->clear();
 }
 
+ThemeKit::FocusKeeper::Rows TodoList::keyedRows() const {
+    ThemeKit::FocusKeeper::Rows out;
+    for (TodoRow *row : rows())
+        out.append({row, row->todo().id});
+    // Its button acts on the rows: after it, the keyboard goes back to them.
+    if (m_footer) out.append({m_footer, QStringLiteral("footer")});
+    return out;
+}
+
 void TodoList::rebuild() {
+    // Every row is made anew: the keyboard goes to the one the student acted on, or the next.
+    ThemeKit::FocusKeeper keep(keyedRows());
     for (QWidget *w : {static_cast<QWidget *>(m_scroll), m_footer, m_empty})
         if (w) {
             // A press that changed the data may still be running inside a row.
@@ -108,6 +120,11 @@ void TodoList::rebuild() {
         hint->setAlignment(Qt::AlignHCenter);
         stack->addWidget(hint);
         m_column->addWidget(m_empty);
+        // Where the list was: the keyboard lands here when its last row goes.
+        title->setFocusPolicy(Qt::TabFocus);
+        title->setContentsMargins(8, 3, 8, 3);
+        m_empty->show();
+        keep.restore({}, title);
         return;
     }
 
@@ -153,7 +170,10 @@ void TodoList::rebuild() {
         footer->addWidget(m_clear);
     }
     m_column->addWidget(m_footer);
+    m_scroll->show();
+    m_footer->show();
     measure();
+    keep.restore(keyedRows(), m_scroll);
 }
 
 void TodoList::measure() {

@@ -3,6 +3,7 @@
 // ones as stored), the open count and a button that clears the done ones; an empty state without
 // to-dos. Everything changes through the store, which saves and schedules the reminders.
 #include "ScreenKit/Core/Todo.h"
+#include "ThemeKit/FocusKeeper.h"
 
 #include <QList>
 #include <QWidget>
@@ -42,6 +43,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    ThemeKit::FocusKeeper::Rows keyedRows() const;
     void rebuild();
     void measure();
     void submit();

@@ -87,3 +87,13 @@ hvn_test(NAME tst_atspi_walk SOURCES Hub/tst_atspi_walk.cpp ../main/Main/ScreenT
               ${CMAKE_SOURCE_DIR}/tests/servers/smtp-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
               ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
+
+# The app by keyboard alone under openbox with real key presses: Escape and Ctrl+W on every window,
+# the keyboard on a window's control as it opens, and kept in a list when an item of it is done.
+hvn_test(NAME tst_hub_keyboard SOURCES Hub/tst_hub_keyboard.cpp ../main/Main/ScreenToolWiring.cpp LIBS HalvenorHub
+         LABELS integration gui TIMEOUT 180
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+              ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh
+         ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
+target_compile_definitions(tst_hub_keyboard PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>")
+add_dependencies(tst_hub_keyboard hvn_notify_server)

@@ -1,0 +1,16 @@
+#pragma once
+// The keys every window of the app answers the same way, installed once for the application:
+// - Escape closes a window once nothing in it took the key: a control that uses Escape itself (an
+//   open list, a field completing) gets it first, and so does the window's own class. Ctrl+W (and
+//   the desktop's other close keys) closes it as a shortcut of the window, before the control with
+//   the keyboard. Dialogs (sheets, alerts) close on Escape by themselves and not on Ctrl+W; the main
+//   window, which is no dialog, stays open on Escape (its menu has Close); pop-ups, the drop-down
+//   (its owner closes it on Escape) and windows that never take the keyboard are left alone.
+// - A window with nothing focused gives the keyboard to its default button, when it is activated
+//   and when such a button shows (a window whose buttons follow a state, like the update window,
+//   may open before it has any); without one, Qt's own rule gives it to the first control.
+namespace ThemeKit::WindowKeys {
+
+void install();
+
+} // namespace ThemeKit::WindowKeys
