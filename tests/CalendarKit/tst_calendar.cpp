@@ -15,6 +15,7 @@
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/SystemColor.h"
+#include "servers/Deadline.h"
 #include "tst_screens_fixture.h"
 
 #include <QAccessible>
@@ -243,7 +244,7 @@ private slots:
         MonthView view(store);
         view.resize(980, 700);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, HvnTest::deadlineMs()));
         DayCell *cell = cellFor(view.grid(), "2026-10-22");
         QVERIFY(!cell->isSelected());
         // The empty lower right of the cell takes the click too.
@@ -264,7 +265,7 @@ private slots:
         view.resize(980, 700);
         view.show();
         view.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QVERIFY(QTest::qWaitForWindowActive(&view, HvnTest::deadlineMs()));
         view.setFocus();
         auto focusedCell = [] { return qobject_cast<DayCell *>(QApplication::focusWidget()); };
         int tabs = 0;
@@ -313,7 +314,7 @@ private slots:
         MonthGrid grid(store);
         grid.resize(420, 480);
         grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(QTest::qWaitForWindowExposed(&grid, HvnTest::deadlineMs()));
         DayCell *off = cellFor(&grid, "2026-10-12");
         const QString whole = QStringLiteral("Indigenous Peoples’ Day");
         QVERIFY(off->shownKindText() != whole);
@@ -740,7 +741,7 @@ private slots:
         CalendarStore store;
         DayDetail detail(store, Day("2026-10-15"));
         detail.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&detail));
+        QVERIFY(QTest::qWaitForWindowExposed(&detail, HvnTest::deadlineMs()));
         detail.noteField()->setFocus();
         QTest::keyClicks(detail.noteField(), "Snow");
         QLineEdit *field = detail.noteField();

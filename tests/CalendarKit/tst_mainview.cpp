@@ -14,6 +14,7 @@
 #include "ThemeKit/SegmentButton.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/SystemColor.h"
+#include "servers/Deadline.h"
 #include "tst_screens_fixture.h"
 
 #include <QLineEdit>
@@ -127,7 +128,7 @@ private slots:
         col->addWidget(screen);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
         ThemeKit::SegmentedPicker *tabs = screen->tabBar();
         // One Tab from the control before the row: the chosen tab, whichever it is.
         field->setFocus(Qt::TabFocusReason);
@@ -153,7 +154,7 @@ private slots:
         QCOMPARE(screen.minimumSize(), QSize(720, 520));
         screen.resize(720, 520);
         screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(QTest::qWaitForWindowExposed(&screen, HvnTest::deadlineMs()));
         const QRect picker = screen.tabBar()->geometry();
         QVERIFY(picker.width() <= 460);
         QVERIFY(qAbs(picker.left() - (720 - picker.right() - 1)) <= 1);
@@ -304,7 +305,7 @@ private slots:
         }
         view->resize(900, 700);
         view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(view.get(), HvnTest::deadlineMs()));
         const QStringList faults = AccessibleNames::faults(view.get());
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         QVERIFY(!AccessibleNames::controls(view.get()).isEmpty());

@@ -5,6 +5,7 @@
 #include "CalendarKit/Store/CalendarStore.h"
 #include "LiveFixture.h"
 #include "ThemeKit/Theme.h"
+#include "servers/Deadline.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -118,7 +119,7 @@ private slots:
         bar.update(at("2026-11-19", 8, 10));
         QWidget *panel = bar.panel();
         QVERIFY(panel);
-        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QVERIFY(QTest::qWaitForWindowExposed(panel, HvnTest::deadlineMs()));
         QTest::qWait(300);
         const auto id = xcb_window_t(panel->winId());
 
@@ -153,7 +154,7 @@ private slots:
         Target later;
         later.setGeometry(window.geometry());
         later.show();
-        QVERIFY(QTest::qWaitForWindowActive(&later));
+        QVERIFY(QTest::qWaitForWindowActive(&later, HvnTest::deadlineMs()));
         QTest::qWait(300);
         QVERIFY(isAbove(id, parentOf(xcb_window_t(later.winId()))));
         // A later refresh keeps it where it is, unframed and still above the window.

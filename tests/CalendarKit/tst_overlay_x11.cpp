@@ -4,6 +4,7 @@
 #include "CalendarKit/Store/CalendarStore.h"
 #include "LiveFixture.h"
 #include "ThemeKit/Theme.h"
+#include "servers/Deadline.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -52,7 +53,7 @@ private slots:
         window.setGeometry(QRect(area.bottomRight() - QPoint(600, 400), QSize(600, 400)));
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
 
         CalendarStore store(CalendarStore::Persistence::scratch);
         store.setData(sampleData());
@@ -60,7 +61,7 @@ private slots:
         bar.update(at("2026-11-19", 8, 10));
         QWidget *panel = bar.panel();
         QVERIFY(panel);
-        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QVERIFY(QTest::qWaitForWindowExposed(panel, HvnTest::deadlineMs()));
         QTest::qWait(200);
         QCOMPARE(QApplication::activeWindow(), &window);
         QCOMPARE(panel->frameGeometry().topLeft(), OverlayBar::origin(OverlayCorner::bottomRight, area));

@@ -3,6 +3,7 @@
 #include "CalendarKit/Screens/QuickAdd.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/DatePicker.h"
+#include "servers/Deadline.h"
 #include "tst_screens_fixture.h"
 
 #include <QComboBox>
@@ -196,7 +197,7 @@ private slots:
         auto *due = new DueSoon(store, 8, &window);
         col->addWidget(due);
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
         box->field()->setFocus();
         QTest::keyClicks(box->field(), "math worksheet due fri");
         QTest::keyClick(box->field(), Qt::Key_Left);

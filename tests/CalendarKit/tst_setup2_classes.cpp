@@ -10,6 +10,7 @@
 #include "CalendarKit/Setup/YourClassesSection.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/Label.h"
+#include "servers/Deadline.h"
 #include "tst_setup_fixture.h"
 
 #include <QCheckBox>
@@ -199,7 +200,7 @@ private slots:
         auto *section = new YourClassesSection(store, &window);
         window.resize(800, 900);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, HvnTest::deadlineMs()));
         QLineEdit *field = section->row("3")->everyDayFields()->firstField();
         field->setFocus();
         QTRY_VERIFY(field->hasFocus());

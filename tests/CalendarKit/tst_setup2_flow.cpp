@@ -20,6 +20,7 @@
 #include "ThemeKit/SegmentButton.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Switch.h"
+#include "servers/Deadline.h"
 #include "tst_setup2_fixture.h"
 #include "tst_setup_fixture.h"
 
@@ -78,9 +79,9 @@ private slots:
         ThemeKit::hvnTheme(&window, ThemeKit::ThemeAppearance::Light);
         window.resize(1000, 760);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, HvnTest::deadlineMs()));
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
         QVERIFY(screen->welcome());
 
         // The welcome screen: a different school.

@@ -23,6 +23,7 @@
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SymbolButton.h"
+#include "servers/Deadline.h"
 #include "tst_setup2_fixture.h"
 #include "tst_setup_fixture.h"
 
@@ -252,7 +253,7 @@ private slots:
         SetupView view(store);
         view.resize(820, 700);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, HvnTest::deadlineMs()));
         auto *classes = view.findChild<YourClassesSection *>();
         QLineEdit *field = classes->row("4")->everyDayFields()->firstField();
         field->setFocus();
@@ -281,7 +282,7 @@ private slots:
         SetupView view(store);
         view.resize(820, 700);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, HvnTest::deadlineMs()));
         auto *bells = view.findChild<BellSection *>();
         QVERIFY(bells->groups().size() > 1);
         QStringList unnamed;
@@ -357,7 +358,7 @@ private slots:
         SetupView view(store);
         view.resize(820, 700);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, HvnTest::deadlineMs()));
         auto *bells = view.findChild<BellSection *>();
         QVERIFY(!bells->groups().isEmpty());
         QStringList faults;
@@ -412,7 +413,7 @@ private slots:
         CalendarScreen screen(store);
         screen.resize(1000, 760);
         screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(QTest::qWaitForWindowExposed(&screen, HvnTest::deadlineMs()));
         static const QRegularExpression foreign(
             "(?i:menu ?bar|system settings|system preferences|finder|siri|applications folder)|\\bMacs?\\b|"
             "\\bmacOS\\b|\\bM1\\b|\\bDock\\b");

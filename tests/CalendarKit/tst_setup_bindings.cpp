@@ -9,6 +9,7 @@
 #include "CalendarKit/Setup/SchoolSection.h"
 #include "CalendarKit/Setup/SetupBinder.h"
 #include "CalendarKit/Setup/SetupBindings.h"
+#include "servers/Deadline.h"
 #include "tst_setup_fixture.h"
 
 #include <QLineEdit>
@@ -160,7 +161,7 @@ private slots:
             };
         }
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
         edit->setFocus();
         edit->end(false);
         const QString before = edit->text();

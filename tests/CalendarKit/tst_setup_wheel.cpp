@@ -16,6 +16,7 @@
 #include "CalendarKit/Setup/YourClassesSection.h"
 #include "Platform/Sandbox.h"
 #include "ThemeKit/DatePicker.h"
+#include "servers/Deadline.h"
 #include "tst_setup_fixture.h"
 
 #include <QComboBox>
@@ -130,9 +131,9 @@ private slots:
         ThemeKit::hvnTheme(&window, ThemeKit::ThemeAppearance::Light);
         window.resize(900, kind == "setup" ? 700 : 320);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, HvnTest::deadlineMs()));
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
         QWidget *picker = find(form);
         QVERIFY(picker);
         QTRY_VERIFY(picker->isVisible());

@@ -15,6 +15,7 @@
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
+#include "servers/Deadline.h"
 #include "tst_screens_fixture.h"
 
 #include <QScrollBar>
@@ -374,7 +375,7 @@ private slots:
         TodayScreen screen(store);
         screen.resize(740, 540);
         screen.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        QVERIFY(QTest::qWaitForWindowExposed(&screen, HvnTest::deadlineMs()));
         QCOMPARE(screen.dayLineText(), longest);
 
         const QWidget *page = screen.widget();

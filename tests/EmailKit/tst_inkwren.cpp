@@ -15,6 +15,7 @@
 #include "Platform/FrontAppWatcher.h"
 #include "Platform/Sandbox.h"
 #include "ThemeKit/ActionButton.h"
+#include "servers/Deadline.h"
 #include "servers/FakeWindowManager.h"
 
 #include <QApplication>
@@ -310,7 +311,7 @@ private slots:
         QTRY_COMPARE(panel->geometry(), cornerSpot(panel));
         // With HVN_PNG_DIR set, the whole display with the card in its corner, to look at.
         if (const QString dir = qEnvironmentVariable("HVN_PNG_DIR"); !dir.isEmpty()) {
-            QVERIFY(QTest::qWaitForWindowExposed(panel));
+            QVERIFY(QTest::qWaitForWindowExposed(panel, HvnTest::deadlineMs()));
             QVERIFY(
                 QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/display.png")));
         }

@@ -16,6 +16,7 @@
 #include "ScreenKit/ScreenClient.h"
 #include "ThemeKit/SymbolButton.h"
 #include "ThemeKit/Theme.h"
+#include "servers/Deadline.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -199,7 +200,7 @@ private slots:
         ScreenHelper helper(basicRoom());
         OnScreenView view(helper);
         view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(QTest::qWaitForWindowExposed(&view, HvnTest::deadlineMs()));
         helper.setState(State::done(email(twoReplies), "Mailer", "Claude", {}));
         click(view.optionRows()[1]);
         QCOMPARE(view.choice(), 1);

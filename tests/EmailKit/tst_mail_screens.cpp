@@ -25,6 +25,7 @@
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SymbolButton.h"
 #include "ThemeKit/Theme.h"
+#include "servers/Deadline.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -249,7 +250,7 @@ private slots:
         header.resize(388, 30);
         header.show();
         header.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&header));
+        QVERIFY(QTest::qWaitForWindowActive(&header, HvnTest::deadlineMs()));
         CardTabButton *inbox = header.tabButton(ScreenHelper::Tab::Inbox);
         CardTabButton *screen = header.tabButton(ScreenHelper::Tab::Screen);
         QVERIFY(inbox->focusPolicy() & Qt::TabFocus);
@@ -376,7 +377,7 @@ private slots:
         QFETCH(int, choice);
         Card card;
         card.view->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(card.view.get()));
+        QVERIFY(QTest::qWaitForWindowActive(card.view.get(), HvnTest::deadlineMs()));
         ChooseScreen *c = card.choose();
         const QList<OptionRow *> rows = c->optionRows() + QList<OptionRow *>{c->otherRow()};
         for (int i = 0; i < rows.size(); ++i)
@@ -395,7 +396,7 @@ private slots:
     void cardTabsByKeyboard() {
         Card card;
         card.view->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(card.view.get()));
+        QVERIFY(QTest::qWaitForWindowActive(card.view.get(), HvnTest::deadlineMs()));
         CardTabButton *summary = card.choose()->header()->tabButton(ScreenHelper::Tab::Inbox);
         summary->setFocus(Qt::TabFocusReason);
         QTest::keyClick(summary, Qt::Key_Right);

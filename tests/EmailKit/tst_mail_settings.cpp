@@ -289,7 +289,7 @@ private slots:
         AccountsTab tab(store);
         tab.show();
         tab.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&tab));
+        QVERIFY(QTest::qWaitForWindowActive(&tab, HvnTest::deadlineMs()));
         auto press = [](int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
             QWidget *at =
                 QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();

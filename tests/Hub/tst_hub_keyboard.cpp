@@ -30,6 +30,7 @@
 #include "main/Main/ScreenToolWiring.h"
 #include "main/Updater/UpdateView.h"
 #include "main/Updater/Updater.h"
+#include "servers/Deadline.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -151,7 +152,7 @@ private slots:
         wireScreenTool();
         m_delegate = new HubDelegate;
         QCOMPARE(m_delegate->launch(), std::nullopt);
-        QVERIFY(QTest::qWaitForWindowExposed(m_delegate->window()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_delegate->window(), HvnTest::deadlineMs()));
     }
     void cleanupTestCase() { delete m_delegate; }
     void cleanup() {

@@ -11,6 +11,7 @@
 #include "main/Hub/Hub.h"
 #include "main/Hub/HubDelegate.h"
 #include "main/Hub/HubWindow.h"
+#include "servers/Deadline.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -55,7 +56,7 @@ class TstHubKeys : public QObject {
     void activate() {
         window()->raise();
         window()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QVERIFY(QTest::qWaitForWindowActive(window(), HvnTest::deadlineMs()));
     }
 
 private slots:
@@ -66,7 +67,7 @@ private slots:
         qputenv("BQ_DATA_DIR", m_data.path().toLocal8Bit());
         m_delegate = new HubDelegate;
         QCOMPARE(m_delegate->launch(), std::nullopt);
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(QTest::qWaitForWindowExposed(window(), HvnTest::deadlineMs()));
         m_delegate->show(HubPage::home);
     }
     void cleanupTestCase() {

@@ -22,6 +22,7 @@
 #include "main/Hub/HubMenuBar.h"
 #include "main/Hub/HubMenuView.h"
 #include "main/Hub/StatusNotifierItem.h"
+#include "servers/Deadline.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -253,7 +254,7 @@ private slots:
         QVERIFY(clickAt(middleOf(classes)));
         QAbstractItemView *list = classes->view();
         QTRY_VERIFY(list->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        QVERIFY(QTest::qWaitForWindowExposed(list->window(), HvnTest::deadlineMs()));
         const QRect item = list->visualRect(classes->model()->index(choice, 0));
         QVERIFY(clickAt(list->viewport()->mapToGlobal(item.center())));
         QTRY_VERIFY(!list->isVisible());
@@ -266,7 +267,7 @@ private slots:
         QVERIFY(clickAt(calendarArrow(due)));
         QCalendarWidget *calendar = due->calendarWidget();
         QTRY_VERIFY(calendar && calendar->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(calendar->window()));
+        QVERIFY(QTest::qWaitForWindowExposed(calendar->window(), HvnTest::deadlineMs()));
         const std::optional<QPoint> cell = dayCell(calendar, chosen.day());
         QVERIFY(cell);
         QVERIFY(clickAt(*cell));

@@ -22,6 +22,7 @@
 #include "main/Hub/ToolPage.h"
 #include "main/Updater/UpdateSettings.h"
 #include "main/Updater/Updater.h"
+#include "servers/Deadline.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -248,7 +249,7 @@ private slots:
         page.resize(900, 700);
         page.show();
         page.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&page));
+        QVERIFY(QTest::qWaitForWindowActive(&page, HvnTest::deadlineMs()));
         QList<QAbstractButton *> options;
         if (accent) {
             for (AccentSwatch *s : page.swatches())
@@ -298,7 +299,7 @@ private slots:
         std::unique_ptr<HubMenuView> view(popup());
         view->show();
         view->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QVERIFY(QTest::qWaitForWindowActive(view.get(), HvnTest::deadlineMs()));
         QAbstractButton *school = view->tabButton(HubMenuView::MenuTab::school);
         QVERIFY(school->focusPolicy() & Qt::TabFocus);
         QVERIFY(!(view->tabButton(HubMenuView::MenuTab::email)->focusPolicy() & Qt::TabFocus));

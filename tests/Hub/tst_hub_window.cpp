@@ -17,6 +17,7 @@
 #include "main/Hub/HubDelegate.h"
 #include "main/Hub/HubMenuView.h"
 #include "main/Hub/HubWindow.h"
+#include "servers/Deadline.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -70,7 +71,7 @@ private slots:
         Platform::Defaults::setValue(QStringLiteral("hubOn-calendar"), false);
         m_delegate = new HubDelegate;
         QCOMPARE(m_delegate->launch(), std::nullopt);
-        QVERIFY(QTest::qWaitForWindowExposed(m_delegate->window()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_delegate->window(), HvnTest::deadlineMs()));
         m_delegate->show(HubPage::calendar);
     }
     void cleanupTestCase() { delete m_delegate; }
@@ -145,7 +146,7 @@ private slots:
         HubWindow *window = m_delegate->window();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest); // the page laid out
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HvnTest::deadlineMs()));
         if (QWidget *f = QApplication::focusWidget()) f->clearFocus();
         QStringList unseen;
         QList<QWidget *> visited;
@@ -185,7 +186,7 @@ private slots:
         store.setTab(CalendarKit::CalTab::homework);
         HubWindow *window = m_delegate->window();
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, HvnTest::deadlineMs()));
         QTest::qWait(50);
         CalendarKit::HomeworkLine *line = nullptr;
         for (auto *l : window->findChildren<CalendarKit::HomeworkLine *>())
@@ -279,7 +280,7 @@ private slots:
             if (page == QLatin1String("calendar")) Bellquill::store().setTab(CalendarKit::CalTab(tab));
             m_delegate->show(*hubPageFromId(page));
         }
-        QVERIFY(QTest::qWaitForWindowExposed(root));
+        QVERIFY(QTest::qWaitForWindowExposed(root, HvnTest::deadlineMs()));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QStringList faults = AccessibleNames::faults(root);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
@@ -299,7 +300,7 @@ private slots:
         window->close();
         QTRY_VERIFY(!old);
         m_delegate->show(HubPage::home);
-        QVERIFY(QTest::qWaitForWindowExposed(m_delegate->window()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_delegate->window(), HvnTest::deadlineMs()));
         QCOMPARE(m_delegate->window()->geometry(), moved);
     }
 };

@@ -26,6 +26,7 @@
 #include "main/Hub/HubWindow.h"
 #include "main/Hub/StatusNotifierItem.h"
 #include "main/Main/ScreenToolWiring.h"
+#include "servers/Deadline.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -238,7 +239,7 @@ class TstHubWindows : public QObject {
     void openPanel() {
         Glintara::askWithoutScreen();
         QVERIFY(panel());
-        QVERIFY(QTest::qWaitForWindowExposed(panel()));
+        QVERIFY(QTest::qWaitForWindowExposed(panel(), HvnTest::deadlineMs()));
         QTRY_VERIFY(panel()->isActiveWindow());
     }
 
@@ -346,7 +347,7 @@ private slots:
         m_delegate = new HubDelegate;
         QCOMPARE(m_delegate->launch(), std::nullopt);
         QVERIFY(bar()->statusNotifierItem());
-        QVERIFY(QTest::qWaitForWindowExposed(m_delegate->window()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_delegate->window(), HvnTest::deadlineMs()));
         QVERIFY(Glintara::isRunning());
 
         // Another program, away from where the app's windows come up (the mail tool's first card
@@ -452,7 +453,7 @@ private slots:
         }
         QWidget *window = nullptr;
         QTRY_VERIFY((window = settingsWindow()));
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, HvnTest::deadlineMs()));
         QVERIFY(panel()->isVisible());
         const quint32 id = quint32(window->winId());
         QTRY_COMPARE(activeWindow(), id);
@@ -562,7 +563,7 @@ private slots:
         QTRY_VERIFY(!shown(window));
         QPointer<QWidget> w = askFor(window, how);
         QVERIFY(w);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, HvnTest::deadlineMs()));
         const quint32 id = quint32(w->winId());
         QTRY_VERIFY2(missing(id).isEmpty(), qPrintable(missing(id)));
 
@@ -754,7 +755,7 @@ private slots:
                                                                          : window == "hub" ? "tray open"
                                                                                            : "tray");
         QVERIFY(w);
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, HvnTest::deadlineMs()));
         const quint32 id = quint32(w->winId());
         QTRY_COMPARE(titleButtons(id), buttons);
         if (window != "hub") w->close();

@@ -4,6 +4,7 @@
 #include "EmailKit/SettingsView/SettingsView.h"
 #include "ScreenKit/Core/Assistant.h"
 #include "ScreenKit/Screens/SettingsView.h"
+#include "servers/Deadline.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -53,7 +54,7 @@ private slots:
         QObject owner;
         std::unique_ptr<QWidget> view(make(&owner));
         view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(view.get(), HvnTest::deadlineMs()));
         QList<QWidget *> pickers;
         for (QComboBox *c : view->findChildren<QComboBox *>())
             pickers << c;

@@ -3,6 +3,7 @@
 #include "Platform/GlobalHotKey.h"
 #include "ScreenKit/Core/Hotkey.h"
 #include "ThemeKit/Pointer.h"
+#include "servers/Deadline.h"
 #include "servers/OtherClient.h"
 
 #include <QApplication>
@@ -148,7 +149,7 @@ private slots:
         QWidget window;
         window.resize(200, 100);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, HvnTest::deadlineMs()));
         window.activateWindow();
         int typed = 0;
         struct Counter : QObject {

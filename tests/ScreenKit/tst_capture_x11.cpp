@@ -10,6 +10,7 @@
 #include "ScreenKit/Capture/CaptureError.h"
 #include "ScreenKit/Capture/Reader.h"
 #include "TextFixture.h"
+#include "servers/Deadline.h"
 
 #include <QCoroTask>
 #include <QPainter>
@@ -98,7 +99,7 @@ private slots:
         panel.setStyleSheet(QStringLiteral("background: #ff00ff;"));
         panel.setGeometry(200, 200, 300, 200);
         panel.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(QTest::qWaitForWindowExposed(&panel, HvnTest::deadlineMs()));
         QTest::qWait(300);
         const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
         QVERIFY2(countColour(before, qRgb(255, 0, 255)) > 50000, "the panel is on screen");

@@ -173,7 +173,7 @@ private slots:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->windowTitle() == QStringLiteral("Glintara Settings") && w->isVisible()) window = w;
         QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(QTest::qWaitForWindowExposed(window, HvnTest::deadlineMs()));
         auto *scroll = window->findChild<QScrollArea *>();
         auto *view = window->findChild<SettingsView *>();
         QVERIFY(scroll && view);

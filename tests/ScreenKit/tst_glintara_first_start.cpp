@@ -17,6 +17,7 @@
 #include "ScreenKit/Screens/WelcomeCard.h"
 #include "ThemeKit/Pointer.h"
 #include "ThemeKit/Theme.h"
+#include "servers/Deadline.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -73,8 +74,8 @@ private slots:
         AppDelegate *d = GlintaraTool::notifications();
         KeyPanel *panel = d->panel();
         QVERIFY(panel && panel->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(panel));
-        QVERIFY(QTest::qWaitForWindowExposed(&hub));
+        QVERIFY(QTest::qWaitForWindowExposed(panel, HvnTest::deadlineMs()));
+        QVERIFY(QTest::qWaitForWindowExposed(&hub, HvnTest::deadlineMs()));
 
         // The window manager's binding wins: the grab failed and nothing offers the keys.
         QCOMPARE(d->a()->shortcutProblem(),

@@ -151,7 +151,7 @@ private slots:
         PanelView panel(m_a.get());
         panel.show();
         panel.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&panel));
+        QVERIFY(QTest::qWaitForWindowActive(&panel, HvnTest::deadlineMs()));
         TopBar *bar = panel.topBar();
         QAbstractButton *from = fromTodos ? bar->todosTab() : bar->askTab();
         QAbstractButton *to = fromTodos ? bar->askTab() : bar->todosTab();
@@ -322,7 +322,7 @@ private slots:
         view.setReadsKeyring(false);
         view.show();
         view.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&view));
+        QVERIFY(QTest::qWaitForWindowActive(&view, HvnTest::deadlineMs()));
         QList<QAbstractButton *> options;
         QAbstractButton *chosen = nullptr;
         if (look) {

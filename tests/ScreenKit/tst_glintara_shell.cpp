@@ -127,7 +127,7 @@ private slots:
         m_shell->applicationDidFinishLaunching();
         KeyPanel *panel = m_shell->panel();
         QVERIFY(panel);
-        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QVERIFY(QTest::qWaitForWindowExposed(panel, HvnTest::deadlineMs()));
         QVERIFY(m_shell->view()->welcomeCard());
         QCOMPARE(panel->width(), 600);
         QTRY_COMPARE(panel->geometry(), expectedPlace(panel->height()));
@@ -164,7 +164,7 @@ private slots:
         QVERIFY(!m_shell->panel());
         QVERIFY(xdotool({"key", "alt+space"}));
         QTRY_VERIFY(m_shell->panel() && m_shell->panel()->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(m_shell->panel()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_shell->panel(), HvnTest::deadlineMs()));
         a()->setDraft(QStringLiteral("kept"));
         a()->addTodo(QStringLiteral("x"));
         QVERIFY(xdotool({"key", "alt+space"}));
@@ -193,7 +193,7 @@ private slots:
         m_shell->applicationDidFinishLaunching();
         m_shell->open(false);
         KeyPanel *panel = m_shell->panel();
-        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QVERIFY(QTest::qWaitForWindowExposed(panel, HvnTest::deadlineMs()));
         QWidget *field = m_shell->view()->inputBar()->findChild<QPlainTextEdit *>();
         QTRY_VERIFY(field->hasFocus());
         a()->setTab(PanelTab::todos);
@@ -224,7 +224,7 @@ private slots:
         m_shell->applicationDidFinishLaunching();
         m_shell->open(false);
         KeyPanel *panel = m_shell->panel();
-        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QVERIFY(QTest::qWaitForWindowExposed(panel, HvnTest::deadlineMs()));
         const QRect start = panel->geometry();
         TopBar *bar = m_shell->view()->topBar();
         // Step by step, letting the press reach the panel.
@@ -261,7 +261,7 @@ private slots:
         m_shell->applicationDidFinishLaunching();
         m_shell->open(false);
         KeyPanel *panel = m_shell->panel();
-        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QVERIFY(QTest::qWaitForWindowExposed(panel, HvnTest::deadlineMs()));
         panel->move(panel->x() + 70, panel->y() + 30);
         QTRY_COMPARE(m_shell->topY(), panel->y());
         const QPoint there = panel->pos();
@@ -285,7 +285,7 @@ private slots:
         m_shell->applicationDidFinishLaunching();
         m_shell->open(false);
         KeyPanel *panel = m_shell->panel();
-        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QVERIFY(QTest::qWaitForWindowExposed(panel, HvnTest::deadlineMs()));
         // A drag moves the top.
         panel->move(panel->x() - 50, panel->y() + 40);
         QTRY_COMPARE(m_shell->topY(), panel->y());
@@ -327,7 +327,7 @@ private slots:
         m_shell->applicationDidFinishLaunching();
         m_shell->open(false);
         KeyPanel *panel = m_shell->panel();
-        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QVERIFY(QTest::qWaitForWindowExposed(panel, HvnTest::deadlineMs()));
         const int top = m_shell->topY();
         QTRY_COMPARE(panel->y(), top);
         const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
@@ -368,7 +368,7 @@ private slots:
         xdotool({"mousemove", "400", "300"});
         m_shell->applicationDidFinishLaunching();
         KeyPanel *panel = m_shell->panel();
-        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QVERIFY(QTest::qWaitForWindowExposed(panel, HvnTest::deadlineMs()));
         const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
         const QRect inside = work.adjusted(0, 0, 0, -8);
         const int top = expectedPlace(0).top();
@@ -455,7 +455,7 @@ private slots:
         m_shell->applicationDidFinishLaunching();
         m_shell->open(false);
         KeyPanel *panel = m_shell->panel();
-        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QVERIFY(QTest::qWaitForWindowExposed(panel, HvnTest::deadlineMs()));
         QTRY_VERIFY(panel->isActiveWindow());
         TopBar *bar = m_shell->view()->topBar();
         const QPoint empty = bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2));

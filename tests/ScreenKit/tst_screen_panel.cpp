@@ -35,6 +35,7 @@
 #include "ThemeKit/HVNSnapshot.h"
 #include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/Theme.h"
+#include "servers/Deadline.h"
 #include "servers/FakeHttpServer.h"
 
 #include <QApplication>
@@ -597,7 +598,7 @@ private slots:
         withLook();
         ThemeKit::hvnTheme(m_view.get());
         m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get(), HvnTest::deadlineMs()));
         auto *again = child<MenuSymbolButton>(strip(), QStringLiteral("lookAgain"));
         QVERIFY(again);
         QCOMPARE(again->symbol(), QStringLiteral("arrow.clockwise"));
@@ -675,7 +676,7 @@ private slots:
         look.found = fixtureFound();
         withLook(look);
         m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get(), HvnTest::deadlineMs()));
         SmallButton copy(QStringLiteral("Copy"), QStringLiteral("doc.on.doc"));
         copy.resize(copy.sizeHint());
         QList<std::pair<CapsuleButton *, qreal>> buttons{
@@ -717,7 +718,7 @@ private slots:
             QVERIFY(tiles[i]->isEnabled());
         }
         m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get(), HvnTest::deadlineMs()));
         // Two rows of three, each filling its column.
         QCOMPARE(tiles[0]->y(), tiles[2]->y());
         QVERIFY(tiles[3]->y() > tiles[0]->y());
@@ -749,7 +750,7 @@ private slots:
         withLook();
         ThemeKit::hvnTheme(m_view.get(), ThemeKit::ThemeAppearance::Light);
         m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get(), HvnTest::deadlineMs()));
         QWidget *target = what == QStringLiteral("tile") ? m_view->actionGrid()->tiles().at(4)
                           : what == QStringLiteral("settings")
                               ? static_cast<QWidget *>(m_view->topBar()->settings())
@@ -778,7 +779,7 @@ private slots:
         withLook(look);
         ThemeKit::hvnTheme(m_view.get(), ThemeKit::ThemeAppearance::Light);
         m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get(), HvnTest::deadlineMs()));
         QCOMPARE(m_view->width(), 600);
         auto *toggle = child<CapsuleButton>(strip(), QStringLiteral("useToggle"));
         auto *again = child<MenuSymbolButton>(strip(), QStringLiteral("lookAgain"));
@@ -808,7 +809,7 @@ private slots:
                         &holder);
         tile.setGeometry(0, 0, 190, tile.sizeHint().height());
         holder.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&holder));
+        QVERIFY(QTest::qWaitForWindowExposed(&holder, HvnTest::deadlineMs()));
         const QImage tilePicture = holder.grab().toImage();
         const QColor tileGround = tilePicture.pixelColor(4, tile.height() / 2);
         const QFontMetrics title(ThemeKit::HVNFont::sans(12.5, QFont::DemiBold));
@@ -852,7 +853,7 @@ private slots:
     void questionBubbles() {
         welcomed();
         m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get(), HvnTest::deadlineMs()));
         localSays({{chunk(QStringLiteral("Ok")), 0}, {streamEnd, 0}});
         m->ask(QStringLiteral("Hi?"));
         TextLine *shortOne = nullptr;
@@ -1108,7 +1109,7 @@ private slots:
         layout->addWidget(m_view.get());
         const auto release = qScopeGuard([this] { m_view->setParent(nullptr); });
         panel.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QVERIFY(QTest::qWaitForWindowExposed(&panel, HvnTest::deadlineMs()));
         const int panelHeight = panel.height();
         const int barHeight = m_view->inputBar()->height();
         QuestionField *field = m_view->inputBar()->field();

@@ -4,6 +4,7 @@
 #include "Platform/X11.h"
 #include "ThemeKit/BringForward.h"
 #include "ThemeKit/Pointer.h"
+#include "servers/Deadline.h"
 
 #include <QApplication>
 #include <QTest>
@@ -39,12 +40,12 @@ private slots:
         other.setWindowTitle(QStringLiteral("Other"));
         other.setGeometry(100, 100, 400, 300);
         other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QVERIFY(QTest::qWaitForWindowExposed(&other, HvnTest::deadlineMs()));
         QWidget onTop(nullptr, Qt::WindowStaysOnTopHint);
         onTop.setWindowTitle(QStringLiteral("On top"));
         onTop.setGeometry(250, 200, 400, 300);
         ThemeKit::bringForward(&onTop);
-        QVERIFY(QTest::qWaitForWindowExposed(&onTop));
+        QVERIFY(QTest::qWaitForWindowExposed(&onTop, HvnTest::deadlineMs()));
         const quint32 id = quint32(onTop.winId());
         QTRY_COMPARE(activeWindow(), id);
 

@@ -2,6 +2,7 @@
 #include "ThemeKit/Dropdown/DropdownGeometry.h"
 #include "ThemeKit/Dropdown/HVNDropdown.h"
 #include "ThemeTestMain.h"
+#include "servers/Deadline.h"
 
 #include <QAbstractItemView>
 #include <QCalendarWidget>
@@ -218,7 +219,7 @@ private slots:
     void escapeClosesOnlyInThePanel() {
         QLineEdit other;
         other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QVERIFY(QTest::qWaitForWindowExposed(&other, HvnTest::deadlineMs()));
         QPushButton button(QStringLiteral("Halvenor"));
         button.show();
         HVNDropdown dropdown(380);
@@ -246,10 +247,10 @@ private slots:
     void clicks() {
         QPushButton other(QStringLiteral("Other window"));
         other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QVERIFY(QTest::qWaitForWindowExposed(&other, HvnTest::deadlineMs()));
         QPushButton button(QStringLiteral("Halvenor"));
         button.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        QVERIFY(QTest::qWaitForWindowExposed(&button, HvnTest::deadlineMs()));
         HVNDropdown dropdown(380);
         auto make = [] { return Content(200).widget; };
         QObject::connect(&button, &QPushButton::clicked, &dropdown,
@@ -283,7 +284,7 @@ private slots:
         QFETCH(bool, calendar);
         QPushButton button(QStringLiteral("Halvenor"));
         button.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        QVERIFY(QTest::qWaitForWindowExposed(&button, HvnTest::deadlineMs()));
         HVNDropdown dropdown(380);
         QPointer<QComboBox> combo;
         QPointer<QDateEdit> date;
@@ -298,7 +299,7 @@ private slots:
             content.layout->insertWidget(2, date);
             return content.widget;
         });
-        QVERIFY(QTest::qWaitForWindowExposed(dropdown.viewForTest()->window()));
+        QVERIFY(QTest::qWaitForWindowExposed(dropdown.viewForTest()->window(), HvnTest::deadlineMs()));
 
         QAbstractItemView *view = nullptr;
         QModelIndex choice;
@@ -324,7 +325,7 @@ private slots:
             choice = view->model()->index(2, 0);
         }
         QVERIFY(view && choice.isValid());
-        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        QVERIFY(QTest::qWaitForWindowExposed(view->window(), HvnTest::deadlineMs()));
         QVERIFY(view->window() != dropdown.viewForTest()->window());
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(choice).center());
         QTRY_VERIFY(!view->isVisible());
@@ -338,7 +339,7 @@ private slots:
     void anotherApplicationTakingFocusCloses() {
         QPushButton button(QStringLiteral("Halvenor"));
         button.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        QVERIFY(QTest::qWaitForWindowExposed(&button, HvnTest::deadlineMs()));
         HVNDropdown dropdown(380);
         auto make = [] { return Content(200).widget; };
         dropdown.show(&button, make);
@@ -361,7 +362,7 @@ private slots:
     void withoutAButtonNothingOutsideCloses() {
         QPushButton other(QStringLiteral("Other window"));
         other.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        QVERIFY(QTest::qWaitForWindowExposed(&other, HvnTest::deadlineMs()));
         HVNDropdown dropdown(380);
         dropdown.showIn(kIcon, kVisible, nullptr, [] { return Content(200).widget; });
         QTest::mouseClick(&other, Qt::LeftButton);

@@ -7,6 +7,7 @@
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeTestMain.h"
+#include "servers/Deadline.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -44,7 +45,7 @@ QString focusName() {
 bool activate(QWidget &window) {
     window.show();
     window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
+    return QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs());
 }
 
 // A field, a labelled picker, a field.

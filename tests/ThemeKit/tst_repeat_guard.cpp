@@ -4,6 +4,7 @@
 #include "ThemeKit/DatePicker.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeTestMain.h"
+#include "servers/Deadline.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCalendarWidget>
@@ -83,9 +84,9 @@ private slots:
         QFETCH(End, end);
         QFETCH(bool, stepsOn);
         Held held;
-        QVERIFY(QTest::qWaitForWindowExposed(&held.window));
+        QVERIFY(QTest::qWaitForWindowExposed(&held.window, HvnTest::deadlineMs()));
         held.window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&held.window));
+        QVERIFY(QTest::qWaitForWindowActive(&held.window, HvnTest::deadlineMs()));
         (focused ? static_cast<QWidget *>(held.button) : held.field)->setFocus();
         QTRY_VERIFY(held.button->hasFocus() == focused);
 
@@ -107,9 +108,9 @@ private slots:
         picker.setDate(QDate(2026, 10, 14));
         picker.resize(200, 30);
         picker.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&picker));
+        QVERIFY(QTest::qWaitForWindowExposed(&picker, HvnTest::deadlineMs()));
         picker.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&picker));
+        QVERIFY(QTest::qWaitForWindowActive(&picker, HvnTest::deadlineMs()));
         picker.setFocus();
         QTRY_VERIFY(picker.hasFocus());
         // A click on the arrow at the field's end opens the calendar.
@@ -122,7 +123,7 @@ private slots:
         QVERIFY(previous);
         QVERIFY(previous->autoRepeat());
         QTRY_VERIFY(calendar->window()->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(calendar->window()));
+        QVERIFY(QTest::qWaitForWindowExposed(calendar->window(), HvnTest::deadlineMs()));
 
         int pages = 0;
         connect(calendar, &QCalendarWidget::currentPageChanged, this, [&pages] { ++pages; });

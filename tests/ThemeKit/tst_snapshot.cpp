@@ -5,6 +5,7 @@
 #include "ThemeKit/Label.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeTestMain.h"
+#include "servers/Deadline.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,7 +108,7 @@ private slots:
         QVERIFY(HVNSnapshot::save(&card, path));
         QCOMPARE(QImageReader(path).size(), QSize(200, 100));
         card.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QVERIFY(QTest::qWaitForWindowExposed(&card, HvnTest::deadlineMs()));
         QVERIFY(HVNSnapshot::save(&card, path));
         QCOMPARE(QImageReader(path).size(), QSize(100, 50));
     }

@@ -5,6 +5,7 @@
 #include "ThemeKit/SystemScheme.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeTestMain.h"
+#include "servers/Deadline.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -126,8 +127,8 @@ private slots:
         QWidget first, second;
         first.show();
         second.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&first));
-        QVERIFY(QTest::qWaitForWindowExposed(&second));
+        QVERIFY(QTest::qWaitForWindowExposed(&first, HvnTest::deadlineMs()));
+        QVERIFY(QTest::qWaitForWindowExposed(&second, HvnTest::deadlineMs()));
         PaletteChanges changes(&second);
         const auto desktopSwitches = [&](uint value) {
             announce(value);

@@ -4,6 +4,7 @@
 #include "ThemeKit/Label.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeTestMain.h"
+#include "servers/Deadline.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -264,7 +265,7 @@ private slots:
         theme.setAppearance(ThemeAppearance::Dark);
         QWidget window;
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, HvnTest::deadlineMs()));
         int changes = 0;
         PaletteChangeCounter counter(&changes);
         theme.setAppearance(ThemeAppearance::System);

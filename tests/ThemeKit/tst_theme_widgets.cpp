@@ -22,6 +22,7 @@
 #include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeTestMain.h"
+#include "servers/Deadline.h"
 
 #include <QCalendarWidget>
 #include <QEnterEvent>
@@ -239,7 +240,7 @@ private slots:
         hvnTheme(&window, look);
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
         control->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(control->hasFocus());
         const QImage with = control->grab().toImage();
@@ -388,7 +389,7 @@ private slots:
         HVNFooter footer(wordmark);
         footer.resize(width, footer.heightForWidth(width));
         footer.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&footer));
+        QVERIFY(QTest::qWaitForWindowExposed(&footer, HvnTest::deadlineMs()));
         QCOMPARE(footer.isWide(), wide);
         auto *notice = footer.findChild<QWidget *>(QStringLiteral("notice"));
         auto *links = footer.findChild<QWidget *>(QStringLiteral("links"));
@@ -592,7 +593,7 @@ private slots:
         label.setElideMode(Qt::ElideRight);
         label.resize(60, label.sizeHint().height());
         label.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        QVERIFY(QTest::qWaitForWindowExposed(&label, HvnTest::deadlineMs()));
         QVERIFY(label.text().endsWith(QChar(0x2026)));
         QCOMPARE(label.fullText(), QStringLiteral("Research essay for English"));
         QVERIFY(label.sizeHint().width() > 60);

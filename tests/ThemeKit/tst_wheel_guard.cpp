@@ -4,6 +4,7 @@
 #include "ThemeKit/DatePicker.h"
 #include "ThemeKit/WheelGuard.h"
 #include "ThemeTestMain.h"
+#include "servers/Deadline.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -119,9 +120,9 @@ private slots:
         QFETCH(Make, make);
         QFETCH(bool, addedLater);
         Form form(make, addedLater);
-        QVERIFY(QTest::qWaitForWindowExposed(&form.area));
+        QVERIFY(QTest::qWaitForWindowExposed(&form.area, HvnTest::deadlineMs()));
         form.area.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&form.area));
+        QVERIFY(QTest::qWaitForWindowActive(&form.area, HvnTest::deadlineMs()));
         form.field->setFocus();
         QTRY_VERIFY(form.field->hasFocus());
         QScrollBar *bar = form.area.verticalScrollBar();

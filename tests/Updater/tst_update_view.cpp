@@ -12,6 +12,7 @@
 #include "main/Updater/UpdateSettings.h"
 #include "main/Updater/UpdateView.h"
 #include "main/Updater/Updater.h"
+#include "servers/Deadline.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -258,7 +259,7 @@ private slots:
         u->setState(State::checking());
         u->showWindow();
         QWidget *w = u->window();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(QTest::qWaitForWindowExposed(w, HvnTest::deadlineMs()));
         const auto *view = w->findChild<UpdateView *>();
         const QString notes = QStringLiteral(
             "Bells ring on time after the computer wakes. The class bar shows the room. Homework "
