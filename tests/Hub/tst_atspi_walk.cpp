@@ -20,6 +20,7 @@
 #include "EmailKit/SettingsView/AddAccountView.h"
 #include "EmailKit/SettingsView/SettingsView.h"
 #include "EmailKit/tst_mailroom_fixture.h"
+#include "Hub/AppData.h"
 #include "Platform/Defaults.h"
 #include "ScreenKit/App/AppDelegate.h"
 #include "ScreenKit/App/GlintaraTool.h"
@@ -383,18 +384,9 @@ private slots:
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QVERIFY(qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
         QVERIFY2(m_servers.start(), "run through keyring-run.sh, with_dovecot.sh and smtp-run.sh");
-        QVERIFY(QFile::copy(HVN_FIXTURES "/hub/data.json", m_data.filePath("data.json")));
-        QFile::setPermissions(m_data.filePath("data.json"), QFile::ReadOwner | QFile::WriteOwner);
-        qputenv("BQ_DATA_DIR", m_data.path().toLocal8Bit());
-        QVERIFY(QDir().mkpath(m_data.filePath("glintara")));
-        QFile screenData(m_data.filePath("glintara/data.json"));
-        QVERIFY(screenData.open(QIODevice::WriteOnly));
-        screenData.write(
-            R"({"settings":{"welcomed":true},"todos":[{"id":"7D444840-9DC0-11D1-B245-5FFDCE74FAD2",)"
-            R"("title":"Read chapter 4","done":false,"created":"2026-10-13T12:00:00Z"}]})");
-        screenData.close();
-        qputenv("GT_DATA_DIR", m_data.filePath("glintara").toLocal8Bit());
-        qputenv("IW_DATA_DIR", m_data.filePath("inkwren").toLocal8Bit());
+        QVERIFY(AppData::prepare(
+            m_data, R"({"settings":{"welcomed":true},"todos":[{"id":"7D444840-9DC0-11D1-B245-5FFDCE74FAD2",)"
+                    R"("title":"Read chapter 4","done":false,"created":"2026-10-13T12:00:00Z"}]})"));
         wireScreenTool();
         m_delegate = new HubDelegate;
         QCOMPARE(m_delegate->launch(), std::nullopt);

@@ -13,6 +13,7 @@
 #include "EmailKit/Screens/CardView.h"
 #include "EmailKit/Screens/SortView.h"
 #include "EmailKit/SettingsView/SettingsView.h"
+#include "Hub/AppData.h"
 #include "Platform/NotifyServerProcess.h"
 #include "Platform/X11.h"
 #include "ScreenKit/App/AppDelegate.h"
@@ -138,16 +139,8 @@ private slots:
     void initTestCase() {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QVERIFY(!Platform::X11::windowList(Platform::X11::root(), "_NET_SUPPORTING_WM_CHECK").isEmpty());
-        QVERIFY(QFile::copy(HVN_FIXTURES "/hub/data.json", m_data.filePath("data.json")));
-        QFile::setPermissions(m_data.filePath("data.json"), QFile::ReadOwner | QFile::WriteOwner);
-        qputenv("BQ_DATA_DIR", m_data.path().toLocal8Bit());
-        QVERIFY(QDir().mkpath(m_data.filePath("glintara")));
-        QFile screenData(m_data.filePath("glintara/data.json"));
-        QVERIFY(screenData.open(QIODevice::WriteOnly));
-        screenData.write(R"({"settings":{"welcomed":true,"look":"off","shortcut":"off"},"todos":[]})");
-        screenData.close();
-        qputenv("GT_DATA_DIR", m_data.filePath("glintara").toLocal8Bit());
-        qputenv("IW_DATA_DIR", m_data.filePath("inkwren").toLocal8Bit());
+        QVERIFY(AppData::prepare(
+            m_data, R"({"settings":{"welcomed":true,"look":"off","shortcut":"off"},"todos":[]})"));
         QVERIFY(m_server.start());
         wireScreenTool();
         m_delegate = new HubDelegate;

@@ -7,6 +7,7 @@
 #include "CalendarKit/Store/CalendarStore.h"
 #include "EmailKit/App/AppDelegate.h"
 #include "EmailKit/App/InkwrenTool.h"
+#include "Hub/AppData.h"
 #include "Platform/Defaults.h"
 #include "Platform/NotificationRequest.h"
 #include "Platform/Notifications.h"
@@ -191,20 +192,12 @@ class TstHubReach : public QObject {
 private slots:
     void initTestCase() {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        QVERIFY(QFile::copy(HVN_FIXTURES "/hub/data.json", m_data.filePath("data.json")));
-        QFile::setPermissions(m_data.filePath("data.json"), QFile::ReadOwner | QFile::WriteOwner);
-        qputenv("BQ_DATA_DIR", m_data.path().toLocal8Bit());
         // The screen tool knows the user already (no first-run look) and holds one to-do.
-        QVERIFY(QDir().mkpath(m_data.filePath("glintara")));
-        QFile screenData(m_data.filePath("glintara/data.json"));
-        QVERIFY(screenData.open(QIODevice::WriteOnly));
-        screenData.write(QStringLiteral(R"({"settings":{"welcomed":true},"todos":[{"id":"%1","title":"Read )"
-                                        R"(chapter 4","done":false,"created":"2026-10-13T12:00:00Z"}]})")
-                             .arg(todoId)
-                             .toUtf8());
-        screenData.close();
-        qputenv("GT_DATA_DIR", m_data.filePath("glintara").toLocal8Bit());
-        qputenv("IW_DATA_DIR", m_data.filePath("inkwren").toLocal8Bit());
+        QVERIFY(AppData::prepare(
+            m_data, QStringLiteral(R"({"settings":{"welcomed":true},"todos":[{"id":"%1","title":"Read )"
+                                   R"(chapter 4","done":false,"created":"2026-10-13T12:00:00Z"}]})")
+                        .arg(todoId)
+                        .toUtf8()));
         // Everything as a new user has it, but the screen tool switched off: it starts late.
         Platform::Defaults::setValue(QStringLiteral("hubOn-screen"), false);
         QVERIFY(m_server.start());

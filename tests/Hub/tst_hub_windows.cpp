@@ -3,6 +3,7 @@
 // app: the pop-up that a host's click opens closes as a menu does; the screen tool's settings come up
 // whole, above its always-on-top panel, with the keyboard; a drag of the panel past the screen's edge
 // ends inside the work area. Input is real X input (xdotool through XTEST).
+#include "Hub/AppData.h"
 #include "Hub/TrayHost.h"
 #include "Platform/Defaults.h"
 #include "Platform/NotificationRequest.h"
@@ -323,17 +324,9 @@ private slots:
     void initTestCase() {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QVERIFY(!X11::windowList(X11::root(), "_NET_SUPPORTING_WM_CHECK").isEmpty());
-        QVERIFY(QFile::copy(HVN_FIXTURES "/hub/data.json", m_data.filePath("data.json")));
-        QFile::setPermissions(m_data.filePath("data.json"), QFile::ReadOwner | QFile::WriteOwner);
-        qputenv("BQ_DATA_DIR", m_data.path().toLocal8Bit());
         // The screen tool knows the user already: no first-run panel, no look at the screen.
-        QVERIFY(QDir().mkpath(m_data.filePath("glintara")));
-        QFile screenData(m_data.filePath("glintara/data.json"));
-        QVERIFY(screenData.open(QIODevice::WriteOnly));
-        screenData.write(R"({"settings":{"welcomed":true,"look":"off","shortcut":"off"},"todos":[]})");
-        screenData.close();
-        qputenv("GT_DATA_DIR", m_data.filePath("glintara").toLocal8Bit());
-        qputenv("IW_DATA_DIR", m_data.filePath("inkwren").toLocal8Bit());
+        QVERIFY(AppData::prepare(
+            m_data, R"({"settings":{"welcomed":true,"look":"off","shortcut":"off"},"todos":[]})"));
         QVERIFY(m_server.start());
 
         // A host's watcher: the hub serves its item on the bus rather than in an XEmbed tray.
