@@ -138,6 +138,17 @@ void OptionGroup::add(QAbstractButton *button) {
     m_buttons.append(button);
     button->installEventFilter(this);
     connect(button, &QAbstractButton::toggled, this, &OptionGroup::sync);
+    connect(button, &QAbstractButton::toggled, this, [this, button](bool on) {
+        // Chosen some other way (a shortcut, the program) while the keyboard is on another button of
+        // the group: the keyboard goes with the choice, as it does when the arrows choose.
+        QWidget *focus = QApplication::focusWidget();
+        if (!on || !focus || focus == button || !button->isVisible()) return;
+        for (const QPointer<QAbstractButton> &b : std::as_const(m_buttons))
+            if (b == focus) {
+                button->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+    });
     connect(button, &QObject::destroyed, this, [this] {
         m_buttons.removeAll(nullptr);
         sync();

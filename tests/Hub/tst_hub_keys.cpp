@@ -161,6 +161,8 @@ private slots:
         QTRY_VERIFY(home->hasFocus());
         QVERIFY(run({"xdotool", "key", "ctrl+5"}));
         QTRY_COMPARE(window()->shownPage(), HubPage::settings);
+        // The keyboard was in the sidebar: it moves with the choice, not left on a tab not chosen.
+        QTRY_VERIFY(sidebarRow(window(), "Settings")->hasFocus());
         QAbstractButton *brand = nullptr;
         for (QAbstractButton *b : window()->findChildren<QAbstractButton *>())
             if (b->accessibleName() == "Halvenor, go to Home") brand = b;
