@@ -38,6 +38,7 @@
 #include "servers/Deadline.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -528,7 +529,17 @@ private slots:
         QVERIFY(activate(window));
         // The app password reads as a password.
         sheet->passwordField()->setFocus(Qt::TabFocusReason);
-        const QJsonObject password = m_reader.ask("focus");
+        // The focus event crosses the bus after setFocus returns: read until it has.
+        const QString fieldName =
+            QAccessible::queryAccessibleInterface(sheet->passwordField())->text(QAccessible::Name);
+        QJsonObject password;
+        QTest::qWaitFor(
+            [&] {
+                password = m_reader.ask("focus");
+                return password.value("name").toString() == fieldName;
+            },
+            HvnTest::deadlineMs());
+        QCOMPARE(password.value("name").toString(), fieldName);
         QCOMPARE(password.value("role").toString(), QStringLiteral("password text"));
         const QStringList faults = walk(window, window->windowTitle());
         verifyFaults(faults);
