@@ -239,6 +239,8 @@ SettingsView::SettingsView(Assistant *a, QWidget *parent)
     help->setTextFormat(Qt::RichText);
     help->setText(QStringLiteral("<a href=\"%1\">Help</a>").arg(helpAddress().toHtmlEscaped()));
     help->setOpenExternalLinks(true);
+    // Reached by Tab and opened with Return too, not by the mouse alone.
+    help->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     help->setObjectName(QStringLiteral("help"));
     aboutRow->addWidget(help);
     aboutRow->addWidget(new TextLine(QStringLiteral("·"), 11, QFont::Normal, ThemeKit::HVN::muted(), this));

@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -74,6 +75,15 @@ QAction *menuItem(QWidget *root, const QString &text) {
 }
 
 } // namespace
+
+// Takes the links the app opens instead of a browser.
+class LinkCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
 
 class TestGlintaraPanel : public QObject {
     Q_OBJECT
@@ -300,6 +310,31 @@ private slots:
 
     // The settings' choices by keyboard alone: Tab from the top reaches each once, on the choice
     // made (Normal answers, the look at the whole screen), and Right chooses the next, stored at once.
+    // The help link is reached by Tab and opened with Return, as with the mouse.
+    void helpByKeyboard() {
+        ThemeKit::Theme::shared().apply(); // as the app hears it
+        LinkCatcher links;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &links, "open");
+        auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+        SettingsView view(m_a.get());
+        view.setReadsKeyring(false);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view, HvnTest::deadlineMs()));
+        auto *help = view.findChild<QLabel *>(QStringLiteral("help"));
+        QVERIFY(help);
+        QList<QWidget *> stops;
+        for (int i = 0; i < 100 && !stops.contains(QApplication::focusWidget()); ++i) {
+            if (QApplication::focusWidget()) stops << QApplication::focusWidget();
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &view, Qt::Key_Tab);
+        }
+        QVERIFY2(stops.contains(help), "Tab never reaches Help");
+        help->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(help, Qt::Key_Return);
+        QTRY_COMPARE(links.opened.size(), 1);
+        QVERIFY(links.opened.first().toString().endsWith(QStringLiteral("/glintara.html#how-to-use")));
+    }
+
     void settingsChoicesByKeyboard_data() {
         QTest::addColumn<bool>("look");
         QTest::addColumn<QString>("key");
