@@ -16,5 +16,5 @@ target_compile_definitions(tst_glintara_modes PRIVATE HVN_GLINTARA_TOOL="$<TARGE
 add_dependencies(tst_glintara_modes hvn_glintara_tool hvn_screen_window)
 # The panel's controls against the store, offscreen.
 hvn_test(NAME tst_glintara_panel SOURCES ScreenKit/tst_glintara_panel.cpp ScreenKit/AssistantFixture.h
-         servers/FakeHttpServer.h LIBS ScreenKit
+         servers/FakeHttpServer.h servers/LinkCatcher.h LIBS ScreenKit
          LABELS unit TIMEOUT 120)

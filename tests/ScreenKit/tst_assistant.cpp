@@ -17,6 +17,7 @@
 #include "ScreenKit/Core/Storage.h"
 #include "servers/Deadline.h"
 #include "servers/FakeHttpServer.h"
+#include "servers/LinkCatcher.h"
 
 #include <QClipboard>
 #include <QCoroFuture>
@@ -51,15 +52,6 @@ QJsonArray messagesOf(const FakeHttpServer::Request &r) {
 
 } // namespace
 
-// Opened links land here instead of a browser.
-class LinkCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
-
 class TstAssistant : public QObject {
     Q_OBJECT
     QTemporaryDir m_home;
@@ -67,7 +59,7 @@ class TstAssistant : public QObject {
     std::unique_ptr<FakeHttpServer> m_local;
     std::unique_ptr<Assistant> m;
     QDateTime m_now;
-    LinkCatcher m_links;
+    LinkCatcher m_links{{"http", "https", "mailto", "ftp"}};
 
     void claudeSays(const QByteArray &stream, bool finish = true) {
         m_claude->onRequest([=](const FakeHttpServer::Request &) {
@@ -104,14 +96,6 @@ private slots:
     void initTestCase() {
         Platform::Sandbox::setOn(true);
         qputenv("XDG_CONFIG_HOME", (m_home.path() + "/config").toLocal8Bit());
-        QDesktopServices::setUrlHandler("http", &m_links, "open");
-        QDesktopServices::setUrlHandler("https", &m_links, "open");
-        QDesktopServices::setUrlHandler("mailto", &m_links, "open");
-        QDesktopServices::setUrlHandler("ftp", &m_links, "open");
-    }
-    void cleanupTestCase() {
-        for (const char *scheme : {"http", "https", "mailto", "ftp"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
     void init() {
         static int n = 0;

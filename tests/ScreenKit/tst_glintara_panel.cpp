@@ -32,6 +32,7 @@
 #include "ThemeKit/Theme.h"
 #include "servers/Deadline.h"
 #include "servers/FakeHttpServer.h"
+#include "servers/LinkCatcher.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -75,15 +76,6 @@ QAction *menuItem(QWidget *root, const QString &text) {
 }
 
 } // namespace
-
-// Takes the links the app opens instead of a browser.
-class LinkCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 class TestGlintaraPanel : public QObject {
     Q_OBJECT
@@ -313,9 +305,7 @@ private slots:
     // The help link is reached by Tab and opened with Return, as with the mouse.
     void helpByKeyboard() {
         ThemeKit::Theme::shared().apply(); // as the app hears it
-        LinkCatcher links;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &links, "open");
-        auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+        LinkCatcher links({QStringLiteral("https")});
         SettingsView view(m_a.get());
         view.setReadsKeyring(false);
         view.show();

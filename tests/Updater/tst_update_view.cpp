@@ -13,6 +13,7 @@
 #include "main/Updater/UpdateView.h"
 #include "main/Updater/Updater.h"
 #include "servers/Deadline.h"
+#include "servers/LinkCatcher.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -26,14 +27,6 @@ using namespace Halvenor;
 using State = UpdateState;
 
 // Takes the links the window opens instead of the desktop.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl &url) { urls << url; }
-};
-
 Q_DECLARE_METATYPE(UpdateState)
 
 class TestUpdateView : public QObject {
@@ -329,11 +322,9 @@ private slots:
         QCOMPARE(view.buttons(), (QStringList{"Later", "Open the Downloads Page"}));
         QCOMPARE(view.defaultButton(), view.button("Open the Downloads Page"));
         shoot(view, QStringLiteral("build-tree"));
-        UrlCatcher opened;
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &opened, "open");
-        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); });
+        LinkCatcher links({QStringLiteral("https")});
         view.defaultButton()->click();
-        QCOMPARE(opened.urls, QList<QUrl>{Updater::downloadPage()});
+        QCOMPARE(links.opened, QList<QUrl>{Updater::downloadPage()});
         QCOMPARE(closed, 1);
         // Nothing was tried.
         QCOMPARE(u.state().kind, State::Kind::available);

@@ -14,7 +14,7 @@ add_dependencies(tst_updater_e2e updater_e2e_host halvenor halvenor-exchange)
 # Installs, zips and swaps whole copies of the app and waits on their processes: alone, so a loaded
 # machine does not run it past its waits.
 set_tests_properties(tst_updater_e2e PROPERTIES RUN_SERIAL TRUE)
-hvn_test(NAME tst_update_view SOURCES Updater/tst_update_view.cpp LIBS HalvenorUpdater LABELS unit gui TIMEOUT 120)
+hvn_test(NAME tst_update_view SOURCES Updater/tst_update_view.cpp servers/LinkCatcher.h LIBS HalvenorUpdater LABELS unit gui TIMEOUT 120)
 # The update window as it grows with its content, once more under a window manager.
 add_test(NAME tst_update_view_openbox
          COMMAND ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${HVN_OPENBOX}
