@@ -7,10 +7,31 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QObject>
+#include <QStringList>
 #include <QTest>
 #include <QVariantMap>
 
 namespace TrayHost {
+
+// The watcher side of the protocol, as a desktop's panel runs it: items register with it, and its
+// presence on the bus tells the app that a host will show its item.
+class Watcher : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
+public:
+    QStringList items;
+
+    // Takes the watcher's well-known name on `bus`.
+    bool serveOn(QDBusConnection bus) {
+        return bus.registerObject(QStringLiteral("/StatusNotifierWatcher"), this,
+                                  QDBusConnection::ExportScriptableSlots) &&
+               bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    }
+
+public slots:
+    Q_SCRIPTABLE void RegisterStatusNotifierItem(const QString &service) { items << service; }
+};
 
 // The item answers on the test's own thread, so the wait turns the event loop.
 inline QDBusMessage call(QDBusConnection &host, const QString &service, const QString &path,

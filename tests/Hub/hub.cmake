@@ -30,7 +30,7 @@ add_dependencies(tst_hub_snapshots halvenor)
 hvn_test(NAME tst_old_apps SOURCES Hub/tst_old_apps.cpp LIBS HalvenorHub LABELS unit
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)
 # The tray item under X on a private bus: a test watcher stands for the panel.
-hvn_test(NAME tst_hub_tray SOURCES Hub/tst_hub_tray.cpp LIBS HalvenorHub LABELS gui integration TIMEOUT 120
+hvn_test(NAME tst_hub_tray SOURCES Hub/tst_hub_tray.cpp Hub/TrayHost.h LIBS HalvenorHub LABELS gui integration TIMEOUT 120
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
 # A new user's way to every page and tool under X, with the three real tools and real input.
@@ -50,7 +50,7 @@ hvn_test(NAME tst_settings_wheel SOURCES Hub/tst_settings_wheel.cpp LIBS Halveno
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)
 # The app's windows under openbox, with the tray item served to a test watcher and another program
 # beside the app: the tray pop-up's closing, the screen tool's settings above its panel, the panel's drag.
-hvn_test(NAME tst_hub_windows SOURCES Hub/tst_hub_windows.cpp ../main/Main/ScreenToolWiring.cpp LIBS HalvenorHub
+hvn_test(NAME tst_hub_windows SOURCES Hub/tst_hub_windows.cpp Hub/TrayHost.h ../main/Main/ScreenToolWiring.cpp LIBS HalvenorHub
          LABELS integration gui TIMEOUT 180
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
               ${HVN_OPENBOX}
@@ -73,7 +73,7 @@ hvn_test(NAME tst_hub_tab_order SOURCES Hub/tst_hub_tab_order.cpp LIBS HalvenorH
 
 # The tray pop-up's own controls under openbox with real input, the real tools behind it: Check Now
 # and the homework row's class list and calendar leave it open.
-hvn_test(NAME tst_hub_popup SOURCES Hub/tst_hub_popup.cpp LIBS HalvenorHub LABELS integration gui TIMEOUT 120
+hvn_test(NAME tst_hub_popup SOURCES Hub/tst_hub_popup.cpp Hub/TrayHost.h LIBS HalvenorHub LABELS integration gui TIMEOUT 120
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
               ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")

@@ -98,20 +98,12 @@ std::optional<QPoint> dayCell(QCalendarWidget *calendar, int day) {
 
 } // namespace
 
-// The watcher side of the protocol: hosts learn about items through it.
-class TestWatcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-public slots:
-    Q_SCRIPTABLE void RegisterStatusNotifierItem(const QString &) {}
-};
-
 class TstHubPopup : public QObject {
     Q_OBJECT
     QTemporaryDir m_data;
     QDBusConnection m_host =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("host"));
-    TestWatcher m_watcher;
+    TrayHost::Watcher m_watcher;
     HubDelegate *m_delegate = nullptr;
 
     ThemeKit::HVNDropdown *dropdown() const { return m_delegate->menuBar()->dropdown(); }
@@ -149,11 +141,8 @@ private slots:
         qputenv("IW_DATA_DIR", m_data.filePath("inkwren").toLocal8Bit());
         Hub::setAiToolsWorkForTest(true);
 
-        QDBusConnection watcherBus =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("watcher"));
-        QVERIFY(watcherBus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &m_watcher,
-                                          QDBusConnection::ExportScriptableSlots));
-        QVERIFY(watcherBus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+        QVERIFY(m_watcher.serveOn(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("watcher"))));
 
         m_delegate = new HubDelegate;
         QCOMPARE(m_delegate->launch(), std::nullopt);

@@ -44,16 +44,6 @@ QColor over(const QColor &top, const QColor &below) {
 } // namespace
 namespace Bellquill = CalendarKit::BellquillTool;
 
-// The watcher side of the protocol: panels learn about items through it.
-class TestWatcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-public:
-    QStringList items;
-public slots:
-    Q_SCRIPTABLE void RegisterStatusNotifierItem(const QString &service) { items << service; }
-};
-
 // One event of an EventGroup call: (id, event, data, time).
 struct EventEntry {
     int id = 0;
@@ -95,7 +85,7 @@ class TstHubTray : public QObject {
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("reader"));
     QDBusConnection m_watcherBus =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("watcher"));
-    TestWatcher m_watcher;
+    TrayHost::Watcher m_watcher;
     QList<HubPage> m_opened;
     HubMenuBar *m_bar = nullptr;
 
@@ -146,9 +136,7 @@ private slots:
     }
 
     void withHostTheItemIsServed() {
-        QVERIFY(m_watcherBus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &m_watcher,
-                                            QDBusConnection::ExportScriptableSlots));
-        QVERIFY(m_watcherBus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+        QVERIFY(m_watcher.serveOn(m_watcherBus));
         QVERIFY(StatusNotifierItem::hostAvailable());
         m_bar = new HubMenuBar(
             Hub::shared(), [this](HubPage p) { m_opened << p; }, this);

@@ -151,21 +151,13 @@ ScreenKit::KeyPanel *panel() {
 
 } // namespace
 
-// The watcher side of the protocol: hosts learn about items through it.
-class TestWatcher : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
-public slots:
-    Q_SCRIPTABLE void RegisterStatusNotifierItem(const QString &) {}
-};
-
 class TstHubWindows : public QObject {
     Q_OBJECT
     QTemporaryDir m_data;
     NotifyServerProcess m_server;
     QDBusConnection m_host =
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("host"));
-    TestWatcher m_watcher;
+    TrayHost::Watcher m_watcher;
     HubDelegate *m_delegate = nullptr;
     QProcess m_other;
     quint32 m_otherWindow = 0;
@@ -330,11 +322,8 @@ private slots:
         QVERIFY(m_server.start());
 
         // A host's watcher: the hub serves its item on the bus rather than in an XEmbed tray.
-        QDBusConnection watcherBus =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("watcher"));
-        QVERIFY(watcherBus.registerObject(QStringLiteral("/StatusNotifierWatcher"), &m_watcher,
-                                          QDBusConnection::ExportScriptableSlots));
-        QVERIFY(watcherBus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+        QVERIFY(m_watcher.serveOn(
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("watcher"))));
 
         wireScreenTool();
         m_delegate = new HubDelegate;
