@@ -64,8 +64,25 @@ QString CalendarStore::filePath() const {
 }
 
 bool CalendarStore::isBlank(const std::optional<SchoolSetup> &setup) {
-    return !setup || (setup->schoolName == QLatin1String("My school") && setup->classes.isEmpty() &&
-                      setup->daysOff.isEmpty() && setup->shortDays.isEmpty());
+    if (!setup) return true;
+    // Only the starter school nobody touched may make way for the preset: any edit (bells, rotation,
+    // a schedule's name, lunch waves, …) is the student's work. The starter's year follows the day it
+    // was made, and its ids are random, so both are taken from the set-up itself.
+    const std::optional<QDate> first = setup->firstDay.calendarDate();
+    if (!first) return false;
+    SchoolSetup starter = SchoolSetup::starter(Day(QDate(first->year(), 12, 1)));
+    if (starter.schedules.size() != setup->schedules.size()) return false;
+    for (qsizetype i = 0; i < starter.schedules.size(); ++i) {
+        BellSchedule &mine = starter.schedules[i];
+        const BellSchedule &theirs = setup->schedules[i];
+        if (mine.periods.size() != theirs.periods.size()) return false;
+        mine.id = theirs.id;
+        for (qsizetype j = 0; j < mine.periods.size(); ++j)
+            mine.periods[j].id = theirs.periods[j].id;
+    }
+    starter.regularID = starter.schedules[0].id;
+    starter.shortID = starter.schedules[1].id;
+    return *setup == starter;
 }
 
 void CalendarStore::setData(AppData data) {

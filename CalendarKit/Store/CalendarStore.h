@@ -48,7 +48,7 @@ public:
 
     // The set-up with the feed's days off, short days and delays merged in.
     static SchoolSetup effective(SchoolSetup setup, const std::optional<FeedState> &feed);
-    // Starter school with nothing filled in (or no set-up at all).
+    // No set-up, or the starter school exactly as it was made (ids and its year aside).
     static bool isBlank(const std::optional<SchoolSetup> &setup);
     // Moves an old typed-classes preset set-up into period-number mode; anything else stays.
     static void upgrade(SchoolSetup &setup);

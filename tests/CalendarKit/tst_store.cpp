@@ -9,6 +9,9 @@
 using namespace CalendarKit;
 using namespace StoreFixture;
 
+using SetupEdit = std::function<void(SchoolSetup &)>;
+Q_DECLARE_METATYPE(SetupEdit)
+
 namespace {
 
 // A small school year, Monday 2026-10-12 to Friday 2026-10-30, with a short day and a special day.
@@ -78,40 +81,91 @@ private slots:
         qunsetenv(variable.constData());
     }
 
+    // Only the starter school as it was made gives way to the preset; every edit a student can make
+    // without adding a class, day off or short day keeps the set-up.
     void blankRule_data() {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<SetupEdit>("edit");
         QTest::addColumn<bool>("replaced");
-        QTest::newRow("untouched starter") << "My school" << true;
-        QTest::newRow("other case") << "My School" << false;
-        QTest::newRow("trailing blank") << "My school " << false;
+        QTest::newRow("untouched starter") << SetupEdit([](SchoolSetup &) {}) << true;
+        QTest::newRow("untouched starter of another year")
+            << SetupEdit([](SchoolSetup &s) { s = SchoolSetup::starter(Day("2024-02-29")); }) << true;
+        QTest::newRow("name in other case")
+            << SetupEdit([](SchoolSetup &s) { s.schoolName = "My School"; }) << false;
+        QTest::newRow("name with trailing blank")
+            << SetupEdit([](SchoolSetup &s) { s.schoolName = "My school "; }) << false;
+        QTest::newRow("bell time") << SetupEdit([](SchoolSetup &s) { s.schedules[0].periods[0].start = 470; })
+                                   << false;
+        QTest::newRow("period name") << SetupEdit([](SchoolSetup &s) {
+            s.schedules[1].periods[2].name = "Advisory";
+        }) << false;
+        QTest::newRow("period added") << SetupEdit([](SchoolSetup &s) {
+            s.schedules[0].periods.append(Period{.name = "Period 7", .start = 845, .end = 895});
+        }) << false;
+        QTest::newRow("schedule name")
+            << SetupEdit([](SchoolSetup &s) { s.schedules[0].name = "Our bells"; }) << false;
+        QTest::newRow("one schedule, Red and White") << SetupEdit([](SchoolSetup &s) {
+            s.schedules.removeLast();
+            s.schedules[0].name = "Our bells";
+            s.shortID = s.regularID;
+            s.rotation = {"Red", "White"};
+        }) << false;
+        QTest::newRow("rotation names") << SetupEdit([](SchoolSetup &s) {
+            s.rotation = {"Red", "White"};
+        }) << false;
+        QTest::newRow("first rotation") << SetupEdit([](SchoolSetup &s) { s.firstRotation = 1; }) << false;
+        QTest::newRow("school year") << SetupEdit([](SchoolSetup &s) { s.firstDay = Day("2026-08-26"); })
+                                     << false;
+        QTest::newRow("regular schedule swapped")
+            << SetupEdit([](SchoolSetup &s) { std::swap(s.regularID, s.shortID); }) << false;
+        QTest::newRow("weekday schedule")
+            << SetupEdit([](SchoolSetup &s) { s.weekdaySchedule.insert(6, s.shortID); }) << false;
+        QTest::newRow("special day") << SetupEdit([](SchoolSetup &s) {
+            s.specialDays.insert(Day("2026-10-16"), "Field trip");
+        }) << false;
+        QTest::newRow("anchor") << SetupEdit([](SchoolSetup &s) { s.anchors.insert(Day("2026-10-19"), 1); })
+                                << false;
+        QTest::newRow("schedule override")
+            << SetupEdit([](SchoolSetup &s) { s.scheduleOverride.insert(Day("2026-10-21"), s.shortID); })
+            << false;
+        QTest::newRow("lunch waves") << SetupEdit([](SchoolSetup &s) {
+            s.schedules[0].periods[3].lunches =
+                QList<LunchWave>{LunchWave{.name = "A", .start = 645, .end = 675}};
+        }) << false;
+        QTest::newRow("lunch pick") << SetupEdit([](SchoolSetup &s) { s.lunchPick.insert("0|Lunch", 1); })
+                                    << false;
+        QTest::newRow("period labels") << SetupEdit([](SchoolSetup &s) {
+            s.periodLabels = {"1", "2", "3"};
+        }) << false;
+        QTest::newRow("placement") << SetupEdit([](SchoolSetup &s) { s.placement.insert("0|Period 1", "1"); })
+                                   << false;
+        QTest::newRow("My Classes") << SetupEdit([](SchoolSetup &s) {
+            s.myClasses.insert("1", MyClass{.name = "Art"});
+        }) << false;
+        QTest::newRow("lunch rules") << SetupEdit([](SchoolSetup &s) {
+            s.lunchRules.append(LunchRule{.label = "Science", .wave = 1, .words = {"chem"}});
+        }) << false;
+        QTest::newRow("lunch note") << SetupEdit([](SchoolSetup &s) { s.lunchNote = "B lunch on Fridays"; })
+                                    << false;
     }
     void blankRule() {
-        QFETCH(QString, name);
+        QFETCH(SetupEdit, edit);
         QFETCH(bool, replaced);
         Folder folder;
         AppData data;
         data.setup = SchoolSetup::starter(Day("2026-10-14"));
-        data.setup->schoolName = name;
+        edit(*data.setup);
         Homework hw;
         hw.title = "Read chapter 4";
         hw.due = Day("2026-10-20");
         data.homework = {hw};
         folder.write(data);
         CalendarStore store;
-        QCOMPARE(store.data().setup->schoolName, replaced ? QStringLiteral("Tarrowby High School") : name);
+        if (replaced)
+            QCOMPARE(store.data().setup->schoolName, QStringLiteral("Tarrowby High School"));
+        else
+            QCOMPARE(*store.data().setup, *data.setup);
         QCOMPARE(store.data().homework, data.homework);
         QCOMPARE(store.presetWasPutIn(), replaced);
-    }
-
-    void starterWithClassesIsKept() {
-        Folder folder;
-        AppData data;
-        data.setup = SchoolSetup::starter(Day("2026-10-14"));
-        data.setup->classes.insert("0|Period 1", "Art");
-        folder.write(data);
-        CalendarStore store;
-        QCOMPARE(store.data().setup->schoolName, QStringLiteral("My school"));
-        QVERIFY(!store.presetWasPutIn());
     }
 
     void unreadableFileIsSetAside() {
