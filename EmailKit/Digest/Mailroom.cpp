@@ -48,16 +48,23 @@ QString oauthKey(const Account &account) {
     return QStringLiteral("oauth-") + Platform::Json::uuidText(account.id);
 }
 
-// Both keyring items of an account, each removed whatever became of the other.
-QCoro::Task<> forgetSecrets(Account account) {
+// Both keyring items of an account, each removed whatever became of the other; an account added
+// again under the same id keeps the item it was just given.
+QCoro::Task<> forgetSecrets(Account account, std::optional<Account> successor = std::nullopt) {
+    const bool kept = successor && successor->id == account.id;
+    const bool keptOAuth = kept && usesOAuth(successor->provider);
     const QString key = account.keychainKey(), oauth = oauthKey(account);
-    try {
-        co_await Keychain::removeAsync(key);
-    } catch (...) {
+    if (!kept || keptOAuth) {
+        try {
+            co_await Keychain::removeAsync(key);
+        } catch (...) {
+        }
     }
-    try {
-        co_await Keychain::removeAsync(oauth);
-    } catch (...) {
+    if (!kept || !keptOAuth) {
+        try {
+            co_await Keychain::removeAsync(oauth);
+        } catch (...) {
+        }
     }
 }
 
@@ -533,8 +540,8 @@ QCoro::Task<Secret> Mailroom::secret(Account account) {
 }
 
 QCoro::Task<> Mailroom::addAccount(Provider provider, QString email, QString password) {
-    const Account added{QUuid::createUuid(), provider, Platform::Text::trimBlanks(email).toLower(),
-                        QString()};
+    const QString address = Platform::Text::trimBlanks(email).toLower();
+    const Account added{idFor(address), provider, address, QString()};
     if (const std::optional<QString> refusal = added.notPersonal()) throw MailError::notSetUp(*refusal);
     password.remove(QLatin1Char(' '));
     const Secret secret{password, std::nullopt};
@@ -557,19 +564,19 @@ QCoro::Task<> Mailroom::addAccount(Provider provider, QString email, QString pas
     // The replaced account's secrets would otherwise stay in the keyring for good.
     const QList<Account> replaced = replaceAccount(added);
     for (const Account &old : replaced)
-        co_await forgetSecrets(old);
+        co_await forgetSecrets(old, added);
 }
 
 QCoro::Task<> Mailroom::addOutlookAccount() {
     std::exception_ptr failure;
     try {
         const auto [address, tokens] = co_await OutlookAuth::signIn();
-        const Account added{QUuid::createUuid(), Provider::outlook, address.toLower(), QString()};
+        const Account added{idFor(address.toLower()), Provider::outlook, address.toLower(), QString()};
         if (const std::optional<QString> refusal = added.notPersonal()) throw MailError::notSetUp(*refusal);
         OutlookAuth::save(tokens, added);
         const QList<Account> replaced = replaceAccount(added);
         for (const Account &old : replaced)
-            co_await forgetSecrets(old);
+            co_await forgetSecrets(old, added);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -619,19 +626,30 @@ QCoro::Task<QList<AccessCheck>> Mailroom::testAccess(Account account) {
     co_return rows;
 }
 
+QUuid Mailroom::idFor(const QString &email) const {
+    for (const Account &a : m_data.accounts)
+        if (a.email.compare(email, Qt::CaseInsensitive) == 0) return a.id;
+    return QUuid::createUuid();
+}
+
 QList<Account> Mailroom::replaceAccount(const Account &added) {
     QList<Account> replaced;
     edit([&](AppData &d) {
         for (auto it = d.accounts.begin(); it != d.accounts.end();) {
-            if (it->email == added.email) {
+            if (it->email.compare(added.email, Qt::CaseInsensitive) == 0) {
                 replaced.append(*it);
                 it = d.accounts.erase(it);
             } else {
                 ++it;
             }
         }
+        d.accounts.append(added);
+        // Today's items of an older twin of the address are read from the account that stays.
+        if (!d.digest) return;
+        for (DigestItem &item : d.digest->items)
+            for (const Account &old : replaced)
+                if (item.message.accountID == old.id) item.message.accountID = added.id;
     });
-    edit([&](AppData &d) { d.accounts.append(added); });
     return replaced;
 }
 

@@ -142,8 +142,9 @@ public:
     // MailError::notSetUp(reconnectText).
     QCoro::Task<Secret> secret(Account account);
     // Adds an app-password account once its login works: the address trimmed of blanks and
-    // lower-cased, the password without spaces. A stored account with the same address is
-    // replaced (it goes, with its keyring items; the new one is last). Refuses school and work
+    // lower-cased, the password without spaces. A stored account with the same address (any letter
+    // case) is replaced: the new one is last and keeps the old one's id, its keyring item holds the
+    // new password, and the old one's other keyring items go. Refuses school and work
     // addresses before any traffic; a password that doesn't reach the keyring fails the add.
     QCoro::Task<> addAccount(Provider provider, QString email, QString password);
     // Fails while Microsoft sign-in has no registered client id (see OutlookAuth).
@@ -177,7 +178,11 @@ private:
     std::optional<QString> restingBusy() const;
     QCoro::Task<Analysis> analyse(const Brain &brain, const MailMessage &message);
     QCoro::Task<> runSummaryBody(bool show);
-    // Puts `added` in the place of every account with its address; the accounts it replaced.
+    // The id of the stored account with this address (any letter case), else a new one: an account
+    // added again stays the one today's digest items point at.
+    QUuid idFor(const QString &email) const;
+    // Puts `added` in the place of every account with its address (any letter case), today's items
+    // of those accounts following it; the accounts it replaced.
     QList<Account> replaceAccount(const Account &added);
 
     DataFile m_file; // used only on m_writer once the data is read

@@ -81,8 +81,8 @@ private slots:
         QVERIFY(first.provider == Provider::yahoo);
         QCOMPARE(keychainItem(first.keychainKey()), QStringLiteral("app-pw-1234"));
 
-        // Another account in between; then the same address again, in other letters: the old entry
-        // goes with its keychain items, the new one is last.
+        // Another account in between; then the same address again, in other letters: the entry moves
+        // to the end under its old id, its keyring item holds the new password, its stale token goes.
         User other = m_servers.fresh(Provider::icloud);
         awaitTask(store.addAccount(Provider::icloud, other.account.email, other.password));
         awaitTask(
@@ -91,13 +91,64 @@ private slots:
         QCOMPARE(store.data().accounts.size(), 2);
         QCOMPARE(store.data().accounts.at(0).email, other.account.email);
         const Account second = store.data().accounts.at(1);
-        QCOMPARE(second.email, QStringLiteral("sam@example.com"));
-        QVERIFY(second.id != first.id);
+        QCOMPARE(second, first);
         QCOMPARE(keychainItem(second.keychainKey()), sam.password);
-        QCOMPARE(keychainItem(first.keychainKey()), std::nullopt);
         QCOMPARE(keychainItem(QStringLiteral("oauth-") + first.keychainKey().mid(8)), std::nullopt);
         store.waitForSaved();
         QCOMPARE(Mailroom{DataFile(store.filePath().chopped(10))}.data().accounts, store.data().accounts);
+    }
+
+    // A student whose password stopped working adds the address again: today's stored digest still
+    // answers, sends and archives through it. An older twin of the address in other letters (a
+    // hand-edited file) goes, its items following the account that stays.
+    void reconnectKeepsTodaysItems() {
+        const User sam = Servers::sam(Provider::yahoo);
+        Servers::clear(sam);
+        const QList<quint32> uids = Servers::seed(
+            sam,
+            {{QStringLiteral("Permission slip"), 5, QStringLiteral("Ms. Hale <hale@example.org>"),
+              QStringLiteral("Bring it Friday?")},
+             {QStringLiteral("Receipt"), 5, {}, QStringLiteral("Thanks")},
+             {QStringLiteral("Newsletter"), 5, {}, QStringLiteral("News")}},
+            QDateTime::currentDateTime());
+        const QMap<quint32, QByteArray> inbox = Servers::messages(sam, QStringLiteral("INBOX"));
+        const User twin{Account{QUuid::createUuid(), Provider::yahoo, QStringLiteral("Sam@Example.COM"), {}},
+                        QStringLiteral("old-twin")};
+        const QString dir = folder();
+        DigestItem reply, receipt, twinItem;
+        {
+            auto store = storeWith(dir, {sam, twin});
+            reply = putInDigest(*store, sam, uids.at(0), inbox.value(uids.at(0)));
+            receipt = putInDigest(*store, sam, uids.at(1), inbox.value(uids.at(1)));
+            twinItem = putInDigest(*store, twin, uids.at(2), inbox.value(uids.at(2)));
+            store->waitForSaved();
+        }
+        awaitTask(Keychain::setAsync(QStringLiteral("expired"), sam.account.keychainKey()));
+
+        Mailroom store{DataFile(dir)};
+        QCOMPARE(store.data().digest->items.size(), 3);
+        awaitTask(store.addAccount(Provider::yahoo, QStringLiteral(" SAM@example.com"), sam.password));
+        QCOMPARE(store.data().accounts, QList<Account>{sam.account});
+        QCOMPARE(keychainItem(sam.account.keychainKey()), sam.password);
+        QCOMPARE(keychainItem(twin.account.keychainKey()), std::nullopt);
+        twinItem.message.accountID = sam.account.id;
+        QCOMPARE(store.openItems(), (QList<DigestItem>{reply, receipt, twinItem}));
+
+        const qsizetype before = m_servers.delivered().size();
+        awaitTask(store.send(reply, QStringLiteral("My mom signed it, I will bring it Thursday. -- Sam")));
+        QCOMPARE(m_servers.delivered().size(), before + 1);
+        awaitTask(store.archive(receipt));
+        awaitTask(store.archive(twinItem));
+        QVERIFY(Servers::flags(sam).value(uids.at(0)).contains(QLatin1String("\\Answered")));
+        QVERIFY(!Servers::flags(sam).contains(uids.at(1)));
+        QVERIFY(!Servers::flags(sam).contains(uids.at(2)));
+
+        store.waitForSaved();
+        const Mailroom reread{DataFile(dir)};
+        QCOMPARE(reread.data().accounts, QList<Account>{sam.account});
+        QVERIFY(statusOf(reread, reply) == ItemStatus::sent);
+        QVERIFY(statusOf(reread, receipt) == ItemStatus::archived);
+        QVERIFY(statusOf(reread, twinItem) == ItemStatus::archived);
     }
 
     void addAccountRefusals() {
