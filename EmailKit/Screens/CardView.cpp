@@ -112,12 +112,15 @@ std::optional<QString> CardView::sourceText(const std::optional<DigestItem> &ite
 void CardView::setChoice(int choice) {
     if (m_choice == choice) return;
     m_choice = choice;
+    m_draftFilled = false;
     render();
 }
 
 void CardView::setOther(const QString &other) {
     if (m_other == other) return;
     m_other = other;
+    if (const auto item = currentItem(); !item || m_choice < 0 || m_choice >= item->analysis.replies.size())
+        m_draftFilled = false;
     render();
 }
 
@@ -131,7 +134,11 @@ void CardView::previewAndSend() {
     const auto item = currentItem();
     if (!item) return;
     const QList<Reply> &replies = item->analysis.replies;
-    m_draft = m_choice >= 0 && m_choice < replies.size() ? replies[m_choice].text : m_other;
+    // The draft may hold the student's edits: only another reply (or other words of their own) refills it.
+    if (!m_draftFilled) {
+        m_draft = m_choice >= 0 && m_choice < replies.size() ? replies[m_choice].text : m_other;
+        m_draftFilled = true;
+    }
     m_previewing = true;
     render();
 }
@@ -222,6 +229,7 @@ void CardView::resetIfItemChanged() {
     m_other.clear();
     m_previewing = false;
     m_draft.clear();
+    m_draftFilled = false;
     m_note.reset();
     m_working = false;
 }

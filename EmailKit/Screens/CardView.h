@@ -117,6 +117,8 @@ private:
     QString m_other;
     bool m_previewing;
     QString m_draft;
+    // The draft was filled from the current choice, so it is the student's to edit from here on.
+    bool m_draftFilled = false;
     bool m_working = false;
     std::optional<QString> m_note;
     std::optional<QString> m_currentId;

@@ -432,15 +432,65 @@ private slots:
                  QStringLiteral("Subject: Re: Field trip permission slip"));
         QCOMPARE(p->editor()->height(), 170);
         QVERIFY(p->sendButton()->isEnabled());
+    }
 
-        // Edits, then back: the choice stays; choosing Preview again replaces the edits.
-        p->editor()->editor()->setPlainText(QStringLiteral("My own words"));
-        QCOMPARE(card.view->draft(), QStringLiteral("My own words"));
-        card.click(p->backButton());
-        QCOMPARE(card.view->screen(), CardView::Screen::choose);
-        QCOMPARE(card.view->choice(), 1);
+    // The student's edits to a draft stay through Back and Preview & Send while the reply chosen is
+    // the same; another reply, or other words of their own, fill the draft anew. Steps: "0" and "1"
+    // click a reply, "+words" clicks Other and types the words at the end of its field.
+    void previewKeepsTheEditedDraft_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("between");
+        QTest::addColumn<QString>("expected"); // "edited", "reply 0", "reply 1" or the words
+        QTest::newRow("same reply") << QStringList{"1"} << QStringList{} << "edited";
+        QTest::newRow("same reply clicked again") << QStringList{"1"} << QStringList{"1"} << "edited";
+        QTest::newRow("another reply") << QStringList{"1"} << QStringList{"0"} << "reply 0";
+        QTest::newRow("another reply and back") << QStringList{"1"} << QStringList{"0", "1"} << "reply 1";
+        QTest::newRow("own words instead")
+            << QStringList{"1"} << QStringList{"+Sure, Friday."} << "Sure, Friday.";
+        QTest::newRow("own words") << QStringList{"+Sure, Friday."} << QStringList{} << "edited";
+        QTest::newRow("own words changed")
+            << QStringList{"+Sure, Friday."} << QStringList{"+ Thanks!"} << "Sure, Friday. Thanks!";
+    }
+    void previewKeepsTheEditedDraft() {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, between);
+        QFETCH(QString, expected);
+        Card card;
+        ChooseScreen *c = card.choose();
+        const QList<Reply> replies = card.room().openItems().first().analysis.replies;
+        const auto choose = [&](const QStringList &steps) {
+            for (const QString &step : steps) {
+                if (!step.startsWith(QLatin1Char('+'))) {
+                    card.tap(c->optionRows()[step.toInt()]);
+                    continue;
+                }
+                card.tap(c->otherRow());
+                QPlainTextEdit *field = c->otherField()->editor();
+                QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+                QTest::keyClicks(field, step.mid(1));
+            }
+        };
+        choose(before);
         card.click(c->previewButton());
-        QCOMPARE(card.view->draft(), whole);
+        const QString filled = card.view->draft();
+        QVERIFY(!filled.isEmpty());
+        // The student rewrites the draft by keys.
+        const QString edited = QStringLiteral("My mom signed it, I will bring it Thursday instead. -- Sam");
+        QPlainTextEdit *editor = card.preview()->editor()->editor();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, edited);
+        QCOMPARE(card.view->draft(), edited);
+        card.click(card.preview()->backButton());
+        QCOMPARE(card.view->screen(), CardView::Screen::choose);
+
+        choose(between);
+        card.click(c->previewButton());
+        const QString want = expected == QLatin1String("edited")    ? edited
+                             : expected == QLatin1String("reply 0") ? replies[0].text
+                             : expected == QLatin1String("reply 1") ? replies[1].text
+                                                                    : expected;
+        QCOMPARE(card.view->draft(), want);
+        QCOMPARE(card.preview()->editor()->text(), want);
     }
 
     void previewReplyAddress() {

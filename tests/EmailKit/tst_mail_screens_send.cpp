@@ -15,6 +15,7 @@
 #include "EmailKit/Transport/SMTP.h"
 #include "EmailKit/tst_mailroom_fixture.h"
 
+#include <QPlainTextEdit>
 #include <cstdio>
 
 using namespace EmailKit;
@@ -143,6 +144,30 @@ private slots:
         QVERIFY(statusOf(*s.store, card.room().data().digest->items[1].id()) == ItemStatus::archived);
         QVERIFY(!Servers::flags(s.sam).contains(s.uids[1]));
         QCOMPARE(Servers::messages(s.sam, QStringLiteral("Archive")).size(), 1);
+    }
+
+    // The draft the student edited, left by Back and previewed again, is the reply that goes out.
+    void editedReplyIsSent() {
+        Setup s;
+        setUp(s);
+        CardView &card = *s.card;
+        const QString first = card.currentItem()->id();
+        const qsizetype before = m_servers.delivered().size();
+        QTest::mouseClick(card.chooseScreen()->optionRows()[0], Qt::LeftButton, {}, QPoint(4, 4));
+        click(card.chooseScreen()->previewButton());
+        QPlainTextEdit *editor = card.previewScreen()->editor()->editor();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, QStringLiteral("Hi Lena, my mom has the car Saturday, so no. -- Sam"));
+        click(card.previewScreen()->backButton());
+        click(card.chooseScreen()->previewButton());
+        click(card.previewScreen()->sendButton());
+
+        QTRY_VERIFY_WITH_TIMEOUT(statusOf(*s.store, first) == ItemStatus::sent, 30000);
+        const auto delivered = m_servers.delivered();
+        QCOMPARE(delivered.size(), before + 1);
+        const QString body = MIME::message(delivered.last().second, s.sam.account.id, 1).body;
+        QVERIFY2(body.contains(QLatin1String("my mom has the car Saturday")), qPrintable(body));
+        QVERIFY2(!body.contains(QLatin1String("Yes, I can drive")), qPrintable(body));
     }
 
     // A From that is only an encoded word gives no address: a send all the same (Send is off) is
