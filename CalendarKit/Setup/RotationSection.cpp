@@ -94,12 +94,28 @@ bool RotationSection::showsNames() const {
 }
 
 void RotationSection::setCount(int count) {
-    m_store.update([count](SchoolSetup &s) {
+    m_store.update([this, count](SchoolSetup &s) {
         const int n = std::clamp(count, kMinDays, kMaxDays);
-        while (s.rotation.size() < n)
+        while (s.rotation.size() < n) {
+            // + right after − is a mis-click undone: the day comes back with its name and, unless the
+            // student picked another since, as the first day again; otherwise every label of the
+            // year would shift by a day.
+            if (!m_dropped.isEmpty() && m_dropped.last().left == s.rotation) {
+                const Dropped day = m_dropped.takeLast();
+                s.rotation.append(day.name);
+                if (s.firstRotation == day.firstAfter) s.firstRotation = day.firstBefore;
+                continue;
+            }
+            m_dropped.clear();
             s.rotation.append(QStringLiteral("Day ") + QString::number(s.rotation.size() + 1));
-        while (s.rotation.size() > n)
-            s.rotation.removeLast();
+        }
+        while (s.rotation.size() > n) {
+            Dropped day{s.rotation.takeLast(), s.firstRotation, 0, {}};
+            s.firstRotation = std::min(s.firstRotation, int(s.rotation.size()) - 1);
+            day.firstAfter = s.firstRotation;
+            day.left = s.rotation;
+            m_dropped.append(std::move(day));
+        }
         s.firstRotation = std::min(s.firstRotation, n - 1);
     });
 }

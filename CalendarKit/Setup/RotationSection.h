@@ -3,6 +3,7 @@
 // and which of them the first day of school is. The name fields and the picker show only for a
 // rotation of two or more days; they are rebuilt only when the number of days changes.
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class QComboBox;
@@ -25,8 +26,10 @@ class RotationSection : public QWidget {
 public:
     explicit RotationSection(CalendarStore &store, QWidget *parent = nullptr);
 
-    // One step's write: the count clamped to 1 … 10, names "Day n" appended or the last removed,
-    // the first day's rotation day kept inside the list.
+    // One step's write: the count clamped to 1 … 10, the last name removed or one appended, the first
+    // day's rotation day kept inside the list. While this section lives, a day added back where one
+    // was removed (the rotation still as the removal left it) gets its name back, and the first day
+    // it had unless another was picked since; any other added day is "Day n".
     void setCount(int count);
 
     FormSection *section() const { return m_section; }
@@ -43,7 +46,17 @@ public:
 private:
     void rebuildNames(int count);
 
+    // A day the − step took, with what that step left behind.
+    struct Dropped {
+        QString name;
+        int firstBefore;
+        int firstAfter;
+        QStringList left;
+    };
+
     CalendarStore &m_store;
+    // Days taken by −, the last on top; + puts them back while this screen is open.
+    QList<Dropped> m_dropped;
     SetupBinder *m_binder;
     FormSection *m_section;
     ThemeKit::Label *m_countLabel;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <memory>
 
 using namespace CalendarKit;
 using namespace SetupFixture;
@@ -130,6 +131,63 @@ private slots:
             QCOMPARE(section.nameFields().last()->accessibleName(),
                      QString("Name of rotation day %1").arg(after.size()));
         }
+    }
+
+    // − then + while the screen stays open undoes the −: the name and the first day come back. Steps:
+    // "-" and "+" click the stepper, "^" picks the day above as the first day by key, "o" closes the
+    // section and opens a new one.
+    void minusThenPlusPutsBack_data() {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<QString>("steps");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("firstAfter");
+        const QStringList abcd{"A", "B", "C", "D"};
+        QTest::newRow("D, the first day, comes back as it") << abcd << 3 << "-+" << abcd << 3;
+        QTest::newRow("another first day stays") << abcd << 1 << "-+" << abcd << 1;
+        QTest::newRow("two down, two up") << abcd << 3 << "--++" << abcd << 3;
+        QTest::newRow("two down, one up") << abcd << 3 << "--+" << QStringList{"A", "B", "C"} << 2;
+        QTest::newRow("down to one and back")
+            << QStringList{"Red", "White"} << 1 << "-+" << QStringList{"Red", "White"} << 1;
+        QTest::newRow("first day picked in between stays") << abcd << 3 << "-^+" << abcd << 1;
+        QTest::newRow("up past what was taken")
+            << abcd << 3 << "-++" << QStringList{"A", "B", "C", "D", "Day 5"} << 3;
+        QTest::newRow("screen opened again")
+            << abcd << 3 << "-o+" << QStringList{"A", "B", "C", "Day 4"} << 2;
+    }
+    void minusThenPlusPutsBack() {
+        QFETCH(QStringList, names);
+        QFETCH(int, first);
+        QFETCH(QString, steps);
+        QFETCH(QStringList, after);
+        QFETCH(int, firstAfter);
+        Folder folder(withRotation(names, first));
+        CalendarStore store;
+        QWidget window;
+        auto section = std::make_unique<RotationSection>(store, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const QChar step : steps) {
+            if (step == QLatin1Char('o')) {
+                section = std::make_unique<RotationSection>(store, &window);
+                section->show();
+                continue;
+            }
+            if (step == QLatin1Char('^')) {
+                QComboBox *picker = section->firstDayPicker();
+                picker->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(picker, Qt::Key_Up);
+                continue;
+            }
+            QAbstractButton *button =
+                step == QLatin1Char('+') ? section->stepper()->upButton() : section->stepper()->downButton();
+            QVERIFY(button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        }
+        QCOMPARE(folder.saved().rotation, after);
+        QCOMPARE(folder.saved().firstRotation, firstAfter);
+        QCOMPARE(fieldTexts(*section), after);
+        QCOMPARE(section->firstDayPicker()->currentIndex(), firstAfter);
     }
 
     void theStepperStopsAtOneAndTen() {
