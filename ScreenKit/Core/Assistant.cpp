@@ -386,7 +386,8 @@ void Assistant::ask(const QString &question, const std::optional<QString> &label
     const QString trimmed = question.trimmed();
     if (trimmed.isEmpty()) return;
     if (m_answering) return;
-    setDraft(QString());
+    // A quick action asks its own prompt: what the student was typing stays in the field.
+    if (!label) setDraft(QString());
     setTab(PanelTab::ask);
 
     bool offerTodos = label == QuickAction::makeTodosTitle;

@@ -106,8 +106,8 @@ public:
     void setUseScreen(bool on);
     void copyScreenText();
     void copy(const QString &text);
-    // Sends the question (trimmed; blank or while answering: dropped, draft kept); label is a quick
-    // action's title.
+    // Sends the question (trimmed; blank or while answering: dropped, draft kept) and empties the
+    // draft; label is a quick action's title, whose prompt leaves the draft as it is.
     void ask(const QString &question, const std::optional<QString> &label = std::nullopt);
     // Cancels the running answer; it ends itself with what it had and a stop notice.
     void stop();

@@ -159,7 +159,8 @@ private slots:
         m->setTab(PanelTab::todos);
         m->setDraft(QStringLiteral("typed text"));
         m->ask(question, label.isEmpty() ? std::nullopt : std::optional<QString>(label));
-        QCOMPARE(m->draft(), QString());
+        // A typed question leaves the field; a quick action's prompt leaves what was typed.
+        QCOMPARE(m->draft(), label.isEmpty() ? QString() : QStringLiteral("typed text"));
         QCOMPARE(m->tab(), PanelTab::ask);
         QCOMPARE(m->messages().size(), 2);
         QCOMPARE(m->messages().at(0).label, label.isEmpty() ? std::nullopt : std::optional<QString>(label));

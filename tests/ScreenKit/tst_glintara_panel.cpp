@@ -248,6 +248,46 @@ private slots:
         QCOMPARE(grid.tiles().size(), QuickAction::all().size());
     }
 
+    // A quick action asks its own prompt: the question being typed stays in the field, and Return
+    // still sends it afterwards.
+    void quickActionLeavesTheTypedQuestion() {
+        FakeHttpServer gone; // no model answers: the answer ends at once
+        const QString address = gone.base();
+        gone.close();
+        Platform::Defaults::setValue(Platform::LocalModelClient::baseUrlKey, address);
+        m_a->setLook(look({QStringLiteral("Quiz Friday")}));
+        m_a->assignUseScreen(true);
+        PanelView panel(
+            m_a.get(), [] {}, [] {});
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        QuestionField *field = panel.inputBar()->field();
+        const QString typed = QStringLiteral("When is the quiz?");
+        field->setFocus(Qt::MouseFocusReason);
+        QTest::keyClicks(field, typed);
+        QCOMPARE(m_a->draft(), typed);
+
+        QVERIFY(panel.actionGrid() && panel.actionGrid()->isVisible());
+        ActionTile *tile = panel.actionGrid()->tiles().at(1);
+        const QuickAction action = QuickAction::all().at(1);
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        QCOMPARE(m_a->messages().size(), 2);
+        QCOMPARE(m_a->messages().at(0).text, action.prompt.trimmed());
+        QCOMPARE(m_a->messages().at(0).label, std::optional<QString>(action.title));
+        QCOMPARE(m_a->draft(), typed);
+        QCOMPARE(field->toPlainText(), typed);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_a->answering(), HvnTest::deadlineMs());
+        QCOMPARE(field->toPlainText(), typed);
+
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(m_a->messages().size(), 4);
+        QCOMPARE(m_a->messages().at(2).text, typed);
+        QCOMPARE(m_a->messages().at(2).label, std::nullopt);
+        QCOMPARE(m_a->draft(), QString());
+        QCOMPARE(field->toPlainText(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_a->answering(), HvnTest::deadlineMs());
+    }
+
     void answerButtons() {
         const ChatMessage offered(ChatMessage::Role::assistant,
                                   QStringLiteral("Do these:\n- Read ch. 7\n- Lab report"), std::nullopt, true,
