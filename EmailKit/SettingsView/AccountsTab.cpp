@@ -112,6 +112,14 @@ void AccountsTab::openAddSheet() {
     m_sheet = sheet;
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     sheet->setWindowModality(Qt::WindowModal);
+    // An address added again keeps its account: its old test rows (and their fix hint) are stale.
+    connect(sheet, &QDialog::accepted, this, [this, sheet] {
+        if (!m_room) return;
+        const QString email = sheet->emailField()->text().trimmed();
+        for (const Account &a : m_room->data().accounts)
+            if (a.email.compare(email, Qt::CaseInsensitive) == 0) m_results.remove(a.id);
+        rebuild();
+    });
     sheet->open();
 }
 

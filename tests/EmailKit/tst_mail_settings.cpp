@@ -270,6 +270,32 @@ private slots:
         QCOMPARE(tab.cardIds(), (QList<QUuid>{store.data().accounts.first().id}));
         QCOMPARE(tab.card(tab.cardIds().first())->email->fullText(), QStringLiteral("sam@example.com"));
 
+        // The password stops working; the test says so, and the student adds the address again as
+        // the hint says: the account stays the same one, its stale rows and hint go, a new test passes.
+        const Account added = store.data().accounts.first();
+        awaitTask(Keychain::setAsync(QStringLiteral("expired-password"), added.keychainKey()));
+        QSignalSpy tested(&tab, &AccountsTab::tested);
+        tab.card(added.id)->test->click();
+        QVERIFY(HvnTest::received(tested, 1));
+        QVERIFY(!tab.card(added.id)->hint->isHidden());
+        tab.addButton()->click();
+        sheet = tab.addSheet();
+        QVERIFY(sheet);
+        sheet->setProvider(Provider::yahoo);
+        QTest::keyClicks(sheet->emailField(), QStringLiteral("Sam@Example.com"));
+        QTest::keyClicks(sheet->passwordField(), sam.password);
+        QSignalSpy again(sheet, &AddAccountView::attemptEnded);
+        QTest::keyClick(sheet->passwordField(), Qt::Key_Return);
+        QVERIFY(HvnTest::received(again, 1));
+        QTRY_VERIFY(!tab.addSheet());
+        QCOMPARE(store.data().accounts, QList<Account>{added});
+        QVERIFY(tab.card(added.id)->rows.isEmpty());
+        QVERIFY(tab.card(added.id)->hint->isHidden());
+        tab.card(added.id)->test->click();
+        QVERIFY(HvnTest::received(tested, 2));
+        QVERIFY(tab.card(added.id)->hint->isHidden());
+        QCOMPARE(rowTexts(tab.card(added.id)).size(), 3);
+
         // Escape closes a new sheet, which starts over.
         tab.addButton()->click();
         sheet = tab.addSheet();
