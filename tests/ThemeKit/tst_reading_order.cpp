@@ -8,6 +8,7 @@
 #include "servers/Deadline.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -56,6 +57,48 @@ QStringList walk(QWidget *window, QWidget *from, int presses, Qt::Key key) {
         names.append(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
     }
     return names;
+}
+
+// A component of its own (a view's form row, card, list or page), as against a plain widget that
+// only lays others out.
+class Section : public QWidget {
+public:
+    explicit Section(const QString &name) { setObjectName(name); }
+};
+
+// A page of a window: a search field, a row that adds (a title above, a class and Add beside each
+// other in a plain row), a list of two cards, a done section; a footer link below the page.
+void buildPage(QWidget *window) {
+    auto *col = new QVBoxLayout(window);
+    auto *page = new Section("page");
+    auto *pageCol = new QVBoxLayout(page);
+    pageCol->addWidget(field("search"));
+    auto *add = new Section("add row");
+    auto *addCol = new QVBoxLayout(add);
+    addCol->addWidget(field("title"));
+    auto *line = new QWidget;
+    auto *lineRow = new QHBoxLayout(line);
+    lineRow->addWidget(field("class"));
+    lineRow->addWidget(button("add"));
+    addCol->addWidget(line);
+    pageCol->addWidget(add);
+    auto *list = new Section("list");
+    auto *listCol = new QVBoxLayout(list);
+    for (const char *n : {"1", "2"}) {
+        auto *card = new Section(QStringLiteral("card ") + n);
+        auto *cardRow = new QHBoxLayout(card);
+        cardRow->addWidget(button(QStringLiteral("test ") + n));
+        cardRow->addWidget(button(QStringLiteral("remove ") + n));
+        listCol->addWidget(card);
+    }
+    pageCol->addWidget(list);
+    auto *done = new Section("done");
+    auto *doneCol = new QVBoxLayout(done);
+    doneCol->addWidget(button("done 1"));
+    doneCol->addWidget(button("clear"));
+    pageCol->addWidget(done);
+    col->addWidget(page);
+    col->addWidget(button("terms"));
 }
 
 } // namespace
@@ -220,6 +263,51 @@ private slots:
             QTest::keyClick(w->windowHandle(), Qt::Key_Right);
         }) << QStringList{"option 2", "field"};
     }
+    // A control that holds the keyboard and is disabled, hidden or removed hands it to the next stop
+    // of its own section, round to the section's first: never to the footer, the window or nothing.
+    void keyboardStaysInItsSection_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<Step>("change");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("Add disabled")
+            << "add" << Step([](QWidget *w) { child<QWidget>(w, "add")->setEnabled(false); }) << "title";
+        QTest::newRow("Add hidden") << "add" << Step([](QWidget *w) { child<QWidget>(w, "add")->hide(); })
+                                    << "title";
+        QTest::newRow("its row disabled")
+            << "add" << Step([](QWidget *w) { child<QWidget>(w, "add")->parentWidget()->setEnabled(false); })
+            << "title";
+        QTest::newRow("the done section hidden with its button")
+            << "clear" << Step([](QWidget *w) { child<QWidget>(w, "done")->hide(); }) << "search";
+        QTest::newRow("a card removed")
+            << "remove 1" << Step([](QWidget *w) { delete child<QWidget>(w, "card 1"); }) << "test 2";
+        QTest::newRow("the last card removed")
+            << "remove 2" << Step([](QWidget *w) { delete child<QWidget>(w, "card 2"); }) << "test 1";
+        QTest::newRow("a card removed later")
+            << "remove 1" << Step([](QWidget *w) { child<QWidget>(w, "card 1")->deleteLater(); }) << "test 2";
+    }
+    void keyboardStaysInItsSection() {
+        QFETCH(QString, from);
+        QFETCH(Step, change);
+        QFETCH(QString, to);
+        QWidget window;
+        window.setObjectName("window");
+        buildPage(&window);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
+        QVERIFY(QTest::qWaitFor([&] { return chain(&window).first() == QLatin1String("search"); },
+                                HvnTest::deadlineMs()));
+        child<QWidget>(&window, from)->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(QApplication::focusWidget() == child<QWidget>(&window, from));
+        change(&window);
+        const auto focus = [] {
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                               : QStringLiteral("(nothing)");
+        };
+        (void)QTest::qWaitFor([&] { return focus() == to; }, HvnTest::deadlineMs());
+        QCOMPARE(focus(), to);
+    }
+
     void tabFollowsReadingOrder() {
         QFETCH(Step, build);
         QFETCH(Step, later);
