@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QScrollArea>
 #include <typeinfo>
 
 namespace ThemeKit {
@@ -54,6 +55,13 @@ QWidget *successor(QWidget *window, const QWidget *from, const QList<QPointer<QW
     return nullptr;
 }
 
+// Scrolls every scroll area that holds `w` to show it, the innermost first (Qt does so only for a
+// Tab that moves within one scroll area).
+void bringIntoSight(QWidget *w) {
+    for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(p)) area->ensureWidgetVisible(w);
+}
+
 // The rule of the header, for the whole application.
 class SectionKeeper : public QObject {
 public:
@@ -65,7 +73,17 @@ protected:
         auto *w = static_cast<QWidget *>(watched);
         switch (event->type()) {
         case QEvent::FocusIn:
-            if (!w->isWindow()) track(w);
+            if (!w->isWindow()) {
+                track(w);
+                switch (static_cast<QFocusEvent *>(event)->reason()) {
+                case Qt::MouseFocusReason:
+                case Qt::ActiveWindowFocusReason:
+                case Qt::PopupFocusReason:
+                    break; // where the student already looks
+                default:
+                    bringIntoSight(w);
+                }
+            }
             return false;
         case QEvent::FocusOut:
             // Disabled while it held the keyboard: Qt moves it on to the next stop of the window

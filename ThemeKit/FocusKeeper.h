@@ -14,6 +14,9 @@
 // a class of its own, not a plain QWidget or QFrame that only lays others out) that still has a stop
 // that shows, else the window. Qt would hand the keyboard to the next stop of the whole window
 // (often the footer) or to nothing.
+// And whatever takes the keyboard (by a key or from the program, not by a click or the window's
+// return) is scrolled into view in every scroll area that holds it, the innermost first: Qt does so
+// only for a Tab that moves within one scroll area, not round the window's end or back into one.
 #include <QList>
 #include <QPointer>
 #include <QVariant>
@@ -41,7 +44,8 @@ public:
     // The controls of a row that Tab reaches, in order (those that show).
     static QList<QWidget *> stops(QWidget *row);
 
-    // Installs the rule for controls that are disabled, hidden or removed while they hold the keyboard.
+    // Installs the rules for controls that are disabled, hidden or removed while they hold the
+    // keyboard, and for the one taking it to be in sight.
     static void install();
 
 private:

@@ -308,6 +308,54 @@ private slots:
         QCOMPARE(focus(), to);
     }
 
+    // Whatever takes the keyboard shows in the scroll area that holds it, however it came: Tab round
+    // the end of the window, Shift+Tab back into the area, or a control handed the keyboard.
+    void focusInSight_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("Tab round the end") << "after" << int(Qt::Key_Tab) << "item 0";
+        QTest::newRow("Shift+Tab back in") << "after" << int(Qt::Key_Backtab) << "item 29";
+        QTest::newRow("given by the program") << "after" << 0 << "item 15";
+    }
+    void focusInSight() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        QWidget window;
+        auto *col = new QVBoxLayout(&window);
+        auto *area = new QScrollArea;
+        area->setWidgetResizable(true);
+        area->setFixedHeight(120);
+        auto *content = new QWidget;
+        auto *items = new QVBoxLayout(content);
+        for (int i = 0; i < 30; ++i)
+            items->addWidget(button(QStringLiteral("item %1").arg(i)));
+        area->setWidget(content);
+        col->addWidget(area);
+        col->addWidget(field("after"));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
+        // Scrolled away from the one that takes the keyboard.
+        QScrollBar *bar = area->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(key == Qt::Key_Tab ? bar->maximum() : key == Qt::Key_Backtab ? 0 : bar->maximum());
+        child<QWidget>(&window, from)->setFocus(Qt::TabFocusReason);
+        QWidget *target = child<QWidget>(&window, to);
+        if (key)
+            QTest::keyClick(window.windowHandle(), Qt::Key(key),
+                            key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        else
+            target->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        const QRect seen(target->mapTo(area->viewport(), QPoint(0, 0)), target->size());
+        QVERIFY2(area->viewport()->rect().contains(seen),
+                 qPrintable(QStringLiteral("at %1 in a view of height %2")
+                                .arg(seen.y())
+                                .arg(area->viewport()->height())));
+    }
+
     void tabFollowsReadingOrder() {
         QFETCH(Step, build);
         QFETCH(Step, later);
