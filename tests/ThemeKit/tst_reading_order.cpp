@@ -3,6 +3,7 @@
 // scrolled area, a grid, a right-to-left row, a sidebar beside its page and a stacked page made on
 // first visit. The window's own focus chain is read first (what a screen reader and Qt see
 // without a key), then walked with Tab and Shift+Tab.
+#include "ThemeKit/OptionGroup.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeTestMain.h"
 #include "servers/Deadline.h"
@@ -262,6 +263,39 @@ private slots:
                 HvnTest::deadlineMs()));
             QTest::keyClick(w->windowHandle(), Qt::Key_Right);
         }) << QStringList{"option 2", "field"};
+
+        // A group of options of ours, each taking Tab only while chosen, made after the field below
+        // it: after an arrow chooses the next, it is in the group's place at once, with no Tab.
+        QTest::newRow("option of a group chosen by an arrow") << Step([](QWidget *w) {
+            auto *col = new QVBoxLayout(w);
+            col->addWidget(field("above"));
+            auto *set = new QWidget;
+            col->addWidget(set);
+            col->addWidget(field("below"));
+            auto *line = new QHBoxLayout(set);
+            auto *group = new ThemeKit::OptionGroup(ThemeKit::OptionGroup::Kind::options, set);
+            for (const char *name : {"choice 1", "choice 2", "choice 3"}) {
+                QPushButton *b = button(name);
+                b->setFocusPolicy(Qt::TabFocus);
+                line->addWidget(b);
+                group->add(b);
+                // The owner keeps one chosen, as a picker does.
+                QObject::connect(b, &QAbstractButton::clicked, group, [group, b] {
+                    for (QAbstractButton *o : group->buttons())
+                        o->setChecked(o == b);
+                });
+            }
+            group->buttons().first()->setChecked(true);
+        }) << Step([](QWidget *w) {
+            QVERIFY(QTest::qWaitFor(
+                [w] {
+                    return chain(w) == QStringList{"above", "choice 1", "below"};
+                },
+                HvnTest::deadlineMs()));
+            child<QWidget>(w, "choice 1")->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(w->windowHandle(), Qt::Key_Right);
+            QCOMPARE(chain(w), (QStringList{"above", "choice 2", "below"}));
+        }) << QStringList{"above", "choice 2", "below"};
     }
     // A control that holds the keyboard and is disabled, hidden or removed hands it to the next stop
     // of its own section, round to the section's first: never to the footer, the window or nothing.
