@@ -55,11 +55,19 @@ QWidget *successor(QWidget *window, const QWidget *from, const QList<QPointer<QW
     return nullptr;
 }
 
-// Scrolls every scroll area that holds `w` to show it, the innermost first (Qt does so only for a
-// Tab that moves within one scroll area).
+// Scrolls every scroll area that holds `w` to show it whole (as much as fits), the innermost first.
+// Qt does so only for a Tab that moves within one scroll area, and then only for a field's cursor.
 void bringIntoSight(QWidget *w) {
-    for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
-        if (auto *area = qobject_cast<QScrollArea *>(p)) area->ensureWidgetVisible(w);
+    for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(p);
+        QWidget *content = area ? area->widget() : nullptr;
+        if (!content || !content->isAncestorOf(w)) continue;
+        const QRect at(w->mapTo(content, QPoint(0, 0)), w->size());
+        constexpr int margin = 8;
+        area->ensureVisible(at.center().x(), at.center().y(),
+                            std::min(at.width() / 2 + margin, area->viewport()->width() / 2),
+                            std::min(at.height() / 2 + margin, area->viewport()->height() / 2));
+    }
 }
 
 // The rule of the header, for the whole application.
