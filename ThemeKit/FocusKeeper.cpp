@@ -1,5 +1,14 @@
 #include "ThemeKit/FocusKeeper.h"
 
+#include "ThemeKit/ReadingOrder.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QScrollArea>
+#include <typeinfo>
+
 namespace ThemeKit {
 
 namespace {
@@ -8,7 +17,170 @@ bool shows(const QWidget *w) {
     return w && w->isEnabled() && w->isVisibleTo(w->window());
 }
 
+// A stop of Tab that shows now. Visible to its window rather than visible: a widget whose parent is
+// being hidden still says it is visible until the hiding reaches it.
+bool isStop(const QWidget *w, const QWidget *window) {
+    return w != window && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !w->focusProxy() &&
+           w->isEnabled() && window->isVisible() && w->isVisibleTo(window);
+}
+
+// What a student sees as one section: a component of its own (a card, a row of a form, a page, a
+// list), not a plain widget or frame that only lays others out.
+bool isSection(const QWidget *w) {
+    return w->isWindow() || (typeid(*w) != typeid(QWidget) && typeid(*w) != typeid(QFrame));
+}
+
+QList<QPointer<QWidget>> sectionsOf(QWidget *w) {
+    QList<QPointer<QWidget>> out;
+    for (QWidget *p = w->parentWidget(); p; p = p->isWindow() ? nullptr : p->parentWidget())
+        if (isSection(p)) out.append(p);
+    return out;
+}
+
+// The stop that takes the keyboard from a control that can no longer hold it: in the innermost of
+// `sections` that still has a stop, the first after `from` in reading order, round to its first.
+QWidget *successor(QWidget *window, const QWidget *from, const QList<QPointer<QWidget>> &sections) {
+    QList<QWidget *> order;
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        order.append(w);
+    const qsizetype n = order.size();
+    const qsizetype at = from ? order.indexOf(from) : -1;
+    for (const QPointer<QWidget> &section : sections) {
+        if (!section || (section != window && !section->isVisibleTo(window))) continue;
+        for (qsizetype i = 1; i <= n; ++i) {
+            QWidget *w = order[(at + i + n) % n];
+            if (isStop(w, window) && (section == window || section->isAncestorOf(w))) return w;
+        }
+    }
+    return nullptr;
+}
+
+// Scrolls every scroll area that holds `w` to show it whole (as much as fits), the innermost first.
+// Qt does so only for a Tab that moves within one scroll area, and then only for a field's cursor.
+void bringIntoSight(QWidget *w) {
+    for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(p);
+        QWidget *content = area ? area->widget() : nullptr;
+        if (!content || !content->isAncestorOf(w)) continue;
+        const QRect at(w->mapTo(content, QPoint(0, 0)), w->size());
+        constexpr int margin = 8;
+        area->ensureVisible(at.center().x(), at.center().y(),
+                            std::min(at.width() / 2 + margin, area->viewport()->width() / 2),
+                            std::min(at.height() / 2 + margin, area->viewport()->height() / 2));
+    }
+}
+
+// The rule of the header, for the whole application.
+class SectionKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (!watched->isWidgetType()) return false;
+        auto *w = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (!w->isWindow()) {
+                track(w);
+                switch (static_cast<QFocusEvent *>(event)->reason()) {
+                case Qt::MouseFocusReason:
+                case Qt::ActiveWindowFocusReason:
+                case Qt::PopupFocusReason:
+                    break; // where the student already looks
+                default:
+                    bringIntoSight(w);
+                }
+            }
+            return false;
+        case QEvent::FocusOut:
+            // Disabled while it held the keyboard: Qt moves it on to the next stop of the window
+            // first and tells of the change after; the place is read now.
+            if (!w->isWindow() && !w->isEnabled() && w->window()->isVisible()) {
+                m_disabled = w;
+                m_disabledTo = successor(w->window(), w, sectionsOf(w));
+            }
+            return false;
+        case QEvent::EnabledChange:
+            if (m_disabled && !w->isEnabled() && (w == m_disabled || w->isAncestorOf(m_disabled))) {
+                QPointer<QWidget> to = std::exchange(m_disabledTo, nullptr);
+                const QPointer<QWidget> lost = std::exchange(m_disabled, nullptr);
+                if (to && isStop(to, to->window()) && to->window() == lost->window()) hand(to);
+            }
+            return false;
+        case QEvent::Hide:
+            // Before Qt moves the keyboard on from what hides, so it moves once. (A window minimised
+            // hides its widgets spontaneously: they keep the keyboard.)
+            if (!w->isWindow() && !event->spontaneous())
+                if (QWidget *focus = QApplication::focusWidget();
+                    focus && (focus == w || w->isAncestorOf(focus)))
+                    if (QWidget *to = successor(w->window(), focus, sectionsOf(focus))) hand(to);
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    static void hand(QWidget *to) { to->setFocus(Qt::OtherFocusReason); }
+
+    // Where the control holding a window's keyboard sits, for when it is removed: its sections and
+    // the stops before it.
+    void track(QWidget *w) {
+        QWidget *window = w->window();
+        m_held.removeIf([](const Held &h) { return !h.window; });
+        auto it = std::find_if(m_held.begin(), m_held.end(),
+                               [window](const Held &h) { return h.window == window; });
+        if (it == m_held.end()) it = m_held.insert(m_held.end(), Held{window, nullptr, {}});
+        if (it->widget == w) return;
+        disconnect(it->gone);
+        it->widget = w;
+        QList<QPointer<QWidget>> before;
+        for (QWidget *p = w->previousInFocusChain(); p && p != w && before.size() < 64;
+             p = p->previousInFocusChain())
+            if (p != window && (p->focusPolicy() & Qt::TabFocus)) before.append(p);
+        it->gone = connect(w, &QObject::destroyed, this,
+                           [this, window = QPointer<QWidget>(window), sections = sectionsOf(w), before] {
+                               // Once the removal is over (the rest of a card goes with it).
+                               QMetaObject::invokeMethod(
+                                   this, [window, sections, before] { regain(window, sections, before); },
+                                   Qt::QueuedConnection);
+                           });
+    }
+
+    static void regain(QWidget *window, const QList<QPointer<QWidget>> &sections,
+                       const QList<QPointer<QWidget>> &before) {
+        if (!window || !window->isVisible()) return;
+        if (QWidget *now = window->focusWidget(); now && now != window && shows(now)) return;
+        // Rows made in place of the removed one are read in their place.
+        ReadingOrder::apply(window);
+        const QWidget *from = nullptr;
+        for (const QPointer<QWidget> &p : before)
+            if (p && p->window() == window) {
+                from = p;
+                break;
+            }
+        if (QWidget *to = successor(window, from, sections)) hand(to);
+    }
+
+    struct Held {
+        QPointer<QWidget> window;
+        QPointer<QWidget> widget;
+        QMetaObject::Connection gone;
+    };
+    QList<Held> m_held;
+    QPointer<QWidget> m_disabled;
+    QPointer<QWidget> m_disabledTo;
+};
+
 } // namespace
+
+void FocusKeeper::install() {
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || app->property("hvnSectionKeeper").toBool()) return;
+    app->setProperty("hvnSectionKeeper", true);
+    app->installEventFilter(new SectionKeeper(app));
+}
 
 QList<QWidget *> FocusKeeper::stops(QWidget *row) {
     QList<QWidget *> out;

@@ -6,6 +6,17 @@
 // the same control (by its place among the row's stops) of: the same item when it kept its place,
 // else the next item that stayed, else the one before, else on the list itself, which must then be
 // a named focus stop.
+//
+// One rule for the whole application besides (installed by Theme::apply()): a control that holds the
+// keyboard and is disabled, hidden or removed hands it to the nearest stop of its own section, the
+// next one in reading order, round to the section's first: after a row's "Add" its title field,
+// after a card's "Remove" the next card. A section is the nearest enclosing component (a widget of
+// a class of its own, not a plain QWidget or QFrame that only lays others out) that still has a stop
+// that shows, else the window. Qt would hand the keyboard to the next stop of the whole window
+// (often the footer) or to nothing.
+// And whatever takes the keyboard (by a key or from the program, not by a click or the window's
+// return) is scrolled into view in every scroll area that holds it, the innermost first: Qt does so
+// only for a Tab that moves within one scroll area, not round the window's end or back into one.
 #include <QList>
 #include <QPointer>
 #include <QVariant>
@@ -32,6 +43,10 @@ public:
 
     // The controls of a row that Tab reaches, in order (those that show).
     static QList<QWidget *> stops(QWidget *row);
+
+    // Installs the rules for controls that are disabled, hidden or removed while they hold the
+    // keyboard, and for the one taking it to be in sight.
+    static void install();
 
 private:
     QPointer<QWidget> m_window;

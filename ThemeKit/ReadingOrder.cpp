@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <climits>
@@ -26,11 +27,12 @@ struct Part {
 };
 using Parts = QList<Part>;
 
-// An option of a one-of-N set: Qt lets only the chosen one take Tab, and the others no focus at all
-// when Tab is all they took.
+// An option of a one-of-N set (Qt's, or an OptionGroup's, which notes each button's own focus
+// policy): only the chosen one takes Tab, and the others no focus at all when Tab is all they took.
 bool isOption(const QWidget *w) {
     const auto *b = qobject_cast<const QAbstractButton *>(w);
-    return b && b->isCheckable() && (b->autoExclusive() || b->group());
+    return b && b->isCheckable() &&
+           (b->autoExclusive() || b->group() || b->property("hvnOptionFocusPolicy").isValid());
 }
 
 // What has a place in the chain: whatever takes focus in some way, and every option of a set, so
@@ -98,15 +100,33 @@ QList<QWidget *> readOrder(const QWidget *parent) {
     return out;
 }
 
+// Sorting a big window costs (a Setup page: most of a millisecond), so a window is sorted only when
+// something in it appeared, moved or was put elsewhere since the last time: on the next turn of the
+// event loop after a widget shows or changes parent, once the widgets have stopped moving (a resize
+// moves them on every frame), and before a Tab press when it is due.
 class Keeper : public QObject {
 public:
-    using QObject::QObject;
+    explicit Keeper(QObject *parent)
+        : QObject(parent) {
+        m_settle.setSingleShot(true);
+        m_settle.setInterval(150);
+        connect(&m_settle, &QTimer::timeout, this, &Keeper::run);
+    }
+
+    static QPointer<Keeper> &shared() {
+        static QPointer<Keeper> one;
+        return one;
+    }
+
+    void done(QWidget *window) {
+        m_due.removeIf([window](const QPointer<QWidget> &p) { return !p || p == window; });
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         const QEvent::Type type = event->type();
         if (type != QEvent::Show && type != QEvent::Move && type != QEvent::ParentChange &&
-            type != QEvent::KeyPress)
+            type != QEvent::LayoutDirectionChange && type != QEvent::KeyPress)
             return false;
         if (!watched->isWidgetType()) return false;
         auto *w = static_cast<QWidget *>(watched);
@@ -115,12 +135,12 @@ protected:
             const auto *key = static_cast<QKeyEvent *>(event);
             if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
                 !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-                (w->hasFocus() || (w->isWindow() && !w->focusWidget())))
+                (w->hasFocus() || (w->isWindow() && !w->focusWidget())) && isDue(w->window()))
                 apply(w->window());
             return false;
         }
         if (w->isWindow()) {
-            if (type == QEvent::Show) mark(w);
+            if (type == QEvent::Show) mark(w, true);
             return false;
         }
         // A scroll area's content moving under its viewport is scrolling: nothing changes place.
@@ -129,28 +149,38 @@ protected:
                     w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
                 if (area->viewport() == w->parentWidget()) return false;
         QWidget *window = w->window();
-        if (window->isVisible()) mark(window);
+        if (window->isVisible()) mark(window, type != QEvent::Move);
         return false;
     }
 
 private:
-    void mark(QWidget *window) {
-        for (const QPointer<QWidget> &p : std::as_const(m_due))
-            if (p == window) return;
-        m_due.append(window);
-        if (m_queued) return;
-        m_queued = true;
-        QMetaObject::invokeMethod(this, &Keeper::run, Qt::QueuedConnection);
+    bool isDue(QWidget *window) const {
+        return std::any_of(m_due.cbegin(), m_due.cend(),
+                           [window](const QPointer<QWidget> &p) { return p == window; });
+    }
+    // Due now (on the next turn) or once the moving has stopped.
+    void mark(QWidget *window, bool now) {
+        if (!isDue(window)) m_due.append(window);
+        if (now) {
+            if (m_queued) return;
+            m_queued = true;
+            QMetaObject::invokeMethod(this, &Keeper::run, Qt::QueuedConnection);
+        } else if (!m_queued) {
+            m_settle.start();
+        }
     }
     void run() {
         m_queued = false;
-        const QList<QPointer<QWidget>> due = std::exchange(m_due, {});
+        m_settle.stop();
+        const QList<QPointer<QWidget>> due = m_due;
         for (const QPointer<QWidget> &window : due)
             if (window && window->isVisible()) apply(window);
+        m_due.removeIf([](const QPointer<QWidget> &p) { return !p || !p->isVisible(); });
     }
 
     QList<QPointer<QWidget>> m_due;
     bool m_queued = false;
+    QTimer m_settle;
 };
 
 } // namespace
@@ -158,6 +188,7 @@ private:
 void apply(QWidget *window) {
     if (!window) return;
     window = window->window();
+    if (Keeper::shared()) Keeper::shared()->done(window);
     const QList<QWidget *> order = readOrder(window);
     if (order.isEmpty()) return;
 
@@ -198,7 +229,8 @@ void install() {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || app->property("hvnReadingOrder").toBool()) return;
     app->setProperty("hvnReadingOrder", true);
-    app->installEventFilter(new Keeper(app));
+    Keeper::shared() = new Keeper(app);
+    app->installEventFilter(Keeper::shared());
 }
 
 } // namespace ThemeKit::ReadingOrder

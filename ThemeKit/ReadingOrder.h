@@ -12,9 +12,10 @@
 // Every option of a one-of-N set has its place too, chosen or not, so the stop moves with the
 // choice without leaving the set's place.
 //
-// Installed by Theme::apply(): each window is put in order once per turn of the event loop after
-// a widget in it shows or moves, and again before a Tab press is handled, so a control that only
-// now takes Tab is also where it belongs.
+// Installed by Theme::apply(): a window is put in order when something in it appeared, moved or was
+// put elsewhere: on the next turn of the event loop after a widget shows or changes parent, once
+// its widgets stop moving (a resize moves them on every frame), and before a Tab press that finds
+// it due. A window left as it was is not sorted again.
 class QWidget;
 
 namespace ThemeKit::ReadingOrder {

@@ -2,6 +2,7 @@
 
 #include "Platform/Defaults.h"
 #include "ThemeKit/Accessibility.h"
+#include "ThemeKit/FocusKeeper.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/HVNStyle.h"
@@ -100,6 +101,7 @@ void Theme::apply() {
         RepeatGuard::install();
         Accessibility::install();
         ReadingOrder::install();
+        FocusKeeper::install();
         WindowKeys::install();
         connect(&SystemScheme::shared(), &SystemScheme::changed, this, &Theme::followSystemLater);
     }

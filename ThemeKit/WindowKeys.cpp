@@ -8,7 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopedValueRollback>
+#include <QWindow>
 
 namespace ThemeKit::WindowKeys {
 
@@ -52,19 +52,33 @@ bool nothingFocused(const QWidget *window) {
     return !focus || focus == window || !focus->isVisibleTo(window);
 }
 
+constexpr const char *ownKeysProperty = "hvnOwnCloseKeys";
+
+bool ownsKeys(const QWidget *window) {
+    return window->property(ownKeysProperty).toBool();
+}
+
+QWidget *widgetOf(const QWindow *handle) {
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == handle) return w;
+    return nullptr;
+}
+
 class Filter : public QObject {
 public:
     using QObject::QObject;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::KeyPress && watched->isWindowType())
+            return escape(static_cast<QWindow *>(watched), static_cast<QKeyEvent *>(event));
         if (!watched->isWidgetType()) return false;
         auto *widget = static_cast<QWidget *>(watched);
         switch (event->type()) {
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);
             QWidget *window = widget->window();
-            if (isClose(key)) {
+            if (isClose(key) && !ownsKeys(window)) {
                 // A shortcut of the window, as the menu's Close is: before the control with the
                 // keyboard, which may take any key for itself (a list's type-ahead takes Ctrl+W).
                 if ((widget == window->focusWidget() || widget == window) && closable(window)) {
@@ -73,9 +87,7 @@ protected:
                 }
                 return false;
             }
-            // Each receiver on the way up is filtered; the window comes last.
-            return !m_resending && widget == window && isEscape(key) && closable(window) &&
-                   !qobject_cast<const QMainWindow *>(window) && closeOnEscape(window, key);
+            return false;
         }
         case QEvent::WindowActivate:
             if (widget->isWindow() && takesKeyboard(widget) && nothingFocused(widget))
@@ -94,25 +106,31 @@ protected:
     }
 
 private:
-    bool closeOnEscape(QWidget *window, QKeyEvent *key) {
-        // The window's own class and filters see the key before the rule does.
+    // Escape reaches the window before any of its widgets: it is handed on here, the way Qt hands it
+    // on (to the control with the keyboard, then up to the window), once; what none of them took
+    // closes the window.
+    static bool escape(QWindow *handle, QKeyEvent *key) {
+        if (!isEscape(key) || QWidget::keyboardGrabber() || QApplication::activePopupWidget()) return false;
+        QWidget *window = widgetOf(handle);
+        if (!window || !closable(window) || ownsKeys(window) || qobject_cast<const QMainWindow *>(window))
+            return false;
+        QWidget *to = window->focusWidget() ? window->focusWidget() : window;
         QPointer<QWidget> alive(window);
         key->accept();
-        {
-            const QScopedValueRollback<bool> inside(m_resending, true);
-            QCoreApplication::sendEvent(window, key);
-        }
+        QCoreApplication::sendEvent(to, key);
         if (!key->isAccepted() && alive && alive->isVisible()) {
             key->accept();
             alive->close();
         }
         return true;
     }
-
-    bool m_resending = false;
 };
 
 } // namespace
+
+void keepOwnKeys(QWidget *window) {
+    window->setProperty(ownKeysProperty, true);
+}
 
 void install() {
     QCoreApplication *app = QCoreApplication::instance();

@@ -9,8 +9,15 @@
 // - A window with nothing focused gives the keyboard to its default button, when it is activated
 //   and when such a button shows (a window whose buttons follow a state, like the update window,
 //   may open before it has any); without one, Qt's own rule gives it to the first control.
+// Each key has one owner and reaches each receiver once: Escape is handed to the window's widgets
+// the way Qt hands it on and closes the window only when none of them took it.
+class QWidget;
+
 namespace ThemeKit::WindowKeys {
 
 void install();
+
+// A window that answers Escape and Ctrl+W itself (hides rather than closes, say): left alone.
+void keepOwnKeys(QWidget *window);
 
 } // namespace ThemeKit::WindowKeys

@@ -12,6 +12,7 @@
 #include "ScreenKit/Screens/TopBar.h"
 #include "ThemeKit/BringForward.h"
 #include "ThemeKit/Theme.h"
+#include "ThemeKit/WindowKeys.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -161,6 +162,8 @@ void AppDelegate::showSettings() {
 void AppDelegate::show() {
     if (!m_panel) {
         m_panel = new KeyPanel;
+        // Escape and Ctrl+W hide the panel (and end its chat) through this delegate alone.
+        ThemeKit::WindowKeys::keepOwnKeys(m_panel);
         auto *layout = new QVBoxLayout(m_panel);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSizeConstraint(QLayout::SetFixedSize);

@@ -57,6 +57,22 @@ QVBoxLayout *section(QVBoxLayout *form, QWidget *parent, const QString &title) {
     return rows;
 }
 
+// A line holding one link, one stop of Tab as any control. A label steps through its links with Tab
+// before it lets the keyboard go, and Shift+Tab from a link at the start of its text finds that
+// same link again, for ever.
+class LinkLine : public TextLine {
+public:
+    using TextLine::TextLine;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    void focusInEvent(QFocusEvent *event) override {
+        TextLine::focusInEvent(event);
+        // The link holds the keyboard, whichever way it came: its ring shows and Return opens it.
+        if (!hasSelectedText()) QLabel::focusNextPrevChild(true);
+    }
+};
+
 QString trimmedKey(const QString &text) {
     return text.trimmed();
 }
@@ -235,7 +251,7 @@ SettingsView::SettingsView(Assistant *a, QWidget *parent)
         new TextLine(QStringLiteral("Glintara ") + version(), 11, QFont::Normal, ThemeKit::HVN::ink(), this);
     aboutRow->addWidget(m_version);
     aboutRow->addStretch(1);
-    auto *help = new TextLine(QString(), 11, QFont::Normal, ThemeKit::HVN::ink(), this);
+    auto *help = new LinkLine(QString(), 11, QFont::Normal, ThemeKit::HVN::ink(), this);
     help->setTextFormat(Qt::RichText);
     help->setText(QStringLiteral("<a href=\"%1\">Help</a>").arg(helpAddress().toHtmlEscaped()));
     help->setOpenExternalLinks(true);

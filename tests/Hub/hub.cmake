@@ -45,6 +45,7 @@ add_dependencies(tst_hub_reach hvn_notify_server)
 hvn_test(NAME tst_hub_keys SOURCES Hub/tst_hub_keys.cpp LIBS HalvenorHub LABELS integration gui TIMEOUT 120
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
+target_compile_definitions(tst_hub_keys PRIVATE HVN_OPENBOX_RUN="${HVN_OPENBOX}")
 # The mail and screen settings forms and the wheel, offscreen on a private bus with a fresh HOME.
 hvn_test(NAME tst_settings_wheel SOURCES Hub/tst_settings_wheel.cpp LIBS HalvenorHub LABELS gui
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)
@@ -75,7 +76,7 @@ hvn_test(NAME tst_hub_tab_order SOURCES Hub/tst_hub_tab_order.cpp LIBS HalvenorH
 # and the homework row's class list and calendar leave it open.
 hvn_test(NAME tst_hub_popup SOURCES Hub/tst_hub_popup.cpp Hub/TrayHost.h LIBS HalvenorHub LABELS integration gui TIMEOUT 120
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
-              ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh
+              ${HVN_OPENBOX}
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
 
 # Every window and tool walked by keyboard alone under openbox and read over the real AT-SPI bus
@@ -85,7 +86,7 @@ hvn_test(NAME tst_atspi_walk SOURCES Hub/tst_atspi_walk.cpp ../main/Main/ScreenT
          LABELS integration gui TIMEOUT 300
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/keyring-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/with_dovecot.sh
               ${CMAKE_SOURCE_DIR}/tests/servers/smtp-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
-              ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh
+              ${HVN_OPENBOX} ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
 
 # The app by keyboard alone under openbox with real key presses: Escape and Ctrl+W on every window,
@@ -93,7 +94,7 @@ hvn_test(NAME tst_atspi_walk SOURCES Hub/tst_atspi_walk.cpp ../main/Main/ScreenT
 hvn_test(NAME tst_hub_keyboard SOURCES Hub/tst_hub_keyboard.cpp ../main/Main/ScreenToolWiring.cpp LIBS HalvenorHub
          LABELS integration gui TIMEOUT 180
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
-              ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh
+              ${HVN_OPENBOX}
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
 target_compile_definitions(tst_hub_keyboard PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>")
 add_dependencies(tst_hub_keyboard hvn_notify_server)

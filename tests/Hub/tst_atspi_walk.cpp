@@ -35,6 +35,7 @@
 #include "main/Hub/HubWindow.h"
 #include "main/Main/ScreenToolWiring.h"
 #include "main/Updater/Updater.h"
+#include "servers/AtspiReader.h"
 #include "servers/Deadline.h"
 
 #include <QAbstractButton>
@@ -42,6 +43,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -54,6 +56,9 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -67,50 +72,8 @@ namespace Glintara = ScreenKit::GlintaraTool;
 
 namespace {
 
-// Runs the event loop until `done`, looked at whenever `sender` sends `signal`.
-template <typename Sender, typename Signal>
-bool waitUntil(const std::function<bool()> &done, Sender *sender, Signal signal, int ms) {
-    if (done()) return true;
-    QEventLoop loop;
-    QObject::connect(sender, signal, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
-// The reader: one JSON line asked, one answered. While it waits this process runs its event loop,
-// so Qt's bridge answers the reader's calls.
-class Reader {
-public:
-    bool start() {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(HVN_SERVERS "/atspi-reader.py"),
-                         QString::number(QCoreApplication::applicationPid())});
-        return m_process.waitForStarted(HvnTest::deadlineMs()) && answer().value("ready").toBool();
-    }
-    ~Reader() {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000)) m_process.kill();
-    }
-    QJsonObject ask(const QByteArray &command) {
-        m_process.write(command + '\n');
-        return answer();
-    }
-
-private:
-    QJsonObject answer() {
-        // An event loop of its own, not a polling wait: each call of the reader is answered at once.
-        // The reader's own deadline comes first; this one only ends a reader that hangs.
-        if (!waitUntil([this] { return m_process.canReadLine(); }, &m_process,
-                       &QProcess::readyReadStandardOutput, HvnTest::deadlineMs(60000)))
-            return {{"error", "the reader did not answer"}};
-        return QJsonDocument::fromJson(m_process.readLine()).object();
-    }
-    QProcess m_process;
-};
+using HvnTest::waitUntil;
+using Reader = HvnTest::AtspiReader;
 
 // Whether Qt has handled a key: its release came to a widget.
 class KeySeen : public QObject {
@@ -127,8 +90,9 @@ public:
     bool seen = false;
 
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::KeyRelease && watched->isWidgetType() &&
-            static_cast<QKeyEvent *>(event)->key() == m_key) {
+        // Shift+Tab: Qt tells the release of Tab by itself as Tab when Shift went up first.
+        const int key = event->type() == QEvent::KeyRelease ? static_cast<QKeyEvent *>(event)->key() : 0;
+        if (watched->isWidgetType() && (key == m_key || (m_key == Qt::Key_Backtab && key == Qt::Key_Tab))) {
             seen = true;
             emit changed();
         }
@@ -215,6 +179,8 @@ const QObject *optionSet(QWidget *w) {
     if (!b) return nullptr;
     if (b->inherits("Halvenor::AccentSwatch")) return b->parentWidget();
     if (!b->isCheckable()) return nullptr;
+    // A button of a ThemeKit OptionGroup (which notes each one's own focus policy).
+    if (b->property("hvnOptionFocusPolicy").isValid()) return b->parentWidget();
     if (b->group()) {
         const QList<QAbstractButton *> all = b->group()->buttons();
         if (b->group()->exclusive() ||
@@ -223,6 +189,33 @@ const QObject *optionSet(QWidget *w) {
     }
     return b->autoExclusive() ? b->parentWidget() : nullptr;
 }
+
+// One stop of Tab: the control with the keyboard and where in it the keyboard is (a date field's
+// part, a label's link); a one-of-N picker is one stop, whichever of its options holds it (with none
+// chosen, Tab enters at the first and Shift+Tab at the last).
+struct Stop {
+    QPointer<QObject> at;
+    int part = -1;
+    QString name;
+    bool operator==(const Stop &o) const { return at == o.at && part == o.part; }
+
+    static Stop here() {
+        QWidget *w = QApplication::focusWidget();
+        Stop s{w, -1, QStringLiteral("nothing")};
+        if (!w) return s;
+        if (const QObject *set = optionSet(w)) s.at = const_cast<QObject *>(set);
+        if (auto *date = qobject_cast<QDateTimeEdit *>(w))
+            s.part = date->currentSectionIndex();
+        else if (auto *label = qobject_cast<QLabel *>(w))
+            s.part = label->selectionStart();
+        QAccessibleInterface *read = QAccessible::queryAccessibleInterface(w);
+        s.name = QStringLiteral("%1 \"%2\"")
+                     .arg(QString::fromLatin1(w->metaObject()->className()),
+                          read ? read->text(QAccessible::Name) : QString());
+        if (s.part >= 0) s.name += QStringLiteral(" part %1").arg(s.part);
+        return s;
+    }
+};
 
 QString comboChoice(QWidget *w) {
     auto *box = qobject_cast<QComboBox *>(w);
@@ -257,8 +250,10 @@ class TstAtspiWalk : public QObject {
         return QTest::qWaitForWindowActive(window, HvnTest::deadlineMs());
     }
 
-    // Tab through the window until the keyboard is back where it started; every stop read over the
-    // bus. One-of-N pickers are also tried with the arrows. The faults a listener meets, one a line.
+    // Tab round the window until the keyboard is back where it started, every stop read over the
+    // bus; then Shift+Tab round it. One-of-N pickers are also tried with the arrows. After every key
+    // the keyboard is on a stop of its own (none holds it) that is in sight, and the two rounds go
+    // through the same stops in opposite order. The faults a listener meets, one a line.
     QStringList walk(QWidget *window, const QString &windowName) {
         m_transcript.clear();
         QStringList out;
@@ -267,13 +262,12 @@ class TstAtspiWalk : public QObject {
             return QApplication::focusWidget() && QApplication::focusWidget()->window() == window;
         };
         QTest::qWaitFor(focusIn, HvnTest::deadlineMs());
-        QWidget *first = QApplication::focusWidget();
         if (!focusIn()) {
             out << QStringLiteral("opens with the keyboard on nothing");
             if (!press("Tab", Qt::Key_Tab)) return out << QStringLiteral("Tab went nowhere");
-            first = QApplication::focusWidget();
-            if (!first) return out << QStringLiteral("Tab reaches nothing");
+            if (!QApplication::focusWidget()) return out << QStringLiteral("Tab reaches nothing");
         }
+        const Stop first = Stop::here();
         QJsonObject read = m_reader.ask("focus");
         const QJsonObject w = read.value("window").toObject();
         if (w.value("name").toString() != windowName || w.value("role").toString() == QLatin1String("filler"))
@@ -281,15 +275,18 @@ class TstAtspiWalk : public QObject {
         QSet<QString> triedPickers;
         QMap<QString, QSet<QString>> deeds;          // what each reading does: two controls read alike
         QMap<const QObject *, QStringList> setStops; // the stops in each one-of-N picker: one
+        QList<Stop> forward{first};
         QElapsedTimer timer;
         timer.start();
-        for (int stops = 0; stops < 300; ++stops) {
+        for (int stops = 0;; ++stops) {
+            if (stops == 300) return out << QStringLiteral("Tab never came back to where it started");
             m_transcript << QStringLiteral("%1 ms: %2 (%3)")
                                 .arg(timer.restart())
                                 .arg(reading(read),
                                      QString::fromLatin1(
                                          QApplication::focusWidget()->metaObject()->className()));
             out << stopFaults(read, comboChoice(QApplication::focusWidget()));
+            out << outOfSight(read);
             const QString role = read.value("role").toString();
             if (const QObject *set = optionSet(QApplication::focusWidget())) {
                 if (role != QLatin1String("radio button") && role != QLatin1String("page tab"))
@@ -303,22 +300,94 @@ class TstAtspiWalk : public QObject {
             for (const QJsonValue &o : read.value("items").toArray())
                 triedPickers.insert(o.toObject().value("name").toString());
             triedPickers.insert(name);
+            const Stop before = Stop::here();
             if (!press("Tab", Qt::Key_Tab)) return out << QStringLiteral("Tab went nowhere");
-            if (QApplication::focusWidget() == first) {
-                for (const QStringList &stops : std::as_const(setStops))
-                    if (stops.size() > 1)
-                        out << QStringLiteral("%1 stops of Tab in one picker: ").arg(stops.size()) +
-                                   stops.join(QStringLiteral(", "));
-                for (auto it = deeds.cbegin(); it != deeds.cend(); ++it)
-                    if (it.value().size() > 1)
-                        out << QStringLiteral("%1 stops read alike: ").arg(it.value().size()) + it.key();
-                return out;
-            }
             if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != window)
                 return out << QStringLiteral("Tab left the window after ") + describe(read);
+            const Stop now = Stop::here();
+            if (now == first) break;
+            if (now == before) return out << QStringLiteral("Tab holds the keyboard at ") + describe(read);
+            forward << now;
             read = m_reader.ask("focus");
         }
-        return out << QStringLiteral("Tab never came back to where it started");
+        for (const QStringList &stops : std::as_const(setStops))
+            if (stops.size() > 1)
+                out << QStringLiteral("%1 stops of Tab in one picker: ").arg(stops.size()) +
+                           stops.join(QStringLiteral(", "));
+        for (auto it = deeds.cbegin(); it != deeds.cend(); ++it)
+            if (it.value().size() > 1)
+                out << QStringLiteral("%1 stops read alike: ").arg(it.value().size()) + it.key();
+        return out << walkBack(window, forward);
+    }
+
+    // Shift+Tab round the window from the first stop of `forward`: the same stops backwards, each in
+    // sight, none holding the keyboard.
+    QStringList walkBack(QWidget *window, const QList<Stop> &forward) {
+        QStringList out;
+        QList<Stop> back;
+        for (int presses = 0;; ++presses) {
+            if (presses == 300) return out << QStringLiteral("Shift+Tab never came back to where it started");
+            const Stop before = Stop::here();
+            if (!press("shift+Tab", Qt::Key_Backtab)) return out << QStringLiteral("Shift+Tab went nowhere");
+            if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != window)
+                return out << QStringLiteral("Shift+Tab left the window after ") + before.name;
+            const Stop now = Stop::here();
+            out << outOfSight({});
+            if (now == forward.first()) break;
+            if (now == before) return out << QStringLiteral("Shift+Tab holds the keyboard at ") + now.name;
+            back << now;
+        }
+        back << forward.first();
+        std::reverse(back.begin(), back.end());
+        if (back != forward) {
+            const auto names = [](const QList<Stop> &stops) {
+                QStringList out;
+                for (const Stop &s : stops)
+                    out << s.name;
+                return out.join(QStringLiteral(", "));
+            };
+            out << QStringLiteral("Tab goes %1; Shift+Tab goes back %2").arg(names(forward), names(back));
+        }
+        return out;
+    }
+
+    // Where the keyboard is out of sight: the focused object off the screen or outside its window as
+    // a reader finds it (`read`, when read), or scrolled out of a scroll area that holds it.
+    static QStringList outOfSight(const QJsonObject &read) {
+        QWidget *w = QApplication::focusWidget();
+        QStringList out;
+        const QJsonArray e = read.value("extents").toArray();
+        const QJsonArray we = read.value("window").toObject().value("extents").toArray();
+        if (e.size() == 4 && we.size() == 4) {
+            const QRect at(e[0].toInt(), e[1].toInt(), e[2].toInt(), e[3].toInt());
+            const QRect in(we[0].toInt(), we[1].toInt(), we[2].toInt(), we[3].toInt());
+            if (!w->screen()->geometry().contains(at.center()) || !in.contains(at.center()))
+                out << QStringLiteral("%1 is read at %2,%3, off its window at %4,%5 %6x%7")
+                           .arg(describe(read))
+                           .arg(at.center().x())
+                           .arg(at.center().y())
+                           .arg(in.x())
+                           .arg(in.y())
+                           .arg(in.width())
+                           .arg(in.height());
+        }
+        for (QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+            auto *area = qobject_cast<QAbstractScrollArea *>(p);
+            if (!area) continue;
+            const QRect view = area->viewport()->rect();
+            const QRect at(w->mapTo(area->viewport(), QPoint(0, 0)), w->size());
+            const bool fits = at.height() <= view.height() && at.width() <= view.width();
+            if (fits ? !view.contains(at) : !view.intersects(at))
+                out << QStringLiteral("%1 is out of sight in its scroll area (%2), at y=%3 (%4 high) of a "
+                                      "view %5 high scrolled to %6 of %7")
+                           .arg(Stop::here().name, QString::fromLatin1(area->metaObject()->className()))
+                           .arg(at.y())
+                           .arg(at.height())
+                           .arg(view.height())
+                           .arg(area->verticalScrollBar()->value())
+                           .arg(area->verticalScrollBar()->maximum());
+        }
+        return out;
     }
 
     // An option of a picker: an arrow chooses the next one (along the row or down the column), and
@@ -541,7 +610,18 @@ private slots:
             HvnTest::deadlineMs());
         QCOMPARE(password.value("name").toString(), fieldName);
         QCOMPARE(password.value("role").toString(), QStringLiteral("password text"));
-        const QStringList faults = walk(window, window->windowTitle());
+        // Typed letter by letter, one taken back and typed again, then the window walked: a listener
+        // gets the mask, never a letter, from any event or any reading of the field.
+        const QString secret = QStringLiteral("qzjxkvwpbmfhgtcy");
+        m_reader.leaks(secret);
+        QVERIFY(Pointer::xdotool({"type", "--delay", "5", secret}));
+        QTRY_COMPARE(sheet->passwordField()->text(), secret);
+        QVERIFY(press("BackSpace", Qt::Key_Backspace));
+        QVERIFY(Pointer::xdotool({"type", secret.right(1)}));
+        QTRY_COMPARE(sheet->passwordField()->text(), secret);
+        QStringList faults = walk(window, window->windowTitle());
+        for (const QString &leak : m_reader.leaks(secret))
+            faults << QStringLiteral("the app password went out: ") + leak;
         verifyFaults(faults);
         sheet->close();
     }

@@ -4,10 +4,12 @@
 // control, its default button when it has one; and after an item of a list is marked done the
 // keyboard stays in that list, on the next item or, when the list empties, on what says so.
 #include "CalendarKit/App/BellquillTool.h"
+#include "CalendarKit/Screens/Disclosure.h"
 #include "CalendarKit/Screens/DueSoon.h"
 #include "CalendarKit/Screens/HomeworkLine.h"
 #include "CalendarKit/Screens/HomeworkLineList.h"
 #include "CalendarKit/Screens/HomeworkScreen.h"
+#include "CalendarKit/Screens/QuickAdd.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "EmailKit/App/InkwrenTool.h"
 #include "EmailKit/Screens/CardView.h"
@@ -23,6 +25,7 @@
 #include "ScreenKit/Screens/SettingsView.h"
 #include "ScreenKit/Screens/TodoList.h"
 #include "ScreenKit/Screens/TodoRow.h"
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/Pointer.h"
 #include "ThemeKit/SymbolButton.h"
@@ -290,6 +293,48 @@ private slots:
         QTRY_VERIFY2(QApplication::focusWidget() == expected,
                      qPrintable(described(QApplication::focusWidget())));
         QVERIFY(!QAccessible::queryAccessibleInterface(expected)->text(QAccessible::Name).isEmpty());
+    }
+
+    // A button that holds the keyboard and goes with what it did (Add disabled as the title field
+    // empties, "Clear done homework" hidden with the Done section) hands the keyboard to the title
+    // field of the add row, ready for the next item: not to the footer, the window or nothing.
+    void keyboardStaysInItsSection_data() {
+        QTest::addColumn<QString>("pressed");
+        QTest::newRow("Add") << "Add";
+        QTest::newRow("Clear done homework") << "Clear done homework";
+    }
+    void keyboardStaysInItsSection() {
+        QFETCH(QString, pressed);
+        Bellquill::store().setTab(CalendarKit::CalTab::homework);
+        QWidget *hub = open("hub");
+        QVERIFY(hub);
+        m_delegate->show(HubPage::calendar);
+        auto *screen = hub->findChild<CalendarKit::HomeworkScreen *>();
+        QVERIFY(screen);
+        resetHomework({"Worksheet", "Essay"});
+        CalendarKit::QuickAdd *add = screen->quickAdd();
+        QTRY_VERIFY(add->isVisible());
+        QAbstractButton *button = add->addButton();
+        if (pressed == "Add") {
+            add->field()->setFocus(Qt::TabFocusReason);
+            QVERIFY(Pointer::xdotool({"type", "--delay", "5", "Read chapter 5"}));
+            QTRY_COMPARE(add->field()->text(), QStringLiteral("Read chapter 5"));
+        } else {
+            Bellquill::store().edit([](CalendarKit::AppData &data) { data.homework.first().done = true; });
+            button = screen->clearButton();
+            QTRY_VERIFY(screen->doneGroup()->isVisible());
+            screen->doneGroup()->setExpanded(true);
+            QTRY_VERIFY(button->isVisible());
+        }
+        button->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(button->hasFocus());
+        QVERIFY(key("space"));
+        if (pressed == "Add")
+            QTRY_VERIFY(!button->isEnabled());
+        else
+            QTRY_VERIFY(!button->isVisible());
+        QTRY_VERIFY2(QApplication::focusWidget() == add->field(),
+                     qPrintable(described(QApplication::focusWidget())));
     }
 
     // The to-do list is made anew on each change: Space on a to-do's check leaves the keyboard on the

@@ -4,6 +4,7 @@
 // (Ctrl+Alt+H) minimises another program's window through the window manager, and is off while
 // no window manager runs.
 #include "CalendarKit/Screens/CalendarScreen.h"
+#include "Hub/AppData.h"
 #include "Platform/Defaults.h"
 #include "Platform/HideOthers.h"
 #include "Platform/X11.h"
@@ -15,7 +16,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -47,7 +47,6 @@ QAbstractButton *sidebarRow(QWidget *window, const QString &title) {
 class TstHubKeys : public QObject {
     Q_OBJECT
     QTemporaryDir m_data;
-    QTemporaryDir m_wmConfig;
     HubDelegate *m_delegate = nullptr;
     QProcess m_wm;
     QProcess m_other;
@@ -62,9 +61,8 @@ class TstHubKeys : public QObject {
 private slots:
     void initTestCase() {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        QVERIFY(QFile::copy(HVN_FIXTURES "/hub/data.json", m_data.filePath("data.json")));
-        QFile::setPermissions(m_data.filePath("data.json"), QFile::ReadOwner | QFile::WriteOwner);
-        qputenv("BQ_DATA_DIR", m_data.path().toLocal8Bit());
+        // The fixture school; the other tools as on a first start.
+        QVERIFY(AppData::prepare(m_data, "{}"));
         m_delegate = new HubDelegate;
         QCOMPARE(m_delegate->launch(), std::nullopt);
         QVERIFY(QTest::qWaitForWindowExposed(window(), HvnTest::deadlineMs()));
@@ -72,11 +70,12 @@ private slots:
     }
     void cleanupTestCase() {
         delete m_delegate;
-        for (QProcess *p : {&m_other, &m_wm})
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                p->waitForFinished(5000);
-            }
+        if (m_other.state() != QProcess::NotRunning) {
+            m_other.terminate();
+            m_other.waitForFinished(5000);
+        }
+        m_wm.closeWriteChannel(); // openbox's command ends, and openbox with it
+        if (m_wm.state() != QProcess::NotRunning && !m_wm.waitForFinished(HvnTest::deadlineMs())) m_wm.kill();
     }
 
     // Each menu has its own letter, and Alt with it opens that menu.
@@ -245,11 +244,9 @@ private slots:
         emit app->aboutToShow();
         QVERIFY(!others->isEnabled());
 
-        // openbox with its stock settings, none of the user's.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_CONFIG_HOME", m_wmConfig.path());
-        m_wm.setProcessEnvironment(env);
-        m_wm.start("openbox", {"--sm-disable"});
+        // openbox with its stock settings, none of the user's, started the one way tests start it: it
+        // runs while its command (reading what this test never writes) does.
+        m_wm.start(QStringLiteral(HVN_OPENBOX_RUN), {QStringLiteral("cat")});
         QTRY_VERIFY_WITH_TIMEOUT(Platform::HideOthers::available(), 10000);
         m_other.start("xmessage", {"-geometry", "300x100+20+20", "Another program"});
         quint32 xmessage = 0;

@@ -9,6 +9,7 @@
 #include "EmailKit/App/KeyPanel.h"
 #include "EmailKit/MailCardFixture.h"
 #include "EmailKit/Screens/EmailMini.h"
+#include "Hub/AppData.h"
 #include "Hub/TrayHost.h"
 #include "Platform/Defaults.h"
 #include "Platform/X11.h"
@@ -28,7 +29,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStyleOptionComboBox>
@@ -135,10 +135,8 @@ private slots:
     void initTestCase() {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QVERIFY(!X11::windowList(X11::root(), "_NET_SUPPORTING_WM_CHECK").isEmpty());
-        QVERIFY(QFile::copy(HVN_FIXTURES "/hub/data.json", m_data.filePath("data.json")));
-        QFile::setPermissions(m_data.filePath("data.json"), QFile::ReadOwner | QFile::WriteOwner);
-        qputenv("BQ_DATA_DIR", m_data.path().toLocal8Bit());
-        qputenv("IW_DATA_DIR", m_data.filePath("inkwren").toLocal8Bit());
+        // The fixture school; the other tools as on a first start.
+        QVERIFY(AppData::prepare(m_data, "{}"));
         Hub::setAiToolsWorkForTest(true);
 
         QVERIFY(m_watcher.serveOn(

@@ -9,6 +9,7 @@
 #include "CalendarKit/Screens/Disclosure.h"
 #include "CalendarKit/Screens/HomeworkScreen.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "Hub/AppData.h"
 #include "ThemeKit/HVNFooterBar.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "main/Hub/Hub.h"
@@ -20,7 +21,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -142,9 +142,8 @@ class TstHubTabOrder : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(QFile::copy(HVN_FIXTURES "/hub/data.json", m_data.filePath("data.json")));
-        QFile::setPermissions(m_data.filePath("data.json"), QFile::ReadOwner | QFile::WriteOwner);
-        qputenv("BQ_DATA_DIR", m_data.path().toLocal8Bit());
+        // The fixture school; the other tools as on a first start.
+        QVERIFY(AppData::prepare(m_data, "{}"));
         m_delegate = new HubDelegate;
         QCOMPARE(m_delegate->launch(), std::nullopt);
         QVERIFY(QTest::qWaitForWindowExposed(window(), HvnTest::deadlineMs()));

@@ -48,6 +48,7 @@
 #include <QTest>
 #include <QTextLayout>
 #include <QToolButton>
+#include <algorithm>
 
 using namespace ScreenKit;
 namespace F = AssistantFixture;
@@ -340,9 +341,8 @@ private slots:
         QCOMPARE(bar.button()->symbol(), QStringLiteral("arrow.up.circle.fill"));
     }
 
-    // The settings' choices by keyboard alone: Tab from the top reaches each once, on the choice
-    // made (Normal answers, the look at the whole screen), and Right chooses the next, stored at once.
-    // The help link is reached by Tab and opened with Return, as with the mouse.
+    // Tab and Shift+Tab go round the settings alike, the help link one stop each way, and Return
+    // opens it, as the mouse does.
     void helpByKeyboard() {
         ThemeKit::Theme::shared().apply(); // as the app hears it
         LinkCatcher links({QStringLiteral("https")});
@@ -353,18 +353,35 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&view, HvnTest::deadlineMs()));
         auto *help = view.findChild<QLabel *>(QStringLiteral("help"));
         QVERIFY(help);
-        QList<QWidget *> stops;
-        for (int i = 0; i < 100 && !stops.contains(QApplication::focusWidget()); ++i) {
-            if (QApplication::focusWidget()) stops << QApplication::focusWidget();
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &view, Qt::Key_Tab);
-        }
-        QVERIFY2(stops.contains(help), "Tab never reaches Help");
-        help->setFocus(Qt::TabFocusReason);
+        // Round the window each way from where it opens: the same stops, in opposite order, the link
+        // once (a key that leaves the keyboard where it was counts as a stop).
+        const auto round = [&](bool back) {
+            QWidget *start = QApplication::focusWidget();
+            QList<QWidget *> stops;
+            for (int i = 0; i < 100; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                                back ? Qt::ShiftModifier : Qt::NoModifier);
+                if (QApplication::focusWidget() == start) break;
+                stops << QApplication::focusWidget();
+            }
+            return stops;
+        };
+        QVERIFY(QApplication::focusWidget());
+        const QList<QWidget *> forward = round(false);
+        QList<QWidget *> backward = round(true);
+        std::reverse(backward.begin(), backward.end());
+        QCOMPARE(forward.count(help), 1);
+        QCOMPARE(backward, forward);
+        // Reached by Shift+Tab, Return opens it.
+        for (int i = 0; i < 100 && QApplication::focusWidget() != help; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QTest::keyClick(help, Qt::Key_Return);
         QTRY_COMPARE(links.opened.size(), 1);
         QVERIFY(links.opened.first().toString().endsWith(QStringLiteral("/glintara.html#how-to-use")));
     }
 
+    // The settings' choices by keyboard alone: Tab from the top reaches each once, on the choice
+    // made (Normal answers, the look at the whole screen), and Right chooses the next, stored at once.
     void settingsChoicesByKeyboard_data() {
         QTest::addColumn<bool>("look");
         QTest::addColumn<QString>("key");

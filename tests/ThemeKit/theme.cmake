@@ -18,4 +18,10 @@ hvn_test(NAME tst_option_group SOURCES ThemeKit/tst_option_group.cpp LIBS ThemeK
 hvn_test(NAME tst_reading_order SOURCES ThemeKit/tst_reading_order.cpp LIBS ThemeKit LABELS unit TIMEOUT 240)
 # A stays-on-top window brought back from minimised under openbox, also after the app hid it.
 hvn_test(NAME tst_bring_forward SOURCES ThemeKit/tst_bring_forward.cpp LIBS ThemeKit LABELS gui
-         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh)
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${HVN_OPENBOX})
+# A password field heard over the real accessibility bus by a reader of its own: only its mask.
+hvn_test(NAME tst_password_bus SOURCES ThemeKit/tst_password_bus.cpp LIBS ThemeKit LABELS gui integration TIMEOUT 60
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+              ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh)
+# Escape and Ctrl+W: one owner each, every receiver reached once.
+hvn_test(NAME tst_window_keys SOURCES ThemeKit/tst_window_keys.cpp LIBS ThemeKit LABELS unit)

@@ -3,11 +3,13 @@
 // scrolled area, a grid, a right-to-left row, a sidebar beside its page and a stacked page made on
 // first visit. The window's own focus chain is read first (what a screen reader and Qt see
 // without a key), then walked with Tab and Shift+Tab.
+#include "ThemeKit/OptionGroup.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeTestMain.h"
 #include "servers/Deadline.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -56,6 +58,48 @@ QStringList walk(QWidget *window, QWidget *from, int presses, Qt::Key key) {
         names.append(QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
     }
     return names;
+}
+
+// A component of its own (a view's form row, card, list or page), as against a plain widget that
+// only lays others out.
+class Section : public QWidget {
+public:
+    explicit Section(const QString &name) { setObjectName(name); }
+};
+
+// A page of a window: a search field, a row that adds (a title above, a class and Add beside each
+// other in a plain row), a list of two cards, a done section; a footer link below the page.
+void buildPage(QWidget *window) {
+    auto *col = new QVBoxLayout(window);
+    auto *page = new Section("page");
+    auto *pageCol = new QVBoxLayout(page);
+    pageCol->addWidget(field("search"));
+    auto *add = new Section("add row");
+    auto *addCol = new QVBoxLayout(add);
+    addCol->addWidget(field("title"));
+    auto *line = new QWidget;
+    auto *lineRow = new QHBoxLayout(line);
+    lineRow->addWidget(field("class"));
+    lineRow->addWidget(button("add"));
+    addCol->addWidget(line);
+    pageCol->addWidget(add);
+    auto *list = new Section("list");
+    auto *listCol = new QVBoxLayout(list);
+    for (const char *n : {"1", "2"}) {
+        auto *card = new Section(QStringLiteral("card ") + n);
+        auto *cardRow = new QHBoxLayout(card);
+        cardRow->addWidget(button(QStringLiteral("test ") + n));
+        cardRow->addWidget(button(QStringLiteral("remove ") + n));
+        listCol->addWidget(card);
+    }
+    pageCol->addWidget(list);
+    auto *done = new Section("done");
+    auto *doneCol = new QVBoxLayout(done);
+    doneCol->addWidget(button("done 1"));
+    doneCol->addWidget(button("clear"));
+    pageCol->addWidget(done);
+    col->addWidget(page);
+    col->addWidget(button("terms"));
 }
 
 } // namespace
@@ -219,7 +263,133 @@ private slots:
                 HvnTest::deadlineMs()));
             QTest::keyClick(w->windowHandle(), Qt::Key_Right);
         }) << QStringList{"option 2", "field"};
+
+        // A group of options of ours, each taking Tab only while chosen, made after the field below
+        // it: after an arrow chooses the next, it is in the group's place at once, with no Tab.
+        QTest::newRow("option of a group chosen by an arrow") << Step([](QWidget *w) {
+            auto *col = new QVBoxLayout(w);
+            col->addWidget(field("above"));
+            auto *set = new QWidget;
+            col->addWidget(set);
+            col->addWidget(field("below"));
+            auto *line = new QHBoxLayout(set);
+            auto *group = new ThemeKit::OptionGroup(ThemeKit::OptionGroup::Kind::options, set);
+            for (const char *name : {"choice 1", "choice 2", "choice 3"}) {
+                QPushButton *b = button(name);
+                b->setFocusPolicy(Qt::TabFocus);
+                line->addWidget(b);
+                group->add(b);
+                // The owner keeps one chosen, as a picker does.
+                QObject::connect(b, &QAbstractButton::clicked, group, [group, b] {
+                    for (QAbstractButton *o : group->buttons())
+                        o->setChecked(o == b);
+                });
+            }
+            group->buttons().first()->setChecked(true);
+        }) << Step([](QWidget *w) {
+            QVERIFY(QTest::qWaitFor(
+                [w] {
+                    return chain(w) == QStringList{"above", "choice 1", "below"};
+                },
+                HvnTest::deadlineMs()));
+            child<QWidget>(w, "choice 1")->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(w->windowHandle(), Qt::Key_Right);
+            QCOMPARE(chain(w), (QStringList{"above", "choice 2", "below"}));
+        }) << QStringList{"above", "choice 2", "below"};
     }
+    // A control that holds the keyboard and is disabled, hidden or removed hands it to the next stop
+    // of its own section, round to the section's first: never to the footer, the window or nothing.
+    void keyboardStaysInItsSection_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<Step>("change");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("Add disabled")
+            << "add" << Step([](QWidget *w) { child<QWidget>(w, "add")->setEnabled(false); }) << "title";
+        QTest::newRow("Add hidden") << "add" << Step([](QWidget *w) { child<QWidget>(w, "add")->hide(); })
+                                    << "title";
+        QTest::newRow("its row disabled")
+            << "add" << Step([](QWidget *w) { child<QWidget>(w, "add")->parentWidget()->setEnabled(false); })
+            << "title";
+        QTest::newRow("the done section hidden with its button")
+            << "clear" << Step([](QWidget *w) { child<QWidget>(w, "done")->hide(); }) << "search";
+        QTest::newRow("a card removed")
+            << "remove 1" << Step([](QWidget *w) { delete child<QWidget>(w, "card 1"); }) << "test 2";
+        QTest::newRow("the last card removed")
+            << "remove 2" << Step([](QWidget *w) { delete child<QWidget>(w, "card 2"); }) << "test 1";
+        QTest::newRow("a card removed later")
+            << "remove 1" << Step([](QWidget *w) { child<QWidget>(w, "card 1")->deleteLater(); }) << "test 2";
+    }
+    void keyboardStaysInItsSection() {
+        QFETCH(QString, from);
+        QFETCH(Step, change);
+        QFETCH(QString, to);
+        QWidget window;
+        window.setObjectName("window");
+        buildPage(&window);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
+        QVERIFY(QTest::qWaitFor([&] { return chain(&window).first() == QLatin1String("search"); },
+                                HvnTest::deadlineMs()));
+        child<QWidget>(&window, from)->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(QApplication::focusWidget() == child<QWidget>(&window, from));
+        change(&window);
+        const auto focus = [] {
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                               : QStringLiteral("(nothing)");
+        };
+        (void)QTest::qWaitFor([&] { return focus() == to; }, HvnTest::deadlineMs());
+        QCOMPARE(focus(), to);
+    }
+
+    // Whatever takes the keyboard shows in the scroll area that holds it, however it came: Tab round
+    // the end of the window, Shift+Tab back into the area, or a control handed the keyboard.
+    void focusInSight_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("Tab round the end") << "after" << int(Qt::Key_Tab) << "item 0";
+        QTest::newRow("Shift+Tab back in") << "after" << int(Qt::Key_Backtab) << "item 29";
+        QTest::newRow("given by the program") << "after" << 0 << "item 15";
+    }
+    void focusInSight() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        QWidget window;
+        auto *col = new QVBoxLayout(&window);
+        auto *area = new QScrollArea;
+        area->setWidgetResizable(true);
+        area->setFixedHeight(120);
+        auto *content = new QWidget;
+        auto *items = new QVBoxLayout(content);
+        for (int i = 0; i < 30; ++i)
+            items->addWidget(button(QStringLiteral("item %1").arg(i)));
+        area->setWidget(content);
+        col->addWidget(area);
+        col->addWidget(field("after"));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
+        // Scrolled away from the one that takes the keyboard.
+        QScrollBar *bar = area->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(key == Qt::Key_Tab ? bar->maximum() : key == Qt::Key_Backtab ? 0 : bar->maximum());
+        child<QWidget>(&window, from)->setFocus(Qt::TabFocusReason);
+        QWidget *target = child<QWidget>(&window, to);
+        if (key)
+            QTest::keyClick(window.windowHandle(), Qt::Key(key),
+                            key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        else
+            target->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(QApplication::focusWidget(), target);
+        const QRect seen(target->mapTo(area->viewport(), QPoint(0, 0)), target->size());
+        QVERIFY2(area->viewport()->rect().contains(seen),
+                 qPrintable(QStringLiteral("at %1 in a view of height %2")
+                                .arg(seen.y())
+                                .arg(area->viewport()->height())));
+    }
+
     void tabFollowsReadingOrder() {
         QFETCH(Step, build);
         QFETCH(Step, later);
