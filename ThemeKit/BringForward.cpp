@@ -30,4 +30,29 @@ void bringForward(QWidget *window) {
     window->activateWindow();
 }
 
+void bringIntoView(QWidget *window) {
+    if (!window) return;
+    window = window->window();
+    const bool x11 = window->testAttribute(Qt::WA_WState_Created) && Platform::X11::connection();
+    const quint32 id = x11 ? quint32(window->winId()) : 0;
+    if (x11) Platform::X11::moveToCurrentDesktop(id);
+    if (!window->isVisible()) {
+        const bool quiet = window->testAttribute(Qt::WA_ShowWithoutActivating);
+        window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        window->show();
+        window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    }
+    if (x11) {
+        // Mapping a minimised window again, as Qt does when its state loses "minimised", is taken
+        // by a window manager for a request to activate it; asking for the normal state is not.
+        // A window on another desktop reads as minimised until the move above is handled: asked
+        // anyway, which leaves a window already in view as it is.
+        if (Platform::X11::isIconic(id))
+            Platform::X11::askWindowManager(id, "WM_CHANGE_STATE", 1 /* normal */);
+    } else if (window->windowState() & Qt::WindowMinimized) {
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    }
+    window->raise();
+}
+
 } // namespace ThemeKit

@@ -9,4 +9,9 @@ namespace ThemeKit {
 
 void bringForward(QWidget *window);
 
+// The same without the keyboard, for a window that comes up beside one the user works in (the mail
+// card beside the tray pop-up): shown, back from minimised, moved to the desktop in view and
+// raised, while the keyboard stays where it is.
+void bringIntoView(QWidget *window);
+
 } // namespace ThemeKit

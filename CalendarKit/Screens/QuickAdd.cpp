@@ -173,7 +173,8 @@ void QuickAdd::setDue(const Day &day) {
 
 void QuickAdd::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    setDue(m_store.suggestedDue(m_cls));
+    // Shown again (the pop-up's tab visited and left): a day the student chose stays.
+    if (!m_touchedDue) setDue(m_store.suggestedDue(m_cls));
 }
 
 void QuickAdd::textEdited() {

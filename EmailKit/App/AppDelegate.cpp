@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace EmailKit {
 
@@ -84,6 +85,37 @@ QWidget *toolWindow(const QString &title, QSize size, bool resizable, QWidget *c
         window->move(frame.topLeft());
     }
     return window;
+}
+
+// Where a card of `card`'s size goes beside the tray pop-up's frame `popup`, inside `area`: to its left
+// or right, out of the column the pop-up grows in, level with its edge at the tray; where neither
+// side has room, above or below it; where nothing has room, on the side with the most.
+QPoint besidePopup(const QRect &popup, const QSize &card, const QRect &area) {
+    constexpr int gap = 10;
+    const auto within = [](int v, int low, int high) { return std::clamp(v, low, std::max(low, high)); };
+    const int lowestY = area.bottom() + 1 - gap - card.height();
+    const int rightmostX = area.right() + 1 - gap - card.width();
+    const bool fromTop = popup.top() - area.top() <= area.bottom() - popup.bottom();
+    const int y =
+        within(fromTop ? popup.top() : popup.bottom() + 1 - card.height(), area.top() + gap, lowestY);
+    const int x = within(popup.right() + 1 - card.width(), area.left() + gap, rightmostX);
+    const int left = popup.left() - gap - card.width();
+    const int right = popup.right() + 1 + gap;
+    const int above = popup.top() - gap - card.height();
+    const int below = popup.bottom() + 1 + gap;
+    if (left >= area.left()) return {left, y};
+    if (right + card.width() <= area.right() + 1) return {right, y};
+    if (above >= area.top()) return {x, above};
+    if (below + card.height() <= area.bottom() + 1) return {x, below};
+    const int roomLeft = popup.left() - area.left();
+    const int roomRight = area.right() - popup.right();
+    const int roomAbove = popup.top() - area.top();
+    const int roomBelow = area.bottom() - popup.bottom();
+    const int most = std::max({roomLeft, roomRight, roomAbove, roomBelow});
+    if (most == roomLeft) return {within(left, area.left(), rightmostX), y};
+    if (most == roomRight) return {within(right, area.left() + gap, rightmostX), y};
+    if (most == roomAbove) return {x, within(above, area.top(), lowestY)};
+    return {x, within(below, area.top() + gap, lowestY)};
 }
 
 // What the settings window holds: the accounts and settings tabs on the store.
@@ -223,20 +255,57 @@ void AppDelegate::showCard() {
         connect(panel, &KeyPanel::resized, this, &AppDelegate::place);
         m_panel = panel;
     }
-    place();
-    if (ThemeKit::HVNDropdown::panelHasKeyboard()) {
-        // The tray pop-up's Check Now, or a run that ends while the pop-up is open: the card floats
-        // beside the pop-up, which keeps the keyboard and stays open.
-        m_panel->setAttribute(Qt::WA_ShowWithoutActivating, true);
-        m_panel->show();
-        m_panel->raise();
-        m_panel->setAttribute(Qt::WA_ShowWithoutActivating, false);
+    if (QWidget *popup = ThemeKit::HVNDropdown::panelWithKeyboard()) {
+        // The tray pop-up's Check Now, or a run that ends while the pop-up is open: the card comes up
+        // beside the pop-up, which keeps the keyboard and stays open, and moves when it grows.
+        if (m_popup != popup) {
+            if (m_popup) m_popup->removeEventFilter(this);
+            m_popup = popup;
+            popup->installEventFilter(this);
+        }
+        m_besidePopup = true;
+        place();
+        ThemeKit::bringIntoView(m_panel);
         return;
     }
+    m_besidePopup = false;
+    place();
     ThemeKit::bringForward(m_panel);
 }
 
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_popup && m_panel && m_panel->isVisible() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        place();
+    return QObject::eventFilter(watched, event);
+}
+
 void AppDelegate::place() {
+    if (!m_panel) return;
+    if (m_besidePopup) {
+        if (m_popup && m_popup->isVisible()) {
+            const QScreen *screen = m_popup->screen();
+            const QRect area = screen ? screen->availableGeometry() : m_popup->frameGeometry();
+            m_panel->move(besidePopup(m_popup->frameGeometry(), m_panel->frameGeometry().size(), area));
+            return;
+        }
+        // The pop-up has gone: the card stays where the student saw it, kept on the screen.
+        if (m_panel->isVisible()) {
+            const QScreen *screen = m_panel->screen();
+            if (!screen) return;
+            const QRect area = screen->availableGeometry();
+            const QRect frame = m_panel->frameGeometry();
+            m_panel->move(
+                std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width())),
+                std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height())));
+            return;
+        }
+        m_besidePopup = false;
+    }
+    placeInCorner();
+}
+
+void AppDelegate::placeInCorner() {
     if (!m_panel) return;
     QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen) return;

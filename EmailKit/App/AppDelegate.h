@@ -68,10 +68,15 @@ public:
     // its event loop runs). Tests replace it.
     static std::function<void()> &terminate();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // True when a mode took over.
     bool runTestModes();
+    // Beside the tray pop-up when the card came up there, else in the corner.
     void place();
+    void placeInCorner();
     // Arranges that the window's content is released and `done` runs one event-loop turn after it
     // closes.
     void freeOnClose(QWidget *window, std::function<void()> done);
@@ -79,6 +84,9 @@ private:
     std::unique_ptr<Mailroom> m_room;
     ScreenHelper *m_screen = nullptr;
     QPointer<KeyPanel> m_panel;
+    // The tray pop-up the card came up beside, watched while it moves and grows.
+    QPointer<QWidget> m_popup;
+    bool m_besidePopup = false;
     QPointer<QWidget> m_settingsWindow;
     QPointer<QWidget> m_sortWindow;
     QTimer *m_timer = nullptr;

@@ -63,7 +63,14 @@ DropdownFrame::DropdownFrame(qreal width, qreal maxHeight, QWidget *content,
 }
 
 bool DropdownFrame::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_content && event->type() == QEvent::LayoutRequest) scheduleMeasure();
+    if (watched == m_content && event->type() == QEvent::LayoutRequest) {
+        // Once the panel is up, the new height is taken before anything paints: laid out at the
+        // old one first, content that changes (another tab) would show stretched or squeezed.
+        if (m_height > 0 && isVisible())
+            measure(true);
+        else
+            scheduleMeasure();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -78,11 +85,11 @@ void DropdownFrame::scheduleMeasure() {
     // After the layout pass that asked for it.
     QTimer::singleShot(0, this, [this] {
         m_measureQueued = false;
-        measure();
+        measure(false);
     });
 }
 
-void DropdownFrame::measure() {
+void DropdownFrame::measure(bool now) {
     if (!m_content) return;
     const int w = int(std::lround(m_width));
     qreal v = 0;
@@ -93,11 +100,19 @@ void DropdownFrame::measure() {
         v = m_content->hasHeightForWidth() ? m_content->heightForWidth(w) : m_content->sizeHint().height();
     }
     v = std::min<qreal>(std::max<qreal>(v, m_content->minimumHeight()), m_content->maximumHeight());
-    if (v <= 0 || std::abs(v - m_height) < 0.5) return;
+    if (v <= 0) return;
+    const bool scrolls = v > m_maxHeight;
+    // The scroll bar gets room of its own beside the content, which keeps its width.
+    const int frameWidth = w + (scrolls ? m_scroll->verticalScrollBar()->sizeHint().width() : 0);
+    if (std::abs(v - m_height) < 0.5 && frameWidth == width()) return;
     m_height = v;
-    const bool scrolls = m_height > m_maxHeight;
     m_scroll->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setFixedWidth(frameWidth);
     const qreal shown = std::min(m_maxHeight, m_height);
+    if (now) {
+        if (m_onHeight) m_onHeight(shown);
+        return;
+    }
     QPointer<DropdownFrame> self(this);
     QTimer::singleShot(0, this, [self, shown] {
         if (self && self->m_onHeight) self->m_onHeight(shown);

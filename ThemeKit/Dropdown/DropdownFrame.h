@@ -1,7 +1,8 @@
 #pragma once
 // What the drop-down panel shows: the content at the height it asks for, scrolling once it is
 // taller than the panel may be, on the window background in a rounded frame with a hairline.
-// Reports the content's height each time it changes by half a pixel or more.
+// Reports the content's height each time it changes by half a pixel or more. While it scrolls the
+// frame is wider than the content by the scroll bar (its width() is the panel's).
 #include <QWidget>
 #include <functional>
 
@@ -29,7 +30,8 @@ protected:
 
 private:
     void scheduleMeasure();
-    void measure();
+    // `now`: reports the height before returning, else one event-loop turn later.
+    void measure(bool now);
 
     qreal m_width;
     qreal m_maxHeight;

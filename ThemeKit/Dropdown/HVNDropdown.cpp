@@ -128,6 +128,9 @@ void HVNDropdown::present(const QRectF &below, const std::optional<QRectF> &visi
     close();
     const DropdownGeometry g = DropdownGeometry::compute(below, visible, m_width);
     m_geometry = g;
+    m_below = below;
+    m_visible = visible;
+    m_placedWidth = m_width;
     const QRectF first = g.frame(m_width, 1);
     m_top = first.top();
 
@@ -177,14 +180,19 @@ void HVNDropdown::present(const QRectF &below, const std::optional<QRectF> &visi
 
 void HVNDropdown::fit(qreal height) {
     if (!m_panel) return;
-    const QRectF target = m_geometry.frame(m_width, height);
+    // A frame that scrolls is wider than the content by its scroll bar: placed again at that width.
+    const qreal width = m_frame ? qreal(m_frame->width()) : m_width;
+    if (std::abs(width - m_placedWidth) >= 0.5) {
+        const DropdownGeometry g = DropdownGeometry::compute(m_below, m_visible, width);
+        m_geometry.x = g.x;
+        m_placedWidth = width;
+    }
+    const QRectF target = m_geometry.frame(width, height);
     const QRect f = m_panel->geometry();
     m_top = target.top();
-    if (std::abs(f.height() - target.height()) < 0.5 && std::abs(f.top() - target.top()) < 0.5) {
-        m_panel->setWindowOpacity(1);
-        return;
-    }
-    m_panel->setGeometry(QRect(f.x(), int(std::lround(target.top())), f.width(), int(target.height())));
+    const QRect to(int(std::lround(target.x())), int(std::lround(target.top())), int(std::lround(width)),
+                   int(target.height()));
+    if (f != to) m_panel->setGeometry(to);
     m_panel->setWindowOpacity(1);
 }
 
@@ -204,9 +212,13 @@ void HVNDropdown::close() {
 }
 
 bool HVNDropdown::panelHasKeyboard() {
+    return panelWithKeyboard() != nullptr;
+}
+
+QWidget *HVNDropdown::panelWithKeyboard() {
     // A panel just closed is hidden at once, while the window system may still name it active.
-    const auto *panel = qobject_cast<DropdownPanel *>(QApplication::activeWindow());
-    return panel && panel->isVisible();
+    auto *panel = qobject_cast<DropdownPanel *>(QApplication::activeWindow());
+    return panel && panel->isVisible() ? panel : nullptr;
 }
 
 void HVNDropdown::closeFromOutside() {

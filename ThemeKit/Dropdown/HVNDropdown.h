@@ -72,6 +72,8 @@ public:
     // own buttons bring up (the mail card) then comes up beside it without the keyboard: taking it
     // would close the panel as another window the student makes active does.
     static bool panelHasKeyboard();
+    // That panel's window, else null.
+    static QWidget *panelWithKeyboard();
 
     // Tests: the panel's frame on screen and its content host, both unset once closed.
     std::optional<QRect> frameForTest() const;
@@ -100,6 +102,9 @@ private:
     QPointer<DropdownFrame> m_frame;
     qreal m_top = 0;
     DropdownGeometry m_geometry;
+    QRectF m_below;
+    std::optional<QRectF> m_visible;
+    qreal m_placedWidth = 0; // the width m_geometry's x was worked out for
     Anchor m_anchor;
     bool m_watching = false;
     QMetaObject::Connection m_stateWatch;

@@ -41,8 +41,7 @@ public:
     TabButton(const QString &symbol, const QString &title, int badge, bool selected, QWidget *parent)
         : QAbstractButton(parent)
         , m_symbol(symbol)
-        , m_badge(badge)
-        , m_selected(selected) {
+        , m_badge(badge) {
         setText(title);
         setAccessibleName(title);
         setCheckable(true);
@@ -59,15 +58,16 @@ protected:
     // The view's tab decides (a click on the selected tab keeps it), not the click alone.
     void nextCheckState() override {}
     void paintEvent(QPaintEvent *) override {
+        const bool selected = isChecked();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        if (m_selected) {
+        if (selected) {
             p.setPen(Qt::NoPen);
             p.setBrush(HVN::surface().resolve(this));
             p.drawRoundedRect(QRectF(rect()), 8, 8);
         }
-        const QColor c = (m_selected ? HVN::ink() : HVN::muted()).resolve(this);
-        const QFont f = HVNFont::sans(12, m_selected ? QFont::DemiBold : QFont::Normal);
+        const QColor c = (selected ? HVN::ink() : HVN::muted()).resolve(this);
+        const QFont f = HVNFont::sans(12, selected ? QFont::DemiBold : QFont::Normal);
         const QFont bf = HVNFont::sans(10, QFont::Bold);
         const QFontMetrics fm(f), bfm(bf);
         const QString badge = QString::number(m_badge);
@@ -96,7 +96,6 @@ protected:
 private:
     QString m_symbol;
     int m_badge;
-    bool m_selected;
 };
 
 // A widget that paints a rounded fill (and an optional hairline) behind its layout.
@@ -211,7 +210,29 @@ void HubMenuView::choose(MenuTab tab) {
     Platform::Defaults::setValue(QLatin1String(tabKey), raw(tab));
     if (tab == m_tab) return;
     m_tab = tab;
-    rebuild();
+    showPane();
+}
+
+void HubMenuView::showPane() {
+    // A pane visited once is kept, hidden, while the pop-up is open: what the student typed in
+    // it is still there on the way back, and the rest of the body never leaves the screen.
+    for (qsizetype i = 0; i < m_tabButtons.size(); ++i)
+        m_tabButtons[i]->setChecked(i == (m_tab == MenuTab::school ? 0 : 1));
+    QPointer<QWidget> &pane = m_panes[m_tab == MenuTab::school ? 0 : 1];
+    if (!pane) {
+        pane = tabPane();
+        m_bodyColumn->insertWidget(1, pane);
+    }
+    if (m_content && m_content != pane) m_content->hide();
+    m_content = pane;
+    pane->show();
+    if (!isVisible()) return;
+    // The pop-up takes the tab's height now, before anything is painted at the old one (the tab
+    // row stretched to fill it). The change within the body alone reaches the view a turn late.
+    m_bodyColumn->invalidate();
+    m_body->updateGeometry();
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &request);
 }
 
 int HubMenuView::badge() const {
@@ -236,6 +257,8 @@ void HubMenuView::rebuild() {
         m_body->deleteLater();
     }
     m_tabButtons.clear();
+    m_panes[0] = m_panes[1] = nullptr;
+    m_content = nullptr;
     m_footer.clear();
     m_screenRow = nullptr;
     m_screenCaption.clear();
@@ -243,11 +266,11 @@ void HubMenuView::rebuild() {
 
     m_body = new QWidget(this);
     auto *body = new QVBoxLayout(m_body);
+    m_bodyColumn = body;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(0);
     body->addWidget(tabs());
-    m_content = tabPane();
-    body->addWidget(m_content);
+    showPane();
     if (Hub::aiToolsWork() && m_hub.isOn(HubPage::screen)) {
         auto *divider = new QWidget(m_body);
         auto *dl = new QHBoxLayout(divider);

@@ -48,6 +48,8 @@ public:
 
 private:
     void rebuild();
+    // The chosen tab's pane in the body, made on its first visit.
+    void showPane();
     QWidget *tabPane();
     QWidget *note(const QString &text, const QString &button, std::function<void()> run);
     QWidget *screenRowWidget();
@@ -60,7 +62,9 @@ private:
     MenuTab m_tab = MenuTab::school;
     QVBoxLayout *m_col = nullptr;
     QPointer<QWidget> m_body;
-    QWidget *m_content = nullptr;
+    QVBoxLayout *m_bodyColumn = nullptr;
+    QPointer<QWidget> m_panes[2];
+    QPointer<QWidget> m_content;
     QList<QAbstractButton *> m_tabButtons;
     QAbstractButton *m_screenRow = nullptr;
     QAbstractButton *m_openApp = nullptr;

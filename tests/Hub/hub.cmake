@@ -78,6 +78,18 @@ hvn_test(NAME tst_hub_popup SOURCES Hub/tst_hub_popup.cpp Hub/TrayHost.h LIBS Ha
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
               ${HVN_OPENBOX}
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
+# The same pop-up on laptop screens with a 32 px panel band along the bottom and the tray in it: it
+# scrolls with room for its bar, and the card Check Now brings lies beside it.
+foreach(size 1366x768 1280x720)
+  add_test(NAME tst_hub_popup_${size}
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+                   ${HVN_OPENBOX} --rc ${CMAKE_CURRENT_LIST_DIR}/openbox-panel-band.xml
+                   $<TARGET_FILE:tst_hub_popup> checkNowKeepsThePopup popupScrollsBesideItsContent
+                   cardComesUpBesideThePopup)
+  math(EXPR timeout "120 * ${HVN_TEST_TIMEOUT_SCALE}")
+  set_tests_properties(tst_hub_popup_${size} PROPERTIES TIMEOUT ${timeout} LABELS "integration;gui"
+    ENVIRONMENT "LC_ALL=C.UTF-8;HVN_TEST_TIMEOUT_SCALE=${HVN_TEST_TIMEOUT_SCALE};HVN_XVFB_SCREEN=${size}x24;HVN_TEST_POPUP_SCROLLS=1;TZ=America/New_York;BQ_FAKE_NOW=2026-10-14 08:38")
+endforeach()
 
 # Every window and tool walked by keyboard alone under openbox and read over the real AT-SPI bus
 # by a reader of its own (libatspi), as a screen reader hears it; the mail tool's servers and

@@ -15,6 +15,7 @@
 #include "Platform/X11.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/DatePicker.h"
+#include "ThemeKit/Dropdown/DropdownFrame.h"
 #include "ThemeKit/Dropdown/HVNDropdown.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/Pointer.h"
@@ -31,6 +32,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -70,6 +74,17 @@ bool windowManagerCaughtUp() {
                            HvnTest::deadlineMs());
 }
 
+// The work area the window manager keeps free of panels, as it tells it (desktop 0).
+QRect workArea() {
+    const QList<quint32> area = X11::cardinalList(X11::root(), "_NET_WORKAREA");
+    return area.size() >= 4 ? QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3])) : QRect();
+}
+
+// A window's frame on the screen, as the server has it.
+QRect frameOf(quint32 window) {
+    return X11::rootGeometry(X11::topLevel(window)).value_or(QRect());
+}
+
 // The date field's arrow, where a click opens its calendar.
 QPoint calendarArrow(QDateEdit *field) {
     QStyleOptionComboBox option;
@@ -96,6 +111,58 @@ std::optional<QPoint> dayCell(QCalendarWidget *calendar, int day) {
     return std::nullopt;
 }
 
+// Chooses a class by mouse in the picker's own list window.
+bool chooseClass(QComboBox *classes, const QString &name) {
+    const int choice = classes->findText(name);
+    if (choice <= 0 || !clickAt(middleOf(classes))) return false;
+    QAbstractItemView *list = classes->view();
+    if (!QTest::qWaitFor([&] { return list->isVisible(); }, HvnTest::deadlineMs()) ||
+        !QTest::qWaitForWindowExposed(list->window(), HvnTest::deadlineMs()))
+        return false;
+    const QRect item = list->visualRect(classes->model()->index(choice, 0));
+    return clickAt(list->viewport()->mapToGlobal(item.center())) &&
+           QTest::qWaitFor([&] { return !list->isVisible(); }, HvnTest::deadlineMs()) &&
+           classes->currentIndex() == choice;
+}
+
+// Chooses a day other than the one shown by mouse in the date field's calendar; the day chosen.
+std::optional<QDate> chooseDay(ThemeKit::DatePicker *due) {
+    const QDate shown = due->date();
+    const QDate chosen(shown.year(), shown.month(), shown.day() == 18 ? 19 : 18);
+    if (!clickAt(calendarArrow(due))) return std::nullopt;
+    QCalendarWidget *calendar = due->calendarWidget();
+    if (!QTest::qWaitFor([&] { return calendar && calendar->isVisible(); }, HvnTest::deadlineMs()) ||
+        !QTest::qWaitForWindowExposed(calendar->window(), HvnTest::deadlineMs()))
+        return std::nullopt;
+    const std::optional<QPoint> cell = dayCell(calendar, chosen.day());
+    if (!cell || !clickAt(*cell) ||
+        !QTest::qWaitFor([&] { return !calendar->isVisible(); }, HvnTest::deadlineMs()))
+        return std::nullopt;
+    return due->date() == chosen ? std::optional<QDate>(chosen) : std::nullopt;
+}
+
+// The heights the pop-up's tab row is painted at, whichever body of the view holds it.
+class TabRowPaints : public QObject {
+public:
+    explicit TabRowPaints(HubMenuView *menu)
+        : m_menu(menu) {
+        qApp->installEventFilter(this);
+    }
+    ~TabRowPaints() override { qApp->removeEventFilter(this); }
+    QList<int> heights;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::Paint || !m_menu) return false;
+        QAbstractButton *tab = m_menu->tabButton(HubMenuView::MenuTab::school);
+        if (tab && watched == tab->parentWidget()) heights << tab->parentWidget()->height();
+        return false;
+    }
+
+private:
+    QPointer<HubMenuView> m_menu;
+};
+
 } // namespace
 
 class TstHubPopup : public QObject {
@@ -113,12 +180,19 @@ class TstHubPopup : public QObject {
         Platform::Defaults::setValue(QLatin1String(HubMenuView::tabKey), HubMenuView::raw(tab));
         if (dropdown()->isShown()) dropdown()->close();
         const QString service = m_delegate->menuBar()->statusNotifierItem()->serviceName();
+        // A tray in the panel band along the bottom, when the desktop keeps one, near its right end;
+        // else in a bar along the top.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        const QRect area = workArea();
+        const QPoint at = area.isValid() && area.bottom() < screen.bottom()
+                              ? QPoint(screen.right() - 200, (area.bottom() + 1 + screen.bottom()) / 2)
+                              : QPoint(600, 0);
         // Right after an outside click closed it, a click on the item only ends that click.
         const bool shown = QTest::qWaitFor(
             [&] {
                 TrayHost::call(m_host, service, StatusNotifierItem::itemPath,
                                QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"),
-                               {600, 0}, HvnTest::deadlineMs());
+                               {at.x(), at.y()}, HvnTest::deadlineMs());
                 return dropdown()->isShown();
             },
             HvnTest::deadlineMs());
@@ -217,8 +291,151 @@ private slots:
         shell->panel()->hide();
         QTRY_VERIFY(!X11::isViewable(card));
         Inkwren::showSummary();
-        QTRY_COMPARE(inputFocus(), card);
+        QTRY_COMPARE(X11::windowList(X11::root(), "_NET_ACTIVE_WINDOW").value(0), card);
         QTRY_VERIFY(shell->panel()->isActiveWindow());
+        shell->panel()->hide();
+    }
+
+    // A pop-up taller than the work area scrolls with its bar beside the content, never over it,
+    // and stays inside the work area.
+    void popupScrollsBesideItsContent() {
+        // A week with homework due, as the school tab lists it.
+        CalendarKit::CalendarStore &store = Bellquill::store();
+        const QDate today(2026, 10, 14);
+        for (int i = int(store.openHomework().size()); i < 3; ++i)
+            store.addHomework(QStringLiteral("Reading log %1").arg(i + 1), QString(),
+                              CalendarKit::Day(today.addDays(i + 1)));
+        HubMenuView *menu = openPopup(HubMenuView::MenuTab::school);
+        QVERIFY(menu);
+        auto *frame = qobject_cast<ThemeKit::DropdownFrame *>(dropdown()->viewForTest());
+        QVERIFY(frame);
+        const bool scrolls = frame->contentHeight() > frame->maxHeight();
+        // The laptop screens with a panel band are too short for the school tab.
+        if (qEnvironmentVariableIsSet("HVN_TEST_POPUP_SCROLLS"))
+            QVERIFY2(scrolls, qPrintable(QStringLiteral("%1 px of content, room for %2")
+                                             .arg(frame->contentHeight())
+                                             .arg(frame->maxHeight())));
+        QVERIFY(windowManagerCaughtUp());
+        const QRect panel = frameOf(quint32(frame->window()->winId()));
+        QVERIFY2(workArea().contains(panel), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                            .arg(panel.x())
+                                                            .arg(panel.y())
+                                                            .arg(panel.width())
+                                                            .arg(panel.height())));
+        QCOMPARE(menu->width(), 380);
+        const QRect content(menu->mapTo(frame, QPoint()), menu->size());
+        if (!scrolls) {
+            QCOMPARE(panel.width(), 380);
+            QCOMPARE(content.left(), 0);
+            return;
+        }
+        QScrollBar *bar = frame->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
+        const QRect barRect(bar->mapTo(frame, QPoint()), bar->size());
+        QVERIFY2(content.right() < barRect.left(),
+                 qPrintable(QStringLiteral("the content reaches x %1, the bar starts at %2")
+                                .arg(content.right())
+                                .arg(barRect.left())));
+        QVERIFY(frame->rect().contains(barRect));
+        QCOMPARE(panel.width(), 380 + bar->width());
+        // Its last row is reached by scrolling, in full.
+        bar->setValue(bar->maximum());
+        QAbstractButton *quit = menu->footerButton(QStringLiteral("Quit"));
+        QVERIFY(quit);
+        const QRect quitRect(quit->mapTo(frame, QPoint()), quit->size());
+        QVERIFY(QRect(QPoint(), QSize(barRect.left(), frame->height())).contains(quitRect));
+    }
+
+    // Check Now brings the card up beside the pop-up, which keeps the keyboard: from wherever the
+    // student left it (closed, minimised, on another desktop), and clear of the pop-up also once
+    // the pop-up has changed its size on the other tab.
+    void cardComesUpBesideThePopup_data() {
+        QTest::addColumn<bool>("minimised");
+        QTest::addColumn<bool>("elsewhere");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("closed") << false << false << true;
+        QTest::newRow("minimised") << true << false << false;
+        QTest::newRow("on another desktop") << false << true << false;
+        QTest::newRow("minimised on another desktop") << true << true << false;
+    }
+    void cardComesUpBesideThePopup() {
+        QFETCH(bool, minimised);
+        QFETCH(bool, elsewhere);
+        QFETCH(bool, closed);
+        EmailKit::AppDelegate *shell = Inkwren::shell();
+        EmailKit::AppData data = MailCardFixture::fixtureData();
+        // No run: the card says what is missing.
+        data.accounts[0].email = QStringLiteral("sam@students.k12.example.us");
+        shell->room().setData(data);
+        if (dropdown()->isShown()) dropdown()->close();
+        Inkwren::showSummary();
+        QTRY_VERIFY(shell->panel() && shell->panel()->isVisible());
+        const quint32 card = quint32(shell->panel()->winId());
+        // Up with the keyboard, and Qt has seen it so: an activation it still owes would undo what
+        // comes next.
+        QTRY_COMPARE(X11::windowList(X11::root(), "_NET_ACTIVE_WINDOW").value(0), card);
+        QTRY_VERIFY(shell->panel()->isActiveWindow());
+        QVERIFY(windowManagerCaughtUp());
+        if (closed) {
+            shell->panel()->hide();
+            QTRY_VERIFY(!isManaged(card));
+        }
+        if (minimised) {
+            QVERIFY(xdotool({"windowminimize", QString::number(card)}));
+            QTRY_VERIFY(X11::isIconic(card));
+        }
+        if (elsewhere) {
+            X11::askWindowManager(card, "_NET_WM_DESKTOP", 1, 1);
+            QTRY_COMPARE(X11::cardinal(card, "_NET_WM_DESKTOP"), std::optional<quint32>(1));
+            QTRY_VERIFY(!X11::isViewable(card));
+        }
+
+        HubMenuView *menu = openPopup(HubMenuView::MenuTab::email);
+        QVERIFY(menu);
+        QPointer<EmailKit::EmailMini> mini = menu->findChild<EmailKit::EmailMini *>();
+        QVERIFY(mini);
+        const quint32 popup = quint32(mini->window()->winId());
+        QVERIFY(clickAt(middleOf(mini->checkNowButton())));
+        QTRY_VERIFY(X11::isViewable(card));
+        QVERIFY(!X11::isIconic(card));
+        const std::optional<quint32> desktop = X11::cardinal(card, "_NET_WM_DESKTOP");
+        QVERIFY(desktop == X11::allDesktops || desktop == X11::cardinal(X11::root(), "_NET_CURRENT_DESKTOP"));
+        QVERIFY(windowManagerCaughtUp());
+        QEXPECT_FAIL("minimised",
+                     "openbox gives the keyboard to a card on this desktop as it comes back from minimised",
+                     Abort);
+        QCOMPARE(inputFocus(), popup);
+        QVERIFY(dropdown()->isShown());
+
+        const QRect area = workArea();
+        const auto apart = [&](QString *why) {
+            const QRect p = frameOf(popup), c = frameOf(card);
+            *why = QStringLiteral("pop-up %1,%2 %3x%4, card %5,%6 %7x%8")
+                       .arg(p.x())
+                       .arg(p.y())
+                       .arg(p.width())
+                       .arg(p.height())
+                       .arg(c.x())
+                       .arg(c.y())
+                       .arg(c.width())
+                       .arg(c.height());
+            return p.isValid() && c.isValid() && !p.intersects(c) && area.contains(p) && area.contains(c);
+        };
+        QString why;
+        QVERIFY2(QTest::qWaitFor([&] { return apart(&why); }, HvnTest::deadlineMs()), qPrintable(why));
+
+        // The school tab is a pop-up of another size: the card is still clear of it.
+        const int before = frameOf(popup).height();
+        QVERIFY(clickAt(middleOf(menu->tabButton(HubMenuView::MenuTab::school))));
+        QTRY_COMPARE(menu->tab(), HubMenuView::MenuTab::school);
+        QTRY_VERIFY(frameOf(popup).height() != before);
+        QVERIFY(windowManagerCaughtUp());
+        QVERIFY2(QTest::qWaitFor([&] { return apart(&why); }, HvnTest::deadlineMs()), qPrintable(why));
+        QVERIFY(dropdown()->isShown());
+        QCOMPARE(inputFocus(), popup);
+
+        QVERIFY(xdotool({"key", "Escape"}));
+        QTRY_VERIFY(!dropdown()->isShown());
         shell->panel()->hide();
     }
 
@@ -235,31 +452,10 @@ private slots:
         QTRY_COMPARE(quick->field()->text(), QStringLiteral("bio worksheet"));
         QTRY_VERIFY(quick->classPicker()->isVisible());
 
-        QComboBox *classes = quick->classPicker();
-        const int choice = classes->findText(QStringLiteral("World History"));
-        QVERIFY(choice > 0);
-        QVERIFY(clickAt(middleOf(classes)));
-        QAbstractItemView *list = classes->view();
-        QTRY_VERIFY(list->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(list->window(), HvnTest::deadlineMs()));
-        const QRect item = list->visualRect(classes->model()->index(choice, 0));
-        QVERIFY(clickAt(list->viewport()->mapToGlobal(item.center())));
-        QTRY_VERIFY(!list->isVisible());
-        QCOMPARE(classes->currentIndex(), choice);
+        QVERIFY(chooseClass(quick->classPicker(), QStringLiteral("World History")));
         QVERIFY(dropdown()->isShown());
-
-        ThemeKit::DatePicker *due = quick->duePicker();
-        const QDate shown = due->date();
-        const QDate chosen(shown.year(), shown.month(), shown.day() == 18 ? 19 : 18);
-        QVERIFY(clickAt(calendarArrow(due)));
-        QCalendarWidget *calendar = due->calendarWidget();
-        QTRY_VERIFY(calendar && calendar->isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(calendar->window(), HvnTest::deadlineMs()));
-        const std::optional<QPoint> cell = dayCell(calendar, chosen.day());
-        QVERIFY(cell);
-        QVERIFY(clickAt(*cell));
-        QTRY_VERIFY(!calendar->isVisible());
-        QCOMPARE(due->date(), chosen);
+        const std::optional<QDate> chosen = chooseDay(quick->duePicker());
+        QVERIFY(chosen);
         QVERIFY(dropdown()->isShown());
         QCOMPARE(quick->field()->text(), QStringLiteral("bio worksheet"));
 
@@ -273,7 +469,70 @@ private slots:
         });
         QVERIFY(added != all.cend());
         QCOMPARE(added->className, QStringLiteral("World History"));
-        QCOMPARE(added->due, CalendarKit::Day(chosen));
+        QCOMPARE(added->due, CalendarKit::Day(*chosen));
+        QVERIFY(dropdown()->isShown());
+    }
+
+    // What the student typed and chose in the homework row outlives a visit to the mail tab, by
+    // clicks on the tabs and by Ctrl+Tab, and is what Add stores; the tab row is never painted
+    // taller than it is while the tab's content changes under it.
+    void homeworkKeptAcrossTabs_data() {
+        QTest::addColumn<bool>("byKeys");
+        QTest::newRow("tabs clicked") << false;
+        QTest::newRow("Ctrl+Tab") << true;
+    }
+    void homeworkKeptAcrossTabs() {
+        QFETCH(bool, byKeys);
+        HubMenuView *menu = openPopup(HubMenuView::MenuTab::school);
+        QVERIFY(menu);
+        QPointer<CalendarKit::QuickAdd> quick = menu->findChild<CalendarKit::QuickAdd *>();
+        QVERIFY(quick);
+        QVERIFY(clickAt(middleOf(quick->field())));
+        QTRY_VERIFY(quick->field()->hasFocus());
+        QVERIFY(xdotool({"type", "keep me"}));
+        QTRY_COMPARE(quick->field()->text(), QStringLiteral("keep me"));
+        QTRY_VERIFY(quick->classPicker()->isVisible());
+        QVERIFY(chooseClass(quick->classPicker(), QStringLiteral("World History")));
+        const std::optional<QDate> chosen = chooseDay(quick->duePicker());
+        QVERIFY(chosen);
+
+        const int rowHeight = menu->tabButton(HubMenuView::MenuTab::school)->parentWidget()->height();
+        TabRowPaints paints(menu);
+        const auto visit = [&](HubMenuView::MenuTab tab, const char *keys) {
+            if (byKeys) return xdotool({"key", keys});
+            QAbstractButton *button = menu->tabButton(tab);
+            return button && clickAt(middleOf(button));
+        };
+        QVERIFY(visit(HubMenuView::MenuTab::email, "ctrl+Tab"));
+        QTRY_COMPARE(menu->tab(), HubMenuView::MenuTab::email);
+        QTRY_VERIFY(menu->findChild<EmailKit::EmailMini *>() &&
+                    menu->findChild<EmailKit::EmailMini *>()->isVisible());
+        QVERIFY(visit(HubMenuView::MenuTab::school, "ctrl+shift+Tab"));
+        QTRY_COMPARE(menu->tab(), HubMenuView::MenuTab::school);
+        QVERIFY(dropdown()->isShown());
+
+        QTRY_VERIFY(quick && quick->isVisible());
+        QCOMPARE(quick->field()->text(), QStringLiteral("keep me"));
+        QCOMPARE(quick->classPicker()->currentText(), QStringLiteral("World History"));
+        QCOMPARE(quick->duePicker()->date(), *chosen);
+        // Painted once the mail tab showed, and only ever at its own height.
+        QTRY_VERIFY(!paints.heights.isEmpty());
+        for (int h : std::as_const(paints.heights))
+            QVERIFY2(h == rowHeight,
+                     qPrintable(
+                         QStringLiteral("the tab row was painted %1 px tall, not %2").arg(h).arg(rowHeight)));
+
+        CalendarKit::CalendarStore &store = Bellquill::store();
+        const auto stored = [&] {
+            const QList<CalendarKit::Homework> &all = store.data().homework;
+            return std::count_if(all.cbegin(), all.cend(), [&](const CalendarKit::Homework &h) {
+                return h.title == QStringLiteral("keep me") &&
+                       h.className == QStringLiteral("World History") && h.due == CalendarKit::Day(*chosen);
+            });
+        };
+        const qsizetype before = stored();
+        QVERIFY(clickAt(middleOf(quick->addButton())));
+        QTRY_COMPARE(stored(), before + 1);
         QVERIFY(dropdown()->isShown());
     }
 };

@@ -18,6 +18,7 @@
 #include <QSystemTrayIcon>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <cmath>
 
 using namespace ThemeKit;
 
@@ -182,18 +183,42 @@ private slots:
         QCOMPARE(dropdown.viewForTest(), nullptr);
     }
 
+    // Content taller than the room scrolls; the scroll bar gets room of its own beside content
+    // of a fixed width (the pop-up's), so nothing of it lies under the bar, and the panel, wider by
+    // the bar, is placed again at that width. Content that shrinks back takes the bar's room back.
+    void tallContentScrolls_data() {
+        QTest::addColumn<QRectF>("icon");
+        QTest::addColumn<qreal>("centre"); // where the panel is centred; NaN: held 10 from the right
+        QTest::newRow("icon mid-screen") << kIcon << 515.0;
+        QTest::newRow("icon at the right end") << QRectF(770, 0, 30, 24) << qQNaN();
+    }
     void tallContentScrolls() {
+        QFETCH(QRectF, icon);
+        QFETCH(qreal, centre);
         HVNDropdown dropdown(380);
         Content content(2000);
-        dropdown.showIn(kIcon, kVisible, nullptr, [&] { return content.widget; });
-        // Room down to 10 above the bottom: 600 - 35 - 10.
-        QTRY_COMPARE(dropdown.frameForTest(), std::optional<QRect>(QRect(325, 35, 380, 555)));
+        content.widget->setFixedWidth(380);
+        dropdown.showIn(icon, kVisible, nullptr, [&] { return content.widget; });
         auto *frame = qobject_cast<DropdownFrame *>(dropdown.viewForTest());
         QVERIFY(frame);
+        QScrollBar *bar = frame->scrollArea()->verticalScrollBar();
+        QTRY_VERIFY(bar->isVisible());
         QCOMPARE(frame->contentHeight(), 2000.0);
         QCOMPARE(frame->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-        QTRY_VERIFY(frame->scrollArea()->verticalScrollBar()->maximum() > 0);
-        QTRY_VERIFY(frame->scrollArea()->verticalScrollBar()->isVisible());
+        QTRY_VERIFY(bar->maximum() > 0);
+        const int wide = 380 + bar->width();
+        QVERIFY(bar->width() > 0);
+        const int x = qIsNaN(centre) ? 800 - 10 - wide : int(std::lround(centre - wide / 2.0));
+        // Room down to 10 above the bottom: 600 - 35 - 10.
+        QTRY_COMPARE(dropdown.frameForTest(), std::optional<QRect>(QRect(x, 35, wide, 555)));
+        QCOMPARE(content.widget->width(), 380);
+        QVERIFY(content.widget->mapTo(frame, QPoint(379, 0)).x() < bar->mapTo(frame, QPoint()).x());
+        QVERIFY(frame->rect().contains(QRect(bar->mapTo(frame, QPoint()), bar->size())));
+
+        content.layout->itemAt(1)->widget()->setFixedHeight(276);
+        const int x380 = qIsNaN(centre) ? 800 - 10 - 380 : int(std::lround(centre - 190));
+        QTRY_COMPARE(dropdown.frameForTest(), std::optional<QRect>(QRect(x380, 35, 380, 300)));
+        QTRY_VERIFY(!bar->isVisible());
     }
 
     void silentContentAppearsAfterAQuarterSecond() {
