@@ -315,18 +315,24 @@ void OnScreenView::read() {
 void OnScreenView::setChoice(int choice) {
     if (m_choice == choice) return;
     m_choice = choice;
+    m_draftFilled = false;
     render();
 }
 
 void OnScreenView::setOther(const QString &other) {
     if (m_other == other) return;
     m_other = other;
+    if (m_helper && m_choice >= m_helper->state().email.replies.size()) m_draftFilled = false;
     render();
 }
 
 void OnScreenView::previewAndCopy() {
     const auto &replies = m_helper->state().email.replies;
-    m_draft = m_choice < replies.size() ? replies[m_choice].text : m_other;
+    // Back and Preview again keep the student's edits; another reply (or other own words) refills.
+    if (!m_draftFilled) {
+        m_draft = m_choice < replies.size() ? replies[m_choice].text : m_other;
+        m_draftFilled = true;
+    }
     m_copied = false;
     m_previewing = true;
     render();
@@ -357,6 +363,7 @@ void OnScreenView::reset() {
     m_other.clear();
     m_previewing = false;
     m_copied = false;
+    m_draftFilled = false;
 }
 
 void OnScreenView::stateChanged() {

@@ -106,6 +106,8 @@ private:
     bool m_previewing = false;
     QString m_draft;
     bool m_copied = false;
+    // The draft holds what was filled for the current choice, edits included.
+    bool m_draftFilled = false;
     ScreenHelper::State m_shownState;
     std::optional<QList<Reply>> m_builtReplies;
 

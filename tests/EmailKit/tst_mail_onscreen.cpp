@@ -272,10 +272,19 @@ private slots:
         QVERIFY(!view.isCopied());
         QCOMPARE(view.copyButton()->text(), QStringLiteral("Copy reply"));
 
-        // Back keeps the choice; the next preview drops the edits.
+        // Back keeps the choice and the edits; only another choice refills the draft.
+        const QString kept = view.draft();
+        QVERIFY(kept != twoReplies[1].text);
         click(view.backButton());
         QCOMPARE(view.page(), Page::choose);
         QCOMPARE(view.choice(), 1);
+        click(view.previewButton());
+        QCOMPARE(view.draft(), kept);
+        QCOMPARE(view.editor()->text(), kept);
+        QVERIFY(!view.isCopied());
+        click(view.backButton());
+        view.setChoice(0);
+        view.setChoice(1);
         click(view.previewButton());
         QCOMPARE(view.draft(), twoReplies[1].text);
     }
