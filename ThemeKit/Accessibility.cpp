@@ -1,5 +1,8 @@
 #include "ThemeKit/Accessibility.h"
 
+#include "ThemeKit/DateTimeParts.h"
+#include "ThemeKit/ProxyFocusReading.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
@@ -329,7 +332,41 @@ private:
     int m_index;
 };
 
-// A tab bar: its tabs, then its two scroll buttons; named after the current tab, as Qt has it.
+// What a tab bar is named: by its own name or its label, as a tab row of ours; never after the tab
+// chosen (Qt's reading), which a listener takes for the tab itself.
+QString tabListName(const QTabBar *bar) {
+    QString name = bar->accessibleName();
+    if (name.isEmpty()) name = buddyText(bar);
+    return name;
+}
+
+// As a tab bar takes the keyboard, a listener hears the chosen tab take it (Qt names the bar, and
+// names a tab only when the choice moves).
+class TabFocusIn : public QObject {
+public:
+    explicit TabFocusIn(QTabBar *bar)
+        : QObject(bar) {
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::FocusIn)
+            // After the event: Qt names the bar itself once its focus-in is handled.
+            QMetaObject::invokeMethod(
+                this,
+                [bar = QPointer<QTabBar>(static_cast<QTabBar *>(watched))] {
+                    if (!bar || !bar->hasFocus() || bar->currentIndex() < 0) return;
+                    QAccessibleEvent focus(bar, QAccessible::Focus);
+                    focus.setChild(bar->currentIndex());
+                    QAccessible::updateAccessibility(&focus);
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+};
+
+// A tab bar: its tabs, then its two scroll buttons.
 class TabBar : public QAccessibleWidget {
 public:
     explicit TabBar(QTabBar *bar)
@@ -345,8 +382,10 @@ public:
             m_current = now;
         });
         m_current = bar->currentIndex();
+        m_focusIn = new TabFocusIn(bar);
     }
     ~TabBar() override {
+        delete m_focusIn.data();
         QObject::disconnect(m_changed);
         for (QAccessible::Id id : std::as_const(m_tabs))
             QAccessible::deleteAccessibleInterface(id);
@@ -378,11 +417,14 @@ public:
     QAccessibleInterface *focusChild() const override {
         return bar()->hasFocus() ? child(bar()->currentIndex()) : nullptr;
     }
+    // The chosen tab holds the focus, as in a tab row of ours; not the list around it.
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (bar()->count() > 0) s.focused = false;
+        return s;
+    }
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) {
-            QAccessibleInterface *current = child(bar()->currentIndex());
-            return current ? current->text(t) : QString();
-        }
+        if (t == QAccessible::Name) return tabListName(bar());
         return QAccessibleWidget::text(t);
     }
 
@@ -398,6 +440,7 @@ private:
     mutable QHash<int, QAccessible::Id> m_tabs;
     QMetaObject::Connection m_changed;
     int m_current = -1;
+    QPointer<TabFocusIn> m_focusIn;
 };
 
 QAccessibleInterface *factory(const QString &className, QObject *object) {
@@ -457,6 +500,8 @@ protected:
 void install() {
     // Qt asks the factories installed last first, so this one answers before Qt's own.
     QAccessible::installFactory(factory);
+    QAccessible::installFactory(DateTimeParts::factory);
+    QAccessible::installFactory(ProxyFocusReading::factory);
     static QPointer<ScrollAreaStops> stops;
     if (QCoreApplication *app = QCoreApplication::instance(); app && !stops) {
         stops = new ScrollAreaStops(app);
