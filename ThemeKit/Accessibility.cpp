@@ -1,6 +1,8 @@
 #include "ThemeKit/Accessibility.h"
 
 #include "ThemeKit/DateTimeParts.h"
+#include "ThemeKit/FieldFocusReading.h"
+#include "ThemeKit/LinkLabelReading.h"
 #include "ThemeKit/ProxyFocusReading.h"
 
 #include <QAbstractButton>
@@ -163,6 +165,14 @@ private:
     QMetaObject::Connection m_changed;
 };
 
+// What a control is described as: its own description, else its tooltip unless that only repeats
+// its name (a swatch "Lime" named "Lime accent" would be read "Lime accent … Lime").
+QString descriptionBesides(const QWidget *w, const QString &name) {
+    if (!w->accessibleDescription().isEmpty()) return w->accessibleDescription();
+    const QString tip = w->toolTip().trimmed();
+    return name.contains(tip, Qt::CaseInsensitive) ? QString() : tip;
+}
+
 // A button of ours (a direct QAbstractButton subclass, which Qt reads as a plain button): read as
 // Qt reads one, with the window's buddy label as a last name, and as a tab or fold-out header
 // when marked so.
@@ -220,6 +230,8 @@ public:
         case QAccessible::Accelerator:
             str = QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
             break;
+        case QAccessible::Description:
+            return descriptionBesides(button(), text(QAccessible::Name));
         default:
             break;
         }
@@ -254,6 +266,14 @@ public:
     Group(QWidget *box, Kind kind)
         : QAccessibleWidget(box, kind == Kind::tab ? QAccessible::PageTabList : QAccessible::Grouping) {}
 
+    // Its options or tabs and other controls; a heading drawn among them (the hub's "Apps") is left
+    // out, so that a listener's "2 of 5" counts the options alone.
+    int childCount() const override { return int(members().size()); }
+    QAccessibleInterface *child(int index) const override { return members().value(index); }
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        return int(members().indexOf(const_cast<QAccessibleInterface *>(child)));
+    }
+
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) {
             QString name = widget()->accessibleName();
@@ -261,6 +281,16 @@ public:
             return name;
         }
         return QAccessibleWidget::text(t);
+    }
+
+private:
+    QList<QAccessibleInterface *> members() const {
+        QList<QAccessibleInterface *> out;
+        for (int i = 0, n = QAccessibleWidget::childCount(); i < n; ++i)
+            if (QAccessibleInterface *c = QAccessibleWidget::child(i);
+                c && !qobject_cast<QLabel *>(c->object()))
+                out << c;
+        return out;
     }
 };
 
@@ -502,6 +532,8 @@ void install() {
     QAccessible::installFactory(factory);
     QAccessible::installFactory(DateTimeParts::factory);
     QAccessible::installFactory(ProxyFocusReading::factory);
+    QAccessible::installFactory(LinkLabelReading::factory);
+    FieldFocusReading::install();
     static QPointer<ScrollAreaStops> stops;
     if (QCoreApplication *app = QCoreApplication::instance(); app && !stops) {
         stops = new ScrollAreaStops(app);

@@ -10,18 +10,28 @@
 //   Ctrl+PgDn and Ctrl+PgUp, Ctrl+Tab from outside the tabs), its tab list not named after a tab.
 // - The focus ring: not on a control that took the keyboard as a window opened after a click,
 //   shown from the first key.
+// - What each control says beyond its name: options under their heading, a link as a link, an
+//   accent swatch once, the hub's pages counted alone, the add-account sheet's instructions with
+//   each provider and why Connect is off with the field that keeps it off.
 #include "EmailKit/Digest/DataFile.h"
 #include "EmailKit/Digest/Mailroom.h"
+#include "EmailKit/SettingsView/AddAccountView.h"
 #include "EmailKit/SettingsView/SettingsView.h"
+#include "ScreenKit/Core/Assistant.h"
+#include "ScreenKit/Screens/SettingsView.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/DatePicker.h"
 #include "ThemeKit/HVNFooterBar.h"
 #include "ThemeKit/Pointer.h"
 #include "ThemeKit/Theme.h"
+#include "main/Hub/AccentSwatch.h"
+#include "main/Hub/Hub.h"
+#include "main/Hub/HubWindow.h"
 #include "servers/Deadline.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,6 +41,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -169,6 +180,7 @@ private slots:
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QVERIFY(qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
         QVERIFY(m_data.isValid());
+        qputenv("GT_DATA_DIR", m_data.filePath(QStringLiteral("glintara")).toLocal8Bit());
         ThemeKit::Theme::shared().apply();
         QVERIFY(m_ear.start());
     }
@@ -216,6 +228,7 @@ private slots:
         title->setFocus(Qt::TabFocusReason);
         QCOMPARE(m_ear.focusOn(QStringLiteral("Title")).value("name").toString(), QStringLiteral("Title"));
 
+        QVERIFY(m_ear.ask("mark").value("ok").toBool());
         // Tab goes part by part, each read as a spin button of its own that says which part it is.
         for (int i = 0; i < parts.size(); ++i) {
             QVERIFY(press(QStringLiteral("Tab"), Qt::Key_Tab));
@@ -226,16 +239,53 @@ private slots:
         }
 
         // Up changes the part the keyboard is on, and that part says so.
-        QVERIFY(m_ear.ask("mark").value("ok").toBool());
         QVERIFY(press(QStringLiteral("Up"), Qt::Key_Up));
         const QJsonObject changed = m_ear.ask("await value " + parts.last().toUtf8());
         QVERIFY2(!changed.contains("error"), qPrintable(QJsonDocument(changed).toJson()));
         QCOMPARE(changed.value("event").toObject().value("text").toString(), afterUp);
+        // Nothing else took the keyboard on the way (a date field's hidden calendar did); Qt names
+        // the field itself as it takes the keyboard, before its part.
+        const QString fieldName = parts.first().section(QLatin1Char(','), 0, 0);
+        for (const QJsonValue &e : changed.value("events").toArray())
+            if (e.toObject().value("kind") == QLatin1String("focus"))
+                QVERIFY2(parts.contains(e.toObject().value("name").toString()) ||
+                             e.toObject().value("name").toString() == fieldName,
+                         qPrintable(QStringLiteral("focus went to ") + describe(e.toObject())));
 
         // Shift+Tab comes back a part.
         QVERIFY(press(QStringLiteral("shift+Tab"), Qt::Key_Backtab));
         QCOMPARE(describe(m_ear.focusOn(parts.at(parts.size() - 2))),
                  QStringLiteral("spin button \"%1\"").arg(parts.at(parts.size() - 2)));
+    }
+
+    // Tab into an empty field: the reader hears it take the keyboard before anything else of it
+    // (a caret moved first makes Orca take the field in silence).
+    void emptyFieldHeard() {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Fields"));
+        auto *col = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(QStringLiteral("Read chapter 4"), &window);
+        before->setAccessibleName(QStringLiteral("Title"));
+        auto *empty = new QLineEdit(&window);
+        empty->setAccessibleName(QStringLiteral("Email address"));
+        empty->setPlaceholderText(QStringLiteral("Email address"));
+        col->addWidget(before);
+        col->addWidget(empty);
+        QVERIFY(activate(&window));
+        before->setFocus(Qt::TabFocusReason);
+        QCOMPARE(m_ear.focusOn(QStringLiteral("Title")).value("name").toString(), QStringLiteral("Title"));
+        QVERIFY(m_ear.ask("mark").value("ok").toBool());
+        QVERIFY(press(QStringLiteral("Tab"), Qt::Key_Tab));
+        const QJsonObject heard = m_ear.ask("await focus Email address");
+        QVERIFY2(!heard.contains("error"), qPrintable(QJsonDocument(heard).toJson()));
+        for (const QJsonValue &e : heard.value("events").toArray()) {
+            const QJsonObject event = e.toObject();
+            if (event.value("name").toString() != QLatin1String("Email address")) continue;
+            QVERIFY2(
+                event.value("kind").toString() == QLatin1String("focus"),
+                qPrintable(QStringLiteral("first heard of the field: ") + event.value("type").toString()));
+            break;
+        }
     }
 
     // A control that hands nothing on is the only focused object: a text area (the question
@@ -398,6 +448,90 @@ private slots:
         QTRY_VERIFY(first->hasFocus());
         QVERIFY(Pointer::moveTo(popup.mapToGlobal(QPoint(popup.width() - 2, popup.height() - 2))));
         QVERIFY2(!ringDrawn(first), "a ring after a click");
+    }
+
+    // Glintara Settings: the options read under their heading, "Help" read as a link.
+    void glintaraSettings() {
+        ScreenKit::Assistant a;
+        ScreenKit::SettingsView view(&a);
+        view.setWindowTitle(QStringLiteral("Glintara Settings"));
+        ThemeKit::hvnTheme(&view);
+        QVERIFY(activate(&view));
+        QAbstractButton *option = view.lookGroup()->checkedButton();
+        QVERIFY(option);
+        option->setFocus(Qt::TabFocusReason);
+        const QJsonObject read = m_ear.focusOn(option->text());
+        QCOMPARE(describe(read), QStringLiteral("radio button \"%1\"").arg(option->text()));
+        QStringList faults;
+        if (const QJsonObject group = read.value("parent").toObject();
+            group.value("name").toString() != QLatin1String("When it opens, look at"))
+            faults << QStringLiteral("the option is in ") + describe(group);
+        if (const QJsonObject help = m_ear.ask("find Help"); describe(help) != QLatin1String("link \"Help\""))
+            faults << QStringLiteral("Help reads as ") + describe(help);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // The hub: an accent swatch says its name once; the sidebar's pages are counted alone.
+    void hub() {
+        QWidget swatches;
+        swatches.setWindowTitle(QStringLiteral("Accents"));
+        auto *row = new QHBoxLayout(&swatches);
+        row->addWidget(new Halvenor::AccentSwatch(ThemeKit::ThemeAccent::Lime));
+        row->addWidget(new Halvenor::AccentSwatch(ThemeKit::ThemeAccent::Teal));
+        QVERIFY(activate(&swatches));
+        const QJsonObject lime = m_ear.ask("find Lime accent");
+        QCOMPARE(lime.value("name").toString(), QStringLiteral("Lime accent"));
+        QStringList faults;
+        if (!lime.value("description").toString().isEmpty())
+            faults << QStringLiteral("the swatch is described as ") + lime.value("description").toString();
+
+        using Halvenor::HubPage;
+        QList<QPair<HubPage, Halvenor::HubWindow::PageFactory>> pages;
+        for (HubPage page :
+             {HubPage::home, HubPage::calendar, HubPage::email, HubPage::screen, HubPage::settings})
+            pages.append({page, [] { return new QLabel(QStringLiteral("A page")); }});
+        Halvenor::HubWindow window(Halvenor::Hub::shared(), pages);
+        QVERIFY(activate(&window));
+        QAbstractButton *home = nullptr;
+        for (QAbstractButton *b : window.findChildren<QAbstractButton *>())
+            if (b->text() == QLatin1String("Home")) home = b;
+        QVERIFY(home);
+        home->setFocus(Qt::TabFocusReason);
+        QCOMPARE(describe(m_ear.focusOn(QStringLiteral("Home"))), QStringLiteral("page tab \"Home\""));
+        const QJsonObject found = m_ear.ask("find Home");
+        if (found.value("parent").toObject().value("role").toString() != QLatin1String("page tab list") ||
+            found.value("siblings").toInt() != 5)
+            faults << QStringLiteral("Home is one of %1 in %2")
+                          .arg(found.value("siblings").toInt())
+                          .arg(describe(found.value("parent").toObject()));
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    }
+
+    // The add-account sheet: each provider reads the instructions it brings; each field that keeps
+    // Connect off says so, until it no longer does.
+    void addAccountSheet() {
+        EmailKit::Mailroom room{EmailKit::DataFile(m_data.filePath(QStringLiteral("sheet")))};
+        EmailKit::AddAccountView sheet(room);
+        QVERIFY(activate(&sheet));
+        for (EmailKit::Provider p : EmailKit::allProviders()) {
+            const QJsonObject option = m_ear.ask("find " + EmailKit::label(p).toUtf8());
+            const QString says = p == EmailKit::Provider::outlook ? EmailKit::AddAccountView::outlookNote()
+                                                                  : EmailKit::AddAccountView::steps(p);
+            QVERIFY2(option.value("description").toString() == says, qPrintable(describe(option)));
+        }
+        const auto why = [&](const QByteArray &field) {
+            return m_ear.ask("find " + field).value("description").toString();
+        };
+        QCOMPARE(why("Email address"),
+                 QStringLiteral("Connect turns on once this holds your personal email address."));
+        QCOMPARE(why("App password"),
+                 QStringLiteral("Connect turns on once this holds the whole app password."));
+        sheet.emailField()->setText(QStringLiteral("ana@gmail.com"));
+        sheet.passwordField()->setText(QStringLiteral("abcdabcdabcdabcd"));
+        QVERIFY(sheet.connectButton()->isEnabled());
+        QVERIFY2(!why("Email address").startsWith(QLatin1String("Connect")),
+                 qPrintable(why("Email address")));
+        QVERIFY2(!why("App password").startsWith(QLatin1String("Connect")), qPrintable(why("App password")));
     }
 };
 

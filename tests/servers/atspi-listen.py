@@ -8,10 +8,12 @@ atspi-listen.py PID
 Commands on stdin, one per line, each answered with one line of JSON on stdout:
   focus             as atspi-reader.py: the object that has the keyboard, with its parent
   focused           every object of PID's active window that says it is focused and is on screen
+  find NAME         the first object named NAME on screen in PID's windows, with its parent and
+                    the number of the parent's children
   mark              forget the events heard so far
   events            the events heard since the last mark
   await KIND NAME   waits (up to the deadline) for an event of KIND (focus, value, text, name,
-                    selected) from an object named NAME; answers it with the events since the mark
+                    selected, caret) from an object named NAME; answers it with the events since the mark
 """
 import importlib.util
 import json
@@ -34,6 +36,7 @@ KINDS = {
     "object:text-changed:delete": "text",
     "object:property-change:accessible-name": "name",
     "object:state-changed:selected": "selected",
+    "object:text-caret-moved": "caret",
 }
 
 heard = []
@@ -82,6 +85,28 @@ def all_focused():
     return out
 
 
+def find(name):
+    drain()
+    for app in reader.children(Atspi.get_desktop(0)):
+        if not reader.of_app(app):
+            continue
+        stack = list(reversed(reader.children(app)))
+        while stack:
+            node = stack.pop()
+            st = reader.safe(lambda: reader.states(node), [])
+            if "showing" not in st and reader.role(node) not in ("frame", "window", "dialog"):
+                continue
+            if reader.safe(node.get_name, "") == name:
+                out = reader.info(node)
+                parent = reader.safe(node.get_parent)
+                if parent is not None:
+                    out["parent"] = reader.brief(parent)
+                    out["siblings"] = reader.safe(parent.get_child_count, 0)
+                return out
+            stack.extend(reversed(reader.children(node, 500)))
+    return {"error": "nothing on screen is named \"%s\"" % name}
+
+
 def await_event(kind, name):
     ctx = GLib.MainContext.default()
     end = time.monotonic() + reader.DEADLINE_S
@@ -109,6 +134,8 @@ def answer(command):
         return read
     if words[0] == "focused":
         return {"focused": all_focused()}
+    if words[0] == "find" and len(words) > 1:
+        return find(command.split(" ", 1)[1])
     if words[0] == "mark":
         drain()
         heard.clear()
