@@ -1,5 +1,6 @@
 #include "ThemeKit/FieldFocusReading.h"
 
+#include <QAbstractSpinBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLineEdit>
@@ -16,7 +17,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Polish)
-            if (auto *field = qobject_cast<QLineEdit *>(watched))
+            // A spin box's field keeps its caret where the spin box puts it (a date's part).
+            if (auto *field = qobject_cast<QLineEdit *>(watched);
+                field && !qobject_cast<QAbstractSpinBox *>(field->parentWidget()))
                 // Qt tells of a caret only when it moved from where it last told: tell it now.
                 field->setCursorPosition(field->cursorPosition());
         return false;

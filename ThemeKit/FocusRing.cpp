@@ -4,6 +4,7 @@
 #include "ThemeKit/HVN.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -87,10 +88,14 @@ private:
 };
 
 bool shown(const QWidget *widget) {
-    // Asked from the first painting on, so the listener is there before the first Tab.
-    const bool keyboard = keyboardInUse();
-    return keyboard && widget && widget->hasFocus();
+    return widget && widget->hasFocus() && keyboardInUse();
 }
+
+// Listening from the application's start, before the first focus is given.
+void listen() {
+    Modality::shared();
+}
+Q_COREAPP_STARTUP_FUNCTION(listen)
 
 void begin(QPainter &painter) {
     painter.save();
