@@ -1,5 +1,10 @@
 #include "ThemeKit/Accessibility.h"
 
+#include "ThemeKit/DateTimeParts.h"
+#include "ThemeKit/FieldFocusReading.h"
+#include "ThemeKit/LinkLabelReading.h"
+#include "ThemeKit/ProxyFocusReading.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
@@ -161,6 +166,14 @@ private:
     QMetaObject::Connection m_changed;
 };
 
+// What a control is described as: its own description, else its tooltip unless that only repeats
+// its name (a swatch "Lime" named "Lime accent" would be read "Lime accent … Lime").
+QString descriptionBesides(const QWidget *w, const QString &name) {
+    if (!w->accessibleDescription().isEmpty()) return w->accessibleDescription();
+    const QString tip = w->toolTip().trimmed();
+    return name.contains(tip, Qt::CaseInsensitive) ? QString() : tip;
+}
+
 // A button of ours (a direct QAbstractButton subclass, which Qt reads as a plain button): read as
 // Qt reads one, with the window's buddy label as a last name, and as a tab or fold-out header
 // when marked so.
@@ -218,6 +231,8 @@ public:
         case QAccessible::Accelerator:
             str = QKeySequence::mnemonic(button()->text()).toString(QKeySequence::NativeText);
             break;
+        case QAccessible::Description:
+            return descriptionBesides(button(), text(QAccessible::Name));
         default:
             break;
         }
@@ -252,6 +267,14 @@ public:
     Group(QWidget *box, Kind kind)
         : QAccessibleWidget(box, kind == Kind::tab ? QAccessible::PageTabList : QAccessible::Grouping) {}
 
+    // Its options or tabs and other controls; a heading drawn among them (the hub's "Apps") is left
+    // out, so that a listener's "2 of 5" counts the options alone.
+    int childCount() const override { return int(members().size()); }
+    QAccessibleInterface *child(int index) const override { return members().value(index); }
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        return int(members().indexOf(const_cast<QAccessibleInterface *>(child)));
+    }
+
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name) {
             QString name = widget()->accessibleName();
@@ -259,6 +282,16 @@ public:
             return name;
         }
         return QAccessibleWidget::text(t);
+    }
+
+private:
+    QList<QAccessibleInterface *> members() const {
+        QList<QAccessibleInterface *> out;
+        for (int i = 0, n = QAccessibleWidget::childCount(); i < n; ++i)
+            if (QAccessibleInterface *c = QAccessibleWidget::child(i);
+                c && !qobject_cast<QLabel *>(c->object()))
+                out << c;
+        return out;
     }
 };
 
@@ -330,7 +363,41 @@ private:
     int m_index;
 };
 
-// A tab bar: its tabs, then its two scroll buttons; named after the current tab, as Qt has it.
+// What a tab bar is named: by its own name or its label, as a tab row of ours; never after the tab
+// chosen (Qt's reading), which a listener takes for the tab itself.
+QString tabListName(const QTabBar *bar) {
+    QString name = bar->accessibleName();
+    if (name.isEmpty()) name = buddyText(bar);
+    return name;
+}
+
+// As a tab bar takes the keyboard, a listener hears the chosen tab take it (Qt names the bar, and
+// names a tab only when the choice moves).
+class TabFocusIn : public QObject {
+public:
+    explicit TabFocusIn(QTabBar *bar)
+        : QObject(bar) {
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::FocusIn)
+            // After the event: Qt names the bar itself once its focus-in is handled.
+            QMetaObject::invokeMethod(
+                this,
+                [bar = QPointer<QTabBar>(static_cast<QTabBar *>(watched))] {
+                    if (!bar || !bar->hasFocus() || bar->currentIndex() < 0) return;
+                    QAccessibleEvent focus(bar, QAccessible::Focus);
+                    focus.setChild(bar->currentIndex());
+                    QAccessible::updateAccessibility(&focus);
+                },
+                Qt::QueuedConnection);
+        return false;
+    }
+};
+
+// A tab bar: its tabs, then its two scroll buttons.
 class TabBar : public QAccessibleWidget {
 public:
     explicit TabBar(QTabBar *bar)
@@ -346,8 +413,10 @@ public:
             m_current = now;
         });
         m_current = bar->currentIndex();
+        m_focusIn = new TabFocusIn(bar);
     }
     ~TabBar() override {
+        delete m_focusIn.data();
         QObject::disconnect(m_changed);
         for (QAccessible::Id id : std::as_const(m_tabs))
             QAccessible::deleteAccessibleInterface(id);
@@ -379,11 +448,14 @@ public:
     QAccessibleInterface *focusChild() const override {
         return bar()->hasFocus() ? child(bar()->currentIndex()) : nullptr;
     }
+    // The chosen tab holds the focus, as in a tab row of ours; not the list around it.
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        if (bar()->count() > 0) s.focused = false;
+        return s;
+    }
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) {
-            QAccessibleInterface *current = child(bar()->currentIndex());
-            return current ? current->text(t) : QString();
-        }
+        if (t == QAccessible::Name) return tabListName(bar());
         return QAccessibleWidget::text(t);
     }
 
@@ -399,6 +471,7 @@ private:
     mutable QHash<int, QAccessible::Id> m_tabs;
     QMetaObject::Connection m_changed;
     int m_current = -1;
+    QPointer<TabFocusIn> m_focusIn;
 };
 
 QAccessibleInterface *factory(const QString &className, QObject *object) {
@@ -547,6 +620,10 @@ void install() {
     password::install();
     // Qt asks the factories installed last first, so this one answers before Qt's own.
     QAccessible::installFactory(factory);
+    QAccessible::installFactory(DateTimeParts::factory);
+    QAccessible::installFactory(ProxyFocusReading::factory);
+    QAccessible::installFactory(LinkLabelReading::factory);
+    FieldFocusReading::install();
     static QPointer<ScrollAreaStops> stops;
     if (QCoreApplication *app = QCoreApplication::instance(); app && !stops) {
         stops = new ScrollAreaStops(app);

@@ -4,6 +4,9 @@
 
 #include <QCalendarWidget>
 #include <QEvent>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QTableView>
 #include <QTextCharFormat>
 
 namespace ThemeKit {
@@ -14,9 +17,32 @@ DatePicker::DatePicker(QWidget *parent)
 }
 
 QCalendarWidget *DatePicker::preparedCalendar() {
+    const bool first = !m_calendarMade;
     m_calendarMade = true;
     refreshCalendar();
-    return calendarWidget();
+    QCalendarWidget *calendar = calendarWidget();
+    if (first && calendar) {
+        calendar->window()->installEventFilter(this);
+        hush(!calendar->window()->isVisible());
+    }
+    return calendar;
+}
+
+void DatePicker::hush(bool quiet) {
+    QCalendarWidget *calendar = calendarWidget();
+    auto *days = calendar ? calendar->findChild<QTableView *>() : nullptr;
+    if (!days || !days->selectionModel()) return;
+    days->selectionModel()->blockSignals(quiet);
+    // Shown again: the days catch up with the date.
+    if (!quiet) calendar->setSelectedDate(date());
+}
+
+bool DatePicker::eventFilter(QObject *watched, QEvent *event) {
+    if (m_calendarMade && calendarWidget() && watched == calendarWidget()->window()) {
+        if (event->type() == QEvent::Show) hush(false);
+        if (event->type() == QEvent::Hide) hush(true);
+    }
+    return QDateEdit::eventFilter(watched, event);
 }
 
 void DatePicker::refreshCalendar() {
@@ -51,7 +77,10 @@ void DatePicker::mousePressEvent(QMouseEvent *event) {
 }
 
 void DatePicker::keyPressEvent(QKeyEvent *event) {
-    preparedCalendar();
+    // Only the keys that open the pop-up make it.
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    if (event->key() == Qt::Key_F4 || (alt && (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up)))
+        preparedCalendar();
     QDateEdit::keyPressEvent(event);
 }
 

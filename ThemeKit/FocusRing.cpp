@@ -3,12 +3,100 @@
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWidget>
 
 namespace ThemeKit::FocusRing {
 
 namespace {
+
+// What the student used last: a key (or Tab) shows the ring, a click hides it.
+class Modality : public QObject {
+public:
+    // Null without an application.
+    static Modality *shared() {
+        static QPointer<Modality> one;
+        if (!one && qApp) {
+            one = new Modality(qApp);
+            qApp->installEventFilter(one);
+        }
+        return one;
+    }
+
+    bool keyboard = false;
+
+    void set(bool on) {
+        if (on == keyboard) return;
+        keyboard = on;
+        if (QWidget *focus = QApplication::focusWidget()) focus->update();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (event->spontaneous() && !isModifier(static_cast<QKeyEvent *>(event)->key())) set(true);
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            if (event->spontaneous()) set(false);
+            break;
+        case QEvent::FocusIn:
+            switch (static_cast<QFocusEvent *>(event)->reason()) {
+            case Qt::TabFocusReason:
+            case Qt::BacktabFocusReason:
+            case Qt::ShortcutFocusReason:
+                set(true);
+                break;
+            case Qt::MouseFocusReason:
+                set(false);
+                break;
+            default:
+                break;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+    static bool isModifier(int key) {
+        switch (key) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_AltGr:
+        case Qt::Key_CapsLock:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+bool shown(const QWidget *widget) {
+    return widget && widget->hasFocus() && keyboardInUse();
+}
+
+// Listening from the application's start, before the first focus is given.
+void listen() {
+    Modality::shared();
+}
+Q_COREAPP_STARTUP_FUNCTION(listen)
+
 void begin(QPainter &painter) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -18,7 +106,7 @@ void begin(QPainter &painter) {
 } // namespace
 
 void paint(QPainter &painter, const QWidget *widget, const QRectF &rect, qreal radius) {
-    if (!widget || !widget->hasFocus()) return;
+    if (!shown(widget)) return;
     begin(painter);
     const QColor outer = HVN::highlight().resolve(widget);
     const QColor inner = HVN::onHighlight().resolve(widget);
@@ -39,7 +127,7 @@ void paint(QPainter &painter, const QWidget *widget, const QRectF &rect, qreal r
 }
 
 void paint(QPainter &painter, const QWidget *widget, const QPainterPath &outline) {
-    if (!widget || !widget->hasFocus()) return;
+    if (!shown(widget)) return;
     begin(painter);
     // Both lines inside the outline: doubled pens clipped to it, the wider one under.
     painter.setClipPath(outline, Qt::IntersectClip);
@@ -48,6 +136,15 @@ void paint(QPainter &painter, const QWidget *widget, const QPainterPath &outline
     painter.setPen(QPen(HVN::highlight().resolve(widget), 2 * width));
     painter.drawPath(outline);
     painter.restore();
+}
+
+bool keyboardInUse() {
+    Modality *m = Modality::shared();
+    return m && m->keyboard;
+}
+
+void pointerUsed() {
+    if (Modality *m = Modality::shared()) m->set(false);
 }
 
 } // namespace ThemeKit::FocusRing

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTabBar>
 #include <QVariant>
 
 namespace ThemeKit {
@@ -22,6 +23,55 @@ int depth(const QWidget *w) {
     for (; w; w = w->parentWidget())
         ++d;
     return d;
+}
+
+// The tabs of a bar that can be chosen, by index.
+QList<int> choosableTabs(const QTabBar *bar) {
+    QList<int> out;
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->isTabEnabled(i) && bar->isTabVisible(i)) out << i;
+    return out;
+}
+
+// The step a tab row's key takes (1 next, -1 previous), else 0.
+int rowStep(const QKeyEvent *key) {
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (mods == Qt::ControlModifier && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_PageDown))
+        return 1;
+    if ((mods == (Qt::ControlModifier | Qt::ShiftModifier) &&
+         (key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Tab)) ||
+        (mods == Qt::ControlModifier && key->key() == Qt::Key_PageUp))
+        return -1;
+    return 0;
+}
+
+// Where an arrow, Home or End goes from `at` of `count` (round the ends), else -1.
+int arrowTarget(const QKeyEvent *key, int at, int count, bool rtl) {
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || count == 0) return -1;
+    int to;
+    switch (key->key()) {
+    case Qt::Key_Left:
+        to = at + (rtl ? 1 : -1);
+        break;
+    case Qt::Key_Right:
+        to = at + (rtl ? -1 : 1);
+        break;
+    case Qt::Key_Up:
+        to = at - 1;
+        break;
+    case Qt::Key_Down:
+        to = at + 1;
+        break;
+    case Qt::Key_Home:
+        to = 0;
+        break;
+    case Qt::Key_End:
+        to = count - 1;
+        break;
+    default:
+        return -1;
+    }
+    return (to + count) % count;
 }
 
 } // namespace
@@ -44,6 +94,12 @@ public:
     }
 
     QList<QPointer<OptionGroup>> rows;
+    struct Bar {
+        QPointer<QTabBar> bar;
+        QPointer<QWidget> scope;
+        bool scoped;
+    };
+    QList<Bar> bars;
 
     // After a page switch took the keyboard's control away: the keyboard goes to the tab now
     // chosen in a row of that window which shows it (the row may be a new one of the new page).
@@ -64,17 +120,20 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
         const auto *key = static_cast<QKeyEvent *>(event);
-        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        int step = 0;
-        if (mods == Qt::ControlModifier && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_PageDown))
-            step = 1;
-        else if ((mods == (Qt::ControlModifier | Qt::ShiftModifier) &&
-                  (key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Tab)) ||
-                 (mods == Qt::ControlModifier && key->key() == Qt::Key_PageUp))
-            step = -1;
-        if (!step) return false;
         auto *at = static_cast<QWidget *>(watched);
+        if (auto *bar = qobject_cast<QTabBar *>(at); bar && bar->hasFocus() && isBar(bar)) {
+            const QList<int> tabs = choosableTabs(bar);
+            const int to = arrowTarget(key, int(tabs.indexOf(bar->currentIndex())), int(tabs.size()),
+                                       bar->layoutDirection() == Qt::RightToLeft);
+            if (to >= 0) {
+                bar->setCurrentIndex(tabs.at(to));
+                return true;
+            }
+        }
+        const int step = rowStep(key);
+        if (!step) return false;
         OptionGroup *best = nullptr;
+        QTabBar *bestBar = nullptr;
         int bestDepth = -1;
         for (const QPointer<OptionGroup> &row : std::as_const(rows)) {
             if (!row) continue;
@@ -86,6 +145,27 @@ protected:
                 best = row;
                 bestDepth = d;
             }
+        }
+        for (const Bar &b : std::as_const(bars)) {
+            if (!b.bar || !b.bar->isVisible() || b.bar->window() != at->window()) continue;
+            QWidget *scope = b.scoped ? b.scope.data() : b.bar->window();
+            if (!scope || (scope != at && !scope->isAncestorOf(at))) continue;
+            if (const int d = depth(scope); d > bestDepth) {
+                best = nullptr;
+                bestBar = b.bar;
+                bestDepth = d;
+            }
+        }
+        if (bestBar) {
+            const QList<int> tabs = choosableTabs(bestBar);
+            if (tabs.size() < 2) return true;
+            const int from = int(tabs.indexOf(bestBar->currentIndex()));
+            const int to = from < 0 ? 0 : int((from + step + tabs.size()) % tabs.size());
+            // The keyboard stays where it is, unless it goes away with the page.
+            QPointer<QWidget> before = QApplication::focusWidget();
+            bestBar->setCurrentIndex(tabs.at(to));
+            if (!before || !before->isVisible()) bestBar->setFocus(Qt::TabFocusReason);
+            return true;
         }
         if (!best) return false;
         const QList<QAbstractButton *> tabs = best->choosable();
@@ -101,7 +181,18 @@ protected:
 
 private:
     using QObject::QObject;
+    bool isBar(const QTabBar *bar) const {
+        for (const Bar &b : bars)
+            if (b.bar == bar) return true;
+        return false;
+    }
 };
+
+void OptionGroup::addTabBar(QTabBar *bar, QWidget *scope) {
+    TabKeys &keys = TabKeys::shared();
+    keys.bars.removeIf([](const TabKeys::Bar &b) { return !b.bar; });
+    keys.bars.append({bar, scope, scope != nullptr});
+}
 
 OptionGroup::OptionGroup(Kind kind, QObject *parent)
     : QObject(parent)
@@ -218,35 +309,10 @@ bool OptionGroup::eventFilter(QObject *watched, QEvent *event) {
     // Keys that a control inside the button (a field of an option) left are not the group's.
     if (event->type() != QEvent::KeyPress || !button->hasFocus()) return false;
     const auto *key = static_cast<QKeyEvent *>(event);
-    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
     const QList<QAbstractButton *> all = choosable();
-    if (all.isEmpty()) return false;
-    const bool rtl = button->layoutDirection() == Qt::RightToLeft;
-    const int at = int(all.indexOf(button));
-    int to;
-    switch (key->key()) {
-    case Qt::Key_Left:
-        to = at + (rtl ? 1 : -1);
-        break;
-    case Qt::Key_Right:
-        to = at + (rtl ? -1 : 1);
-        break;
-    case Qt::Key_Up:
-        to = at - 1;
-        break;
-    case Qt::Key_Down:
-        to = at + 1;
-        break;
-    case Qt::Key_Home:
-        to = 0;
-        break;
-    case Qt::Key_End:
-        to = int(all.size()) - 1;
-        break;
-    default:
-        return false;
-    }
-    to = (to + int(all.size())) % int(all.size());
+    const int to = arrowTarget(key, int(all.indexOf(button)), int(all.size()),
+                               button->layoutDirection() == Qt::RightToLeft);
+    if (to < 0) return false;
     choose(all.at(to), true);
     return true;
 }

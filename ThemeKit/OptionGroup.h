@@ -15,6 +15,7 @@
 #include <QPointer>
 
 class QAbstractButton;
+class QTabBar;
 class QWidget;
 
 namespace ThemeKit {
@@ -41,6 +42,11 @@ public:
     QAbstractButton *stop() const;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // A tab bar of Qt's (a QTabWidget's) made one more tab row of the app: the arrows go round the
+    // ends, Home and End go to the first and last tab, and the tab row's keys switch tabs from
+    // anywhere in `scope` (by default the bar's window). Lasts as long as the bar.
+    static void addTabBar(QTabBar *bar, QWidget *scope = nullptr);
 
 private:
     void sync();

@@ -177,9 +177,13 @@ inline QStringList faults(QWidget *root) {
         }
         if (!inTabsReach(w)) out << QStringLiteral("out of Tab's reach:") + called;
         switch (iface->role()) {
+        case QAccessible::Grouping:
+            // A field read as parts that take the keyboard in turn (a date's month, day and year)
+            // is heard at its parts.
+            if (iface->childCount() > 0 && iface->child(0) && iface->child(0)->state().focusable) break;
+            [[fallthrough]];
         case QAccessible::Client:
         case QAccessible::Pane:
-        case QAccessible::Grouping:
         case QAccessible::NoRole:
             out << QStringLiteral("a stop of Tab read as a plain filler:") + called;
             break;

@@ -9,6 +9,7 @@
 #include "Platform/SafeLink.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
+#include "ThemeKit/SegmentButton.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/SystemColor.h"
@@ -63,10 +64,22 @@ QString AddAccountView::steps(Provider provider) {
     return QString();
 }
 
+QString AddAccountView::outlookNote() {
+    return tr("Outlook and Hotmail use “Sign in with Microsoft.” No app password "
+              "needed.");
+}
+
 bool AddAccountView::canConnect(bool working, const QString &email, const QString &password,
                                 Provider provider) {
-    return !working && email.contains(QLatin1Char('@')) && password.size() >= 8 &&
-           !PersonalEmail::problem(email, provider).has_value();
+    return !working && emailReady(email, provider) && passwordReady(password);
+}
+
+bool AddAccountView::emailReady(const QString &email, Provider provider) {
+    return email.contains(QLatin1Char('@')) && !PersonalEmail::problem(email, provider).has_value();
+}
+
+bool AddAccountView::passwordReady(const QString &password) {
+    return password.size() >= 8;
 }
 
 AddAccountView::AddAccountView(Mailroom &room, QWidget *parent)
@@ -94,6 +107,10 @@ AddAccountView::AddAccountView(Mailroom &room, QWidget *parent)
     for (Provider p : allProviders())
         m_picker->addSegment(int(p), label(p), QString());
     m_picker->setCurrent(int(m_provider));
+    // Choosing a provider changes the instructions below: each choice reads its own as it is chosen.
+    for (Provider p : allProviders())
+        if (QAbstractButton *segment = m_picker->segment(int(p)))
+            segment->setAccessibleDescription(p == Provider::outlook ? outlookNote() : steps(p));
     connect(m_picker, &ThemeKit::SegmentedPicker::chosen, this,
             [this](int tag) { setProvider(Provider(tag)); });
     column->addWidget(m_picker);
@@ -142,10 +159,8 @@ AddAccountView::AddAccountView(Mailroom &room, QWidget *parent)
         auto *c = new QVBoxLayout(m_outlook);
         c->setContentsMargins(0, 0, 0, 0);
         c->setSpacing(14);
-        auto *about = new ThemeKit::Label(
-            tr("Outlook and Hotmail use “Sign in with Microsoft.” No app password "
-               "needed."),
-            ThemeKit::textFont(ThemeKit::TextStyle::body), ThemeKit::HVN::muted(), m_outlook);
+        auto *about = new ThemeKit::Label(outlookNote(), ThemeKit::textFont(ThemeKit::TextStyle::body),
+                                          ThemeKit::HVN::muted(), m_outlook);
         about->setWordWrap(true);
         c->addWidget(about);
         m_soon = new ThemeKit::Label(tr("Outlook sign-in is coming in a future update."), callout,
@@ -252,6 +267,15 @@ void AddAccountView::refresh() {
     m_microsoft->setEnabled(OutlookAuth::isConfigured() && !m_working);
     m_connect->setText(m_working ? tr("Connecting…") : tr("Connect"));
     m_connect->setEnabled(canConnect(m_working, email, m_password->text(), m_provider));
+    // Why Connect is off, read with the field that keeps it off (a disabled button is no stop).
+    const QString emailWhy = emailReady(email, m_provider)
+                                 ? QString()
+                                 : tr("Connect turns on once this holds your personal email address.");
+    const QString passwordWhy = passwordReady(m_password->text())
+                                    ? QString()
+                                    : tr("Connect turns on once this holds the whole app password.");
+    if (m_email->accessibleDescription() != emailWhy) m_email->setAccessibleDescription(emailWhy);
+    if (m_password->accessibleDescription() != passwordWhy) m_password->setAccessibleDescription(passwordWhy);
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
 }

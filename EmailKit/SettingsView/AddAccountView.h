@@ -35,8 +35,13 @@ public:
 
     // The service's three steps for making an app password; empty for Outlook.
     static QString steps(Provider provider);
-    // The rule for Connect.
+    // What the Outlook choice says in place of the steps.
+    static QString outlookNote();
+    // The rule for Connect: not while working, an email address that may be used with the provider
+    // and a password long enough.
     static bool canConnect(bool working, const QString &email, const QString &password, Provider provider);
+    static bool emailReady(const QString &email, Provider provider);
+    static bool passwordReady(const QString &password);
 
     Provider provider() const { return m_provider; }
     void setProvider(Provider provider);

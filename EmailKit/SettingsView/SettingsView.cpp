@@ -6,6 +6,7 @@
 #include "EmailKit/SettingsView/GeneralTab.h"
 #include "EmailKit/SettingsView/SummaryTab.h"
 #include "ThemeKit/HVN.h"
+#include "ThemeKit/OptionGroup.h"
 #include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/WheelGuard.h"
 
@@ -31,6 +32,8 @@ SettingsView::SettingsView(Mailroom &room, QWidget *parent)
     m_tabs->addTab(m_ai, ThemeKit::SymbolTable::icon(QStringLiteral("sparkles"), ink), tr("AI"));
     m_tabs->addTab(m_general, ThemeKit::SymbolTable::icon(QStringLiteral("gearshape"), ink), tr("General"));
     m_tabs->setCurrentIndex(0);
+    // Worked by keyboard as every other tab row of the app.
+    ThemeKit::OptionGroup::addTabBar(m_tabs->tabBar());
     column->addWidget(m_tabs);
     ThemeKit::WheelGuard::guard(this);
 }

@@ -130,6 +130,10 @@ SettingsView::SettingsView(Assistant *a, QWidget *parent)
     m_look = new QButtonGroup(this);
     // Qt's own radio buttons stop Tab at the one last focused; ours stop at the choice.
     auto *lookKeys = new ThemeKit::OptionGroup(ThemeKit::OptionGroup::Kind::options, this);
+    // The options are read as one group under their heading.
+    QWidget *lookBox = looks->parentWidget();
+    lookBox->setAccessibleName(QStringLiteral("When it opens, look at"));
+    lookKeys->setBox(lookBox);
     for (LookMode mode : allLookModes()) {
         auto *radio = new QRadioButton(label(mode), this);
         radio->setFont(ThemeKit::HVNFont::sans(13));

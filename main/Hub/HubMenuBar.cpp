@@ -1,6 +1,7 @@
 #include "main/Hub/HubMenuBar.h"
 
 #include "ThemeKit/Dropdown/HVNMenuItem.h"
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVNLogo.h"
 #include "ThemeKit/SymbolTable.h"
 #include "main/Hub/Hub.h"
@@ -25,7 +26,8 @@ HubMenuBar::HubMenuBar(Hub &hub, std::function<void(HubPage)> openPage, QObject 
     , m_hub(hub)
     , m_openPage(std::move(openPage))
     , m_dropdown(new HVNDropdown(380, this)) {
-    m_dropdown->setTitle(QStringLiteral("Halvenor"));
+    // Named apart from the hub window, which is "Halvenor" too.
+    m_dropdown->setTitle(QStringLiteral("Halvenor pop-up"));
 }
 
 HubMenuBar::~HubMenuBar() {
@@ -119,6 +121,8 @@ void HubMenuBar::togglePopup() {
         m_dropdown->close();
         return;
     }
+    // Opened by a click on the tray icon, which another program draws.
+    FocusRing::pointerUsed();
     if (m_item)
         m_dropdown->toggle(m_item, popupContent());
     else
@@ -126,6 +130,7 @@ void HubMenuBar::togglePopup() {
 }
 
 void HubMenuBar::popupAt(const QRectF &anchor) {
+    FocusRing::pointerUsed();
     // Closes as the plain tray icon's does, whichever tray opened it.
     m_dropdown->toggleUnderIcon(anchor, popupContent());
 }

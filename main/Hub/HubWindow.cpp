@@ -232,13 +232,21 @@ QWidget *HubWindow::buildSidebar() {
 
     m_rows = new QButtonGroup(this);
     m_rows->setExclusive(true);
+    // The page rows in a box of their own, read as one list of tabs: a listener counts the pages
+    // alone, not the brand above them.
+    auto *list = new QWidget(side);
+    auto *rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(col->spacing());
     auto *keys = new OptionGroup(OptionGroup::Kind::tabs, side);
+    keys->setBox(list);
+    list->setAccessibleName(QStringLiteral("Pages"));
     auto addRow = [&](HubPage page) {
-        auto *row = new SidebarRow(page, side);
+        auto *row = new SidebarRow(page, list);
         m_rows->addButton(row);
         keys->add(row);
         connect(row, &QAbstractButton::clicked, this, [this, page] { m_hub.setPage(page); });
-        col->addWidget(row);
+        rows->addWidget(row);
     };
     // Only the pages this build has get a row.
     if (hasPage(HubPage::home)) addRow(HubPage::home);
@@ -246,15 +254,16 @@ QWidget *HubWindow::buildSidebar() {
     for (HubPage page : {HubPage::calendar, HubPage::email, HubPage::screen}) {
         if (!hasPage(page)) continue;
         if (!header) {
-            col->addWidget(sectionHeader(QStringLiteral("Apps"), side));
+            rows->addWidget(sectionHeader(QStringLiteral("Apps"), list));
             header = true;
         }
         addRow(page);
     }
     if (hasPage(HubPage::settings)) {
-        col->addSpacing(10);
+        rows->addSpacing(10);
         addRow(HubPage::settings);
     }
+    col->addWidget(list);
     col->addStretch();
     return side;
 }

@@ -510,7 +510,7 @@ private slots:
         QTRY_VERIFY(dropdown->viewForTest() && dropdown->viewForTest()->isVisible());
         QWidget *popup = dropdown->viewForTest()->window();
         QVERIFY(QTest::qWaitForWindowActive(popup, HvnTest::deadlineMs()));
-        const QStringList faults = walk(popup, QStringLiteral("Halvenor"));
+        const QStringList faults = walk(popup, QStringLiteral("Halvenor pop-up"));
         dropdown->close();
         verifyFaults(faults);
     }

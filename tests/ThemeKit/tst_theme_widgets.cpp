@@ -241,6 +241,8 @@ private slots:
         window.show();
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
+        // The ring as Tab brings it (not the focus the window opened with, which shows none).
+        control->clearFocus();
         control->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(control->hasFocus());
         const QImage with = control->grab().toImage();
