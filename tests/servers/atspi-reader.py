@@ -7,6 +7,13 @@ Reads commands on stdin, one per line, and answers each with one line of JSON on
   focus     the object of PID that has the keyboard and is on screen: the one the last focus
             event named, once it holds the focused state, else the one found in PID's active
             window (waits for either up to the deadline)
+  heard     the events of PID a screen reader listens to (focus and other states, text changes,
+            caret and text selection, selection, value, name and description changes,
+            announcements) since the last "heard": a list of {type, role, name, data, detail1, detail2}
+  secret S  what of the password S went out: every event of PID since the last "secret" that
+            carries letters of S (a text change holding any of them, anything else holding a run
+            of three), and every text query of each password field of PID's active window that
+            gives anything but its mask: {"leaks": [...], "fields": n}
 A separate process: an application must never wait for its own answer over the bus.
 """
 import json
@@ -24,6 +31,16 @@ SCALE = max(1, int(os.environ.get("HVN_TEST_TIMEOUT_SCALE", "1") or 1))
 DEADLINE_S = 20 * SCALE
 
 last_focus = None
+heard = []       # (type, source, data, detail1, detail2) since the last "heard"
+for_secret = []  # the same since the last "secret"
+
+# What a password field may show of its letters.
+MASK = set("*\u2022\u25cf\u2219\u00b7")
+# The events a screen reader (Orca) listens to.
+EVENTS = ["object:state-changed", "object:text-changed", "object:text-caret-moved",
+          "object:text-selection-changed", "object:text-attributes-changed", "object:selection-changed",
+          "object:value-changed", "object:property-change", "object:active-descendant-changed",
+          "object:announcement", "object:attributes-changed", "window:activate"]
 
 
 def of_app(acc):
@@ -37,6 +54,17 @@ def on_focus(event):
     global last_focus
     if event.detail1 == 1 and of_app(event.source):
         last_focus = event.source
+
+
+def on_event(event):
+    # Only what the event itself carries is read here: the application may be busy, and asking it
+    # waits. Its source is read when asked for.
+    if not of_app(event.source):
+        return
+    data = event.any_data if isinstance(event.any_data, str) else None
+    record = (event.type, event.source, data, event.detail1, event.detail2)
+    heard.append(record)
+    for_secret.append(record)
 
 
 def states(acc):
@@ -91,11 +119,16 @@ def info(acc):
     # The items of a picker's list, as a reader looks for the chosen one.
     if out["role"] == "combo box":
         out["items"] = [brief(item) for child in children(acc) for item in children(child, 60)]
-    ext = safe(lambda: acc.get_extents(Atspi.CoordType.SCREEN))
-    if ext is not None:
-        out["extents"] = [ext.x, ext.y, ext.width, ext.height]
-    out["window"] = brief(window_of(acc))
+    out["extents"] = extents(acc)
+    window = window_of(acc)
+    out["window"] = brief(window)
+    out["window"]["extents"] = extents(window)
     return out
+
+
+def extents(acc):
+    ext = safe(lambda: acc.get_extents(Atspi.CoordType.SCREEN))
+    return [ext.x, ext.y, ext.width, ext.height] if ext is not None else []
 
 
 def search_focus():
@@ -146,11 +179,106 @@ def focused():
         GLib.source_remove(tick)
 
 
+def described(record):
+    type_, source, data, d1, d2 = record
+    return {"type": type_, "role": role(source), "name": safe(source.get_name, ""), "data": data,
+            "detail1": d1, "detail2": d2}
+
+
+def take_heard():
+    global heard
+    pump()
+    out = [described(r) for r in heard]
+    heard = []
+    return out
+
+
+def pump():
+    ctx = GLib.MainContext.default()
+    while ctx.pending():
+        ctx.iteration(False)
+
+
+def carries(text, secret, whole_letters):
+    """Whether text gives away letters of the secret: with the mask and blanks taken out, a piece of
+    the secret (an event of a change: one letter typed is one letter given) or any run of three."""
+    if not text:
+        return False
+    bare = "".join(c for c in text if c not in MASK and not c.isspace())
+    if whole_letters:
+        return any(c in secret for c in bare)
+    return any(secret[i:i + 3] in bare for i in range(len(secret) - 2))
+
+
+def password_fields():
+    desktop = Atspi.get_desktop(0)
+    out = []
+    for app in children(desktop):
+        if not of_app(app):
+            continue
+        stack = [w for w in children(app) if "active" in safe(lambda w=w: states(w), [])]
+        while stack:
+            node = stack.pop()
+            if role(node) == "password text":
+                out.append(node)
+            stack.extend(children(node, 500))
+    return out
+
+
+def text_queries(acc):
+    """Every way a reader asks a field for its text."""
+    n = safe(lambda: Atspi.Text.get_character_count(acc), 0) or 0
+    answers = [("text", safe(lambda: Atspi.Text.get_text(acc, 0, -1), ""))]
+    for offset in range(n + 1):
+        for kind in (Atspi.TextGranularity.CHAR, Atspi.TextGranularity.WORD, Atspi.TextGranularity.LINE):
+            r = safe(lambda: Atspi.Text.get_string_at_offset(acc, offset, kind))
+            answers.append(("string at %d" % offset, r.content if r is not None else ""))
+        for boundary in (Atspi.TextBoundaryType.CHAR, Atspi.TextBoundaryType.WORD_START,
+                         Atspi.TextBoundaryType.LINE_START):
+            for name, f in (("at", Atspi.Text.get_text_at_offset), ("before", Atspi.Text.get_text_before_offset),
+                            ("after", Atspi.Text.get_text_after_offset)):
+                r = safe(lambda f=f: f(acc, offset, boundary))
+                answers.append(("text %s %d" % (name, offset), r.content if r is not None else ""))
+        c = safe(lambda: Atspi.Text.get_character_at_offset(acc, offset), 0) or 0
+        answers.append(("character at %d" % offset, chr(c) if 0 < c < 0x110000 else ""))
+    answers.append(("selection", safe(lambda: Atspi.Text.get_text(acc, *selection_of(acc)), "")))
+    return answers
+
+
+def selection_of(acc):
+    r = Atspi.Text.get_selection(acc, 0)
+    return (r.start_offset, r.end_offset)
+
+
+def leaks_of(secret):
+    global for_secret
+    leaks = []
+    # The queries go first: their answers come after every event the application sent before them.
+    fields = password_fields()
+    for field in fields:
+        for what, answer in text_queries(field):
+            if carries(answer, secret, True):
+                leaks.append({"query": what, "name": safe(field.get_name, ""), "data": answer})
+        if carries(safe(field.get_description, ""), secret, False):
+            leaks.append({"query": "description", "name": safe(field.get_name, "")})
+    pump()
+    for record in for_secret:
+        type_, source, data, _, _ = record
+        is_change = type_.startswith("object:text-changed")
+        if carries(data, secret, is_change):
+            leaks.append(described(record))
+    for_secret = []
+    return {"leaks": leaks, "fields": len(fields)}
+
+
 def main():
     Atspi.init()
     Atspi.set_timeout(10000 * SCALE, 30000 * SCALE)
     listener = Atspi.EventListener.new(on_focus)
     listener.register("object:state-changed:focused")
+    everything = Atspi.EventListener.new(on_event)
+    for kind in EVENTS:
+        everything.register(kind)
     print(json.dumps({"ready": True}), flush=True)
     buffered = b""
     loop = GLib.MainLoop()
@@ -167,6 +295,10 @@ def main():
             command = line.decode().strip()
             if command == "focus":
                 answer = focused()
+            elif command == "heard":
+                answer = {"events": take_heard()}
+            elif command.startswith("secret "):
+                answer = leaks_of(command[len("secret "):])
             else:
                 answer = {"error": "unknown command " + command}
             print(json.dumps(answer), flush=True)

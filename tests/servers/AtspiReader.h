@@ -1,0 +1,73 @@
+#pragma once
+// The screen reader of a test: tests/servers/atspi-reader.py in a process of its own, asked one
+// JSON line at a time over the real AT-SPI bus (run the test under atspi-run.sh). While it waits
+// for an answer this process runs its event loop, so Qt's bridge answers the reader's calls.
+#include "servers/Deadline.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTimer>
+#include <functional>
+
+namespace HvnTest {
+
+// Runs the event loop until `done`, looked at whenever `sender` sends `signal`.
+template <typename Sender, typename Signal>
+bool waitUntil(const std::function<bool()> &done, Sender *sender, Signal signal, int ms) {
+    if (done()) return true;
+    QEventLoop loop;
+    QObject::connect(sender, signal, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+class AtspiReader {
+public:
+    bool start() {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral(HVN_SERVERS "/atspi-reader.py"),
+                         QString::number(QCoreApplication::applicationPid())});
+        return m_process.waitForStarted(deadlineMs()) && answer().value("ready").toBool();
+    }
+    ~AtspiReader() {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000)) m_process.kill();
+    }
+    QJsonObject ask(const QByteArray &command) {
+        m_process.write(command + '\n');
+        return answer();
+    }
+
+    // What went out of `secret` since the last asking, in events and in text queries of the
+    // password fields of the active window; one line each.
+    QStringList leaks(const QString &secret, int *fields = nullptr) {
+        const QJsonObject o = ask("secret " + secret.toUtf8());
+        if (o.contains("error")) return {o.value("error").toString()};
+        if (fields) *fields = o.value("fields").toInt();
+        QStringList out;
+        for (const QJsonValue &leak : o.value("leaks").toArray())
+            out << QString::fromUtf8(QJsonDocument(leak.toObject()).toJson(QJsonDocument::Compact));
+        return out;
+    }
+
+private:
+    QJsonObject answer() {
+        // An event loop of its own, not a polling wait: each call of the reader is answered at once.
+        // The reader's own deadline comes first; this one only ends a reader that hangs.
+        if (!waitUntil([this] { return m_process.canReadLine(); }, &m_process,
+                       &QProcess::readyReadStandardOutput, deadlineMs(60000)))
+            return {{"error", "the reader did not answer"}};
+        return QJsonDocument::fromJson(m_process.readLine()).object();
+    }
+    QProcess m_process;
+};
+
+} // namespace HvnTest
