@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char *kindProperty = "hvnAccessibleKind";
 constexpr const char *groupProperty = "hvnAccessibleGroup";
+constexpr const char *announcerProperty = "hvnAnnouncer";
 
 std::optional<Kind> kindOf(const QObject *button) {
     const QVariant v = button->property(kindProperty);
@@ -413,6 +414,8 @@ QAccessibleInterface *factory(const QString &className, QObject *object) {
         auto *bar = qobject_cast<QTabBar *>(object);
         return bar ? new TabBar(bar) : nullptr;
     }
+    if (object->property(announcerProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
     if (const QVariant group = object->property(groupProperty); group.isValid())
         return new Group(static_cast<QWidget *>(object), Kind(group.toInt()));
     if (className == QLatin1String("QAbstractButton")) {
@@ -489,6 +492,26 @@ void setKind(QAbstractButton *button, Kind kind) {
 
 void setGroup(QWidget *box, Kind kind) {
     box->setProperty(groupProperty, int(kind));
+}
+
+void announce(QWidget *from, const QString &text) {
+    if (!from || text.trimmed().isEmpty()) return;
+    QWidget *window = from->window();
+    QWidget *announcer = nullptr;
+    for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->property(announcerProperty).toBool()) announcer = child;
+    if (!announcer) {
+        // Out of every layout, the size of a dot, drawing nothing and taking no click or key.
+        announcer = new QWidget(window);
+        announcer->setProperty(announcerProperty, true);
+        announcer->setFocusPolicy(Qt::NoFocus);
+        announcer->setAttribute(Qt::WA_TransparentForMouseEvents);
+        announcer->setGeometry(0, 0, 1, 1);
+    }
+    // Shown again for each text, the same one too: the showing is what is spoken.
+    announcer->hide();
+    announcer->setAccessibleName(text.simplified());
+    announcer->show();
 }
 
 QList<QLabel *> buddyLabels(const QWidget *control) {

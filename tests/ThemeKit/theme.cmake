@@ -19,3 +19,7 @@ hvn_test(NAME tst_reading_order SOURCES ThemeKit/tst_reading_order.cpp LIBS Them
 # A stays-on-top window brought back from minimised under openbox, also after the app hid it.
 hvn_test(NAME tst_bring_forward SOURCES ThemeKit/tst_bring_forward.cpp LIBS ThemeKit LABELS gui
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh)
+# Announcements heard over the real accessibility bus by a reader of its own.
+hvn_test(NAME tst_announce SOURCES ThemeKit/tst_announce.cpp LIBS ThemeKit LABELS gui integration TIMEOUT 60
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+              ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh)
