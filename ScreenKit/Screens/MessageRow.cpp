@@ -13,6 +13,7 @@
 #include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVN.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QProgressBar>
@@ -20,15 +21,27 @@
 
 namespace ScreenKit {
 
+namespace {
+
+QAccessibleInterface *readAsItemOfList(const QString &className, QObject *object) {
+    if (className != QLatin1String("ScreenKit::MessageRow") || !object || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::ListItem);
+}
+
+} // namespace
+
 MessageRow::MessageRow(Assistant *a, const ChatMessage &m, QWidget *parent)
     : QWidget(parent)
     , m_a(a)
     , m_m(m) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
-    // A stop of Tab read as the whole message, so the conversation can be read message by message.
+    // A stop of Tab read as the whole message (an item of the conversation), so the conversation
+    // can be read message by message.
+    static const bool readAsItem = (QAccessible::installFactory(readAsItemOfList), true);
+    Q_UNUSED(readAsItem);
     setFocusPolicy(Qt::TabFocus);
-    ThemeKit::Accessibility::setGroup(this, ThemeKit::Accessibility::Kind::option);
     build();
     if (m.role == ChatMessage::Role::assistant)
         connect(a, &Assistant::lookingChanged, this, [this] {
