@@ -439,6 +439,22 @@ QAccessibleInterface *factory(const QString &className, QObject *object) {
     return nullptr;
 }
 
+// What announce() shows. It hides with its window: shown again with the window, it would say its
+// old text again.
+class Announcer : public QWidget {
+public:
+    explicit Announcer(QWidget *window)
+        : QWidget(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == parentWidget() && event->type() == QEvent::Hide) hide();
+        return false;
+    }
+};
+
 // A scroll area takes the keyboard (so that the arrows scroll it) only when it has a name that
 // says what it holds; Qt makes every one a stop of Tab, which a listener hears as a blank.
 class ScrollAreaStops : public QObject {
@@ -500,9 +516,10 @@ void announce(QWidget *from, const QString &text) {
     QWidget *announcer = nullptr;
     for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (child->property(announcerProperty).toBool()) announcer = child;
+    if (!window->isVisible()) return;
     if (!announcer) {
         // Out of every layout, the size of a dot, drawing nothing and taking no click or key.
-        announcer = new QWidget(window);
+        announcer = new Announcer(window);
         announcer->setProperty(announcerProperty, true);
         announcer->setFocusPolicy(Qt::NoFocus);
         announcer->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -42,7 +42,7 @@ void setGroup(QWidget *box, Kind kind);
 // Has a screen reader say `text` once, now, in the window of `from`. Qt 6.4's bridge has no
 // announcement: this shows an unseen notification named `text` in that window, which Orca speaks
 // as "notification <text>" (an alert or a status bar shown, or a label's text changed, it leaves
-// unsaid). Nothing is said while the window is hidden; it is said as the window shows.
+// unsaid). Nothing is said while the window is hidden.
 void announce(QWidget *from, const QString &text);
 
 // The labels whose buddy `control` is, in its window.

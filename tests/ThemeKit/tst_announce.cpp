@@ -62,6 +62,18 @@ private slots:
         QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
         QTRY_VERIFY(add->hasFocus());
         QCOMPARE(HvnTest::announced(m_reader), QStringList{});
+
+        // Hidden, the window says nothing, nor its last text again as it shows again.
+        window.hide();
+        Accessibility::announce(add, QStringLiteral("Unseen"));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
+        Accessibility::announce(add, QStringLiteral("Back"));
+        QStringList heard;
+        QVERIFY(HvnTest::hearAnnouncement(
+            m_reader, [](const QString &t) { return t == QLatin1String("Back"); }, &heard));
+        QCOMPARE(heard, QStringList{QStringLiteral("Back")});
     }
 };
 
