@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char *kindProperty = "hvnAccessibleKind";
 constexpr const char *groupProperty = "hvnAccessibleGroup";
+constexpr const char *announcerProperty = "hvnAnnouncer";
 
 std::optional<Kind> kindOf(const QObject *button) {
     const QVariant v = button->property(kindProperty);
@@ -487,6 +488,8 @@ QAccessibleInterface *factory(const QString &className, QObject *object) {
         auto *bar = qobject_cast<QTabBar *>(object);
         return bar ? new TabBar(bar) : nullptr;
     }
+    if (object->property(announcerProperty).toBool())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
     if (const QVariant group = object->property(groupProperty); group.isValid())
         return new Group(static_cast<QWidget *>(object), Kind(group.toInt()));
     if (className == QLatin1String("QAbstractButton")) {
@@ -509,6 +512,22 @@ QAccessibleInterface *factory(const QString &className, QObject *object) {
     }
     return nullptr;
 }
+
+// What announce() shows. It hides with its window: shown again with the window, it would say its
+// old text again.
+class Announcer : public QWidget {
+public:
+    explicit Announcer(QWidget *window)
+        : QWidget(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == parentWidget() && event->type() == QEvent::Hide) hide();
+        return false;
+    }
+};
 
 // A scroll area takes the keyboard (so that the arrows scroll it) only when it has a name that
 // says what it holds; Qt makes every one a stop of Tab, which a listener hears as a blank.
@@ -656,6 +675,27 @@ void setKind(QAbstractButton *button, Kind kind) {
 
 void setGroup(QWidget *box, Kind kind) {
     box->setProperty(groupProperty, int(kind));
+}
+
+void announce(QWidget *from, const QString &text) {
+    if (!from || text.trimmed().isEmpty()) return;
+    QWidget *window = from->window();
+    QWidget *announcer = nullptr;
+    for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->property(announcerProperty).toBool()) announcer = child;
+    if (!window->isVisible()) return;
+    if (!announcer) {
+        // Out of every layout, the size of a dot, drawing nothing and taking no click or key.
+        announcer = new Announcer(window);
+        announcer->setProperty(announcerProperty, true);
+        announcer->setFocusPolicy(Qt::NoFocus);
+        announcer->setAttribute(Qt::WA_TransparentForMouseEvents);
+        announcer->setGeometry(0, 0, 1, 1);
+    }
+    // Shown again for each text, the same one too: the showing is what is spoken.
+    announcer->hide();
+    announcer->setAccessibleName(text.simplified());
+    announcer->show();
 }
 
 QList<QLabel *> buddyLabels(const QWidget *control) {

@@ -15,6 +15,8 @@
 //   every one a stop, heard as a blank filler.
 // - A window of a plain widget reads as a window (a dialog for a dialog or sheet) by its title;
 //   Qt reads it as a blank filler.
+// - What the app has to say without moving the keyboard (an answer arrived, an item added, an
+//   action's message) goes out through announce().
 //
 // Installed by Theme::apply(), so the app and every test that applies the theme hear the same.
 #include <QList>
@@ -36,6 +38,12 @@ void setKind(QAbstractButton *button, Kind kind);
 // What a widget holding such buttons is: a group of options (Kind::option) or a list of tabs
 // (Kind::tab), read by its accessible name or the label it is the buddy of.
 void setGroup(QWidget *box, Kind kind);
+
+// Has a screen reader say `text` once, now, in the window of `from`. Qt 6.4's bridge has no
+// announcement: this shows an unseen notification named `text` in that window, which Orca speaks
+// as "notification <text>" (an alert or a status bar shown, or a label's text changed, it leaves
+// unsaid). Nothing is said while the window is hidden.
+void announce(QWidget *from, const QString &text);
 
 // The labels whose buddy `control` is, in its window.
 QList<QLabel *> buddyLabels(const QWidget *control);

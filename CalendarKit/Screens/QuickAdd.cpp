@@ -3,6 +3,7 @@
 #include "CalendarKit/Engine/Format.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "Platform/Text.h"
+#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/DatePicker.h"
 #include "ThemeKit/HVN.h"
@@ -154,11 +155,23 @@ QString QuickAdd::title() const {
 
 void QuickAdd::add() {
     const QList<NoteItem> items = parsed();
+    const qsizetype before = m_store.data().homework.size();
     if (understood(items)) {
         for (const NoteItem &item : items)
             m_store.addHomework(item.title, item.className, item.due, item.kind);
     } else {
         m_store.addHomework(m_field->text(), m_cls, m_due);
+    }
+    // The list changes where the keyboard isn't: what was added is said, once.
+    const QList<Homework> &all = m_store.data().homework;
+    const qsizetype added = all.size() - before;
+    if (added == 1) {
+        const Homework &hw = all.last();
+        ThemeKit::Accessibility::announce(
+            this, hw.className.isEmpty() ? QStringLiteral("Added %1.").arg(hw.title)
+                                         : QStringLiteral("Added %1 for %2.").arg(hw.title, hw.className));
+    } else if (added > 1) {
+        ThemeKit::Accessibility::announce(this, QStringLiteral("Added %1 homework items.").arg(added));
     }
     m_field->clear();
     m_touchedDue = false;

@@ -10,6 +10,7 @@
 #include "CalendarKit/Setup/SetupBinder.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "Platform/Text.h"
+#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
@@ -189,15 +190,33 @@ QCoro::Task<> SchoologySection::connectLink() {
         m_link->clear();
     }
     setWorking(false);
+    // Connect, disabled while it worked, gave the keyboard away: a problem sends it back to the link
+    // to fix, a link kept to Check Now; what came of it is said.
+    if (problem) {
+        m_link->setFocus(Qt::OtherFocusReason);
+        ThemeKit::Accessibility::announce(m_link, *problem);
+    } else {
+        sayChecked(true);
+    }
+}
+
+void SchoologySection::sayChecked(bool keyboard) {
+    if (keyboard && m_check->isVisible()) m_check->setFocus(Qt::OtherFocusReason);
+    const FeedState feed = m_store.data().feed.value_or(FeedState());
+    QStringList said{m_checked->fullText() + u'.'};
+    said << (feed.lastProblem ? *feed.lastProblem : m_counts->fullText() + u'.');
+    ThemeKit::Accessibility::announce(m_check, said.join(u' '));
 }
 
 QCoro::Task<> SchoologySection::checkNow() {
     if (m_working) co_return;
     const QPointer<SchoologySection> self(this);
+    const bool hadKeyboard = m_check->hasFocus();
     setWorking(true);
     co_await m_feed.sync();
     if (!self) co_return;
     setWorking(false);
+    sayChecked(hadKeyboard);
 }
 
 void SchoologySection::disconnectLink() {

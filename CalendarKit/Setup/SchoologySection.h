@@ -79,6 +79,9 @@ signals:
 private:
     QCoro::Task<> readLink();
     void setWorking(bool on);
+    // Says when the feed was checked and what it found (or its problem); the keyboard to Check Now
+    // when `keyboard`.
+    void sayChecked(bool keyboard);
 
     CalendarStore &m_store;
     CalendarFeed &m_feed;

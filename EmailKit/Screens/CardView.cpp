@@ -8,11 +8,13 @@
 #include "EmailKit/Screens/ChooseScreen.h"
 #include "EmailKit/Screens/PreviewScreen.h"
 #include "EmailKit/Transport/MailError.h"
+#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/Theme.h"
 
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace EmailKit {
@@ -273,7 +275,31 @@ void CardView::render() {
         if (screen == next) page->setVisible(true);
     m_screen = next;
     updateGeometry();
+    sayWhere();
     emit rendered();
+}
+
+void CardView::sayWhere() {
+    // Once for each page and mail shown (the store re-renders the same one often), as the card
+    // opens too.
+    if (!isVisible()) return;
+    const auto item = currentItem();
+    QString reading;
+    if (m_screen == Screen::choose)
+        reading = m_choose->reading();
+    else if (m_screen == Screen::preview)
+        reading = m_preview->reading();
+    const QString said = QString::number(int(m_screen)) + (item ? item->id() : QString());
+    if (said == m_said) return;
+    m_said = said;
+    ThemeKit::Accessibility::announce(this, reading);
+}
+
+void CardView::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // After the window's own reading (its title and the control with the keyboard).
+    m_said.clear();
+    QTimer::singleShot(0, this, &CardView::sayWhere);
 }
 
 QSize CardView::sizeHint() const {

@@ -101,11 +101,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void storeChanged();
     void resetIfItemChanged();
     void render();
+    void sayWhere();
 
     QPointer<Mailroom> m_room;
     QPointer<ScreenHelper> m_helper;
@@ -122,6 +124,8 @@ private:
     bool m_working = false;
     std::optional<QString> m_note;
     std::optional<QString> m_currentId;
+    // The page and item a screen reader was last told of.
+    QString m_said;
 
     Screen m_screen = Screen::allDone;
     QWidget *m_onScreen = nullptr;

@@ -141,6 +141,8 @@ void ChooseScreen::rebuildOptions(const QList<Reply> &replies) {
     for (int i = 0; i < replies.size(); ++i) {
         auto *row =
             new OptionRow(replies[i].label, CardView::firstLine(replies[i].text), nullptr, m_optionBox);
+        // Drawn as the label and one line; read whole.
+        row->setAccessibleName(replies[i].label + QStringLiteral(": ") + replies[i].text.simplified());
         options->insertWidget(i, row);
         connect(row, &OptionRow::tapped, this, [this, i] { m_card.setChoice(i); });
         m_options.append(row);
@@ -152,6 +154,16 @@ void ChooseScreen::rebuildOptions(const QList<Reply> &replies) {
     for (OptionRow *row : std::as_const(m_options))
         m_optionKeys->add(row);
     m_optionKeys->add(m_otherRow);
+}
+
+QString ChooseScreen::reading() const {
+    QStringList parts{
+        m_header->right().value_or(QString()), m_sender->text(), m_subject->text(), m_summary->text(),
+        m_replies->isVisibleTo(this) ? tr("How do you want to reply?") : tr("No reply needed.")};
+    parts.removeAll(QString());
+    for (QString &part : parts)
+        if (!part.endsWith(u'.') && !part.endsWith(u'?') && !part.endsWith(u'!')) part += u'.';
+    return parts.join(u' ');
 }
 
 void ChooseScreen::refresh() {

@@ -26,6 +26,8 @@ class ChooseScreen : public QWidget {
 public:
     explicit ChooseScreen(CardView &card, QWidget *parent = nullptr);
     void refresh();
+    // Where the student is and what the mail is, as a screen reader says it when it shows.
+    QString reading() const;
 
     CardHeader *header() const { return m_header; }
     LineText *senderText() const { return m_sender; }

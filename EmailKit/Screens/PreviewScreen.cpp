@@ -67,6 +67,10 @@ PreviewScreen::PreviewScreen(CardView &card, QWidget *parent)
     column->addWidget(m_footer);
 }
 
+QString PreviewScreen::reading() const {
+    return tr("Preview. To: %1. Subject: %2. %3").arg(m_to->text(), m_subject->text(), m_hint->text());
+}
+
 void PreviewScreen::refresh() {
     const auto item = m_card.currentItem();
     if (!item) return;

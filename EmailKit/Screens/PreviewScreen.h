@@ -17,6 +17,8 @@ class PreviewScreen : public QWidget {
 public:
     explicit PreviewScreen(CardView &card, QWidget *parent = nullptr);
     void refresh();
+    // The page as a screen reader says it when it shows: where the reply goes and what to do.
+    QString reading() const;
 
     CardHeader *header() const { return m_header; }
     LineText *toText() const { return m_to; }

@@ -7,6 +7,7 @@
 #include "EmailKit/Transport/OutlookAuth.h"
 #include "EmailKit/Transport/PersonalEmail.h"
 #include "Platform/SafeLink.h"
+#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SegmentButton.h"
@@ -173,7 +174,7 @@ AddAccountView::AddAccountView(Mailroom &room, QWidget *parent)
         c->addWidget(m_microsoft, 0, Qt::AlignLeft);
         connect(m_microsoft, &QPushButton::clicked, this, [this] {
             QPointer<Mailroom> room = m_room;
-            connectWith([room] { return outlookAttempt(room); });
+            connectWith(m_microsoft, [room] { return outlookAttempt(room); });
         });
     }
     column->addWidget(m_outlook);
@@ -208,7 +209,8 @@ AddAccountView::AddAccountView(Mailroom &room, QWidget *parent)
         const Provider provider = m_provider;
         const QString email = m_email->text();
         const QString password = m_password->text();
-        connectWith([room, provider, email, password] { return attempt(room, provider, email, password); });
+        connectWith(m_connect,
+                    [room, provider, email, password] { return attempt(room, provider, email, password); });
     });
     footer->addWidget(m_connect);
     column->addLayout(footer);
@@ -221,7 +223,8 @@ void AddAccountView::setProvider(Provider provider) {
     refresh();
 }
 
-void AddAccountView::connectWith(std::function<QCoro::Task<>()> work) {
+void AddAccountView::connectWith(QWidget *button, std::function<QCoro::Task<>()> work) {
+    m_attemptedBy = button;
     m_working = true;
     m_error.reset();
     refresh();
@@ -240,6 +243,11 @@ void AddAccountView::connectWith(std::function<QCoro::Task<>()> work) {
             self->m_error = errorText(failure);
             self->m_working = false;
             self->refresh();
+            // The button, disabled while it worked, gave the keyboard away: it comes back to it, and
+            // the failure is said.
+            if (QWidget *back = self->m_attemptedBy; back && back->isVisible() && back->isEnabled())
+                back->setFocus(Qt::OtherFocusReason);
+            ThemeKit::Accessibility::announce(self, *self->m_error);
         } else {
             self->m_working = false;
             self->accept();

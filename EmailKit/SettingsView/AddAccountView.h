@@ -71,12 +71,14 @@ signals:
     void attemptEnded();
 
 private:
-    void connectWith(std::function<QCoro::Task<>()> work);
+    void connectWith(QWidget *button, std::function<QCoro::Task<>()> work);
     void refresh();
 
     QPointer<Mailroom> m_room;
     Provider m_provider = Provider::gmail;
     bool m_working = false;
+    // The button that started the attempt: the keyboard goes back to it with the attempt's failure.
+    QPointer<QWidget> m_attemptedBy;
     std::optional<QString> m_error;
 
     ThemeKit::SegmentedPicker *m_picker;

@@ -7,8 +7,10 @@
 #include "ThemeKit/HVNFont.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -215,6 +217,11 @@ public:
         if (text == QLabel::text()) return;
         m_heights.clear();
         setText(text);
+        // Its links take Tab, one after the other, when it has any.
+        const bool links = textFormat() == Qt::RichText && text.contains(QLatin1String("<a "));
+        Qt::TextInteractionFlags flags = textInteractionFlags() & ~Qt::LinksAccessibleByKeyboard;
+        if (links) flags |= Qt::LinksAccessibleByKeyboard;
+        setTextInteractionFlags(flags);
     }
     int heightForWidth(int width) const override {
         for (const auto &[w, h] : m_heights)
@@ -229,6 +236,22 @@ protected:
     void changeEvent(QEvent *event) override {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) m_heights.clear();
         TextLine::changeEvent(event);
+    }
+    // A label steps through its links before it lets Tab go; Shift+Tab from its first link finds that
+    // same link again: once the link stays, the keyboard goes on.
+    void focusInEvent(QFocusEvent *event) override {
+        TextLine::focusInEvent(event);
+        // Tab brings the keyboard to its first link, Shift+Tab to its last.
+        const Qt::FocusReason reason = event->reason();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !hasSelectedText() &&
+            (textInteractionFlags() & Qt::LinksAccessibleByKeyboard))
+            TextLine::focusNextPrevChild(reason == Qt::TabFocusReason);
+    }
+    bool focusNextPrevChild(bool next) override {
+        const int before = selectionStart();
+        const bool moved = TextLine::focusNextPrevChild(next);
+        if (moved && hasFocus() && selectionStart() == before) return QWidget::focusNextPrevChild(next);
+        return moved;
     }
 
 private:
@@ -316,6 +339,18 @@ QList<MarkdownView::Block> MarkdownView::blocks(const QString &text) {
     if (code) out.append(Block::code(code->join(u'\n')));
     flush();
     return out;
+}
+
+QString MarkdownView::plainText(const QString &text) {
+    QStringList lines;
+    for (const Block &block : blocks(text)) {
+        QString line = block.kind == Block::Kind::code
+                           ? block.text
+                           : QTextDocumentFragment::fromHtml(inlineHtml(block.text)).toPlainText();
+        if (block.kind == Block::Kind::number) line = block.number + QStringLiteral(". ") + line;
+        lines << line;
+    }
+    return lines.join(u'\n');
 }
 
 QString MarkdownView::inlineHtml(const QString &text) {

@@ -43,6 +43,8 @@ public:
 
     // The line parser; any text gives a list (an empty text none).
     static QList<Block> blocks(const QString &text);
+    // The text as read out: each block on a line of its own, its marks gone.
+    static QString plainText(const QString &text);
     // One block's inline Markdown as rich text: every sign of the text escaped, with bold, italic,
     // code, strike-through and safe links as the only markup; a sign that opens nothing stays as it
     // is, so text that doesn't read as Markdown shows plain.

@@ -9,13 +9,27 @@
 #include "ScreenKit/Screens/Notice.h"
 #include "ScreenKit/Screens/SmallButton.h"
 #include "ScreenKit/Screens/TextLine.h"
+#include "ThemeKit/Accessibility.h"
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVN.h"
 
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
 namespace ScreenKit {
+
+namespace {
+
+QAccessibleInterface *readAsItemOfList(const QString &className, QObject *object) {
+    if (className != QLatin1String("ScreenKit::MessageRow") || !object || !object->isWidgetType())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::ListItem);
+}
+
+} // namespace
 
 MessageRow::MessageRow(Assistant *a, const ChatMessage &m, QWidget *parent)
     : QWidget(parent)
@@ -23,6 +37,11 @@ MessageRow::MessageRow(Assistant *a, const ChatMessage &m, QWidget *parent)
     , m_m(m) {
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
+    // A stop of Tab read as the whole message (an item of the conversation), so the conversation
+    // can be read message by message.
+    static const bool readAsItem = (QAccessible::installFactory(readAsItemOfList), true);
+    Q_UNUSED(readAsItem);
+    setFocusPolicy(Qt::TabFocus);
     build();
     if (m.role == ChatMessage::Role::assistant)
         connect(a, &Assistant::lookingChanged, this, [this] {
@@ -34,21 +53,44 @@ void MessageRow::set(const ChatMessage &m) {
     if (m == m_m) return;
     const bool sameFace = m.role == ChatMessage::Role::assistant && m.done == m_m.done &&
                           m.failed == m_m.failed && !m.text.isEmpty() && !m_m.text.isEmpty();
+    // Said once, as a whole, when it is complete (not word by word as it streams).
+    const bool completed = m.role == ChatMessage::Role::assistant && m.done && !m_m.done && !m.text.isEmpty();
     m_m = m;
     // While an answer streams only its text changes: keep the label (and its selection).
     if (sameFace) {
         if (auto *text = m_body->findChild<MarkdownView *>()) {
             text->setText(m.text);
+            nameSelf();
             return;
         }
     }
     build();
+    if (completed) ThemeKit::Accessibility::announce(this, reading());
+}
+
+QString MessageRow::reading() const {
+    if (m_m.role == ChatMessage::Role::user)
+        return QStringLiteral("You asked: ") + m_m.label.value_or(m_m.text);
+    if (m_m.text.isEmpty()) return m_a->looking().value_or(QStringLiteral("Thinking…"));
+    if (m_m.failed) return m_m.text;
+    return QStringLiteral("Answer %1: ").arg(m_number) + MarkdownView::plainText(m_m.text);
+}
+
+void MessageRow::nameSelf() {
+    setAccessibleName(reading().simplified());
+}
+
+void MessageRow::paintEvent(QPaintEvent *) {
+    if (!hasFocus()) return;
+    QPainter painter(this);
+    ThemeKit::FocusRing::paint(painter, this, QRectF(rect()), 10);
 }
 
 void MessageRow::setNumber(int number) {
     if (number == m_number) return;
     m_number = number;
     nameButtons();
+    nameSelf();
 }
 
 void MessageRow::nameButtons() {
@@ -67,6 +109,7 @@ void MessageRow::build() {
     }
     m_body = new QWidget(this);
     m_layout->addWidget(m_body);
+    nameSelf();
     if (m_m.role == ChatMessage::Role::assistant) {
         buildAnswer();
         return;

@@ -26,11 +26,17 @@ public:
     // The answer's place among the chat's answers (from 1): a screen reader hears which answer its
     // Copy and Add buttons act on.
     void setNumber(int number);
+    // The message as a screen reader reads it, whole: "You asked: …", "Answer 1: …".
+    QString reading() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void build();
     void buildAnswer();
     void nameButtons();
+    void nameSelf();
 
     Assistant *m_a;
     ChatMessage m_m;

@@ -14,6 +14,7 @@
 #include "ScreenKit/Screens/TodoList.h"
 #include "ScreenKit/Screens/TopBar.h"
 #include "ScreenKit/Screens/WelcomeCard.h"
+#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
 
@@ -162,6 +163,8 @@ void PanelView::arrange() {
         m_aiNotice =
             new Notice(QStringLiteral("exclamationmark.triangle.fill"), *problem, Notice::orange(), content);
         m_column->insertWidget(at, m_aiNotice);
+        // Found while the panel is open (after a question): said, as it is not where the keyboard is.
+        if (isVisible()) ThemeKit::Accessibility::announce(this, *problem);
     } else if (!problem) {
         drop(m_aiNotice);
     }

@@ -5,6 +5,7 @@
 #include "ScreenKit/Screens/FilledBox.h"
 #include "ScreenKit/Screens/TextLine.h"
 #include "ScreenKit/Screens/TodoRow.h"
+#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/FocusKeeper.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
@@ -15,6 +16,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -84,7 +86,35 @@ ThemeKit::FocusKeeper::Rows TodoList::keyedRows() const {
     return out;
 }
 
+void TodoList::sayChange() {
+    const QList<Todo> &todos = m_a->data().todos;
+    QStringList added, changed;
+    for (const Todo &t : todos) {
+        const auto known = m_known.constFind(t.id);
+        if (known == m_known.cend())
+            added << t.title;
+        else if (*known != t.done)
+            changed << (t.done ? QStringLiteral("Done: %1.") : QStringLiteral("Not done: %1.")).arg(t.title);
+    }
+    const bool first = !m_built;
+    m_built = true;
+    m_known.clear();
+    for (const Todo &t : todos)
+        m_known.insert(t.id, t.done);
+    if (first || (added.isEmpty() && changed.isEmpty())) return;
+    QStringList said;
+    if (added.size() == 1)
+        said << QStringLiteral("Added %1.").arg(added.first());
+    else if (!added.isEmpty())
+        said << QStringLiteral("Added %1 to-dos.").arg(added.size());
+    said << changed << QStringLiteral("%1 to do").arg(m_a->openTodos());
+    // After the keyboard has found its place in the new rows.
+    QTimer::singleShot(0, this,
+                       [this, text = said.join(u' ')] { ThemeKit::Accessibility::announce(this, text); });
+}
+
 void TodoList::rebuild() {
+    sayChange();
     // Every row is made anew: the keyboard goes to the one the student acted on, or the next.
     ThemeKit::FocusKeeper keep(keyedRows());
     for (QWidget *w : {static_cast<QWidget *>(m_scroll), m_footer, m_empty})

@@ -5,7 +5,9 @@
 #include "ScreenKit/Core/Todo.h"
 #include "ThemeKit/FocusKeeper.h"
 
+#include <QHash>
 #include <QList>
+#include <QUuid>
 #include <QWidget>
 
 class QLineEdit;
@@ -48,7 +50,12 @@ private:
     void measure();
     void submit();
 
+    // What changed since the last build, said once: "Added Buy milk. 1 to do".
+    void sayChange();
+
     Assistant *m_a;
+    QHash<QUuid, bool> m_known; // each to-do's done, as last built
+    bool m_built = false;
     QLineEdit *m_field;
     QVBoxLayout *m_column;
     QScrollArea *m_scroll = nullptr;

@@ -21,3 +21,9 @@ hvn_test(NAME tst_setup2_flow SOURCES CalendarKit/tst_setup2_flow.cpp CalendarKi
 hvn_test(NAME tst_setup_wheel SOURCES CalendarKit/tst_setup_wheel.cpp ${HVN_SETUP_SOURCES}
          LIBS CalendarKit LABELS gui TIMEOUT 120 WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
          ENV ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-10-14 09:00")
+# The calendar link's answers heard over the real accessibility bus by a reader of its own.
+hvn_test(NAME tst_feed_reading SOURCES CalendarKit/tst_feed_reading.cpp ${HVN_SETUP_SOURCES}
+         LIBS CalendarKit LABELS gui integration TIMEOUT 120
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/keyring-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+              ${HVN_OPENBOX_QUIET} ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh
+         ENV ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-12-02 09:00")

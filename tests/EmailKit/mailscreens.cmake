@@ -7,3 +7,8 @@ hvn_test(NAME tst_mail_screens_send SOURCES EmailKit/tst_mail_screens_send.cpp E
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/keyring-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/with_dovecot.sh
               ${CMAKE_SOURCE_DIR}/tests/servers/smtp-run.sh
          ENV QT_QPA_PLATFORM=offscreen)
+# The card heard over the real accessibility bus by a reader of its own.
+hvn_test(NAME tst_card_reading SOURCES EmailKit/tst_card_reading.cpp EmailKit/MailCardFixture.h LIBS EmailKit
+         LABELS gui integration TIMEOUT 90 ENV TZ=UTC
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+              ${HVN_OPENBOX_QUIET} ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh)

@@ -15,3 +15,8 @@ hvn_test(NAME tst_glintara_first_start SOURCES ScreenKit/tst_glintara_first_star
 # The to-do rows' date texts: pinned now, zone and locale.
 hvn_test(NAME tst_screen_fmt SOURCES ScreenKit/tst_screen_fmt.cpp LIBS ScreenKit LABELS unit
          ENV TZ=America/New_York)
+# The panel's conversation heard over the real accessibility bus by a reader of its own.
+hvn_test(NAME tst_glintara_reading SOURCES ScreenKit/tst_glintara_reading.cpp servers/FakeHttpServer.h LIBS ScreenKit
+         LABELS gui integration TIMEOUT 90
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+              ${HVN_OPENBOX_QUIET} ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh)

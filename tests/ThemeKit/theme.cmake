@@ -25,3 +25,7 @@ hvn_test(NAME tst_password_bus SOURCES ThemeKit/tst_password_bus.cpp LIBS ThemeK
               ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh)
 # Escape and Ctrl+W: one owner each, every receiver reached once.
 hvn_test(NAME tst_window_keys SOURCES ThemeKit/tst_window_keys.cpp LIBS ThemeKit LABELS unit)
+# Announcements heard over the real accessibility bus by a reader of its own.
+hvn_test(NAME tst_announce SOURCES ThemeKit/tst_announce.cpp LIBS ThemeKit LABELS gui integration TIMEOUT 60
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+              ${HVN_OPENBOX} ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh)
