@@ -27,6 +27,8 @@
 #include "main/Hub/HubWindow.h"
 #include "main/Hub/StatusNotifierItem.h"
 #include "main/Main/ScreenToolWiring.h"
+#include "main/Updater/UpdateView.h"
+#include "main/Updater/Updater.h"
 #include "servers/Deadline.h"
 
 #include <QAbstractItemView>
@@ -742,6 +744,56 @@ private slots:
         QTRY_COMPARE(titleButtons(id), buttons);
         if (window != "hub") w->close();
     }
+
+    // A window the student asks for while the screen tool's settings stand in front of its panel
+    // comes up in front of them and takes the keyboard; the settings asked for again stand in front
+    // of the panel once more.
+    void askedForWindowInFrontOfTheSettings_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("hub, tray's Open Halvenor") << "hub";
+        QTest::newRow("mail settings, tray") << "mail";
+        QTest::newRow("sort & clean, tray") << "sort";
+        QTest::newRow("update window") << "update";
+    }
+    void askedForWindowInFrontOfTheSettings() {
+        QFETCH(QString, window);
+        closeSettings();
+        useShortcut();
+        QPointer<QWidget> settings = askFor("screen", "gear");
+        QVERIFY(settings);
+        const quint32 settingsId = quint32(settings->winId());
+        QTRY_COMPARE(activeWindow(), settingsId);
+        QPointer<QWidget> w;
+        if (window == "update") {
+            Updater::shared().setState(UpdateState::upToDate());
+            Updater::shared().showWindow();
+            QTRY_VERIFY(w = [] {
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (top->isVisible() && top->findChild<UpdateView *>()) return top;
+                return static_cast<QWidget *>(nullptr);
+            }());
+        } else {
+            w = askFor(window == "hub" ? "hub" : "mail", window == "hub"    ? "tray open"
+                                                         : window == "sort" ? "tray sort"
+                                                                            : "tray");
+        }
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w, HvnTest::deadlineMs()));
+        const quint32 id = quint32(w->winId());
+        QVERIFY(frameOf(id).intersects(frameOf(settingsId)));
+        QTRY_VERIFY2(missing(id).isEmpty(), qPrintable(missing(id)));
+        QTRY_VERIFY2(!coveredBy(id).contains(QStringLiteral("Glintara Settings")),
+                     qPrintable(coveredBy(id).join(QStringLiteral(", "))));
+        QCOMPARE(askFor("screen", "gear"), settings.data());
+        QTRY_COMPARE(activeWindow(), settingsId);
+        QTRY_VERIFY2(coveredBy(settingsId).isEmpty(),
+                     qPrintable(coveredBy(settingsId).join(QStringLiteral(", "))));
+        if (window != "hub") w->close();
+        Glintara::notifications()->hide();
+        panelGone();
+        closeSettings();
+    }
+
 };
 
 QTEST_MAIN(TstHubWindows)
