@@ -17,6 +17,7 @@
 #include "ThemeKit/BringForward.h"
 #include "ThemeKit/Dropdown/HVNDropdown.h"
 #include "ThemeKit/HVNFooterBar.h"
+#include "ThemeKit/Placement.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeKit/WindowButtons.h"
 
@@ -242,8 +243,12 @@ void AppDelegate::place() {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     const QSize size = m_panel->size();
-    m_panel->move(area.x() + area.width() - size.width() - cornerGap,
-                  area.y() + area.height() - size.height() - cornerGap);
+    const QPoint corner(area.x() + area.width() - size.width() - cornerGap,
+                        area.y() + area.height() - size.height() - cornerGap);
+    // Clear of the app's other floating windows (the screen tool's panel) where there is room.
+    m_panel->move(ThemeKit::Placement::apart(
+        QRect(corner, size), area.marginsRemoved(QMargins(cornerGap, cornerGap, cornerGap, cornerGap)),
+        ThemeKit::Placement::floatingFrames(m_panel)));
 }
 
 void AppDelegate::menuCheck() {

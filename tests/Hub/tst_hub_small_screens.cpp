@@ -108,6 +108,28 @@ private slots:
     // The first start's hub lies inside the work area, frame included.
     void firstStartFits() { QVERIFY2(frameOutside(hub()).isEmpty(), qPrintable(frameOutside(hub()))); }
 
+    // The first start's other windows, the screen tool's panel and the mail tool's welcome card, lie
+    // inside the work area, and clear of each other where it has room for both side by side or one
+    // above the other.
+    void firstStartWindowsApart() {
+        ScreenKit::KeyPanel *panel = ScreenKit::GlintaraTool::notifications()->panel();
+        QVERIFY(panel);
+        EmailKit::KeyPanel *card = EmailKit::InkwrenTool::shell()->panel();
+        QVERIFY(card);
+        QVERIFY(QTest::qWaitForWindowExposed(panel, HvnTest::deadlineMs()));
+        QVERIFY(QTest::qWaitForWindowExposed(card, HvnTest::deadlineMs()));
+        const QRect area = workArea();
+        QTRY_VERIFY2(area.contains(frameOf(panel)), qPrintable(text(frameOf(panel))));
+        QTRY_VERIFY2(area.contains(frameOf(card)), qPrintable(text(frameOf(card))));
+        const QSize p = frameOf(panel).size(), c = frameOf(card).size();
+        const bool room =
+            p.width() + c.width() + 40 <= area.width() || p.height() + c.height() + 40 <= area.height();
+        if (room)
+            QTRY_VERIFY2(!frameOf(panel).intersects(frameOf(card)),
+                         qPrintable(QStringLiteral("panel %1, card %2, work area %3")
+                                        .arg(text(frameOf(panel)), text(frameOf(card)), text(area))));
+    }
+
     // A frame kept from an earlier run comes back inside the work area, whatever screen it was saved
     // on.
     void restoredFrameFits_data() {
