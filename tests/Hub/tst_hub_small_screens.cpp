@@ -130,6 +130,32 @@ private slots:
                                         .arg(text(frameOf(panel)), text(frameOf(card)), text(area))));
     }
 
+    // The screen tool's panel with its welcome card, held to the work area: no line of its text is
+    // cut through; what doesn't fit scrolls, to its end.
+    void panelTextWhole() {
+        ScreenKit::KeyPanel *panel = ScreenKit::GlintaraTool::notifications()->panel();
+        QVERIFY(panel);
+        QVERIFY(QTest::qWaitForWindowExposed(panel, HvnTest::deadlineMs()));
+        QTRY_VERIFY2(workArea().contains(frameOf(panel)), qPrintable(text(frameOf(panel))));
+        int texts = 0;
+        for (QLabel *label : panel->findChildren<QLabel *>()) {
+            if (!label->isVisibleTo(panel) || label->text().isEmpty()) continue;
+            ++texts;
+            const int needed =
+                label->wordWrap() ? label->heightForWidth(label->width()) : label->minimumSizeHint().height();
+            QVERIFY2(label->height() >= needed, qPrintable(QStringLiteral("\"%1\": %2 px high, %3 needed")
+                                                               .arg(label->text())
+                                                               .arg(label->height())
+                                                               .arg(needed)));
+        }
+        QVERIFY(texts > 3);
+        for (QScrollArea *scroll : panel->findChildren<QScrollArea *>()) {
+            if (!scroll->isVisibleTo(panel) || !scroll->widget()) continue;
+            const int below = scroll->widget()->height() - scroll->viewport()->height();
+            QCOMPARE(scroll->verticalScrollBar()->maximum(), std::max(0, below));
+        }
+    }
+
     // A frame kept from an earlier run comes back inside the work area, whatever screen it was saved
     // on.
     void restoredFrameFits_data() {
