@@ -271,7 +271,11 @@ void AppDelegate::showSettings() {
 }
 
 void AppDelegate::showSort() {
-    if (m_sortWindow) m_sortWindow->close();
+    // Asked for again while open: it comes forward as it is, with what the student picked.
+    if (m_sortWindow) {
+        ThemeKit::bringForward(m_sortWindow);
+        return;
+    }
     auto holder = std::make_shared<QPointer<QWidget>>();
     QWidget *window =
         toolWindow(tr("Sort & Clean Inbox"), QSize(620, 560), true, sortContent(*m_room, [holder] {

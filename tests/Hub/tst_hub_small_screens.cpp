@@ -222,6 +222,30 @@ private slots:
         }
     }
 
+    // Home's tool cards never overlap, also when the window was made smaller while another page
+    // showed.
+    void homeCardsApartAfterAResizeElsewhere() {
+        Platform::Defaults::remove(QLatin1String(HubWindow::geometryKey));
+        HubWindow *window = reopen(HubPage::home);
+        QVERIFY(window);
+        QTRY_VERIFY(window->pageWidget(HubPage::home)->isVisible());
+        m_delegate->show(HubPage::settings);
+        QTRY_VERIFY(!window->pageWidget(HubPage::home)->isVisible());
+        window->resize(window->minimumSize());
+        QTRY_COMPARE(window->size(), window->minimumSize());
+        m_delegate->show(HubPage::home);
+        QTRY_VERIFY(window->pageWidget(HubPage::home)->isVisible());
+        const QList<ToolCard *> cards = window->pageWidget(HubPage::home)->findChildren<ToolCard *>();
+        QCOMPARE(cards.size(), 3);
+        const auto apart = [&] {
+            for (qsizetype i = 0; i < cards.size(); ++i)
+                for (qsizetype j = i + 1; j < cards.size(); ++j)
+                    if (cards[i]->geometry().intersects(cards[j]->geometry())) return false;
+            return true;
+        };
+        QTRY_VERIFY2(apart(), qPrintable(text(cards[0]->geometry()) + " " + text(cards[1]->geometry()) + " " +
+                                         text(cards[2]->geometry())));
+    }
 };
 
 QTEST_MAIN(TstHubSmallScreens)

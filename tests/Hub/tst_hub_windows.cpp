@@ -41,6 +41,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -794,6 +795,44 @@ private slots:
         closeSettings();
     }
 
+    // Sort & Clean asked for while open comes forward as it is: the same window, with what the
+    // student picked.
+    void sortComesForwardAsItIs() {
+        QPointer<QWidget> first = askFor("mail", "tray sort");
+        QVERIFY(first);
+        QVERIFY(QTest::qWaitForWindowExposed(first, HvnTest::deadlineMs()));
+        QVERIFY(xdotool({"windowminimize", QString::number(first->winId())}));
+        QTRY_VERIFY(isIconic(quint32(first->winId())));
+        QCOMPARE(askFor("mail", "tray sort"), first.data());
+        const quint32 id = quint32(first->winId());
+        QTRY_VERIFY2(missing(id).isEmpty(), qPrintable(missing(id)));
+        QVERIFY(first);
+        first->close();
+    }
+
+    // Sort & Clean made as small as it goes still shows every line of its wrapped texts whole.
+    void sortWholeAtItsLeastSize() {
+        QPointer<QWidget> w = askFor("mail", "tray sort");
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w, HvnTest::deadlineMs()));
+        w->resize(w->minimumSize());
+        QTRY_COMPARE(w->size(), w->minimumSize());
+        QTRY_COMPARE(X11::rootGeometry(quint32(w->winId())).value_or(QRect()).size(),
+                     w->minimumSize() * w->devicePixelRatio());
+        int wrapped = 0;
+        for (QLabel *label : w->findChildren<QLabel *>()) {
+            if (!label->isVisible() || !label->wordWrap() || label->text().isEmpty()) continue;
+            ++wrapped;
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QStringLiteral("\"%1\": %2 px high, %3 needed at %4 px")
+                                    .arg(label->text())
+                                    .arg(label->height())
+                                    .arg(label->heightForWidth(label->width()))
+                                    .arg(label->width())));
+        }
+        QVERIFY(wrapped > 0);
+        w->close();
+    }
 };
 
 QTEST_MAIN(TstHubWindows)
