@@ -50,7 +50,14 @@ public:
         const QWidget *content = widget();
         return content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
     }
-    QSize sizeHint() const override { return {PanelView::panelWidth, heightForWidth(PanelView::panelWidth)}; }
+    QSize sizeHint() const override { return widget()->sizeHint(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        // The content's change of size reaches the panel's layout (and its fit) through this.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
     // A few lines' worth, scrolled, before the question field and the footer would give way.
     QSize minimumSizeHint() const override {
         return {0, std::min(80, heightForWidth(PanelView::panelWidth))};
