@@ -76,6 +76,11 @@ private slots:
         m_terminations = 0;
         for (const char *v : {"IW_SNAPSHOT_DIR", "IW_SELFTEST", "IW_SCREEN_TEST"})
             qunsetenv(v);
+        // The facade's card, left up by the facade's tests, would be another floating window of the
+        // app that a shell's own card keeps clear of.
+        if (!QByteArray(QTest::currentTestFunction()).startsWith("facade") && InkwrenTool::shell() &&
+            InkwrenTool::shell()->panel())
+            InkwrenTool::shell()->panel()->hide();
     }
 
     // --- the facade before anything started it (runs first: it owns the process's one shell)
