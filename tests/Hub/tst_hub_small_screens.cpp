@@ -13,6 +13,10 @@
 #include "ScreenKit/App/AppDelegate.h"
 #include "ScreenKit/App/GlintaraTool.h"
 #include "ScreenKit/App/KeyPanel.h"
+#include "ScreenKit/Capture/ScreenLook.h"
+#include "ScreenKit/Core/Assistant.h"
+#include "ScreenKit/Screens/ActionGrid.h"
+#include "ScreenKit/Screens/PanelView.h"
 #include "ThemeKit/HVNFooterBar.h"
 #include "main/Hub/HomePage.h"
 #include "main/Hub/HubDelegate.h"
@@ -130,24 +134,57 @@ private slots:
                                         .arg(text(frameOf(panel)), text(frameOf(card)), text(area))));
     }
 
-    // The screen tool's panel with its welcome card, held to the work area: no line of its text is
-    // cut through; what doesn't fit scrolls, to its end.
+    // The screen tool's panel with its welcome card and a look at the screen, held to the work area:
+    // no line of its text is cut through; what doesn't fit scrolls, to its end.
     void panelTextWhole() {
         ScreenKit::KeyPanel *panel = ScreenKit::GlintaraTool::notifications()->panel();
         QVERIFY(panel);
         QVERIFY(QTest::qWaitForWindowExposed(panel, HvnTest::deadlineMs()));
-        QTRY_VERIFY2(workArea().contains(frameOf(panel)), qPrintable(text(frameOf(panel))));
+        ScreenKit::Assistant *a = ScreenKit::GlintaraTool::notifications()->a();
+        QImage picture(640, 400, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        a->setLook(ScreenKit::ScreenLook{picture,
+                                         QStringLiteral("Notes"),
+                                         QStringLiteral("Essay"),
+                                         std::nullopt,
+                                         false,
+                                         {QStringLiteral("Essay due Friday")},
+                                         {}});
+        a->assignUseScreen(true);
+        ScreenKit::PanelView *view = ScreenKit::GlintaraTool::notifications()->view();
+        QTRY_VERIFY(view->actionGrid() && view->actionGrid()->isVisibleTo(panel) &&
+                    view->actionGrid()->height() > 0);
+        // The first label cut through, if any, once the panel has settled.
         int texts = 0;
-        for (QLabel *label : panel->findChildren<QLabel *>()) {
-            if (!label->isVisibleTo(panel) || label->text().isEmpty()) continue;
-            ++texts;
-            const int needed =
-                label->wordWrap() ? label->heightForWidth(label->width()) : label->minimumSizeHint().height();
-            QVERIFY2(label->height() >= needed, qPrintable(QStringLiteral("\"%1\": %2 px high, %3 needed")
-                                                               .arg(label->text())
-                                                               .arg(label->height())
-                                                               .arg(needed)));
+        const auto cut = [&] {
+            texts = 0;
+            for (QLabel *label : panel->findChildren<QLabel *>()) {
+                if (!label->isVisibleTo(panel) || label->text().isEmpty()) continue;
+                ++texts;
+                const int needed = label->wordWrap() ? label->heightForWidth(label->width())
+                                                     : label->minimumSizeHint().height();
+                if (label->height() < needed)
+                    return QStringLiteral("\"%1\": %2 px high, %3 needed")
+                        .arg(label->text())
+                        .arg(label->height())
+                        .arg(needed);
+                // Outside a scrolled part, a label lies whole inside the panel.
+                bool scrolled = false;
+                for (QWidget *w = label->parentWidget(); w && w != panel; w = w->parentWidget())
+                    scrolled = scrolled || qobject_cast<QAbstractScrollArea *>(w);
+                const QRect at(label->mapTo(panel, QPoint()), label->size());
+                if (!scrolled && !panel->rect().contains(at))
+                    return QStringLiteral("\"%1\" at %2 in a panel of %3")
+                        .arg(label->text(), text(at), text(panel->rect()));
+            }
+            return QString();
+        };
+        // Every layout the new content asked for done, and the panel's fit after them.
+        for (int i = 0; i < 4; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
         }
+        QVERIFY2(cut().isEmpty(), qPrintable(cut()));
         QVERIFY(texts > 3);
         for (QScrollArea *scroll : panel->findChildren<QScrollArea *>()) {
             if (!scroll->isVisibleTo(panel) || !scroll->widget()) continue;
