@@ -17,6 +17,7 @@
 #include "ThemeKit/BringForward.h"
 #include "ThemeKit/Dropdown/HVNDropdown.h"
 #include "ThemeKit/HVNFooterBar.h"
+#include "ThemeKit/Placement.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeKit/WindowButtons.h"
 
@@ -311,8 +312,12 @@ void AppDelegate::placeInCorner() {
     if (!screen) return;
     const QRect area = screen->availableGeometry();
     const QSize size = m_panel->size();
-    m_panel->move(area.x() + area.width() - size.width() - cornerGap,
-                  area.y() + area.height() - size.height() - cornerGap);
+    const QPoint corner(area.x() + area.width() - size.width() - cornerGap,
+                        area.y() + area.height() - size.height() - cornerGap);
+    // Clear of the app's other floating windows (the screen tool's panel) where there is room.
+    m_panel->move(ThemeKit::Placement::apart(
+        QRect(corner, size), area.marginsRemoved(QMargins(cornerGap, cornerGap, cornerGap, cornerGap)),
+        ThemeKit::Placement::floatingFrames(m_panel)));
 }
 
 void AppDelegate::menuCheck() {
@@ -335,7 +340,11 @@ void AppDelegate::showSettings() {
 }
 
 void AppDelegate::showSort() {
-    if (m_sortWindow) m_sortWindow->close();
+    // Asked for again while open: it comes forward as it is, with what the student picked.
+    if (m_sortWindow) {
+        ThemeKit::bringForward(m_sortWindow);
+        return;
+    }
     auto holder = std::make_shared<QPointer<QWidget>>();
     QWidget *window =
         toolWindow(tr("Sort & Clean Inbox"), QSize(620, 560), true, sortContent(*m_room, [holder] {

@@ -31,7 +31,7 @@ AppDelegate *shell();
 void showSummary();   // the card, on whatever side it was left
 void replyOnScreen(); // the card on its "On screen" side, reading the screen
 void checkNow();      // the daily-summary side and a digest run now
-void openSort();      // a new sort-and-clean window
+void openSort();      // the sort-and-clean window; one already open comes forward as it is
 void openSettings();  // the settings window
 
 // The tool has no tray item of its own: nothing changes, and the tool is not started.

@@ -51,7 +51,7 @@ SortView::SortView(Mailroom &room, std::function<void()> close, QWidget *parent)
     column->addWidget(new ThemeKit::Label(tr("Sort & clean your inbox"),
                                           ThemeKit::textFont(ThemeKit::TextStyle::title2, QFont::Bold),
                                           ThemeKit::HVN::ink(), this));
-    auto *intro =
+    auto *intro = m_intro =
         new ThemeKit::Label(tr("Here’s your email from the last 30 days, grouped. Newsletters and promos "
                                "are checked for you. Nothing moves until you click a button."),
                             ThemeKit::textFont(ThemeKit::TextStyle::callout), ThemeKit::HVN::muted(), this);
@@ -147,6 +147,16 @@ int SortView::selectedCount() const {
 SortView::Content SortView::content() const {
     if (!m_loaded) return Content::loading;
     return m_rows.isEmpty() ? Content::empty : Content::list;
+}
+
+QSize SortView::minimumSizeHint() const {
+    // At the least width the introduction wraps to its most lines: the least height has room for
+    // all of them.
+    QSize least = QWidget::minimumSizeHint();
+    const QMargins margins = layout()->contentsMargins();
+    const int lines = m_intro->heightForWidth(least.width() - margins.left() - margins.right());
+    least.rheight() += std::max(0, lines - m_intro->minimumSizeHint().height());
+    return least;
 }
 
 void SortView::showEvent(QShowEvent *event) {

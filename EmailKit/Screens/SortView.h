@@ -64,6 +64,7 @@ public:
     QPushButton *trashButton() const { return m_trash; }
     QPushButton *archiveButton() const { return m_archive; }
     QMessageBox *confirmDialog() const { return m_dialog; }
+    QSize minimumSizeHint() const override;
 
 signals:
     void loadedChanged();
@@ -86,6 +87,7 @@ private:
     std::optional<QString> m_problem;
     bool m_working = false;
 
+    ThemeKit::Label *m_intro;
     QWidget *m_loading;
     Spinner *m_spinner;
     ThemeKit::Label *m_loadingText;

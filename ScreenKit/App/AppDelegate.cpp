@@ -11,6 +11,7 @@
 #include "ScreenKit/Screens/PanelView.h"
 #include "ScreenKit/Screens/TopBar.h"
 #include "ThemeKit/BringForward.h"
+#include "ThemeKit/Placement.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeKit/WindowKeys.h"
 
@@ -221,9 +222,16 @@ void AppDelegate::place() {
     if (!screen) return;
     m_screen = screen;
     const QRect visible = screen->availableGeometry();
-    m_topY = visible.top() + qRound(0.12 * visible.height());
-    const int x = visible.center().x() + 1 - m_panel->width() / 2;
-    moveOwn(QPoint(x, m_topY));
+    const QPoint wanted(visible.center().x() + 1 - m_panel->width() / 2,
+                        visible.top() + qRound(0.12 * visible.height()));
+    // Clear of the app's other floating windows (the mail card of the first start) where there is
+    // room; the bottom keeps the 8 points that growing keeps.
+    const QList<QRect> others = ThemeKit::Placement::floatingFrames(m_panel);
+    const QPoint at = others.isEmpty() ? wanted
+                                       : ThemeKit::Placement::apart(QRect(wanted, m_panel->size()),
+                                                                    visible.adjusted(0, 0, 0, -8), others);
+    m_topY = at.y();
+    moveOwn(at);
     keepTop();
 }
 

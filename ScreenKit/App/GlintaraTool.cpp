@@ -124,6 +124,21 @@ void start() {
     QObject::connect(d, &AppDelegate::panelGone, d, [] {
         if (g_settings) keepOnTop(g_settings, false);
     });
+    // The settings stand on top only to be in front of the panel: another window of the app that
+    // takes the keyboard (one the student asked for: the hub, the update window, the mail tool's)
+    // comes up in front of them.
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, d, [d](QWindow *now) {
+        if (!g_settings || !now || !g_settings->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return;
+        if (now == g_settings->windowHandle() || (d->panel() && now == d->panel()->windowHandle())) return;
+        if (now->type() != Qt::Window && now->type() != Qt::Dialog) return;
+        // A question the settings ask stands with them.
+        for (const QWindow *w = now; w; w = w->transientParent())
+            if (w == g_settings->windowHandle()) return;
+        keepOnTop(g_settings, false);
+        // Dropped to the layer of the other windows, the settings may land above the one just
+        // raised.
+        now->raise();
+    });
     d->applicationDidFinishLaunching();
     for (const auto &[context, changed] : std::as_const(g_shortcutWatchers)) {
         if (!context) continue;

@@ -20,10 +20,52 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace ScreenKit {
+
+namespace {
+
+// What the panel shows above the question field: as tall as it wants, scrolled only where the
+// panel's room is less, so that no line of it is ever cut through.
+class RoomScroll : public QScrollArea {
+public:
+    RoomScroll(QWidget *content, QWidget *parent)
+        : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setFocusPolicy(Qt::NoFocus);
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+        content->setAutoFillBackground(false);
+        setWidget(content);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        const QWidget *content = widget();
+        return content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    }
+    QSize sizeHint() const override { return widget()->sizeHint(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        // The content's change of size reaches the panel's layout (and its fit) through this.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+    // A few lines' worth, scrolled, before the question field and the footer would give way.
+    QSize minimumSizeHint() const override {
+        return {0, std::min(80, heightForWidth(PanelView::panelWidth))};
+    }
+};
+
+} // namespace
 
 PanelView::PanelView(Assistant *a, std::function<void()> close, std::function<void()> openSettings,
                      QWidget *parent)
@@ -55,7 +97,7 @@ PanelView::PanelView(Assistant *a, std::function<void()> close, std::function<vo
     m_column->setSpacing(12);
     m_strip = new ScreenStrip(a, content);
     m_column->addWidget(m_strip);
-    ask->addWidget(content);
+    ask->addWidget(new RoomScroll(content, m_ask));
     m_input = new InputBar(a, m_ask);
     ask->addWidget(m_input);
     m_footer = new Footer(a, m_ask);
@@ -78,7 +120,7 @@ void PanelView::setTodoList(QWidget *list) {
 void PanelView::setRoom(int height) {
     if (height == m_room) return;
     m_room = height;
-    // Whatever cannot give way is cut at the bottom rather than leave the screen.
+    // What doesn't fit above the question field scrolls rather than leave the screen.
     setMaximumHeight(height);
     fit();
 }

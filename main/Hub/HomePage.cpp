@@ -137,6 +137,15 @@ void HomePage::resizeEvent(QResizeEvent *event) {
     reflow();
 }
 
+void HomePage::showEvent(QShowEvent *event) {
+    QScrollArea::showEvent(event);
+    // The window may have changed size while another page showed: the cards are laid out for the
+    // width there is now, and the grid again from scratch (laid out while hidden, it keeps rows
+    // squeezed for a height the page no longer has).
+    reflow();
+    m_grid->invalidate();
+}
+
 void HomePage::reflow() {
     const int width = qMin(viewport()->width(), maxContent + 2 * inset) - 2 * inset;
     const int columns = qMin<int>(columnsFor(width), m_cards.size());

@@ -9,6 +9,7 @@
 #include "ThemeKit/HVNLogo.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/OptionGroup.h"
+#include "ThemeKit/Placement.h"
 #include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/Theme.h"
 #include "main/Hub/Hub.h"
@@ -24,10 +25,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using namespace ThemeKit;
 
@@ -163,7 +166,7 @@ HubWindow::HubWindow(Hub &hub, QList<QPair<HubPage, PageFactory>> pages, QWidget
     , m_factories(std::move(pages)) {
     setWindowTitle(QStringLiteral("Halvenor"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setMinimumSize(960, 620);
+    setMinimumSize(leastSize);
     hvnTheme(this);
 
     auto *root = new QWidget(this);
@@ -182,8 +185,17 @@ HubWindow::HubWindow(Hub &hub, QList<QPair<HubPage, PageFactory>> pages, QWidget
     topBar->addWidget(m_topBar);
     topBar->addStretch();
     detailColumn->addLayout(topBar);
-    m_stack = new QStackedWidget(detail);
-    detailColumn->addWidget(m_stack, 1);
+    m_stack = new QStackedWidget;
+    // Pages scroll themselves; this scrolls only where the window is smaller than the least size of
+    // a page (on a small screen, where the window's least size gave way).
+    auto *pageScroll = new QScrollArea(detail);
+    pageScroll->setFrameShape(QFrame::NoFrame);
+    pageScroll->setFocusPolicy(Qt::NoFocus);
+    pageScroll->setWidgetResizable(true);
+    pageScroll->setAutoFillBackground(false);
+    pageScroll->viewport()->setAutoFillBackground(false);
+    pageScroll->setWidget(m_stack);
+    detailColumn->addWidget(pageScroll, 1);
     m_footer = new HVNFooterBar(detail);
     detailColumn->addWidget(m_footer);
     columns->addWidget(detail, 1);
@@ -193,22 +205,48 @@ HubWindow::HubWindow(Hub &hub, QList<QPair<HubPage, PageFactory>> pages, QWidget
     const QByteArray saved = Platform::Defaults::value(QLatin1String(geometryKey)).toByteArray();
     m_restored = !saved.isEmpty() && restoreGeometry(saved);
     // The first time, the middle of the screen (a window manager would otherwise put it in a
-    // corner, or wherever the pointer is); a frame saved since replaces it.
-    if (!m_restored) centreOnScreen();
+    // corner, or wherever the pointer is); a frame saved since replaces it. Either way it fits the
+    // screen it is on now, which may be smaller than the one it was saved on.
+    fitOnScreen(!m_restored);
 
     connect(&m_hub, &Hub::pageChanged, this, &HubWindow::showPage);
     showPage(m_hub.page());
 }
 
-void HubWindow::centreOnScreen() {
-    const QScreen *screen = QGuiApplication::primaryScreen();
+void HubWindow::fitOnScreen(bool centre) {
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const QScreen *screen = centre ? QGuiApplication::primaryScreen() : Placement::screenOf(this);
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    QRect frame(QPoint(), size());
-    frame.moveCenter(area.center());
-    // Larger than the screen: its title bar stays reachable.
-    frame.moveTopLeft(QPoint(qMax(frame.left(), area.left()), qMax(frame.top(), area.top())));
-    move(frame.topLeft());
+    const QMargins frame = Placement::frameMargins(this);
+    // On a screen smaller than the least the pages are made for, that least gives way: the page
+    // scrolls.
+    setMinimumSize(leastSize.boundedTo(area.marginsRemoved(frame).size()));
+    QRect wanted = geometry();
+    if (centre) {
+        QRect whole = wanted.marginsAdded(frame);
+        whole.moveCenter(area.center());
+        wanted.moveTopLeft(whole.topLeft() + QPoint(frame.left(), frame.top()));
+    }
+    const QRect fitted = Placement::fit(wanted, frame, area);
+    if (fitted != geometry()) setGeometry(fitted);
+}
+
+bool HubWindow::eventFilter(QObject *watched, QEvent *event) {
+    // Only once mapped does the window know the frame the window manager gave it.
+    if (event->type() == QEvent::Expose && watched == windowHandle() && m_fitWhenFramed &&
+        windowHandle()->isExposed()) {
+        m_fitWhenFramed = false;
+        fitOnScreen(false);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void HubWindow::showEvent(QShowEvent *event) {
+    QMainWindow::showEvent(event);
+    if (event->spontaneous()) return;
+    m_fitWhenFramed = true;
+    if (QWindow *handle = windowHandle()) handle->installEventFilter(this);
 }
 
 bool HubWindow::hasPage(HubPage page) const {

@@ -32,17 +32,21 @@ public:
     bool hasPage(HubPage page) const;
 
     static constexpr const char *geometryKey = "HalvenorMain";
+    // The least size the pages are laid out for, where the screen has room for it.
+    static constexpr QSize leastSize{960, 620};
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showPage(HubPage page);
     QWidget *buildSidebar();
     void saveGeometryLater();
-    void centreOnScreen();
+    void fitOnScreen(bool centre);
 
     Hub &m_hub;
     QList<QPair<HubPage, PageFactory>> m_factories;
@@ -54,6 +58,7 @@ private:
     QTimer *m_saveTimer = nullptr;
     HubPage m_shown = HubPage::home;
     bool m_restored = false;
+    bool m_fitWhenFramed = false;
 };
 
 // "■ HALVENOR / PAGE" in the window's top bar.

@@ -76,6 +76,11 @@ private slots:
         m_terminations = 0;
         for (const char *v : {"IW_SNAPSHOT_DIR", "IW_SELFTEST", "IW_SCREEN_TEST"})
             qunsetenv(v);
+        // The facade's card, left up by the facade's tests, would be another floating window of the
+        // app that a shell's own card keeps clear of.
+        if (!QByteArray(QTest::currentTestFunction()).startsWith("facade") && InkwrenTool::shell() &&
+            InkwrenTool::shell()->panel())
+            InkwrenTool::shell()->panel()->hide();
     }
 
     // --- the facade before anything started it (runs first: it owns the process's one shell)
@@ -421,7 +426,9 @@ private slots:
         shell.settingsWindow()->close();
     }
 
-    void sortWindowReplaced() {
+    // Asked for while open, the sort window comes forward as it is; once closed, the next ask makes
+    // a new one.
+    void sortWindowComesForward() {
         DataDir dir;
         AppDelegate shell;
         shell.showSort();
@@ -430,12 +437,16 @@ private slots:
         QCOMPARE(first->size(), QSize(620, 560));
         QVERIFY(first->minimumSize() != first->maximumSize());
         shell.showSort();
-        QPointer<QWidget> second = shell.sortWindow();
-        QVERIFY(second && second != first);
-        // The old window's late clean-up leaves the new one referenced.
-        QTRY_VERIFY(!first);
+        QCOMPARE(shell.sortWindow(), first.data());
         QCoreApplication::processEvents();
-        QCOMPARE(shell.sortWindow(), second.data());
+        QVERIFY(first);
+        QVERIFY(first->isVisible());
+        first->close();
+        QTRY_VERIFY(!shell.sortWindow());
+        QTRY_VERIFY(!first);
+        shell.showSort();
+        QPointer<QWidget> second = shell.sortWindow();
+        QVERIFY(second);
         QVERIFY(second->isVisible());
         second->close();
         QTRY_VERIFY(!shell.sortWindow());

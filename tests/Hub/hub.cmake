@@ -110,3 +110,34 @@ hvn_test(NAME tst_hub_keyboard SOURCES Hub/tst_hub_keyboard.cpp ../main/Main/Scr
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
 target_compile_definitions(tst_hub_keyboard PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>")
 add_dependencies(tst_hub_keyboard hvn_notify_server)
+
+# The first start and the hub window on small screens under openbox, once per screen: 1366x768;
+# 1280x720 with a 32 px panel band; 1920x1080 at 150 % (Xft.dpi) and at 200 % (QT_SCALE_FACTOR) with
+# the band.
+set(hvn_small_screen_run ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+    ${HVN_OPENBOX} --rc ${CMAKE_SOURCE_DIR}/tests/servers/openbox-panel.xml)
+hvn_test(NAME tst_hub_small_screens SOURCES Hub/tst_hub_small_screens.cpp ../main/Main/ScreenToolWiring.cpp
+         LIBS HalvenorHub LABELS integration gui TIMEOUT 120
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+              ${HVN_OPENBOX_QUIET}
+         ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38" HVN_XVFB_SCREEN=1366x768x24)
+foreach(screen "1280_720_panel;1280x720x24;;1" "1080p_150_panel;1920x1080x24;xft;1.5"
+               "1080p_200_panel;1920x1080x24;QT_SCALE_FACTOR=2;2")
+  list(GET screen 0 name)
+  list(GET screen 1 size)
+  list(GET screen 2 scale)
+  list(GET screen 3 ratio)
+  set(env "LC_ALL=C.UTF-8" "HVN_TEST_TIMEOUT_SCALE=${HVN_TEST_TIMEOUT_SCALE}" TZ=America/New_York
+      "BQ_FAKE_NOW=2026-10-14 08:38" HVN_XVFB_SCREEN=${size} HVN_EXPECT_RATIO=${ratio})
+  set(dpi "")
+  if(scale STREQUAL "xft")
+    # The desktop's font resolution, as xrdb leaves it on the root window, before the app starts.
+    set(dpi sh -c "xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER \"$(printf 'Xft.dpi:\\t144')\" && exec \"$@\"" sh)
+  elseif(scale)
+    list(APPEND env ${scale})
+  endif()
+  add_test(NAME tst_hub_small_screens_${name} COMMAND ${hvn_small_screen_run} ${dpi} $<TARGET_FILE:tst_hub_small_screens>)
+  math(EXPR timeout "120 * ${HVN_TEST_TIMEOUT_SCALE}")
+  set_tests_properties(tst_hub_small_screens_${name} PROPERTIES TIMEOUT ${timeout} LABELS "integration;gui"
+                       ENVIRONMENT "${env}")
+endforeach()

@@ -27,6 +27,8 @@
 #include "main/Hub/HubWindow.h"
 #include "main/Hub/StatusNotifierItem.h"
 #include "main/Main/ScreenToolWiring.h"
+#include "main/Updater/UpdateView.h"
+#include "main/Updater/Updater.h"
 #include "servers/Deadline.h"
 
 #include <QAbstractItemView>
@@ -39,6 +41,7 @@
 #include <QDBusVariant>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -741,6 +744,94 @@ private slots:
         const quint32 id = quint32(w->winId());
         QTRY_COMPARE(titleButtons(id), buttons);
         if (window != "hub") w->close();
+    }
+
+    // A window the student asks for while the screen tool's settings stand in front of its panel
+    // comes up in front of them and takes the keyboard; the settings asked for again stand in front
+    // of the panel once more.
+    void askedForWindowInFrontOfTheSettings_data() {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("hub, tray's Open Halvenor") << "hub";
+        QTest::newRow("mail settings, tray") << "mail";
+        QTest::newRow("sort & clean, tray") << "sort";
+        QTest::newRow("update window") << "update";
+    }
+    void askedForWindowInFrontOfTheSettings() {
+        QFETCH(QString, window);
+        closeSettings();
+        useShortcut();
+        QPointer<QWidget> settings = askFor("screen", "gear");
+        QVERIFY(settings);
+        const quint32 settingsId = quint32(settings->winId());
+        QTRY_COMPARE(activeWindow(), settingsId);
+        QPointer<QWidget> w;
+        if (window == "update") {
+            Updater::shared().setState(UpdateState::upToDate());
+            Updater::shared().showWindow();
+            QTRY_VERIFY(w = [] {
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (top->isVisible() && top->findChild<UpdateView *>()) return top;
+                return static_cast<QWidget *>(nullptr);
+            }());
+        } else {
+            w = askFor(window == "hub" ? "hub" : "mail", window == "hub"    ? "tray open"
+                                                         : window == "sort" ? "tray sort"
+                                                                            : "tray");
+        }
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w, HvnTest::deadlineMs()));
+        const quint32 id = quint32(w->winId());
+        QVERIFY(frameOf(id).intersects(frameOf(settingsId)));
+        QTRY_VERIFY2(missing(id).isEmpty(), qPrintable(missing(id)));
+        QTRY_VERIFY2(!coveredBy(id).contains(QStringLiteral("Glintara Settings")),
+                     qPrintable(coveredBy(id).join(QStringLiteral(", "))));
+        QCOMPARE(askFor("screen", "gear"), settings.data());
+        QTRY_COMPARE(activeWindow(), settingsId);
+        QTRY_VERIFY2(coveredBy(settingsId).isEmpty(),
+                     qPrintable(coveredBy(settingsId).join(QStringLiteral(", "))));
+        if (window != "hub") w->close();
+        Glintara::notifications()->hide();
+        panelGone();
+        closeSettings();
+    }
+
+    // Sort & Clean asked for while open comes forward as it is: the same window, with what the
+    // student picked.
+    void sortComesForwardAsItIs() {
+        QPointer<QWidget> first = askFor("mail", "tray sort");
+        QVERIFY(first);
+        QVERIFY(QTest::qWaitForWindowExposed(first, HvnTest::deadlineMs()));
+        QVERIFY(xdotool({"windowminimize", QString::number(first->winId())}));
+        QTRY_VERIFY(isIconic(quint32(first->winId())));
+        QCOMPARE(askFor("mail", "tray sort"), first.data());
+        const quint32 id = quint32(first->winId());
+        QTRY_VERIFY2(missing(id).isEmpty(), qPrintable(missing(id)));
+        QVERIFY(first);
+        first->close();
+    }
+
+    // Sort & Clean made as small as it goes still shows every line of its wrapped texts whole.
+    void sortWholeAtItsLeastSize() {
+        QPointer<QWidget> w = askFor("mail", "tray sort");
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w, HvnTest::deadlineMs()));
+        w->resize(w->minimumSize());
+        QTRY_COMPARE(w->size(), w->minimumSize());
+        QTRY_COMPARE(X11::rootGeometry(quint32(w->winId())).value_or(QRect()).size(),
+                     w->minimumSize() * w->devicePixelRatio());
+        int wrapped = 0;
+        for (QLabel *label : w->findChildren<QLabel *>()) {
+            if (!label->isVisible() || !label->wordWrap() || label->text().isEmpty()) continue;
+            ++wrapped;
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QStringLiteral("\"%1\": %2 px high, %3 needed at %4 px")
+                                    .arg(label->text())
+                                    .arg(label->height())
+                                    .arg(label->heightForWidth(label->width()))
+                                    .arg(label->width())));
+        }
+        QVERIFY(wrapped > 0);
+        w->close();
     }
 };
 
