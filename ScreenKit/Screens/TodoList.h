@@ -16,6 +16,7 @@ class QVBoxLayout;
 namespace ScreenKit {
 
 class Assistant;
+class Notice;
 class TextLine;
 class TodoRow;
 
@@ -38,6 +39,9 @@ public:
     QPushButton *clearButton() const { return m_clear; }
     // Null while to-dos exist.
     QWidget *emptyState() const { return m_empty; }
+    // Above the list while an open to-do has a reminder and none can be shown on this desktop; else
+    // null.
+    Notice *reminderNote() const { return m_reminderNote; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -47,6 +51,7 @@ private:
     void rebuild();
     void measure();
     void submit();
+    void refreshReminderNote();
 
     Assistant *m_a;
     QLineEdit *m_field;
@@ -57,6 +62,7 @@ private:
     TextLine *m_count = nullptr;
     QPushButton *m_clear = nullptr;
     QWidget *m_empty = nullptr;
+    Notice *m_reminderNote = nullptr;
     int m_height = 0;
 };
 
