@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 namespace Platform {
 
@@ -21,6 +22,13 @@ NotificationScheduler::NotificationScheduler(Notifications &poster, Wake *wake, 
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &NotificationScheduler::recheck);
+    // Reminders that came due with no server on the bus are shown once one starts.
+    connect(&m_poster, &Notifications::serviceChanged, this, [this](bool running) {
+        if (!running) return;
+        const QList<NotificationRequest> waiting = std::exchange(m_waiting, {});
+        for (const NotificationRequest &r : waiting)
+            show(r);
+    });
     if (wake) {
         connect(wake, &Wake::woke, this, &NotificationScheduler::recheck);
         connect(wake, &Wake::clockChanged, this, &NotificationScheduler::recheck);
@@ -37,6 +45,7 @@ bool NotificationScheduler::add(const NotificationRequest &request) {
 }
 
 void NotificationScheduler::remove(const QStringList &identifiers) {
+    m_waiting.removeIf([&](const NotificationRequest &r) { return identifiers.contains(r.identifier); });
     const auto gone = std::remove_if(m_pending.begin(), m_pending.end(), [&](const NotificationRequest &r) {
         return identifiers.contains(r.identifier);
     });
@@ -47,8 +56,9 @@ void NotificationScheduler::remove(const QStringList &identifiers) {
 
 void NotificationScheduler::removePrefixed(const QString &prefix) {
     QStringList ids;
-    for (const NotificationRequest &r : std::as_const(m_pending))
-        if (r.identifier.startsWith(prefix)) ids << r.identifier;
+    for (const QList<NotificationRequest> *list : {&m_pending, &m_waiting})
+        for (const NotificationRequest &r : *list)
+            if (r.identifier.startsWith(prefix)) ids << r.identifier;
     remove(ids);
 }
 
@@ -108,7 +118,9 @@ void NotificationScheduler::show(NotificationRequest request) {
                 co_await poster->show(r);
                 if (self) emit self->delivered(r);
             } catch (const NotificationError &e) {
-                if (self) emit self->failed(r, e.description());
+                if (!self) break;
+                if (e.kind() == NotificationError::Kind::NoService) self->m_waiting.append(r);
+                emit self->failed(r, e.description());
             }
         }
         if (self) self->m_showing = false;

@@ -29,12 +29,16 @@ public:
     // False, and nothing held (an earlier request of that identifier is still removed), when the
     // identifier is empty or the trigger's moment is not later than now or doesn't exist.
     bool add(const NotificationRequest &request);
-    // Drops the pending requests of these identifiers; shown notifications are not touched.
+    // Drops the pending requests of these identifiers (those waiting for a server too); shown
+    // notifications are not touched.
     void remove(const QStringList &identifiers);
     // Drops every pending request whose identifier begins with the prefix.
     void removePrefixed(const QString &prefix);
     // In the order they were added.
     QList<NotificationRequest> pending() const { return m_pending; }
+    // Due requests that found no notification server, in the order they came due: each is shown
+    // when a server takes the name on the bus.
+    QList<NotificationRequest> waiting() const { return m_waiting; }
 
     // Shows what is due now and times the next check. Runs by itself; public for wake-like events the
     // owner knows of.
@@ -50,6 +54,7 @@ public:
 signals:
     // Handed to the notification server (or held back by the sandbox).
     void delivered(const Platform::NotificationRequest &request);
+    // Not shown: the server refused it, or there was none (then it waits for one).
     void failed(const Platform::NotificationRequest &request, const QString &message);
 
 private:
@@ -58,7 +63,8 @@ private:
 
     Notifications &m_poster;
     QList<NotificationRequest> m_pending;
-    QList<NotificationRequest> m_toShow; // due, waiting for the one before them to reach the server
+    QList<NotificationRequest> m_toShow;  // due, waiting for the one before them to reach the server
+    QList<NotificationRequest> m_waiting; // due while no server was there
     bool m_showing = false;
     QTimer m_timer;
     std::function<QDateTime()> m_clock;

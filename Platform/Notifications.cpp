@@ -4,8 +4,10 @@
 #include "Platform/Sandbox.h"
 
 #include <QCoroSignal>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 #include <QPointer>
 #include <utility>
 
@@ -69,12 +71,36 @@ Notifications::Notifications(const QDBusConnection &bus, NotificationRouter &rou
     , m_bus(bus)
     , m_router(router) {
     if (m_bus.isConnected()) {
+        auto *watcher =
+            new QDBusServiceWatcher(service, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &Notifications::onOwnerChanged);
+        m_running = m_bus.interface() && m_bus.interface()->isServiceRegistered(service).value();
         // Subscribed before anything is shown: a fast server's signal may overtake the Notify reply.
         m_bus.connect(service, path, interface, QStringLiteral("ActionInvoked"), this,
                       SLOT(onActionInvoked(uint, QString)));
         m_bus.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
                       SLOT(onClosed(uint, uint)));
     }
+}
+
+bool Notifications::serviceRunning() const {
+    return m_running || Sandbox::isOn();
+}
+
+std::optional<QString> Notifications::reminderProblem() const {
+    if (serviceRunning()) return std::nullopt;
+    const QString why = m_bus.isConnected() ? QStringLiteral("no notification service is running")
+                                            : QStringLiteral("the desktop’s message bus can’t be reached");
+    return QStringLiteral("Reminders can’t be shown on this desktop: %1. Halvenor shows them as soon as a "
+                          "notification service starts.")
+        .arg(why);
+}
+
+void Notifications::onOwnerChanged(const QString &, const QString &, const QString &newOwner) {
+    const bool running = !newOwner.isEmpty();
+    if (running == m_running) return;
+    m_running = running;
+    emit serviceChanged(running);
 }
 
 void Notifications::setCategories(const QList<NotificationCategory> &categories) {

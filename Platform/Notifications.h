@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <optional>
 
 namespace Platform {
 
@@ -31,8 +32,15 @@ public:
     void setCategories(const QList<NotificationCategory> &categories);
     QList<NotificationCategory> categories() const { return m_categories; }
 
-    // There is no permission to ask for on a Linux desktop: showing is always allowed.
-    static bool requestPermission() { return true; }
+    // Whether a notification server owns org.freedesktop.Notifications on the bus now; followed as
+    // servers come and go (a bare window manager has none, a server may crash). True in the sandbox.
+    bool serviceRunning() const;
+    // There is no permission to ask for on a Linux desktop: the answer is whether notifications can be
+    // shown now. Reminders are held either way, and shown once a server is there.
+    bool requestPermission() const { return serviceRunning(); }
+    // Said where the student switches reminders on while none can be shown ("Reminders can’t be
+    // shown on this desktop: no notification service is running. …"); nullopt while they can.
+    std::optional<QString> reminderProblem() const;
 
     // Shows the request now (its trigger is not looked at) and gives the server's id for it (0 in the
     // sandbox). A notification of the same identifier that is still on screen is replaced.
@@ -45,10 +53,13 @@ public:
 signals:
     // A request went to the server (serverId 0: held back by the sandbox).
     void shown(const Platform::NotificationRequest &request, uint serverId);
+    // A notification server took the name on the bus (true) or left it (false).
+    void serviceChanged(bool running);
 
 private slots:
     void onActionInvoked(uint id, const QString &actionKey);
     void onClosed(uint id, uint reason);
+    void onOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
 
 private:
     struct Shown {
@@ -67,6 +78,7 @@ private:
     void settle();
 
     QDBusConnection m_bus;
+    bool m_running = false;
     int m_inFlight = 0;
     QList<Early> m_early;
     NotificationRouter &m_router;

@@ -41,11 +41,15 @@ QString reason(int error) {
     switch (error) {
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("no space left on the disk");
+        return QStringLiteral("the disk is full");
     case EROFS:
         return QStringLiteral("the disk can only be read");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
+    default: {
+        // Read inside a sentence ("… couldn't save your changes: input/output error.").
+        QString text = QString::fromLocal8Bit(std::strerror(error));
+        if (!text.isEmpty()) text[0] = text[0].toLower();
+        return text;
+    }
     }
 }
 
@@ -89,7 +93,7 @@ bool prepare(const QString &path) {
 
 std::optional<QString> write(const QString &path, const QByteArray &bytes) {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!makeFolder(folder)) return QStringLiteral("can't create the folder ") + folder;
+    if (!makeFolder(folder)) return QStringLiteral("the folder %1 couldn't be created").arg(folder);
     QSaveFile file(path);
     // Unbuffered, and written through its handle: an error such as a full disk is met, with its
     // cause, at the write itself. Left to the commit's flush, Qt 6.4 loses it and can put an empty

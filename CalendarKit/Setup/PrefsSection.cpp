@@ -6,6 +6,7 @@
 #include "CalendarKit/Setup/Stepper.h"
 #include "CalendarKit/Setup/TimePicker.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "Platform/Notifications.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/Switch.h"
@@ -96,6 +97,13 @@ PrefsSection::PrefsSection(CalendarStore &store, QWidget *parent)
                                   store, [](const Settings &s) { return s.remind; },
                                   [](Settings &s, const bool &v) { s.remind = v; }));
 
+    // Said where reminders are switched on: without a notification service none would appear.
+    m_remindNote = new Label(QString(), textFont(TextStyle::caption), HVN::warn());
+    m_remindNote->setWordWrap(true);
+    m_section->body()->addWidget(m_remindNote);
+    connect(&Platform::Notifications::shared(), &Platform::Notifications::serviceChanged, this,
+            &PrefsSection::refresh);
+
     m_remindAt = TimePicker::make();
     m_remindAtRow = m_section->addRow(QStringLiteral("Remind at"), m_remindAt);
     m_binder->time(m_remindAt, timeBinding(setting<int>(
@@ -114,6 +122,10 @@ void PrefsSection::refresh() {
     // Steps go by 15 from wherever the stored value is, kept inside the range.
     m_study->setValue(s.studyMinutes());
     m_remindAtRow->setVisible(s.remind);
+    const std::optional<QString> problem =
+        s.remind ? Platform::Notifications::shared().reminderProblem() : std::nullopt;
+    m_remindNote->setText(problem.value_or(QString()));
+    m_remindNote->setVisible(problem.has_value());
     m_binder->refresh();
 }
 

@@ -37,6 +37,8 @@ public:
     ThemeKit::Switch *remindSwitch() const { return m_remind; }
     QTimeEdit *remindAtPicker() const { return m_remindAt; }
     QWidget *remindAtRow() const { return m_remindAtRow; }
+    // Shown while reminders are on and can't be shown on this desktop.
+    ThemeKit::Label *remindNote() const { return m_remindNote; }
 
     void refresh();
 
@@ -52,6 +54,7 @@ private:
     ThemeKit::Label *m_studyLabel;
     Stepper *m_study;
     ThemeKit::Switch *m_remind;
+    ThemeKit::Label *m_remindNote;
     QTimeEdit *m_remindAt;
     QWidget *m_remindAtRow;
 };

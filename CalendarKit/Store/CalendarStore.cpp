@@ -7,6 +7,7 @@
 #include "Platform/JsonFile.h"
 #include "Platform/PrivateFile.h"
 #include "Platform/RawDeflate.h"
+#include "Platform/SaveNotice.h"
 #include "Platform/Text.h"
 
 #include <QDateTime>
@@ -134,28 +135,24 @@ void CalendarStore::setMonth(const Day &day) {
 
 void CalendarStore::save() {
     if (!saves()) return;
+    Platform::SaveNotice::shared().report(QStringLiteral("Bellquill"), write());
+}
+
+std::optional<QString> CalendarStore::write() {
     const QString path = filePath();
-    if (!Platform::PrivateFile::makeFolder(m_folder)) {
-        qWarning().noquote() << QStringLiteral("Bellquill couldn't save: can't create the folder ") +
-                                    m_folder;
-        return;
-    }
+    if (!Platform::PrivateFile::makeFolder(m_folder))
+        return QStringLiteral("the folder %1 couldn't be created").arg(m_folder);
     if (m_setAsideOnSave) {
         // A file we could not read may still matter to its owner: keep it next to the new one.
         const QString aside = path + QStringLiteral(".unreadable-") +
                               QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-        if (QFile::exists(path) && !QFile::rename(path, aside)) {
-            qWarning().noquote() << QStringLiteral(
-                                        "Bellquill couldn't save: can't set aside the unreadable ") +
-                                        path;
-            return;
-        }
+        if (QFile::exists(path) && !QFile::rename(path, aside))
+            return QStringLiteral("the unreadable %1 couldn't be moved aside").arg(path);
         Platform::PrivateFile::restrict(aside);
         m_setAsideOnSave = false;
     }
     const QJsonValue json = toJson(m_data);
-    if (const auto error = Platform::JsonFile::write(path, QJsonDocument(json.toObject())))
-        qWarning().noquote() << QStringLiteral("Bellquill couldn't save: ") + *error;
+    return Platform::JsonFile::write(path, QJsonDocument(json.toObject()));
 }
 
 SchoolSetup CalendarStore::effective(SchoolSetup setup, const std::optional<FeedState> &feed) {

@@ -53,6 +53,8 @@ public:
     // Moves an old typed-classes preset set-up into period-number mode; anything else stays.
     static void upgrade(SchoolSetup &setup);
 
+    // Writes the whole file; a failure is told to the student (Platform::SaveNotice) and the data
+    // stays as it is, for the next change to try again.
     void save();
 
     // Set-up edits and homework.
@@ -84,6 +86,8 @@ signals:
 private:
     void changed(bool setupChanged);
     void rebuildEngine();
+    // Why the file could not be written, or nullopt.
+    std::optional<QString> write();
 
     Persistence m_persistence;
     AppData m_data;

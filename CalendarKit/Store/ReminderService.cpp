@@ -28,7 +28,8 @@ void ReminderService::replacePending(const QString &prefix, const QList<Reminder
 }
 
 void ReminderService::requestPermission() {
-    Platform::Notifications::requestPermission();
+    // Nothing to ask for on Linux; the reminder switch says when none can be shown.
+    Platform::Notifications::shared().requestPermission();
 }
 
 } // namespace CalendarKit

@@ -51,17 +51,22 @@ AppData DataFile::read() {
 }
 
 bool DataFile::write(const AppData &data) {
+    return !save(data).has_value();
+}
+
+std::optional<QString> DataFile::save(const AppData &data) {
     if (m_setAside) {
         // The file we could not read may still matter to its owner: keep it beside the new one.
         const QString aside = path() + QStringLiteral(".unreadable-") +
                               QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
         if (QFile::exists(path())) {
-            if (!QFile::rename(path(), aside)) return false;
+            if (!QFile::rename(path(), aside))
+                return QStringLiteral("the unreadable %1 couldn't be moved aside").arg(path());
             Platform::PrivateFile::restrict(aside);
         }
         m_setAside = false;
     }
-    return !Platform::JsonFile::writeBytes(path(), encode(data)).has_value();
+    return Platform::JsonFile::writeBytes(path(), encode(data));
 }
 
 } // namespace EmailKit

@@ -23,9 +23,10 @@ public:
 
     // The stored data, or AppData() when there is no file or it does not read. Writes nothing.
     AppData read();
-    // Writes the whole record; false when it could not (nothing is reported to the user, the
-    // previous file stays).
+    // Writes the whole record; false when it could not (the previous file stays).
     bool write(const AppData &data);
+    // The same, giving why it could not (in PrivateFile's words), or nullopt once written.
+    std::optional<QString> save(const AppData &data);
 
     // The record the file's bytes hold, or nullopt when they do not read (not JSON, not an object,
     // not of the record's shape).

@@ -13,6 +13,7 @@
 #include "EmailKit/Transport/SMTP.h"
 #include "Platform/Background.h"
 #include "Platform/Json.h"
+#include "Platform/SaveNotice.h"
 #include "Platform/Text.h"
 
 #include <QCoroTimer>
@@ -124,6 +125,8 @@ Mailroom::Mailroom(DataFile file, QObject *parent)
     m_data = m_file.read();
     m_writer.setMaxThreadCount(1);
     m_writer.setExpiryTimeout(-1);
+    // Made here, on the main thread, before the writer first reports to it.
+    Platform::SaveNotice::shared();
 }
 
 Mailroom::~Mailroom() {
@@ -134,7 +137,10 @@ void Mailroom::setData(AppData data) {
     if (data == m_data) return;
     m_data = std::move(data);
     // The copy shares the data; the writer gets a snapshot that later changes leave alone.
-    m_writer.start([file = &m_file, snapshot = m_data] { file->write(snapshot); });
+    // A failure is told to the student once; the data stays here and the next change writes it all.
+    m_writer.start([file = &m_file, snapshot = m_data] {
+        Platform::SaveNotice::shared().report(QStringLiteral("Inkwren"), file->save(snapshot));
+    });
     emit dataChanged();
 }
 

@@ -32,7 +32,8 @@ void schedule(const QUuid &todoId, const QString &title, const std::optional<QDa
     request.category = category;
     request.sound = true;
     request.trigger = Platform::NotificationTrigger::atSecond(*remindAt);
-    if (Platform::Notifications::requestPermission()) scheduler.add(request);
+    // Held even while no notification server runs: it is shown once one starts.
+    scheduler.add(request);
 }
 
 void cancel(const QUuid &todoId) {

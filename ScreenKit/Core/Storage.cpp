@@ -4,11 +4,16 @@
 #include "Platform/Json.h"
 #include "Platform/JsonFile.h"
 #include "Platform/PrivateFile.h"
+#include "Platform/SaveNotice.h"
 
 #include <QFile>
 #include <QJsonDocument>
 
 namespace ScreenKit::Storage {
+
+namespace {
+const QString toolName = QStringLiteral("Glintara");
+}
 
 QString dir() {
     return Platform::dataFolderPath("GT_DATA_DIR", QStringLiteral("Glintara"));
@@ -41,7 +46,8 @@ AppData load() {
 }
 
 void save(const AppData &data) {
-    Platform::JsonFile::write(file(), QJsonDocument(toJson(data).toObject()));
+    Platform::SaveNotice::shared().report(
+        toolName, Platform::JsonFile::write(file(), QJsonDocument(toJson(data).toObject())));
 }
 
 bool setAside() {
@@ -49,7 +55,11 @@ bool setAside() {
     if (!QFile::exists(path)) return true;
     const QString aside = path + QStringLiteral(".unreadable-") +
                           QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    if (!QFile::rename(path, aside)) return false;
+    if (!QFile::rename(path, aside)) {
+        Platform::SaveNotice::shared().report(
+            toolName, QStringLiteral("the unreadable %1 couldn't be moved aside").arg(path));
+        return false;
+    }
     Platform::PrivateFile::restrict(aside);
     return true;
 }

@@ -25,10 +25,12 @@ Loaded parse(const QByteArray &bytes);
 // The stored data; AppData() when the file is missing or does not read. Never writes.
 AppData load();
 
-// Writes the data, creating the folder first; every failure is silent.
+// Writes the data, creating the folder first. A failure is told to the student
+// (Platform::SaveNotice); the caller keeps the data and the next save tries again.
 void save(const AppData &data);
 // Renames the file beside itself ("data.json.unreadable-yyyyMMdd-HHmmss") so that a file we could
-// not read is kept for its owner; false when a file is there and could not be moved.
+// not read is kept for its owner; false (and told as a failed save) when a file is there and could
+// not be moved.
 bool setAside();
 
 } // namespace ScreenKit::Storage

@@ -1,8 +1,10 @@
 #include "ScreenKit/Screens/TodoList.h"
 
+#include "Platform/Notifications.h"
 #include "ScreenKit/Core/Assistant.h"
 #include "ScreenKit/Screens/Brand.h"
 #include "ScreenKit/Screens/FilledBox.h"
+#include "ScreenKit/Screens/Notice.h"
 #include "ScreenKit/Screens/TextLine.h"
 #include "ScreenKit/Screens/TodoRow.h"
 #include "ThemeKit/Accessibility.h"
@@ -47,7 +49,27 @@ TodoList::TodoList(Assistant *a, QWidget *parent)
     m_column->addWidget(entry);
 
     connect(a, &Assistant::dataChanged, this, &TodoList::rebuild);
+    connect(&Platform::Notifications::shared(), &Platform::Notifications::serviceChanged, this,
+            &TodoList::refreshReminderNote);
     rebuild();
+}
+
+void TodoList::refreshReminderNote() {
+    const QList<Todo> &todos = m_a->data().todos;
+    const bool reminding =
+        std::any_of(todos.begin(), todos.end(), [](const Todo &t) { return !t.done && t.remindAt; });
+    const std::optional<QString> problem =
+        reminding ? Platform::Notifications::shared().reminderProblem() : std::nullopt;
+    if (m_reminderNote && (!problem || m_reminderNote->text() != *problem)) {
+        m_reminderNote->hide();
+        m_reminderNote->deleteLater();
+        m_reminderNote = nullptr;
+    }
+    if (!problem || m_reminderNote) return;
+    // Said once, above the list, however many to-dos have a reminder.
+    m_reminderNote = new Notice(QStringLiteral("bell"), *problem, Notice::orange(), this);
+    m_column->insertWidget(1, m_reminderNote);
+    m_reminderNote->show();
 }
 
 QList<Todo> TodoList::sorted(const QList<Todo> &todos) {
@@ -115,6 +137,7 @@ void TodoList::sayChange() {
 
 void TodoList::rebuild() {
     sayChange();
+    refreshReminderNote();
     // Every row is made anew: the keyboard goes to the one the student acted on, or the next.
     ThemeKit::FocusKeeper keep(keyedRows());
     for (QWidget *w : {static_cast<QWidget *>(m_scroll), m_footer, m_empty})

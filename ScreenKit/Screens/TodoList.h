@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace ScreenKit {
 
 class Assistant;
+class Notice;
 class TextLine;
 class TodoRow;
 
@@ -40,6 +41,9 @@ public:
     QPushButton *clearButton() const { return m_clear; }
     // Null while to-dos exist.
     QWidget *emptyState() const { return m_empty; }
+    // Above the list while an open to-do has a reminder and none can be shown on this desktop; else
+    // null.
+    Notice *reminderNote() const { return m_reminderNote; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -49,6 +53,7 @@ private:
     void rebuild();
     void measure();
     void submit();
+    void refreshReminderNote();
 
     // What changed since the last build, said once: "Added Buy milk. 1 to do".
     void sayChange();
@@ -64,6 +69,7 @@ private:
     TextLine *m_count = nullptr;
     QPushButton *m_clear = nullptr;
     QWidget *m_empty = nullptr;
+    Notice *m_reminderNote = nullptr;
     int m_height = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "CalendarKit/Engine/Presets.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "Platform/Sandbox.h"
 #include "StoreFixture.h"
 
 #include <QDir>
@@ -47,6 +48,8 @@ private slots:
     void initTestCase() {
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
         Reminders::setBackend(&m_reminders);
+        // A failed save's notice goes nowhere, whatever session bus the run inherits.
+        Platform::Sandbox::setOn(true);
     }
     void init() { m_reminders = ReminderRecorder(); }
 

@@ -1,6 +1,7 @@
 // A full disk: the school tool says why it couldn't save, the file on disk stays whole, and
 // nothing is lost once there is room again. Runs on a real tmpfs that fills up (tiny-disk.sh).
 #include "CalendarKit/Store/CalendarStore.h"
+#include "Platform/Sandbox.h"
 #include "StoreFixture.h"
 
 #include <QDir>
@@ -47,6 +48,8 @@ private slots:
         QVERIFY2(qEnvironmentVariableIsSet("HVN_TINY_DISK"), "run through tiny-disk.sh");
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
         Reminders::setBackend(&m_reminders);
+        // A failed save's notice goes nowhere, whatever session bus the run inherits.
+        Platform::Sandbox::setOn(true);
         qunsetenv("BQ_BLANK");
         qunsetenv("BQ_SNAPSHOT_DIR");
     }
@@ -74,7 +77,7 @@ private slots:
         QCOMPARE(before.size() < 16384, small);
 
         QVERIFY(fill(filler()));
-        QTest::ignoreMessage(QtWarningMsg, "Bellquill couldn't save: no space left on the disk");
+        QTest::ignoreMessage(QtWarningMsg, "Bellquill couldn't save: the disk is full");
         store.edit([](AppData &d) { d.setup->schoolName = QStringLiteral("Renamed on a full disk"); });
         QCOMPARE(store.data().setup->schoolName, QStringLiteral("Renamed on a full disk"));
         QCOMPARE(contents(file), before);

@@ -2,6 +2,7 @@
 // stays as it was, and nothing is lost once it can be written again. Runs as an ordinary user (a
 // file's mode binds) with a disk that can only be read (read-only-disk.sh).
 #include "CalendarKit/Store/CalendarStore.h"
+#include "Platform/Sandbox.h"
 #include "StoreFixture.h"
 
 #include <QDir>
@@ -38,6 +39,8 @@ private slots:
         QVERIFY2(qEnvironmentVariableIsSet("HVN_READ_ONLY_DISK"), "run through read-only-disk.sh");
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
         Reminders::setBackend(&m_reminders);
+        // A failed save's notice goes nowhere, whatever session bus the run inherits.
+        Platform::Sandbox::setOn(true);
         qunsetenv("BQ_BLANK");
         qunsetenv("BQ_SNAPSHOT_DIR");
     }

@@ -27,3 +27,20 @@ hvn_test(NAME tst_tool_services SOURCES Platform/tst_tool_services.cpp LIBS Emai
          LABELS integration TIMEOUT 120 WRAP ${HVN_SERVERS_DIR}/keyring-run.sh ENV QT_QPA_PLATFORM=offscreen)
 target_compile_definitions(tst_tool_services PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>")
 add_dependencies(tst_tool_services hvn_notify_server)
+# A failed save is told through the notification server: on a disk that fills up, and on files,
+# folders and a disk that can only be read.
+hvn_test(NAME tst_save_notice SOURCES Platform/tst_save_notice.cpp LIBS CalendarKit EmailKit ScreenKit Platform
+         LABELS integration TIMEOUT 120
+         WRAP ${HVN_SERVERS_DIR}/tiny-disk.sh ${HVN_SERVERS_DIR}/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)
+target_compile_definitions(tst_save_notice PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>")
+add_dependencies(tst_save_notice hvn_notify_server)
+add_test(NAME tst_save_notice_read_only
+         COMMAND ${HVN_SERVERS_DIR}/read-only-disk.sh ${HVN_SERVERS_DIR}/dbus-run.sh $<TARGET_FILE:tst_save_notice>)
+set_tests_properties(tst_save_notice_read_only PROPERTIES TIMEOUT 120 LABELS integration ENVIRONMENT
+  "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;HVN_TEST_TIMEOUT_SCALE=${HVN_TEST_TIMEOUT_SCALE}")
+# Reminders switched on where no notification service runs: said in the views, gone when one starts.
+hvn_test(NAME tst_reminder_notes SOURCES Platform/tst_reminder_notes.cpp LIBS CalendarKit ScreenKit Platform
+         LABELS gui TIMEOUT 120 WRAP ${HVN_SERVERS_DIR}/xvfb-run.sh ${HVN_SERVERS_DIR}/dbus-run.sh
+         ENV TZ=America/New_York)
+target_compile_definitions(tst_reminder_notes PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>")
+add_dependencies(tst_reminder_notes hvn_notify_server)

@@ -86,6 +86,47 @@ private slots:
         QVERIFY(scheduler.pending().isEmpty());
     }
 
+    // Without a server the student is told why reminders can't show; those that come due wait and
+    // are shown once a server takes the name, except one removed meanwhile.
+    void remindersWaitForTheServer() {
+        Fixture f;
+        QSignalSpy changed(&f.notifications, &Notifications::serviceChanged);
+        QVERIFY(!f.notifications.serviceRunning());
+        QVERIFY(!f.notifications.requestPermission());
+        QCOMPARE(
+            f.notifications.reminderProblem(),
+            QStringLiteral("Reminders can’t be shown on this desktop: no notification service is running. "
+                           "Halvenor shows them as soon as a notification service starts."));
+
+        NotificationScheduler scheduler(f.notifications, nullptr);
+        QDateTime now = evening.addSecs(-60);
+        scheduler.setClock([&now] { return now; });
+        QSignalSpy failed(&scheduler, &NotificationScheduler::failed);
+        QSignalSpy delivered(&scheduler, &NotificationScheduler::delivered);
+        QVERIFY(scheduler.add(request(QStringLiteral("kept"), evening)));
+        QVERIFY(scheduler.add(request(QStringLiteral("dropped"), evening)));
+        now = evening.addSecs(60);
+        scheduler.recheck();
+        QVERIFY(HvnTest::received(failed, 2));
+        QCOMPARE(ids(scheduler.waiting()), (QStringList{"kept", "dropped"}));
+        scheduler.remove({QStringLiteral("dropped")});
+
+        QVERIFY(server.start());
+        QVERIFY(HvnTest::received(changed));
+        QCOMPARE(changed.at(0).at(0).toBool(), true);
+        QVERIFY(f.notifications.serviceRunning());
+        QCOMPARE(f.notifications.reminderProblem(), std::nullopt);
+        QVERIFY(HvnTest::received(delivered));
+        QCOMPARE(delivered.at(0).at(0).value<NotificationRequest>().identifier, QStringLiteral("kept"));
+        QVERIFY(scheduler.waiting().isEmpty());
+        QCOMPARE(server.calls().size(), 1);
+
+        server.stop();
+        QVERIFY(HvnTest::received(changed, 2));
+        QCOMPARE(changed.at(1).at(0).toBool(), false);
+        QVERIFY(f.notifications.reminderProblem().has_value());
+    }
+
     void refusalIsReported() {
         QVERIFY(server.start({QStringLiteral("--fail")}));
         Fixture f;
