@@ -4,12 +4,14 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTabBar>
+#include <QValidator>
 #include <optional>
 
 namespace ThemeKit::Accessibility {
@@ -244,6 +246,148 @@ public:
     }
 };
 
+// A one-line field, as Qt's own but that its text reads as one run of attributes: Qt 6.4 gives
+// every offset an empty run, and a screen reader that joins the runs to find the text's language
+// (Orca) then reads one letter short ("Harness Hig selected."). A field that hides what is typed
+// gives its text to no query.
+class Field : public QAccessibleWidget,
+              public QAccessibleTextInterface,
+              public QAccessibleEditableTextInterface {
+public:
+    explicit Field(QLineEdit *field)
+        : QAccessibleWidget(field, QAccessible::EditableText) {
+        addControllingSignal(QStringLiteral("textChanged(const QString&)"));
+        addControllingSignal(QStringLiteral("returnPressed()"));
+    }
+
+    QLineEdit *field() const { return static_cast<QLineEdit *>(object()); }
+    bool shown() const { return field()->echoMode() == QLineEdit::Normal; }
+
+    void *interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface *>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        QString str;
+        if (t == QAccessible::Value) {
+            if (shown())
+                str = field()->text();
+            else if (field()->echoMode() != QLineEdit::NoEcho)
+                str = QString(field()->text().size(), u'*');
+        }
+        if (str.isEmpty()) str = QAccessibleWidget::text(t);
+        if (str.isEmpty() && t == QAccessible::Description) str = field()->placeholderText();
+        return str;
+    }
+    void setText(QAccessible::Text t, const QString &text) override {
+        if (t != QAccessible::Value) return QAccessibleWidget::setText(t, text);
+        QString checked = text;
+        int at = 0;
+        if (const QValidator *v = field()->validator();
+            v && v->validate(checked, at) != QValidator::Acceptable)
+            return;
+        field()->setText(checked);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !field()->isReadOnly();
+        s.readOnly = field()->isReadOnly();
+        s.passwordEdit = !shown();
+        s.selectableText = true;
+        return s;
+    }
+
+    QString text(int start, int end) const override {
+        if (start > end || !shown()) return {};
+        return field()->text().mid(start, end - start);
+    }
+    int characterCount() const override { return int(field()->text().size()); }
+    QString attributes(int offset, int *start, int *end) const override {
+        // No attributes, the same over the whole text.
+        const int count = characterCount();
+        if (offset < 0 || offset > count) {
+            *start = *end = -1;
+            return {};
+        }
+        *start = 0;
+        *end = count;
+        return {};
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                             int *end) const override {
+        if (!shown()) return none(start, end);
+        return QAccessibleTextInterface::textBeforeOffset(at(offset), type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                            int *end) const override {
+        if (!shown()) return none(start, end);
+        return QAccessibleTextInterface::textAfterOffset(at(offset), type, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                         int *end) const override {
+        if (!shown()) return none(start, end);
+        return QAccessibleTextInterface::textAtOffset(at(offset), type, start, end);
+    }
+
+    void selection(int index, int *start, int *end) const override {
+        *start = *end = 0;
+        if (index != 0) return;
+        *start = field()->selectionStart();
+        *end = field()->selectionEnd();
+        if (*start < 0) *start = *end = 0;
+    }
+    int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override {
+        if (index == 0) field()->deselect();
+    }
+    void setSelection(int index, int start, int end) override {
+        if (index == 0) field()->setSelection(start, end - start);
+    }
+    int cursorPosition() const override { return field()->cursorPosition(); }
+    void setCursorPosition(int position) override { field()->setCursorPosition(position); }
+    void scrollToSubstring(int start, int end) override {
+        field()->setCursorPosition(end);
+        field()->setCursorPosition(start);
+    }
+
+    QRect characterRect(int offset) const override {
+        const QString ch = text(offset, offset + 1);
+        if (ch.isEmpty()) return {};
+        // From where the cursor is drawn: the field may have scrolled its text.
+        const QFontMetrics fm(field()->font());
+        const QString all = field()->text();
+        const QRect cursor = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int x = cursor.x() - fm.horizontalAdvance(all.left(field()->cursorPosition())) +
+                      fm.horizontalAdvance(all.left(offset));
+        const QRect r(x, cursor.y(), fm.horizontalAdvance(ch), cursor.height());
+        return r.translated(field()->mapToGlobal(QPoint(0, 0)));
+    }
+    int offsetAtPoint(const QPoint &point) const override {
+        return field()->cursorPositionAt(field()->mapFromGlobal(point));
+    }
+
+    void deleteText(int start, int end) override {
+        field()->setText(field()->text().remove(start, end - start));
+    }
+    void insertText(int offset, const QString &text) override {
+        field()->setText(field()->text().insert(offset, text));
+    }
+    void replaceText(int start, int end, const QString &text) override {
+        field()->setText(field()->text().replace(start, end - start, text));
+    }
+
+private:
+    int at(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+    static QString none(int *start, int *end) {
+        *start = *end = -1;
+        return {};
+    }
+};
+
 // The widget holding a set of options or tabs of ours (AT-SPI: a panel or a page tab list), named
 // as a picker is.
 class Group : public QAccessibleWidget {
@@ -408,6 +552,12 @@ QAccessibleInterface *factory(const QString &className, QObject *object) {
     if (className == QLatin1String("QComboBox")) {
         auto *box = qobject_cast<QComboBox *>(object);
         return box ? new NamedComboBox(box) : nullptr;
+    }
+    if (className == QLatin1String("QLineEdit")) {
+        // A spin box's or date field's own field is read through its box.
+        auto *field = qobject_cast<QLineEdit *>(object);
+        return field && field->objectName() != QLatin1String("qt_spinbox_lineedit") ? new Field(field)
+                                                                                    : nullptr;
     }
     if (className == QLatin1String("QTabBar")) {
         auto *bar = qobject_cast<QTabBar *>(object);

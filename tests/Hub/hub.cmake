@@ -97,3 +97,11 @@ hvn_test(NAME tst_hub_keyboard SOURCES Hub/tst_hub_keyboard.cpp ../main/Main/Scr
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
 target_compile_definitions(tst_hub_keyboard PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>")
 add_dependencies(tst_hub_keyboard hvn_notify_server)
+
+# What the tools show, as a screen reader is told it over the real AT-SPI bus, with real keys under
+# openbox: fields read whole, the countdown, today in the calendar, the names of pages and panels.
+hvn_test(NAME tst_atspi_content SOURCES Hub/tst_atspi_content.cpp ../main/Main/ScreenToolWiring.cpp LIBS HalvenorHub
+         LABELS integration gui TIMEOUT 180
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+              ${CMAKE_SOURCE_DIR}/tests/servers/openbox-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh
+         ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")

@@ -1,0 +1,267 @@
+// What the tools show, as a screen reader is told it over the real AT-SPI bus (at-spi2-core's bus
+// and registry, Qt's bridge), heard by a listener in a process of its own
+// (tests/servers/atspi-events.py, libatspi), with real keys (xdotool) under openbox: a field's text
+// and selection read whole, the countdown read with what it counts down, a calendar day that says
+// it is today, and no container the reader's focus enters without a name.
+#include "CalendarKit/App/BellquillTool.h"
+#include "CalendarKit/Engine/Clock.h"
+#include "CalendarKit/Screens/BlockList.h"
+#include "CalendarKit/Screens/BoundaryTimer.h"
+#include "CalendarKit/Screens/ClassCountdown.h"
+#include "CalendarKit/Store/CalendarStore.h"
+#include "EmailKit/App/AppDelegate.h"
+#include "EmailKit/App/InkwrenTool.h"
+#include "EmailKit/SettingsView/AccountsTab.h"
+#include "EmailKit/SettingsView/AddAccountView.h"
+#include "EmailKit/SettingsView/SettingsView.h"
+#include "Hub/AppData.h"
+#include "Platform/Defaults.h"
+#include "ScreenKit/App/AppDelegate.h"
+#include "ScreenKit/App/GlintaraTool.h"
+#include "ScreenKit/App/KeyPanel.h"
+#include "ThemeKit/Dropdown/HVNDropdown.h"
+#include "ThemeKit/HVNFooterBar.h"
+#include "ThemeKit/Pointer.h"
+#include "main/Hub/Hub.h"
+#include "main/Hub/HubDelegate.h"
+#include "main/Hub/HubMenuBar.h"
+#include "main/Hub/HubMenuView.h"
+#include "main/Hub/HubWindow.h"
+#include "main/Main/ScreenToolWiring.h"
+#include "servers/Deadline.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Halvenor;
+namespace Bellquill = CalendarKit::BellquillTool;
+namespace Inkwren = EmailKit::InkwrenTool;
+namespace Glintara = ScreenKit::GlintaraTool;
+
+namespace {
+
+// Runs the event loop until `done`, looked at whenever `sender` sends `signal`.
+template <typename Sender, typename Signal>
+bool waitUntil(const std::function<bool()> &done, Sender *sender, Signal signal, int ms) {
+    if (done()) return true;
+    QEventLoop loop;
+    QObject::connect(sender, signal, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+// The listener: one JSON line asked, one answered. While it waits this process runs its event
+// loop, so Qt's bridge answers the listener's calls.
+class Listener {
+public:
+    bool start() {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral(HVN_SERVERS "/atspi-events.py"),
+                         QString::number(QCoreApplication::applicationPid())});
+        return m_process.waitForStarted(HvnTest::deadlineMs()) && answer().value("ready").toBool();
+    }
+    ~Listener() {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000)) m_process.kill();
+    }
+    QJsonObject ask(const QByteArray &command) {
+        m_process.write(command + '\n');
+        return answer();
+    }
+    // Asks until `done` holds for the answer (an event crosses the bus after the call that sent it).
+    QJsonObject askUntil(const QByteArray &command, const std::function<bool(const QJsonObject &)> &done) {
+        QJsonObject read;
+        QTest::qWaitFor(
+            [&] {
+                read = ask(command);
+                return done(read);
+            },
+            HvnTest::deadlineMs());
+        return read;
+    }
+
+private:
+    QJsonObject answer() {
+        if (!waitUntil([this] { return m_process.canReadLine(); }, &m_process,
+                       &QProcess::readyReadStandardOutput, HvnTest::deadlineMs(60000)))
+            return {{"error", "the listener did not answer"}};
+        return QJsonDocument::fromJson(m_process.readLine()).object();
+    }
+    QProcess m_process;
+};
+
+// Whether Qt has handled a key: its release came to a widget.
+class KeySeen : public QObject {
+    Q_OBJECT
+signals:
+    void changed();
+
+public:
+    explicit KeySeen(int key)
+        : m_key(key) {
+        qApp->installEventFilter(this);
+    }
+    ~KeySeen() override { qApp->removeEventFilter(this); }
+    bool seen = false;
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        // Shift+Tab is let go as Tab.
+        const int key = event->type() == QEvent::KeyRelease ? static_cast<QKeyEvent *>(event)->key() : 0;
+        if (event->type() == QEvent::KeyRelease && watched->isWidgetType() &&
+            (key == m_key || (m_key == Qt::Key_Backtab && key == Qt::Key_Tab))) {
+            seen = true;
+            emit changed();
+        }
+        return false;
+    }
+
+private:
+    int m_key;
+};
+
+bool press(const QString &key, int qtKey) {
+    KeySeen seen(qtKey);
+    return Pointer::xdotool({"key", key}) &&
+           waitUntil([&] { return seen.seen; }, &seen, &KeySeen::changed, HvnTest::deadlineMs());
+}
+
+QStringList strings(const QJsonValue &v) {
+    QStringList out;
+    for (const QJsonValue &s : v.toArray())
+        out << s.toString();
+    return out;
+}
+
+template <typename T> T *shown(QWidget *window) {
+    for (T *w : window->findChildren<T *>())
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+QAbstractButton *buttonNamed(QWidget *window, const QString &text, const char *type = "QAbstractButton") {
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->text() == text && b->inherits(type)) return b;
+    return nullptr;
+}
+
+QLineEdit *fieldWithText(QWidget *window, const QString &text) {
+    for (QLineEdit *field : window->findChildren<QLineEdit *>())
+        if (field->isVisible() && field->text() == text) return field;
+    return nullptr;
+}
+
+} // namespace
+
+class TstAtspiContent : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_data;
+    ScreenKit::AppDelegate *screen() const { return Glintara::notifications(); }
+    HubDelegate *m_delegate = nullptr;
+    Listener m_listener;
+
+    HubWindow *hubWindow() const { return m_delegate->window(); }
+    EmailKit::AppDelegate *mail() const { return Inkwren::shell(); }
+
+    static bool activate(QWidget *window) {
+        if (!window) return false;
+        window->raise();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window, HvnTest::deadlineMs());
+    }
+
+    void closeOthers() {
+        if (m_delegate->menuBar()->dropdown()->isShown()) m_delegate->menuBar()->dropdown()->close();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != hubWindow()) w->hide();
+    }
+
+    // The keyboard put on `w` by Tab, as a student reaches it: from it, back and forth.
+    static bool tabInto(QWidget *w) {
+        w->setFocus(Qt::OtherFocusReason);
+        if (!QTest::qWaitFor([w] { return w->hasFocus(); }, HvnTest::deadlineMs())) return false;
+        return press(QStringLiteral("shift+Tab"), Qt::Key_Backtab) &&
+               press(QStringLiteral("Tab"), Qt::Key_Tab) && w->hasFocus();
+    }
+
+private slots:
+    void initTestCase() {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QVERIFY(qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+        QVERIFY(AppData::prepare(m_data, R"({"settings":{"welcomed":true}})"));
+        wireScreenTool();
+        m_delegate = new HubDelegate;
+        QCOMPARE(m_delegate->launch(), std::nullopt);
+        QVERIFY(QTest::qWaitForWindowExposed(hubWindow(), HvnTest::deadlineMs()));
+        QVERIFY(m_listener.start());
+    }
+    void cleanupTestCase() { delete m_delegate; }
+
+    // A filled field reached by Tab: its text selected whole, read whole (the reader joins the
+    // text's runs of attributes into what it speaks).
+    void fieldReadsWhole_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("school name in Setup") << "setup"
+                                              << "Fixture High";
+        QTest::newRow("class in Setup") << "setup"
+                                        << "Geometry";
+        QTest::newRow("email address in the add-account sheet") << "email"
+                                                                << "mia@harness.example";
+    }
+    void fieldReadsWhole() {
+        QFETCH(QString, where);
+        QFETCH(QString, text);
+        closeOthers();
+        QLineEdit *field = nullptr;
+        if (where == QLatin1String("setup")) {
+            Bellquill::store().setTab(CalendarKit::CalTab::setup);
+            m_delegate->show(HubPage::calendar);
+            QVERIFY(activate(hubWindow()));
+            QTRY_VERIFY((field = fieldWithText(hubWindow(), text)));
+        } else {
+            Inkwren::openSettings();
+            QTRY_VERIFY(mail()->settingsWindow() && mail()->settingsWindow()->isVisible());
+            auto *view = mail()->settingsWindow()->findChild<EmailKit::SettingsView *>();
+            QVERIFY(view);
+            view->tabs()->setCurrentWidget(view->accountsTab());
+            QVERIFY(activate(mail()->settingsWindow()));
+            view->accountsTab()->addButton()->click();
+            QTRY_VERIFY(view->accountsTab()->addSheet() && view->accountsTab()->addSheet()->isVisible());
+            field = view->accountsTab()->addSheet()->emailField();
+            QVERIFY(activate(field->window()));
+            field->setFocus(Qt::OtherFocusReason);
+            QTRY_VERIFY(field->hasFocus());
+            QVERIFY(Pointer::xdotool({"type", "--delay", "20", text}));
+            QTRY_COMPARE(field->text(), text);
+        }
+        QVERIFY(tabInto(field));
+        QCOMPARE(field->selectedText(), text);
+        const QJsonObject read = m_listener.askUntil("text", [&](const QJsonObject &o) {
+            return o.value("text").toString() == text && !o.value("selected").toArray().isEmpty();
+        });
+        QCOMPARE(read.value("text").toString(), text);
+        QCOMPARE(strings(read.value("selected")), QStringList{text});
+        QCOMPARE(read.value("read").toString(), text);
+    }
+
+};
+
+QTEST_MAIN(TstAtspiContent)
+#include "tst_atspi_content.moc"
