@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char *kindProperty = "hvnAccessibleKind";
 constexpr const char *groupProperty = "hvnAccessibleGroup";
+constexpr const char *readingProperty = "hvnAccessibleReading";
+constexpr const char *readingDescriptionProperty = "hvnAccessibleReadingDescription";
 
 std::optional<Kind> kindOf(const QObject *button) {
     const QVariant v = button->property(kindProperty);
@@ -388,6 +390,37 @@ private:
     }
 };
 
+// A widget read as one text (setReading): the text is asked for when read, so a clock's tick sends
+// nothing; its parts are not read on their own.
+class Reading : public QAccessibleWidget {
+public:
+    explicit Reading(QWidget *w)
+        : QAccessibleWidget(w, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return widget()->property(readingProperty).toString();
+        if (t == QAccessible::Description) return widget()->property(readingDescriptionProperty).toString();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+};
+
+// Text drawn by a widget of ours (DigitsLabel): read as a label of that text, asked for when read,
+// so a clock's tick sends nothing.
+class DrawnText : public QAccessibleWidget {
+public:
+    explicit DrawnText(QWidget *w)
+        : QAccessibleWidget(w, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return widget()->property("text").toString();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 // The widget holding a set of options or tabs of ours (AT-SPI: a panel or a page tab list), named
 // as a picker is.
 class Group : public QAccessibleWidget {
@@ -563,6 +596,9 @@ QAccessibleInterface *factory(const QString &className, QObject *object) {
         auto *bar = qobject_cast<QTabBar *>(object);
         return bar ? new TabBar(bar) : nullptr;
     }
+    if (object->property(readingProperty).isValid()) return new Reading(static_cast<QWidget *>(object));
+    if (className == QLatin1String("ThemeKit::DigitsLabel"))
+        return new DrawnText(static_cast<QWidget *>(object));
     if (const QVariant group = object->property(groupProperty); group.isValid())
         return new Group(static_cast<QWidget *>(object), Kind(group.toInt()));
     if (className == QLatin1String("QAbstractButton")) {
@@ -639,6 +675,29 @@ void setKind(QAbstractButton *button, Kind kind) {
 
 void setGroup(QWidget *box, Kind kind) {
     box->setProperty(groupProperty, int(kind));
+}
+
+namespace {
+// Qt may have read the widget already, as what its class is (a child's arrival asks for its
+// parent): the next reading goes through the factory again.
+void forgetReading(QWidget *w) {
+    if (QAccessibleInterface *read = QAccessible::queryAccessibleInterface(w))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(read));
+}
+} // namespace
+
+void setReading(QWidget *w, const QString &name, const QString &description, bool announce) {
+    const QVariant was = w->property(readingProperty);
+    w->setProperty(readingProperty, name);
+    w->setProperty(readingDescriptionProperty, description);
+    if (!was.isValid()) {
+        w->setFocusPolicy(Qt::TabFocus);
+        forgetReading(w);
+    }
+    if (announce && was.toString() != name) {
+        QAccessibleEvent event(w, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QList<QLabel *> buddyLabels(const QWidget *control) {

@@ -37,6 +37,12 @@ void setKind(QAbstractButton *button, Kind kind);
 // (Kind::tab), read by its accessible name or the label it is the buddy of.
 void setGroup(QWidget *box, Kind kind);
 
+// A widget that shows one thing made of parts (a countdown card, a day's classes) read as one text
+// of its own, its parts left out of the reader's tree, and a stop of Tab so that it is heard. The
+// text may change as often as the screen does (a clock's tick) without a word to a listener;
+// `announce` tells the listener of the new text, for a change worth hearing.
+void setReading(QWidget *w, const QString &name, const QString &description = {}, bool announce = false);
+
 // The labels whose buddy `control` is, in its window.
 QList<QLabel *> buddyLabels(const QWidget *control);
 // The text of the first label with a text whose buddy `control` is, in its window; else empty.

@@ -261,6 +261,85 @@ private slots:
         QCOMPARE(read.value("read").toString(), text);
     }
 
+    // The countdown, in the tray pop-up and on the Today page: one stop of Tab that reads what it
+    // counts down and the time left in words, read afresh at each tick without a word, and a new
+    // class announced. In the pop-up, the day's classes read too.
+    void countdownSaysWhatItCounts_data() {
+        QTest::addColumn<bool>("popup");
+        QTest::newRow("tray pop-up") << true;
+        QTest::newRow("Today page") << false;
+    }
+    void countdownSaysWhatItCounts() {
+        QFETCH(bool, popup);
+        closeOthers();
+        QWidget *window = hubWindow();
+        if (popup) {
+            Platform::Defaults::setValue(QLatin1String(HubMenuView::tabKey), QStringLiteral("school"));
+            QVERIFY(Pointer::moveTo(QPoint(1000, 4)));
+            m_delegate->menuBar()->togglePopup();
+            ThemeKit::HVNDropdown *dropdown = m_delegate->menuBar()->dropdown();
+            QTRY_VERIFY(dropdown->viewForTest() && dropdown->viewForTest()->isVisible());
+            window = dropdown->viewForTest()->window();
+            QVERIFY(QTest::qWaitForWindowActive(window, HvnTest::deadlineMs()));
+        } else {
+            Bellquill::store().setTab(CalendarKit::CalTab::today);
+            m_delegate->show(HubPage::calendar);
+            QVERIFY(activate(window));
+        }
+        CalendarKit::ClassCountdown *countdown = nullptr;
+        QTRY_VERIFY((countdown = shown<CalendarKit::ClassCountdown>(window)));
+        // The test moves the clock itself.
+        countdown->timer()->stop();
+        const auto restore = qScopeGuard([countdown] {
+            countdown->refresh(CalendarKit::Clock::now());
+            countdown->timer()->start();
+        });
+        // 8:38 of a class from 8:00 to 8:50.
+        const QDateTime at(QDate(2026, 10, 14), QTime(8, 38));
+        countdown->refresh(at);
+        QVERIFY(tabInto(countdown));
+        QJsonObject read = m_listener.askUntil(
+            "focus", [](const QJsonObject &o) { return o.value("name").toString().startsWith("Geometry"); });
+        QCOMPARE(read.value("name").toString(), QStringLiteral("Geometry, 12 minutes left"));
+        QCOMPARE(read.value("role").toString(), QStringLiteral("label"));
+        QVERIFY2(read.value("description").toString().contains(QLatin1String("Next: World History")),
+                 qPrintable(read.value("description").toString()));
+
+        m_listener.ask("clear");
+        countdown->refresh(at.addSecs(30));
+        read = m_listener.askUntil("focus", [](const QJsonObject &o) {
+            return o.value("name").toString() != QLatin1String("Geometry, 12 minutes left");
+        });
+        QCOMPARE(read.value("name").toString(), QStringLiteral("Geometry, 11 minutes 30 seconds left"));
+        // The next class is announced; the tick before it was not.
+        countdown->refresh(QDateTime(QDate(2026, 10, 14), QTime(9, 1)));
+        const QJsonObject heard = m_listener.ask(
+            R"(await {"type": "object:property-change:accessible-name", "name": "World History, 49 minutes left"})");
+        QVERIFY2(heard.value("found").toBool(), "the next class was not announced");
+        for (const QJsonValue &e : heard.value("events").toArray()) {
+            const QJsonObject event = e.toObject();
+            if (event.value("type").toString() != QLatin1String("object:property-change:accessible-name"))
+                continue;
+            const QString name = event.value("name").toString();
+            QVERIFY2(!name.contains(QLatin1String("11:30")) && !name.contains(QLatin1String("11 minutes")),
+                     qPrintable(QStringLiteral("a tick announced: ") + name));
+        }
+
+        if (popup) {
+            auto *classes = shown<CalendarKit::BlockList>(window);
+            QVERIFY(classes);
+            QVERIFY(tabInto(classes));
+            read = m_listener.askUntil("focus", [](const QJsonObject &o) {
+                return o.value("name").toString().startsWith(QLatin1String("Classes"));
+            });
+            const QString name = read.value("name").toString();
+            QVERIFY2(name.startsWith(QLatin1String("Classes: Geometry, ")) &&
+                         name.contains(QLatin1String("now")) && name.contains(QLatin1String("World History")),
+                     qPrintable(name));
+            m_delegate->menuBar()->dropdown()->close();
+        }
+    }
+
 };
 
 QTEST_MAIN(TstAtspiContent)
