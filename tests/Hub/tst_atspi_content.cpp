@@ -340,6 +340,41 @@ private slots:
         }
     }
 
+    // A day of the calendar says that it is today, and what kind of day it is; the Today button,
+    // Home and End take the keyboard to the day they mean, so that it is read.
+    void calendarSaysToday() {
+        closeOthers();
+        Bellquill::store().setTab(CalendarKit::CalTab::calendar);
+        m_delegate->show(HubPage::calendar);
+        QVERIFY(activate(hubWindow()));
+        Bellquill::store().setMonth(CalendarKit::Day(QDate(2026, 12, 1)));
+        QAbstractButton *today = nullptr;
+        QTRY_VERIFY((today = buttonNamed(hubWindow(), QStringLiteral("Today"), "ThemeKit::ActionButton")));
+        QVERIFY(tabInto(today));
+        QVERIFY(press(QStringLiteral("space"), Qt::Key_Space));
+        QJsonObject read = m_listener.askUntil(
+            "focus", [](const QJsonObject &o) { return o.value("name").toString().contains("October 14"); });
+        QCOMPARE(read.value("name").toString(), QStringLiteral("Wednesday, October 14, 2026, today, Day 1"));
+
+        // The week as the row reads it, from the locale's first day.
+        const int intoWeek = (3 - int(QLocale().firstDayOfWeek()) + 7) % 7; // Wednesday is 3
+        const QDate weekStart = QDate(2026, 10, 14).addDays(-intoWeek);
+        const auto spoken = [](const QDate &d) {
+            const bool weekend = d.dayOfWeek() >= 6;
+            return QLocale(QLocale::English).toString(d, QStringLiteral("dddd, MMMM d, yyyy")) +
+                   (weekend ? QStringLiteral(", Weekend") : QStringLiteral(", Day 1"));
+        };
+        QVERIFY(press(QStringLiteral("End"), Qt::Key_End));
+        read = m_listener.askUntil(
+            "focus", [](const QJsonObject &o) { return !o.value("name").toString().contains("October 14"); });
+        QCOMPARE(read.value("name").toString(), spoken(weekStart.addDays(6)));
+        QVERIFY(press(QStringLiteral("Home"), Qt::Key_Home));
+        read = m_listener.askUntil("focus", [&](const QJsonObject &o) {
+            return o.value("name").toString() != spoken(weekStart.addDays(6));
+        });
+        QCOMPARE(read.value("name").toString(), spoken(weekStart));
+    }
+
 };
 
 QTEST_MAIN(TstAtspiContent)
