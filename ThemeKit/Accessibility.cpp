@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QValidator>
 #include <optional>
@@ -22,6 +23,8 @@ constexpr const char *kindProperty = "hvnAccessibleKind";
 constexpr const char *groupProperty = "hvnAccessibleGroup";
 constexpr const char *readingProperty = "hvnAccessibleReading";
 constexpr const char *readingDescriptionProperty = "hvnAccessibleReadingDescription";
+constexpr const char *panelProperty = "hvnAccessiblePanel";
+constexpr const char *announcerName = "hvnAnnouncer";
 
 std::optional<Kind> kindOf(const QObject *button) {
     const QVariant v = button->property(kindProperty);
@@ -408,6 +411,48 @@ public:
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
 };
 
+// A container marked as a panel (setPanel): a panel by its name, else only layout (a filler, which a
+// reader passes over).
+class Panel : public QAccessibleWidget {
+public:
+    explicit Panel(QWidget *w)
+        : QAccessibleWidget(w, QAccessible::Grouping) {}
+    QAccessible::Role role() const override {
+        return widget()->accessibleName().isEmpty() ? QAccessible::Client : QAccessible::Grouping;
+    }
+};
+
+// A stack of pages: read by its own name or else its page's; it tells a listener when that changes.
+// Without either it is only layout (Qt reads every stack as a "layered pane", named or not).
+class Stack : public QAccessibleWidget {
+public:
+    explicit Stack(QStackedWidget *stack)
+        : QAccessibleWidget(stack, QAccessible::Grouping) {
+        m_changed = QObject::connect(stack, &QStackedWidget::currentChanged, stack, [this] {
+            if (!this->stack()->accessibleName().isEmpty()) return;
+            QAccessibleEvent event(this->stack(), QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        });
+    }
+    ~Stack() override { QObject::disconnect(m_changed); }
+
+    QStackedWidget *stack() const { return static_cast<QStackedWidget *>(object()); }
+    QString name() const {
+        QString name = stack()->accessibleName();
+        if (name.isEmpty() && stack()->currentWidget()) name = stack()->currentWidget()->accessibleName();
+        return name;
+    }
+    QAccessible::Role role() const override {
+        return name().isEmpty() ? QAccessible::Client : QAccessible::Grouping;
+    }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? name() : QAccessibleWidget::text(t);
+    }
+
+private:
+    QMetaObject::Connection m_changed;
+};
+
 // Text drawn by a widget of ours (DigitsLabel): read as a label of that text, asked for when read,
 // so a clock's tick sends nothing.
 class DrawnText : public QAccessibleWidget {
@@ -597,8 +642,15 @@ QAccessibleInterface *factory(const QString &className, QObject *object) {
         return bar ? new TabBar(bar) : nullptr;
     }
     if (object->property(readingProperty).isValid()) return new Reading(static_cast<QWidget *>(object));
+    if (object->property(panelProperty).isValid()) return new Panel(static_cast<QWidget *>(object));
+    if (object->objectName() == QLatin1String(announcerName))
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
     if (className == QLatin1String("ThemeKit::DigitsLabel"))
         return new DrawnText(static_cast<QWidget *>(object));
+    if (className == QLatin1String("QStackedWidget")) {
+        auto *stack = qobject_cast<QStackedWidget *>(object);
+        return stack ? new Stack(stack) : nullptr;
+    }
     if (const QVariant group = object->property(groupProperty); group.isValid())
         return new Group(static_cast<QWidget *>(object), Kind(group.toInt()));
     if (className == QLatin1String("QAbstractButton")) {
@@ -698,6 +750,33 @@ void setReading(QWidget *w, const QString &name, const QString &description, boo
         QAccessibleEvent event(w, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
     }
+}
+
+void setPanel(QWidget *w, const QString &name, const QString &description) {
+    if (!w->property(panelProperty).isValid()) {
+        w->setProperty(panelProperty, true);
+        forgetReading(w);
+    }
+    w->setAccessibleName(name);
+    w->setAccessibleDescription(description);
+}
+
+void announce(QWidget *context, const QString &text) {
+    if (!context || text.isEmpty() || !QAccessible::isActive()) return;
+    QWidget *window = context->window();
+    auto *say = window->findChild<QWidget *>(QLatin1String(announcerName), Qt::FindDirectChildrenOnly);
+    if (!say) {
+        say = new QWidget(window);
+        say->setObjectName(QLatin1String(announcerName));
+        say->setAttribute(Qt::WA_TransparentForMouseEvents);
+        say->setFocusPolicy(Qt::NoFocus);
+        say->setGeometry(0, 0, 0, 0);
+        forgetReading(say);
+    }
+    // A reader speaks a notification as it comes to show.
+    say->hide();
+    say->setAccessibleName(text);
+    say->show();
 }
 
 QList<QLabel *> buddyLabels(const QWidget *control) {

@@ -13,6 +13,8 @@
 //   a group (a tab list) named by its label.
 // - A scroll area is a stop of Tab only when named after what it holds ("Conversation"); Qt makes
 //   every one a stop, heard as a blank filler.
+// - A stack of pages reads as a panel named by its own name or its page's, or else as layout only
+//   (Qt: an unnamed "layered pane" a reader says at every entry).
 // - A window of a plain widget reads as a window (a dialog for a dialog or sheet) by its title;
 //   Qt reads it as a blank filler.
 //
@@ -42,6 +44,17 @@ void setGroup(QWidget *box, Kind kind);
 // text may change as often as the screen does (a clock's tick) without a word to a listener;
 // `announce` tells the listener of the new text, for a change worth hearing.
 void setReading(QWidget *w, const QString &name, const QString &description = {}, bool announce = false);
+
+// A container read as a panel by this name (a page: "Answer any email on your screen") and this
+// description, which a screen reader says as the keyboard enters it. A stack of pages
+// (QStackedWidget) reads by its own name or else by its page's, and a container without a name is
+// only layout, which a reader passes over.
+void setPanel(QWidget *w, const QString &name, const QString &description = {});
+
+// Says `text` to a screen reader once, now, wherever the keyboard is: a change the keyboard's
+// place doesn't tell (a page changed by a shortcut). Qt 6.4's bridge has no announcement, so it is
+// a notification shown in `context`'s window.
+void announce(QWidget *context, const QString &text);
 
 // The labels whose buddy `control` is, in its window.
 QList<QLabel *> buddyLabels(const QWidget *control);

@@ -375,6 +375,78 @@ private slots:
         QCOMPARE(read.value("name").toString(), spoken(weekStart));
     }
 
+    // The hub's pages read by their names, with no unnamed stack of pages anywhere in the window,
+    // and a page changed by the Go menu's keys from the footer is announced.
+    void pagesHaveNames() {
+        closeOthers();
+        m_delegate->show(HubPage::settings);
+        QVERIFY(activate(hubWindow()));
+        QWidget *link = nullptr;
+        for (QAbstractButton *b :
+             hubWindow()->findChild<ThemeKit::HVNFooterBar *>()->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->focusPolicy() & Qt::TabFocus) link = b;
+        QVERIFY(link);
+        QVERIFY(tabInto(link));
+        m_listener.ask("clear");
+        QVERIFY(press(QStringLiteral("ctrl+2"), Qt::Key_2));
+        QTRY_COMPARE(m_delegate->hub().page(), HubPage::calendar);
+        QVERIFY(link->hasFocus());
+        const QJsonObject heard = m_listener.ask(
+            R"(await {"type": "object:state-changed:showing", "role": "notification", "name": "Bellquill"})");
+        QVERIFY2(heard.value("found").toBool(),
+                 qPrintable(QStringLiteral("the new page was not announced: ") +
+                            QJsonDocument(heard.value("events").toArray()).toJson(QJsonDocument::Compact)));
+
+        const QJsonArray tree = m_listener.ask("tree").value("tree").toArray();
+        bool named = false;
+        for (const QJsonValue &v : tree) {
+            const QJsonObject o = v.toObject();
+            const QString role = o.value("role").toString();
+            QVERIFY2(role != QLatin1String("layered pane") || !o.value("name").toString().isEmpty(),
+                     "an unnamed stack of pages");
+            if (role == QLatin1String("panel") && o.value("name").toString() == QLatin1String("Bellquill"))
+                named = true;
+        }
+        QVERIFY2(named, "the page reads by no name");
+    }
+
+    // What a panel shows as its hint or heading, given to the reader: the question field's hint in
+    // Glintara, the heading and explanation of the mail card's "On screen" page.
+    void panelsSayWhatTheyAre() {
+        closeOthers();
+        Glintara::askWithoutScreen();
+        QTRY_VERIFY(screen() && screen()->panel() && screen()->panel()->isVisible());
+        QVERIFY(activate(screen()->panel()));
+        QJsonObject read = m_listener.askUntil("focus", [](const QJsonObject &o) {
+            return o.value("window").toObject().value("name") == "Glintara";
+        });
+        QCOMPARE(read.value("role").toString(), QStringLiteral("text"));
+        QCOMPARE(read.value("description").toString(), QStringLiteral("Ask me anything…"));
+
+        closeOthers();
+        Inkwren::showSummary();
+        QTRY_VERIFY(mail() && mail()->panel() && mail()->panel()->isVisible());
+        QVERIFY(activate(mail()->panel()));
+        QAbstractButton *onScreen = nullptr;
+        QTRY_VERIFY((onScreen = buttonNamed(mail()->panel(), QStringLiteral("On screen"))));
+        onScreen->click();
+        // The page, around its heading and explanation (each also read on its own).
+        QJsonObject page;
+        QTest::qWaitFor(
+            [&] {
+                for (const QJsonValue &v : m_listener.ask("tree").value("tree").toArray())
+                    if (v.toObject().value("name").toString() == QLatin1String("Answer any email on your screen") &&
+                        v.toObject().value("depth").toInt() < page.value("depth").toInt(1000))
+                        page = v.toObject();
+                return !page.isEmpty();
+            },
+            HvnTest::deadlineMs());
+        QCOMPARE(page.value("role").toString(), QStringLiteral("panel"));
+        QVERIFY(page.value("description")
+                    .toString()
+                    .startsWith(QLatin1String("Open the email you want to answer")));
+        closeOthers();
+    }
 };
 
 QTEST_MAIN(TstAtspiContent)
