@@ -88,7 +88,7 @@ public:
     // Asks until `done` holds for the answer (an event crosses the bus after the call that sent it).
     QJsonObject askUntil(const QByteArray &command, const std::function<bool(const QJsonObject &)> &done) {
         QJsonObject read;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 read = ask(command);
                 return done(read);
@@ -432,10 +432,11 @@ private slots:
         onScreen->click();
         // The page, around its heading and explanation (each also read on its own).
         QJsonObject page;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 for (const QJsonValue &v : m_listener.ask("tree").value("tree").toArray())
-                    if (v.toObject().value("name").toString() == QLatin1String("Answer any email on your screen") &&
+                    if (v.toObject().value("name").toString() ==
+                            QLatin1String("Answer any email on your screen") &&
                         v.toObject().value("depth").toInt() < page.value("depth").toInt(1000))
                         page = v.toObject();
                 return !page.isEmpty();
