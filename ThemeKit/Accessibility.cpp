@@ -9,13 +9,16 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTabBar>
+#include <QValidator>
 #include <optional>
 
 namespace ThemeKit::Accessibility {
@@ -25,6 +28,9 @@ namespace {
 constexpr const char *kindProperty = "hvnAccessibleKind";
 constexpr const char *groupProperty = "hvnAccessibleGroup";
 constexpr const char *announcerProperty = "hvnAnnouncer";
+constexpr const char *readingProperty = "hvnAccessibleReading";
+constexpr const char *readingDescriptionProperty = "hvnAccessibleReadingDescription";
+constexpr const char *panelProperty = "hvnAccessiblePanel";
 
 std::optional<Kind> kindOf(const QObject *button) {
     const QVariant v = button->property(kindProperty);
@@ -261,6 +267,221 @@ public:
     }
 };
 
+// A one-line field, as Qt's own but that its text reads as one run of attributes: Qt 6.4 gives
+// every offset an empty run, and a screen reader that joins the runs to find the text's language
+// (Orca) then reads one letter short ("Harness Hig selected."). A field that hides what is typed
+// gives its text to no query.
+class Field : public QAccessibleWidget,
+              public QAccessibleTextInterface,
+              public QAccessibleEditableTextInterface {
+public:
+    explicit Field(QLineEdit *field)
+        : QAccessibleWidget(field, QAccessible::EditableText) {
+        addControllingSignal(QStringLiteral("textChanged(const QString&)"));
+        addControllingSignal(QStringLiteral("returnPressed()"));
+    }
+
+    QLineEdit *field() const { return static_cast<QLineEdit *>(object()); }
+    bool shown() const { return field()->echoMode() == QLineEdit::Normal; }
+
+    void *interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface *>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        QString str;
+        if (t == QAccessible::Value) {
+            if (shown())
+                str = field()->text();
+            else if (field()->echoMode() != QLineEdit::NoEcho)
+                str = QString(field()->text().size(), u'*');
+        }
+        if (str.isEmpty()) str = QAccessibleWidget::text(t);
+        if (str.isEmpty() && t == QAccessible::Description) str = field()->placeholderText();
+        return str;
+    }
+    void setText(QAccessible::Text t, const QString &text) override {
+        if (t != QAccessible::Value) return QAccessibleWidget::setText(t, text);
+        QString checked = text;
+        int at = 0;
+        if (const QValidator *v = field()->validator();
+            v && v->validate(checked, at) != QValidator::Acceptable)
+            return;
+        field()->setText(checked);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.editable = !field()->isReadOnly();
+        s.readOnly = field()->isReadOnly();
+        s.passwordEdit = !shown();
+        s.selectableText = true;
+        return s;
+    }
+
+    QString text(int start, int end) const override {
+        if (start > end || !shown()) return {};
+        return field()->text().mid(start, end - start);
+    }
+    int characterCount() const override { return int(field()->text().size()); }
+    QString attributes(int offset, int *start, int *end) const override {
+        // No attributes, the same over the whole text.
+        const int count = characterCount();
+        if (offset < 0 || offset > count) {
+            *start = *end = -1;
+            return {};
+        }
+        *start = 0;
+        *end = count;
+        return {};
+    }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                             int *end) const override {
+        if (!shown()) return none(start, end);
+        return QAccessibleTextInterface::textBeforeOffset(at(offset), type, start, end);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                            int *end) const override {
+        if (!shown()) return none(start, end);
+        return QAccessibleTextInterface::textAfterOffset(at(offset), type, start, end);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int *start,
+                         int *end) const override {
+        if (!shown()) return none(start, end);
+        return QAccessibleTextInterface::textAtOffset(at(offset), type, start, end);
+    }
+
+    void selection(int index, int *start, int *end) const override {
+        *start = *end = 0;
+        if (index != 0) return;
+        *start = field()->selectionStart();
+        *end = field()->selectionEnd();
+        if (*start < 0) *start = *end = 0;
+    }
+    int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override {
+        if (index == 0) field()->deselect();
+    }
+    void setSelection(int index, int start, int end) override {
+        if (index == 0) field()->setSelection(start, end - start);
+    }
+    int cursorPosition() const override { return field()->cursorPosition(); }
+    void setCursorPosition(int position) override { field()->setCursorPosition(position); }
+    void scrollToSubstring(int start, int end) override {
+        field()->setCursorPosition(end);
+        field()->setCursorPosition(start);
+    }
+
+    QRect characterRect(int offset) const override {
+        const QString ch = text(offset, offset + 1);
+        if (ch.isEmpty()) return {};
+        // From where the cursor is drawn: the field may have scrolled its text.
+        const QFontMetrics fm(field()->font());
+        const QString all = field()->text();
+        const QRect cursor = field()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int x = cursor.x() - fm.horizontalAdvance(all.left(field()->cursorPosition())) +
+                      fm.horizontalAdvance(all.left(offset));
+        const QRect r(x, cursor.y(), fm.horizontalAdvance(ch), cursor.height());
+        return r.translated(field()->mapToGlobal(QPoint(0, 0)));
+    }
+    int offsetAtPoint(const QPoint &point) const override {
+        return field()->cursorPositionAt(field()->mapFromGlobal(point));
+    }
+
+    void deleteText(int start, int end) override {
+        field()->setText(field()->text().remove(start, end - start));
+    }
+    void insertText(int offset, const QString &text) override {
+        field()->setText(field()->text().insert(offset, text));
+    }
+    void replaceText(int start, int end, const QString &text) override {
+        field()->setText(field()->text().replace(start, end - start, text));
+    }
+
+private:
+    int at(int offset) const { return offset == -2 ? cursorPosition() : offset; }
+    static QString none(int *start, int *end) {
+        *start = *end = -1;
+        return {};
+    }
+};
+
+// A widget read as one text (setReading): the text is asked for when read, so a clock's tick sends
+// nothing; its parts are not read on their own.
+class Reading : public QAccessibleWidget {
+public:
+    explicit Reading(QWidget *w)
+        : QAccessibleWidget(w, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return widget()->property(readingProperty).toString();
+        if (t == QAccessible::Description) return widget()->property(readingDescriptionProperty).toString();
+        return QAccessibleWidget::text(t);
+    }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+};
+
+// A container marked as a panel (setPanel): a panel by its name, else only layout (a filler, which a
+// reader passes over).
+class Panel : public QAccessibleWidget {
+public:
+    explicit Panel(QWidget *w)
+        : QAccessibleWidget(w, QAccessible::Grouping) {}
+    QAccessible::Role role() const override {
+        return widget()->accessibleName().isEmpty() ? QAccessible::Client : QAccessible::Grouping;
+    }
+};
+
+// A stack of pages: read by its own name or else its page's; it tells a listener when that changes.
+// Without either it is only layout (Qt reads every stack as a "layered pane", named or not).
+class Stack : public QAccessibleWidget {
+public:
+    explicit Stack(QStackedWidget *stack)
+        : QAccessibleWidget(stack, QAccessible::Grouping) {
+        m_changed = QObject::connect(stack, &QStackedWidget::currentChanged, stack, [this] {
+            if (!this->stack()->accessibleName().isEmpty()) return;
+            QAccessibleEvent event(this->stack(), QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        });
+    }
+    ~Stack() override { QObject::disconnect(m_changed); }
+
+    QStackedWidget *stack() const { return static_cast<QStackedWidget *>(object()); }
+    QString name() const {
+        QString name = stack()->accessibleName();
+        if (name.isEmpty() && stack()->currentWidget()) name = stack()->currentWidget()->accessibleName();
+        return name;
+    }
+    QAccessible::Role role() const override {
+        return name().isEmpty() ? QAccessible::Client : QAccessible::Grouping;
+    }
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? name() : QAccessibleWidget::text(t);
+    }
+
+private:
+    QMetaObject::Connection m_changed;
+};
+
+// Text drawn by a widget of ours (DigitsLabel): read as a label of that text, asked for when read,
+// so a clock's tick sends nothing.
+class DrawnText : public QAccessibleWidget {
+public:
+    explicit DrawnText(QWidget *w)
+        : QAccessibleWidget(w, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return widget()->property("text").toString();
+        return QAccessibleWidget::text(t);
+    }
+};
+
 // The widget holding a set of options or tabs of ours (AT-SPI: a panel or a page tab list), named
 // as a picker is.
 class Group : public QAccessibleWidget {
@@ -484,12 +705,26 @@ QAccessibleInterface *factory(const QString &className, QObject *object) {
         auto *box = qobject_cast<QComboBox *>(object);
         return box ? new NamedComboBox(box) : nullptr;
     }
+    if (className == QLatin1String("QLineEdit")) {
+        // A spin box's or date field's own field is read through its box.
+        auto *field = qobject_cast<QLineEdit *>(object);
+        return field && field->objectName() != QLatin1String("qt_spinbox_lineedit") ? new Field(field)
+                                                                                    : nullptr;
+    }
     if (className == QLatin1String("QTabBar")) {
         auto *bar = qobject_cast<QTabBar *>(object);
         return bar ? new TabBar(bar) : nullptr;
     }
     if (object->property(announcerProperty).toBool())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
+    if (object->property(readingProperty).isValid()) return new Reading(static_cast<QWidget *>(object));
+    if (object->property(panelProperty).isValid()) return new Panel(static_cast<QWidget *>(object));
+    if (className == QLatin1String("ThemeKit::DigitsLabel"))
+        return new DrawnText(static_cast<QWidget *>(object));
+    if (className == QLatin1String("QStackedWidget")) {
+        auto *stack = qobject_cast<QStackedWidget *>(object);
+        return stack ? new Stack(stack) : nullptr;
+    }
     if (const QVariant group = object->property(groupProperty); group.isValid())
         return new Group(static_cast<QWidget *>(object), Kind(group.toInt()));
     if (className == QLatin1String("QAbstractButton")) {
@@ -675,6 +910,38 @@ void setKind(QAbstractButton *button, Kind kind) {
 
 void setGroup(QWidget *box, Kind kind) {
     box->setProperty(groupProperty, int(kind));
+}
+
+namespace {
+// Qt may have read the widget already, as what its class is (a child's arrival asks for its
+// parent): the next reading goes through the factory again.
+void forgetReading(QWidget *w) {
+    if (QAccessibleInterface *read = QAccessible::queryAccessibleInterface(w))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(read));
+}
+} // namespace
+
+void setReading(QWidget *w, const QString &name, const QString &description, bool announce) {
+    const QVariant was = w->property(readingProperty);
+    w->setProperty(readingProperty, name);
+    w->setProperty(readingDescriptionProperty, description);
+    if (!was.isValid()) {
+        w->setFocusPolicy(Qt::TabFocus);
+        forgetReading(w);
+    }
+    if (announce && was.toString() != name) {
+        QAccessibleEvent event(w, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void setPanel(QWidget *w, const QString &name, const QString &description) {
+    if (!w->property(panelProperty).isValid()) {
+        w->setProperty(panelProperty, true);
+        forgetReading(w);
+    }
+    w->setAccessibleName(name);
+    w->setAccessibleDescription(description);
 }
 
 void announce(QWidget *from, const QString &text) {

@@ -13,6 +13,8 @@
 //   a group (a tab list) named by its label.
 // - A scroll area is a stop of Tab only when named after what it holds ("Conversation"); Qt makes
 //   every one a stop, heard as a blank filler.
+// - A stack of pages reads as a panel named by its own name or its page's, or else as layout only
+//   (Qt: an unnamed "layered pane" a reader says at every entry).
 // - A window of a plain widget reads as a window (a dialog for a dialog or sheet) by its title;
 //   Qt reads it as a blank filler.
 // - What the app has to say without moving the keyboard (an answer arrived, an item added, an
@@ -38,6 +40,18 @@ void setKind(QAbstractButton *button, Kind kind);
 // What a widget holding such buttons is: a group of options (Kind::option) or a list of tabs
 // (Kind::tab), read by its accessible name or the label it is the buddy of.
 void setGroup(QWidget *box, Kind kind);
+
+// A widget that shows one thing made of parts (a countdown card, a day's classes) read as one text
+// of its own, its parts left out of the reader's tree, and a stop of Tab so that it is heard. The
+// text may change as often as the screen does (a clock's tick) without a word to a listener;
+// `announce` tells the listener of the new text, for a change worth hearing.
+void setReading(QWidget *w, const QString &name, const QString &description = {}, bool announce = false);
+
+// A container read as a panel by this name (a page: "Answer any email on your screen") and this
+// description, which a screen reader says as the keyboard enters it. A stack of pages
+// (QStackedWidget) reads by its own name or else by its page's, and a container without a name is
+// only layout, which a reader passes over.
+void setPanel(QWidget *w, const QString &name, const QString &description = {});
 
 // Has a screen reader say `text` once, now, in the window of `from`. Qt 6.4's bridge has no
 // announcement: this shows an unseen notification named `text` in that window, which Orca speaks

@@ -17,7 +17,6 @@ DigitsLabel::DigitsLabel(const QFont &font, const HVNColor &color, QWidget *pare
 void DigitsLabel::setText(const QString &text) {
     if (text == m_text) return;
     m_text = text;
-    setAccessibleName(text);
     updateGeometry();
     update();
 }

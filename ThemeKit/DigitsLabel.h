@@ -1,6 +1,7 @@
 #pragma once
 // One line of text whose digits all take the width of the widest digit, so a running clock or a
-// column of times does not jitter (Qt 6.4 cannot switch a font's tabular figures on).
+// column of times does not jitter (Qt 6.4 cannot switch a font's tabular figures on). A screen reader
+// reads its text as it is when read, and hears nothing as a running clock ticks.
 #include "ThemeKit/HVNColor.h"
 
 #include <QWidget>
@@ -9,6 +10,7 @@ namespace ThemeKit {
 
 class DigitsLabel : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString text READ text WRITE setText)
 public:
     DigitsLabel(const QFont &font, const HVNColor &color, QWidget *parent = nullptr);
 

@@ -5,10 +5,13 @@
 #include "CalendarKit/Screens/BlockListRow.h"
 #include "CalendarKit/Screens/BoundaryTimer.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/Accessibility.h"
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/TextStyle.h"
 
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace CalendarKit {
@@ -83,6 +86,26 @@ void BlockList::refresh(const QDateTime &at) {
         m_rows[i]->set(b, !currentID.isEmpty() && b.id == currentID, over);
     }
     m_empty->setVisible(listed.isEmpty());
+
+    // Read as one text, a class a part: its title, what is under it, its times, whether it is on.
+    QStringList spoken;
+    for (const BlockListRow *row : std::as_const(m_rows)) {
+        QStringList parts{row->block().title()};
+        if (const QString sub = row->subtitleShown(); !sub.isEmpty()) parts << sub;
+        parts << row->rangeShown();
+        if (row->isCurrent()) parts << QStringLiteral("now");
+        spoken << parts.join(QStringLiteral(", "));
+    }
+    Accessibility::setReading(this, listed.isEmpty()
+                                        ? m_empty->fullText()
+                                        : QStringLiteral("Classes: ") + spoken.join(QStringLiteral("; ")));
+}
+
+void BlockList::paintEvent(QPaintEvent *event) {
+    QWidget::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter p(this);
+    FocusRing::paint(p, this, QRectF(rect()), 6);
 }
 
 QList<BlockList::RowLook> BlockList::looks() const {

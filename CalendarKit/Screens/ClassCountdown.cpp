@@ -4,14 +4,18 @@
 #include "CalendarKit/Engine/Engine.h"
 #include "CalendarKit/Screens/BoundaryTimer.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/DigitsLabel.h"
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/ProgressTrack.h"
 #include "ThemeKit/TextStyle.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -96,6 +100,18 @@ ClassCountdown::ClassCountdown(CalendarStore &store, bool compact, QWidget *pare
     m_timer->start();
 }
 
+QString ClassCountdown::spokenTime(int seconds) {
+    const int s = std::max(seconds, 0);
+    const auto part = [](int n, const char *one, const char *many) {
+        return QString::number(n) + QLatin1Char(' ') + QLatin1String(n == 1 ? one : many);
+    };
+    QStringList parts;
+    if (s >= 3600) parts << part(s / 3600, "hour", "hours");
+    if (s / 60 % 60) parts << part(s / 60 % 60, "minute", "minutes");
+    if (s % 60 || s == 0) parts << part(s % 60, "second", "seconds");
+    return parts.join(QLatin1Char(' '));
+}
+
 QString ClassCountdown::clock(int seconds) {
     const int s = std::max(seconds, 0);
     if (s < 3600) return QString::asprintf("%d:%02d", s / 60, s % 60);
@@ -115,11 +131,15 @@ void ClassCountdown::display(const Now &now) {
     // Which rows this state has, and their texts.
     bool plain = false, stateRow = false, title = false, clockRow = false, progress = false;
     QString state, percentText, titleText, clockText, tail, line;
+    // What a screen reader reads: what is counted down and the time in words. `what` changes only
+    // with the state, never with the clock, so a tick is not announced.
+    QString spoken, what;
     QFont lineFont = textFont(TextStyle::callout);
     HVNColor lineColor = HVN::ink().opacity(0.85);
 
     if (now.is<Now::NoSetup>()) {
         plain = true;
+        spoken = what = m_plain->fullText();
     } else if (const auto *s = now.as<Now::NoSchool>()) {
         stateRow = title = true;
         state = QStringLiteral("Day off");
@@ -127,6 +147,7 @@ void ClassCountdown::display(const Now &now) {
         if (s->next) line = nextSchoolText(*s->next);
         lineFont = textFont(TextStyle::body);
         lineColor = HVN::ink().opacity(0.8);
+        spoken = what = state + QStringLiteral(", ") + titleText;
     } else if (const auto *s = now.as<Now::Before>()) {
         stateRow = clockRow = true;
         state = QStringLiteral("School starts in");
@@ -134,6 +155,8 @@ void ClassCountdown::display(const Now &now) {
         line = QStringLiteral("First up: ") + s->first.title() + QStringLiteral(" at ") +
                Period::time(s->first.period.start);
         lineFont = textFont(TextStyle::body);
+        what = state;
+        spoken = state + QLatin1Char(' ') + spokenTime(s->secondsLeft);
     } else if (const auto *s = now.as<Now::During>()) {
         stateRow = clockRow = progress = true;
         state = s->block.title();
@@ -146,12 +169,16 @@ void ClassCountdown::display(const Now &now) {
         if (s->next) parts.append(QStringLiteral("Next: ") + s->next->title());
         line = parts.join(QStringLiteral(" · "));
         m_progress->setValue(s->progress);
+        what = s->block.id;
+        spoken = state + QStringLiteral(", ") + spokenTime(s->secondsLeft) + QStringLiteral(" left");
     } else if (const auto *s = now.as<Now::Between>()) {
         stateRow = clockRow = true;
         state = QStringLiteral("Between classes");
         clockText = clock(s->secondsLeft);
         tail = QStringLiteral("until ") + s->next.title();
         line = s->next.period.range();
+        what = state + s->next.id;
+        spoken = state + QStringLiteral(", ") + spokenTime(s->secondsLeft) + QLatin1Char(' ') + tail;
     } else if (const auto *s = now.as<Now::After>()) {
         stateRow = title = true;
         state = QStringLiteral("After school");
@@ -159,6 +186,7 @@ void ClassCountdown::display(const Now &now) {
         if (s->nextSchool) line = nextSchoolText(*s->nextSchool);
         lineFont = textFont(TextStyle::body);
         lineColor = HVN::ink().opacity(0.8);
+        spoken = what = state + QStringLiteral(", ") + titleText;
     }
 
     m_plain->setVisible(plain);
@@ -177,6 +205,25 @@ void ClassCountdown::display(const Now &now) {
     m_line->setText(line);
     setFontIfChanged(m_line, lineFont);
     m_line->setColor(lineColor);
+
+    QStringList more;
+    if (!percentText.isEmpty()) more << percentText;
+    if (!line.isEmpty()) more << line;
+    const bool announce = !m_spokenWhat.isNull() && what != m_spokenWhat;
+    m_spokenWhat = what.isNull() ? QStringLiteral("") : what;
+    Accessibility::setReading(this, spoken, more.join(QStringLiteral(". ")), announce);
+}
+
+QString ClassCountdown::spoken() const {
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(const_cast<ClassCountdown *>(this));
+    return read ? read->text(QAccessible::Name) : QString();
+}
+
+void ClassCountdown::paintEvent(QPaintEvent *event) {
+    Card::paintEvent(event);
+    if (!hasFocus()) return;
+    QPainter p(this);
+    FocusRing::paint(p, this, QRectF(rect()), radius());
 }
 
 QStringList ClassCountdown::texts() const {

@@ -28,6 +28,8 @@ public:
 
     // "5:07", "59:59", "1:05:07"; negative seconds show "0:00".
     static QString clock(int seconds);
+    // "8 minutes 30 seconds", "1 hour 5 seconds", "0 seconds": a time left as a screen reader says it.
+    static QString spokenTime(int seconds);
     // The whole per cent done, the fraction dropped.
     static int percent(double progress);
 
@@ -37,12 +39,15 @@ public:
 
     // The texts shown now, top to bottom, as drawn (state labels upper-cased).
     QStringList texts() const;
+    // What a screen reader reads of it: "Geometry, 12 minutes left".
+    QString spoken() const;
     // The progress bar's value while it shows.
     std::optional<double> progress() const;
     BoundaryTimer *timer() const { return m_timer; }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     CalendarStore &m_store;
@@ -58,6 +63,8 @@ private:
     ThemeKit::Label *m_tail;
     ThemeKit::ProgressTrack *m_progress;
     ThemeKit::Label *m_line;
+    // What the spoken text is about (null before the first display): a change is announced.
+    QString m_spokenWhat;
 };
 
 } // namespace CalendarKit

@@ -127,9 +127,26 @@ QRectF DayCell::numberRect() const {
     return {kPadding, kPadding, w, fm.height()};
 }
 
+QString DayCell::spokenKind(const DayInfo &info, bool inYear) {
+    switch (info.kind) {
+    case DayKind::school:
+    case DayKind::special:
+        return kindText(info, inYear);
+    case DayKind::shortDay:
+        return info.rotationName ? *info.rotationName + QStringLiteral(", short day")
+                                 : QStringLiteral("Short day");
+    case DayKind::off:
+        if (info.day.isWeekend()) return QStringLiteral("Weekend");
+        if (!inYear) return QStringLiteral("No school");
+        return info.note ? QStringLiteral("Day off, ") + *info.note : QStringLiteral("Day off");
+    }
+    return {};
+}
+
 QString DayCell::spokenName() const {
     QStringList parts{m_info.day.formatted(QStringLiteral("yMMMMEEEEd"))};
-    const QString kind = kindText(m_info, inYear());
+    if (isToday()) parts << QStringLiteral("today");
+    const QString kind = spokenKind(m_info, inYear());
     if (!kind.isEmpty()) parts << kind;
     if (m_dueCount > 0) parts << badgeHelp();
     return parts.join(QStringLiteral(", "));
@@ -199,12 +216,23 @@ void DayCell::keyPressEvent(QKeyEvent *event) {
     case Qt::Key_Down:
         emit moveFocus(7);
         return;
+    case Qt::Key_Home:
+    case Qt::Key_End: {
+        // To the first or the last day of the week, as the row reads.
+        const std::optional<QDate> date = m_info.day.calendarDate();
+        if (!date) return;
+        const int intoWeek = (date->dayOfWeek() - int(locale().firstDayOfWeek()) + 7) % 7;
+        emit moveFocus(event->key() == Qt::Key_Home ? -intoWeek : 6 - intoWeek);
+        return;
+    }
     default:
         QAbstractButton::keyPressEvent(event);
     }
 }
 
 void DayCell::focusInEvent(QFocusEvent *event) {
+    // The day may have become today, or stopped being it, since the name was set.
+    if (const QString name = spokenName(); name != accessibleName()) setAccessibleName(name);
     QAbstractButton::focusInEvent(event);
     emit focused();
 }

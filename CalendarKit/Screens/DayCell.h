@@ -2,7 +2,8 @@
 // One day of the month grid: the day number (on an accent capsule when it is today), a badge with
 // the number of open homework items due, and a line for the kind of day, on a fill that tells the
 // kind. A ring in the accent colour marks the selected day; a click anywhere on it selects the day,
-// and so do Enter and Space. The arrow keys ask the grid for the neighbouring day.
+// and so do Enter and Space. The arrow keys ask the grid for the neighbouring day, Home and End
+// for the first and last day of the week.
 #include "CalendarKit/Engine/DayInfo.h"
 #include "ThemeKit/HVNColor.h"
 
@@ -40,7 +41,10 @@ public:
     QString badgeHelp() const;
     // Where the badge is drawn; empty without one.
     QRectF badgeRect() const;
-    // What a screen reader says: the whole date, the kind line and the badge.
+    // The kind of day as a screen reader says it: the kind line, and what a blank one means
+    // ("Weekend", "Day off, Thanksgiving", "No school" outside the year).
+    static QString spokenKind(const DayInfo &info, bool inYear);
+    // What a screen reader says: the whole date, "today", the kind of day and the badge.
     QString spokenName() const;
     // The kind line as drawn at the present width, elided where it doesn't fit.
     QString shownKindText() const;

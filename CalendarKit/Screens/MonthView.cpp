@@ -40,6 +40,8 @@ MonthView::MonthView(CalendarStore &store, QWidget *parent)
     connect(m_today, &QAbstractButton::clicked, this, [this] {
         m_store.setMonth(Day::today());
         m_store.setSelected(Day::today());
+        // The keyboard goes to the day, so that a screen reader says where it landed.
+        if (m_today->hasFocus()) m_grid->focusDay(Day::today());
     });
     header->addWidget(m_today);
     m_next = new ActionButton(QString(), ActionButton::Kind::standard, this);

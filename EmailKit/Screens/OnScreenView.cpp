@@ -10,6 +10,7 @@
 #include "EmailKit/Screens/LineText.h"
 #include "EmailKit/Screens/OptionRow.h"
 #include "EmailKit/Screens/Spinner.h"
+#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/OptionGroup.h"
 #include "ThemeKit/SymbolTable.h"
@@ -134,12 +135,16 @@ OnScreenView::OnScreenView(ScreenHelper &helper, std::function<void()> close,
     QVBoxLayout *c;
     m_intro = newPage(this, c);
     c->addWidget(header(m_intro));
-    c->addWidget(text(tr("Answer any email on your screen"), title, Qt::white, m_intro));
+    const QString introTitle = tr("Answer any email on your screen");
+    const QString introText =
+        tr("Open the email you want to answer, in any app or website. This works with "
+           "school email too. Then click Read email. I’ll write replies for you to copy "
+           "and paste.");
+    c->addWidget(text(introTitle, title, Qt::white, m_intro));
     c->addSpacing(4);
-    c->addWidget(
-        text(tr("Open the email you want to answer, in any app or website. This works with school email "
-                "too. Then click Read email. I’ll write replies for you to copy and paste."),
-             body, grey(), m_intro));
+    c->addWidget(text(introText, body, grey(), m_intro));
+    // Heard as the keyboard comes to the page (on its tab or its button).
+    ThemeKit::Accessibility::setPanel(m_intro, introTitle, introText);
     c->addSpacing(12);
     m_readEmail = new CardButton(tr("Read email"), true, m_intro);
     c->addLayout(buttonRow({m_readEmail}));
@@ -150,6 +155,7 @@ OnScreenView::OnScreenView(ScreenHelper &helper, std::function<void()> close,
     m_permission = newPage(this, c);
     c->addWidget(header(m_permission));
     c->addWidget(text(tr("Let Inkwren see your screen"), title, Qt::white, m_permission));
+    ThemeKit::Accessibility::setPanel(m_permission, tr("Let Inkwren see your screen"));
     c->addSpacing(6);
     {
         auto *steps = new QVBoxLayout;
@@ -195,6 +201,7 @@ OnScreenView::OnScreenView(ScreenHelper &helper, std::function<void()> close,
     m_failed = newPage(this, c);
     c->addWidget(header(m_failed));
     c->addWidget(text(tr("No email found"), title, Qt::white, m_failed));
+    ThemeKit::Accessibility::setPanel(m_failed, tr("No email found"));
     c->addSpacing(4);
     m_failedText = new LineText(body, grey(), 0, m_failed);
     c->addWidget(m_failedText);

@@ -55,9 +55,12 @@ void InputBar::focusField() {
 }
 
 void InputBar::refresh() {
-    m_field->setPlaceholderText(m_a->useScreen() && m_a->look()
-                                    ? QStringLiteral("Ask about your screen, or anything…")
-                                    : QStringLiteral("Ask me anything…"));
+    const QString hint = m_a->useScreen() && m_a->look()
+                             ? QStringLiteral("Ask about your screen, or anything…")
+                             : QStringLiteral("Ask me anything…");
+    m_field->setPlaceholderText(hint);
+    // Qt gives a screen reader the hint of a one-line field only.
+    if (m_field->accessibleDescription() != hint) m_field->setAccessibleDescription(hint);
     if (m_a->answering()) {
         m_button->setSymbol(QStringLiteral("stop.circle.fill"));
         m_button->setForeground(ThemeKit::HVN::muted());

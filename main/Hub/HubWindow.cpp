@@ -15,6 +15,7 @@
 #include "main/Hub/Hub.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -308,6 +309,7 @@ QWidget *HubWindow::buildSidebar() {
 
 void HubWindow::showPage(HubPage page) {
     if (!hasPage(page) && !m_factories.isEmpty()) page = m_factories.first().first;
+    const bool changed = page != m_shown || !m_stack->currentWidget();
     // The settings page is made anew at each visit, so it reads the login item again.
     if (m_shown == HubPage::settings && page != HubPage::settings) {
         if (QWidget *old = m_views.take(id(HubPage::settings))) {
@@ -325,6 +327,13 @@ void HubWindow::showPage(HubPage page) {
         m_stack->addWidget(view);
     }
     m_stack->setCurrentWidget(view);
+    // A screen reader says the page's name as the keyboard enters it.
+    m_stack->setAccessibleName(title(page));
+    // Changed from elsewhere (Go menu's Ctrl+1…5, a tool's link) while the keyboard stays put: say
+    // it. From the sidebar the chosen row says it.
+    auto *row = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+    if (changed && isVisible() && !(row && m_rows->buttons().contains(row)))
+        ThemeKit::Accessibility::announce(this, title(page));
     m_footer->setVisible(page != HubPage::home);
     m_topBar->setPage(page);
     for (QAbstractButton *b : m_rows->buttons())

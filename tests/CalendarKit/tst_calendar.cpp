@@ -126,7 +126,7 @@ private slots:
         QTest::newRow("today, one open item")
             << "2026-10-14"
             << "Day B" << HVN::ink() << HVN::muted().opacity(0.08) << 1.0 << true << "1 homework due"
-            << "Wednesday, October 14, 2026, Day B, 1 homework due";
+            << "Wednesday, October 14, 2026, today, Day B, 1 homework due";
         QTest::newRow("two open items")
             << "2026-10-15"
             << "Day A" << HVN::ink() << HVN::muted().opacity(0.08) << 1.0 << false << "2 homework due"
@@ -135,14 +135,15 @@ private slots:
             << "2026-10-09"
             << "Day A" << HVN::ink() << HVN::muted().opacity(0.08) << 1.0 << false << ""
             << "Friday, October 9, 2026, Day A";
-        QTest::newRow("weekday off in the year") << "2026-10-12"
-                                                 << "Indigenous Peoples’ Day" << SystemColor::red()
-                                                 << SystemColor::red().opacity(0.1) << 1.0 << false << ""
-                                                 << "Monday, October 12, 2026, Indigenous Peoples’ Day";
+        QTest::newRow("weekday off in the year")
+            << "2026-10-12"
+            << "Indigenous Peoples’ Day" << SystemColor::red() << SystemColor::red().opacity(0.1) << 1.0
+            << false << ""
+            << "Monday, October 12, 2026, Day off, Indigenous Peoples’ Day";
         QTest::newRow("short day") << "2026-10-21"
                                    << "Day A · Short" << SystemColor::blue()
                                    << SystemColor::blue().opacity(0.12) << 1.0 << false << "1 homework due"
-                                   << "Wednesday, October 21, 2026, Day A · Short, 1 homework due";
+                                   << "Wednesday, October 21, 2026, Day A, short day, 1 homework due";
         QTest::newRow("special day") << "2026-10-22"
                                      << "Field trip" << SystemColor::orange()
                                      << SystemColor::orange().opacity(0.12) << 1.0 << false
@@ -150,14 +151,14 @@ private slots:
                                      << "Thursday, October 22, 2026, Field trip, 1 homework due";
         QTest::newRow("weekend") << "2026-10-17"
                                  << "" << SystemColor::red() << none << 1.0 << false << ""
-                                 << "Saturday, October 17, 2026";
+                                 << "Saturday, October 17, 2026, Weekend";
         QTest::newRow("weekday before the year")
             << "2026-08-31"
             << "" << SystemColor::red() << SystemColor::red().opacity(0.1) << 0.45 << false << ""
-            << "Monday, August 31, 2026";
+            << "Monday, August 31, 2026, No school";
         QTest::newRow("weekend before the year") << "2026-08-29"
                                                  << "" << SystemColor::red() << none << 0.45 << false << ""
-                                                 << "Saturday, August 29, 2026";
+                                                 << "Saturday, August 29, 2026, Weekend";
     }
     void cells() {
         QFETCH(QString, day);
@@ -185,7 +186,7 @@ private slots:
         QCOMPARE(cell->badgeHelp(), badge);
         QCOMPARE(cell->badgeRect().isEmpty(), badge.isEmpty());
         QCOMPARE(cell->height(), 62);
-        // What a screen reader says: more than the painted number.
+        // What a screen reader says: more than the painted number, and what a blank kind line means.
         QCOMPARE(QAccessible::queryAccessibleInterface(cell)->text(QAccessible::Name), spoken);
     }
 

@@ -141,3 +141,10 @@ foreach(screen "1280_720_panel;1280x720x24;;1" "1080p_150_panel;1920x1080x24;xft
   set_tests_properties(tst_hub_small_screens_${name} PROPERTIES TIMEOUT ${timeout} LABELS "integration;gui"
                        ENVIRONMENT "${env}")
 endforeach()
+# What the tools show, as a screen reader is told it over the real AT-SPI bus, with real keys under
+# openbox: fields read whole, the countdown, today in the calendar, the names of pages and panels.
+hvn_test(NAME tst_atspi_content SOURCES Hub/tst_atspi_content.cpp ../main/Main/ScreenToolWiring.cpp LIBS HalvenorHub
+         LABELS integration gui TIMEOUT 180
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+              ${HVN_OPENBOX} ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh
+         ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")

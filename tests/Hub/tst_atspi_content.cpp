@@ -1,0 +1,454 @@
+// What the tools show, as a screen reader is told it over the real AT-SPI bus (at-spi2-core's bus
+// and registry, Qt's bridge), heard by a listener in a process of its own
+// (tests/servers/atspi-events.py, libatspi), with real keys (xdotool) under openbox: a field's text
+// and selection read whole, the countdown read with what it counts down, a calendar day that says
+// it is today, and no container the reader's focus enters without a name.
+#include "CalendarKit/App/BellquillTool.h"
+#include "CalendarKit/Engine/Clock.h"
+#include "CalendarKit/Screens/BlockList.h"
+#include "CalendarKit/Screens/BoundaryTimer.h"
+#include "CalendarKit/Screens/ClassCountdown.h"
+#include "CalendarKit/Store/CalendarStore.h"
+#include "EmailKit/App/AppDelegate.h"
+#include "EmailKit/App/InkwrenTool.h"
+#include "EmailKit/SettingsView/AccountsTab.h"
+#include "EmailKit/SettingsView/AddAccountView.h"
+#include "EmailKit/SettingsView/SettingsView.h"
+#include "Hub/AppData.h"
+#include "Platform/Defaults.h"
+#include "ScreenKit/App/AppDelegate.h"
+#include "ScreenKit/App/GlintaraTool.h"
+#include "ScreenKit/App/KeyPanel.h"
+#include "ThemeKit/Dropdown/HVNDropdown.h"
+#include "ThemeKit/HVNFooterBar.h"
+#include "ThemeKit/Pointer.h"
+#include "main/Hub/Hub.h"
+#include "main/Hub/HubDelegate.h"
+#include "main/Hub/HubMenuBar.h"
+#include "main/Hub/HubMenuView.h"
+#include "main/Hub/HubWindow.h"
+#include "main/Main/ScreenToolWiring.h"
+#include "servers/Deadline.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace Halvenor;
+namespace Bellquill = CalendarKit::BellquillTool;
+namespace Inkwren = EmailKit::InkwrenTool;
+namespace Glintara = ScreenKit::GlintaraTool;
+
+namespace {
+
+// Runs the event loop until `done`, looked at whenever `sender` sends `signal`.
+template <typename Sender, typename Signal>
+bool waitUntil(const std::function<bool()> &done, Sender *sender, Signal signal, int ms) {
+    if (done()) return true;
+    QEventLoop loop;
+    QObject::connect(sender, signal, &loop, [&] {
+        if (done()) loop.quit();
+    });
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return done();
+}
+
+// The listener: one JSON line asked, one answered. While it waits this process runs its event
+// loop, so Qt's bridge answers the listener's calls.
+class Listener {
+public:
+    bool start() {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral(HVN_SERVERS "/atspi-events.py"),
+                         QString::number(QCoreApplication::applicationPid())});
+        return m_process.waitForStarted(HvnTest::deadlineMs()) && answer().value("ready").toBool();
+    }
+    ~Listener() {
+        m_process.closeWriteChannel();
+        if (!m_process.waitForFinished(5000)) m_process.kill();
+    }
+    QJsonObject ask(const QByteArray &command) {
+        m_process.write(command + '\n');
+        return answer();
+    }
+    // Asks until `done` holds for the answer (an event crosses the bus after the call that sent it).
+    QJsonObject askUntil(const QByteArray &command, const std::function<bool(const QJsonObject &)> &done) {
+        QJsonObject read;
+        (void)QTest::qWaitFor(
+            [&] {
+                read = ask(command);
+                return done(read);
+            },
+            HvnTest::deadlineMs());
+        return read;
+    }
+
+private:
+    QJsonObject answer() {
+        if (!waitUntil([this] { return m_process.canReadLine(); }, &m_process,
+                       &QProcess::readyReadStandardOutput, HvnTest::deadlineMs(60000)))
+            return {{"error", "the listener did not answer"}};
+        return QJsonDocument::fromJson(m_process.readLine()).object();
+    }
+    QProcess m_process;
+};
+
+// Whether Qt has handled a key: its release came to a widget.
+class KeySeen : public QObject {
+    Q_OBJECT
+signals:
+    void changed();
+
+public:
+    explicit KeySeen(int key)
+        : m_key(key) {
+        qApp->installEventFilter(this);
+    }
+    ~KeySeen() override { qApp->removeEventFilter(this); }
+    bool seen = false;
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        // Shift+Tab is let go as Tab.
+        const int key = event->type() == QEvent::KeyRelease ? static_cast<QKeyEvent *>(event)->key() : 0;
+        if (event->type() == QEvent::KeyRelease && watched->isWidgetType() &&
+            (key == m_key || (m_key == Qt::Key_Backtab && key == Qt::Key_Tab))) {
+            seen = true;
+            emit changed();
+        }
+        return false;
+    }
+
+private:
+    int m_key;
+};
+
+bool press(const QString &key, int qtKey) {
+    KeySeen seen(qtKey);
+    return Pointer::xdotool({"key", key}) &&
+           waitUntil([&] { return seen.seen; }, &seen, &KeySeen::changed, HvnTest::deadlineMs());
+}
+
+QStringList strings(const QJsonValue &v) {
+    QStringList out;
+    for (const QJsonValue &s : v.toArray())
+        out << s.toString();
+    return out;
+}
+
+template <typename T> T *shown(QWidget *window) {
+    for (T *w : window->findChildren<T *>())
+        if (w->isVisible()) return w;
+    return nullptr;
+}
+
+QAbstractButton *buttonNamed(QWidget *window, const QString &text, const char *type = "QAbstractButton") {
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
+        if (b->isVisible() && b->text() == text && b->inherits(type)) return b;
+    return nullptr;
+}
+
+QLineEdit *fieldWithText(QWidget *window, const QString &text) {
+    for (QLineEdit *field : window->findChildren<QLineEdit *>())
+        if (field->isVisible() && field->text() == text) return field;
+    return nullptr;
+}
+
+} // namespace
+
+class TstAtspiContent : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_data;
+    ScreenKit::AppDelegate *screen() const { return Glintara::notifications(); }
+    HubDelegate *m_delegate = nullptr;
+    Listener m_listener;
+
+    HubWindow *hubWindow() const { return m_delegate->window(); }
+    EmailKit::AppDelegate *mail() const { return Inkwren::shell(); }
+
+    static bool activate(QWidget *window) {
+        if (!window) return false;
+        window->raise();
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window, HvnTest::deadlineMs());
+    }
+
+    void closeOthers() {
+        if (m_delegate->menuBar()->dropdown()->isShown()) m_delegate->menuBar()->dropdown()->close();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != hubWindow()) w->hide();
+    }
+
+    // The keyboard put on `w` by Tab, as a student reaches it: from it, back and forth.
+    static bool tabInto(QWidget *w) {
+        w->setFocus(Qt::OtherFocusReason);
+        if (!QTest::qWaitFor([w] { return w->hasFocus(); }, HvnTest::deadlineMs())) return false;
+        return press(QStringLiteral("shift+Tab"), Qt::Key_Backtab) &&
+               press(QStringLiteral("Tab"), Qt::Key_Tab) && w->hasFocus();
+    }
+
+private slots:
+    void initTestCase() {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QVERIFY(qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+        QVERIFY(AppData::prepare(m_data, R"({"settings":{"welcomed":true}})"));
+        wireScreenTool();
+        m_delegate = new HubDelegate;
+        QCOMPARE(m_delegate->launch(), std::nullopt);
+        QVERIFY(QTest::qWaitForWindowExposed(hubWindow(), HvnTest::deadlineMs()));
+        QVERIFY(m_listener.start());
+    }
+    void cleanupTestCase() { delete m_delegate; }
+
+    // A filled field reached by Tab: its text selected whole, read whole (the reader joins the
+    // text's runs of attributes into what it speaks).
+    void fieldReadsWhole_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("school name in Setup") << "setup"
+                                              << "Fixture High";
+        QTest::newRow("class in Setup") << "setup"
+                                        << "Geometry";
+        QTest::newRow("email address in the add-account sheet") << "email"
+                                                                << "mia@harness.example";
+    }
+    void fieldReadsWhole() {
+        QFETCH(QString, where);
+        QFETCH(QString, text);
+        closeOthers();
+        QLineEdit *field = nullptr;
+        if (where == QLatin1String("setup")) {
+            Bellquill::store().setTab(CalendarKit::CalTab::setup);
+            m_delegate->show(HubPage::calendar);
+            QVERIFY(activate(hubWindow()));
+            QTRY_VERIFY((field = fieldWithText(hubWindow(), text)));
+        } else {
+            Inkwren::openSettings();
+            QTRY_VERIFY(mail()->settingsWindow() && mail()->settingsWindow()->isVisible());
+            auto *view = mail()->settingsWindow()->findChild<EmailKit::SettingsView *>();
+            QVERIFY(view);
+            view->tabs()->setCurrentWidget(view->accountsTab());
+            QVERIFY(activate(mail()->settingsWindow()));
+            view->accountsTab()->addButton()->click();
+            QTRY_VERIFY(view->accountsTab()->addSheet() && view->accountsTab()->addSheet()->isVisible());
+            field = view->accountsTab()->addSheet()->emailField();
+            QVERIFY(activate(field->window()));
+            field->setFocus(Qt::OtherFocusReason);
+            QTRY_VERIFY(field->hasFocus());
+            QVERIFY(Pointer::xdotool({"type", "--delay", "20", text}));
+            QTRY_COMPARE(field->text(), text);
+        }
+        QVERIFY(tabInto(field));
+        QCOMPARE(field->selectedText(), text);
+        const QJsonObject read = m_listener.askUntil("text", [&](const QJsonObject &o) {
+            return o.value("text").toString() == text && !o.value("selected").toArray().isEmpty();
+        });
+        QCOMPARE(read.value("text").toString(), text);
+        QCOMPARE(strings(read.value("selected")), QStringList{text});
+        QCOMPARE(read.value("read").toString(), text);
+    }
+
+    // The countdown, in the tray pop-up and on the Today page: one stop of Tab that reads what it
+    // counts down and the time left in words, read afresh at each tick without a word, and a new
+    // class announced. In the pop-up, the day's classes read too.
+    void countdownSaysWhatItCounts_data() {
+        QTest::addColumn<bool>("popup");
+        QTest::newRow("tray pop-up") << true;
+        QTest::newRow("Today page") << false;
+    }
+    void countdownSaysWhatItCounts() {
+        QFETCH(bool, popup);
+        closeOthers();
+        QWidget *window = hubWindow();
+        if (popup) {
+            Platform::Defaults::setValue(QLatin1String(HubMenuView::tabKey), QStringLiteral("school"));
+            QVERIFY(Pointer::moveTo(QPoint(1000, 4)));
+            m_delegate->menuBar()->togglePopup();
+            ThemeKit::HVNDropdown *dropdown = m_delegate->menuBar()->dropdown();
+            QTRY_VERIFY(dropdown->viewForTest() && dropdown->viewForTest()->isVisible());
+            window = dropdown->viewForTest()->window();
+            QVERIFY(QTest::qWaitForWindowActive(window, HvnTest::deadlineMs()));
+        } else {
+            Bellquill::store().setTab(CalendarKit::CalTab::today);
+            m_delegate->show(HubPage::calendar);
+            QVERIFY(activate(window));
+        }
+        CalendarKit::ClassCountdown *countdown = nullptr;
+        QTRY_VERIFY((countdown = shown<CalendarKit::ClassCountdown>(window)));
+        // The test moves the clock itself.
+        countdown->timer()->stop();
+        const auto restore = qScopeGuard([countdown] {
+            countdown->refresh(CalendarKit::Clock::now());
+            countdown->timer()->start();
+        });
+        // 8:38 of a class from 8:00 to 8:50.
+        const QDateTime at(QDate(2026, 10, 14), QTime(8, 38));
+        countdown->refresh(at);
+        QVERIFY(tabInto(countdown));
+        QJsonObject read = m_listener.askUntil(
+            "focus", [](const QJsonObject &o) { return o.value("name").toString().startsWith("Geometry"); });
+        QCOMPARE(read.value("name").toString(), QStringLiteral("Geometry, 12 minutes left"));
+        QCOMPARE(read.value("role").toString(), QStringLiteral("label"));
+        QVERIFY2(read.value("description").toString().contains(QLatin1String("Next: World History")),
+                 qPrintable(read.value("description").toString()));
+
+        m_listener.ask("clear");
+        countdown->refresh(at.addSecs(30));
+        read = m_listener.askUntil("focus", [](const QJsonObject &o) {
+            return o.value("name").toString() != QLatin1String("Geometry, 12 minutes left");
+        });
+        QCOMPARE(read.value("name").toString(), QStringLiteral("Geometry, 11 minutes 30 seconds left"));
+        // The next class is announced; the tick before it was not.
+        countdown->refresh(QDateTime(QDate(2026, 10, 14), QTime(9, 1)));
+        const QJsonObject heard = m_listener.ask(
+            R"(await {"type": "object:property-change:accessible-name", "name": "World History, 49 minutes left"})");
+        QVERIFY2(heard.value("found").toBool(), "the next class was not announced");
+        for (const QJsonValue &e : heard.value("events").toArray()) {
+            const QJsonObject event = e.toObject();
+            if (event.value("type").toString() != QLatin1String("object:property-change:accessible-name"))
+                continue;
+            const QString name = event.value("name").toString();
+            QVERIFY2(!name.contains(QLatin1String("11:30")) && !name.contains(QLatin1String("11 minutes")),
+                     qPrintable(QStringLiteral("a tick announced: ") + name));
+        }
+
+        if (popup) {
+            auto *classes = shown<CalendarKit::BlockList>(window);
+            QVERIFY(classes);
+            QVERIFY(tabInto(classes));
+            read = m_listener.askUntil("focus", [](const QJsonObject &o) {
+                return o.value("name").toString().startsWith(QLatin1String("Classes"));
+            });
+            const QString name = read.value("name").toString();
+            QVERIFY2(name.startsWith(QLatin1String("Classes: Geometry, ")) &&
+                         name.contains(QLatin1String("now")) && name.contains(QLatin1String("World History")),
+                     qPrintable(name));
+            m_delegate->menuBar()->dropdown()->close();
+        }
+    }
+
+    // A day of the calendar says that it is today, and what kind of day it is; the Today button,
+    // Home and End take the keyboard to the day they mean, so that it is read.
+    void calendarSaysToday() {
+        closeOthers();
+        Bellquill::store().setTab(CalendarKit::CalTab::calendar);
+        m_delegate->show(HubPage::calendar);
+        QVERIFY(activate(hubWindow()));
+        Bellquill::store().setMonth(CalendarKit::Day(QDate(2026, 12, 1)));
+        QAbstractButton *today = nullptr;
+        QTRY_VERIFY((today = buttonNamed(hubWindow(), QStringLiteral("Today"), "ThemeKit::ActionButton")));
+        QVERIFY(tabInto(today));
+        QVERIFY(press(QStringLiteral("space"), Qt::Key_Space));
+        QJsonObject read = m_listener.askUntil(
+            "focus", [](const QJsonObject &o) { return o.value("name").toString().contains("October 14"); });
+        QCOMPARE(read.value("name").toString(), QStringLiteral("Wednesday, October 14, 2026, today, Day 1"));
+
+        // The week as the row reads it, from the locale's first day.
+        const int intoWeek = (3 - int(QLocale().firstDayOfWeek()) + 7) % 7; // Wednesday is 3
+        const QDate weekStart = QDate(2026, 10, 14).addDays(-intoWeek);
+        const auto spoken = [](const QDate &d) {
+            const bool weekend = d.dayOfWeek() >= 6;
+            return QLocale(QLocale::English).toString(d, QStringLiteral("dddd, MMMM d, yyyy")) +
+                   (weekend ? QStringLiteral(", Weekend") : QStringLiteral(", Day 1"));
+        };
+        QVERIFY(press(QStringLiteral("End"), Qt::Key_End));
+        read = m_listener.askUntil(
+            "focus", [](const QJsonObject &o) { return !o.value("name").toString().contains("October 14"); });
+        QCOMPARE(read.value("name").toString(), spoken(weekStart.addDays(6)));
+        QVERIFY(press(QStringLiteral("Home"), Qt::Key_Home));
+        read = m_listener.askUntil("focus", [&](const QJsonObject &o) {
+            return o.value("name").toString() != spoken(weekStart.addDays(6));
+        });
+        QCOMPARE(read.value("name").toString(), spoken(weekStart));
+    }
+
+    // The hub's pages read by their names, with no unnamed stack of pages anywhere in the window,
+    // and a page changed by the Go menu's keys from the footer is announced.
+    void pagesHaveNames() {
+        closeOthers();
+        m_delegate->show(HubPage::settings);
+        QVERIFY(activate(hubWindow()));
+        QWidget *link = nullptr;
+        for (QAbstractButton *b :
+             hubWindow()->findChild<ThemeKit::HVNFooterBar *>()->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->focusPolicy() & Qt::TabFocus) link = b;
+        QVERIFY(link);
+        QVERIFY(tabInto(link));
+        m_listener.ask("clear");
+        QVERIFY(press(QStringLiteral("ctrl+2"), Qt::Key_2));
+        QTRY_COMPARE(m_delegate->hub().page(), HubPage::calendar);
+        QVERIFY(link->hasFocus());
+        const QJsonObject heard = m_listener.ask(
+            R"(await {"type": "object:state-changed:showing", "role": "notification", "name": "Bellquill"})");
+        QVERIFY2(heard.value("found").toBool(),
+                 qPrintable(QStringLiteral("the new page was not announced: ") +
+                            QJsonDocument(heard.value("events").toArray()).toJson(QJsonDocument::Compact)));
+
+        const QJsonArray tree = m_listener.ask("tree").value("tree").toArray();
+        bool named = false;
+        for (const QJsonValue &v : tree) {
+            const QJsonObject o = v.toObject();
+            const QString role = o.value("role").toString();
+            QVERIFY2(role != QLatin1String("layered pane") || !o.value("name").toString().isEmpty(),
+                     "an unnamed stack of pages");
+            if (role == QLatin1String("panel") && o.value("name").toString() == QLatin1String("Bellquill"))
+                named = true;
+        }
+        QVERIFY2(named, "the page reads by no name");
+    }
+
+    // What a panel shows as its hint or heading, given to the reader: the question field's hint in
+    // Glintara, the heading and explanation of the mail card's "On screen" page.
+    void panelsSayWhatTheyAre() {
+        closeOthers();
+        Glintara::askWithoutScreen();
+        QTRY_VERIFY(screen() && screen()->panel() && screen()->panel()->isVisible());
+        QVERIFY(activate(screen()->panel()));
+        QJsonObject read = m_listener.askUntil("focus", [](const QJsonObject &o) {
+            return o.value("window").toObject().value("name") == "Glintara";
+        });
+        QCOMPARE(read.value("role").toString(), QStringLiteral("text"));
+        QCOMPARE(read.value("description").toString(), QStringLiteral("Ask me anything…"));
+
+        closeOthers();
+        Inkwren::showSummary();
+        QTRY_VERIFY(mail() && mail()->panel() && mail()->panel()->isVisible());
+        QVERIFY(activate(mail()->panel()));
+        QAbstractButton *onScreen = nullptr;
+        QTRY_VERIFY((onScreen = buttonNamed(mail()->panel(), QStringLiteral("On screen"))));
+        onScreen->click();
+        // The page, around its heading and explanation (each also read on its own).
+        QJsonObject page;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QJsonValue &v : m_listener.ask("tree").value("tree").toArray())
+                    if (v.toObject().value("name").toString() ==
+                            QLatin1String("Answer any email on your screen") &&
+                        v.toObject().value("depth").toInt() < page.value("depth").toInt(1000))
+                        page = v.toObject();
+                return !page.isEmpty();
+            },
+            HvnTest::deadlineMs());
+        QCOMPARE(page.value("role").toString(), QStringLiteral("panel"));
+        QVERIFY(page.value("description")
+                    .toString()
+                    .startsWith(QLatin1String("Open the email you want to answer")));
+        closeOthers();
+    }
+};
+
+QTEST_MAIN(TstAtspiContent)
+#include "tst_atspi_content.moc"

@@ -1,0 +1,176 @@
+#!/usr/bin/python3
+"""What a screen reader is told of one application, read over the AT-SPI bus (libatspi): the
+focused object as atspi-reader.py reads it, its text as a reader splits it, and the events a reader
+listens to.
+
+atspi-events.py PID
+
+Reads commands on stdin, one per line, and answers each with one line of JSON on stdout:
+  focus        as atspi-reader.py
+  text         the focused object's text, its selected text, and its text as a reader reads it
+               by the runs of attributes from offset 0 (Orca joins them to find its language)
+  clear        forgets the events heard so far
+  await JSON   waits (up to the deadline) for an event like JSON ({"type": ..., "name": ...,
+               "role": ..., "data": ...}: each given field equal, "name"/"data" may be a part),
+               then answers every event heard since the last clear, and whether one matched
+  events       every event heard since the last clear
+  tree         the showing objects of the application's active window, depth first
+"""
+import importlib.util
+import json
+import os
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi, GLib  # noqa: E402
+
+_spec = importlib.util.spec_from_file_location(
+    "atspi_reader", os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi-reader.py"))
+reader = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(reader)
+safe, role, states, children = reader.safe, reader.role, reader.states, reader.children
+
+EVENTS = ["object:state-changed:focused", "object:state-changed:showing", "object:property-change:accessible-name",
+          "object:property-change:accessible-description", "object:text-changed:insert",
+          "object:text-changed:delete", "object:children-changed:add", "object:announcement",
+          "object:state-changed:selected", "object:state-changed:checked", "window:activate"]
+heard = []
+
+
+def on_event(event):
+    reader.on_focus(event) if event.type.startswith("object:state-changed:focused") else None
+    source = event.source
+    if not reader.of_app(source):
+        return
+    data = event.any_data if isinstance(event.any_data, (str, int)) else None
+    heard.append({"type": event.type, "detail1": event.detail1, "role": role(source),
+                  "name": safe(source.get_name, ""), "description": safe(source.get_description, ""),
+                  "data": data})
+
+
+def text_of(acc):
+    out = reader.info(acc)
+    if "Text" not in out.get("interfaces", []):
+        return out
+    n = safe(lambda: Atspi.Text.get_character_count(acc), 0) or 0
+    selected = []
+    for i in range(safe(lambda: Atspi.Text.get_n_selections(acc), 0) or 0):
+        r = safe(lambda i=i: Atspi.Text.get_selection(acc, i))
+        if r is not None:
+            selected.append(safe(lambda: Atspi.Text.get_text(acc, r.start_offset, r.end_offset), ""))
+    out["selected"] = selected
+    # As Orca cuts a line to find its language: the runs from offset 0, those alike joined.
+    runs = []
+    offset = 0
+    while offset < n and len(runs) <= n:
+        r = safe(lambda: Atspi.Text.get_attribute_run(acc, offset, False))
+        if r is None:
+            break
+        attrs, start, end = r if isinstance(r, tuple) else (None, r.start_offset, r.end_offset)
+        attrs = dict(attrs or {})
+        if runs and runs[-1][2] == attrs:
+            runs[-1][1] = end
+        else:
+            runs.append([max(start, offset), end, attrs])
+        offset = max(end, offset + 1)
+    out["read"] = "".join(safe(lambda s=s, e=e: Atspi.Text.get_text(acc, s, e), "") for s, e, _ in runs)
+    return out
+
+
+def matches(event, want):
+    for key, value in want.items():
+        got = event.get(key)
+        if key in ("name", "data") and isinstance(value, str):
+            if not isinstance(got, str) or value not in got:
+                return False
+        elif got != value:
+            return False
+    return True
+
+
+def await_event(want):
+    ctx = GLib.MainContext.default()
+    end = time.monotonic() + reader.DEADLINE_S
+    tick = GLib.timeout_add(50, lambda: True)
+    try:
+        while True:
+            while ctx.pending():
+                ctx.iteration(False)
+            if any(matches(e, want) for e in heard):
+                return {"found": True, "events": heard}
+            if time.monotonic() > end:
+                return {"found": False, "events": heard}
+            ctx.iteration(True)
+    finally:
+        GLib.source_remove(tick)
+
+
+def tree():
+    out = []
+    for app in children(Atspi.get_desktop(0)):
+        if not reader.of_app(app):
+            continue
+        for w in children(app):
+            if "active" not in safe(lambda w=w: states(w), []):
+                continue
+            stack = [(w, 0)]
+            while stack:
+                node, depth = stack.pop()
+                b = reader.brief(node)
+                if "showing" not in b["states"] and depth > 0:
+                    continue
+                b["depth"] = depth
+                b["description"] = safe(node.get_description, "")
+                out.append(b)
+                stack.extend((c, depth + 1) for c in reversed(children(node, 500)))
+    return out
+
+
+def main():
+    Atspi.init()
+    Atspi.set_timeout(10000 * reader.SCALE, 30000 * reader.SCALE)
+    listener = Atspi.EventListener.new(on_event)
+    for e in EVENTS:
+        listener.register(e)
+    print(json.dumps({"ready": True}), flush=True)
+    buffered = b""
+    loop = GLib.MainLoop()
+
+    def on_input(fd, condition):
+        nonlocal buffered
+        chunk = os.read(fd, 65536)
+        if not chunk:
+            loop.quit()
+            return False
+        buffered += chunk
+        while b"\n" in buffered:
+            line, buffered = buffered.split(b"\n", 1)
+            command, _, arg = line.decode().strip().partition(" ")
+            if command == "focus":
+                answer = reader.focused()
+            elif command == "text":
+                f = reader.focused()
+                answer = text_of(reader.last_focus) if "error" not in f else f
+            elif command == "clear":
+                heard.clear()
+                answer = {"cleared": True}
+            elif command == "await":
+                answer = await_event(json.loads(arg))
+            elif command == "events":
+                answer = {"events": heard}
+            elif command == "tree":
+                answer = {"tree": tree()}
+            else:
+                answer = {"error": "unknown command " + command}
+            print(json.dumps(answer), flush=True)
+        return True
+
+    GLib.io_add_watch(sys.stdin.fileno(), GLib.IO_IN | GLib.IO_HUP, on_input)
+    loop.run()
+
+
+if __name__ == "__main__":
+    main()
