@@ -8,7 +8,9 @@ hvn_test(NAME tst_single_instance SOURCES Hub/tst_single_instance.cpp LIBS Halve
 # with the clock pinned at 08:38 on a Wednesday of the fixture school: 12 minutes of Geometry left.
 hvn_test(NAME tst_hub_app SOURCES Hub/tst_hub_app.cpp LIBS HalvenorHub LABELS integration gui TIMEOUT 120
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh
-         ENV QT_QPA_PLATFORM=offscreen TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
+         # A screen with room for the hub's own size (offscreen's own is 800x600).
+         ENV QT_QPA_PLATFORM=offscreen:configfile=${CMAKE_SOURCE_DIR}/tests/fixtures/hub/offscreen-1080p.json
+             TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
 target_compile_definitions(tst_hub_app PRIVATE HVN_NOTIFY_SERVER="$<TARGET_FILE:hvn_notify_server>")
 add_dependencies(tst_hub_app hvn_notify_server)
 # The app itself starts and quits cleanly as a new user would (fresh HOME on a private bus).
