@@ -8,6 +8,7 @@
 #include "EmailKit/SettingsView/IconText.h"
 #include "EmailKit/Transport/Keychain.h"
 #include "Platform/LocalModelClient.h"
+#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SystemColor.h"
@@ -188,6 +189,8 @@ void AITab::test() {
         if (generation == self->m_testGeneration) {
             self->m_testResult = result;
             self->refresh();
+            // The line appears away from the keyboard: say it.
+            ThemeKit::Accessibility::announce(self, result);
         }
         emit self->testEnded();
     };

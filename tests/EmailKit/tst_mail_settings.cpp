@@ -61,6 +61,13 @@ QStringList rowTexts(const AccountsTab::Card *card) {
 
 } // namespace
 
+// What the window last had a screen reader told (the unseen notification the app shows for it).
+static QString announcedIn(QWidget *w) {
+    for (QWidget *child : w->window()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->property("hvnAnnouncer").toBool() && child->isVisible()) return child->accessibleName();
+    return {};
+}
+
 class TstMailSettings : public QObject {
     Q_OBJECT
     Servers m_servers;
@@ -380,6 +387,7 @@ private slots:
         awaitTask(Keychain::setAsync(QStringLiteral("sk-ant-stored"), AITab::keyAccount));
         Mailroom store{DataFile(folder())};
         AITab tab(store);
+        tab.show();
         // The tab reads the keyring as it is made; an answer that is there before the read awaits it
         // is taken at once, inside the constructor, before any spy could hear it: wait for the key.
         QTRY_COMPARE_WITH_TIMEOUT(tab.keyField()->text(), QStringLiteral("sk-ant-stored"),
@@ -399,6 +407,7 @@ private slots:
         QCOMPARE(tab.testResult(), QStringLiteral("Testing…"));
         QVERIFY(HvnTest::received(ended, 1));
         QCOMPARE(tab.testResult(), QStringLiteral("Works! Claude will write your replies."));
+        QCOMPARE(announcedIn(&tab), tab.testResult());
         QCOMPARE(tab.resultLabel()->color().resolve(&tab), ThemeKit::SystemColor::green().resolve(&tab));
         QCOMPARE(keychainItem(AITab::keyAccount), QStringLiteral("sk-ant-good"));
         QCOMPARE(tab.keyField()->text(), QStringLiteral("  sk-ant-good\n"));
@@ -411,6 +420,7 @@ private slots:
                  MailError::notSetUp(
                      QStringLiteral("Claude didn’t accept your API key. Check it in Settings → AI."))
                      .description());
+        QCOMPARE(announcedIn(&tab), tab.testResult());
         QCOMPARE(tab.resultLabel()->color().resolve(&tab), ThemeKit::SystemColor::red().resolve(&tab));
 
         // Two presses: only the later one writes the line.
