@@ -85,7 +85,7 @@ hvn_test(NAME tst_hub_popup SOURCES Hub/tst_hub_popup.cpp Hub/TrayHost.h LIBS Ha
 foreach(size 1366x768 1280x720)
   add_test(NAME tst_hub_popup_${size}
            COMMAND ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
-                   ${HVN_OPENBOX} --rc ${CMAKE_CURRENT_LIST_DIR}/openbox-panel-band.xml
+                   ${HVN_OPENBOX} --rc ${CMAKE_SOURCE_DIR}/tests/servers/openbox-panel.xml
                    $<TARGET_FILE:tst_hub_popup> checkNowKeepsThePopup popupScrollsBesideItsContent
                    cardComesUpBesideThePopup)
   math(EXPR timeout "120 * ${HVN_TEST_TIMEOUT_SCALE}")
