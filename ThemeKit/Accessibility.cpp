@@ -58,7 +58,12 @@ public:
     explicit NamedComboBox(QComboBox *box)
         : QAccessibleWidget(box, QAccessible::ComboBox) {
         selectChoice();
-        m_changed = QObject::connect(box, &QComboBox::currentIndexChanged, box, [this] { selectChoice(); });
+        m_changed = QObject::connect(box, &QComboBox::currentIndexChanged, box, [this] {
+            selectChoice();
+            // Chosen by Up/Down with the list closed: Qt's bridge tells a reader only by a name
+            // change, which Orca leaves unsaid for a combo box.
+            if (this->box()->hasFocus() && !this->box()->view()->isVisible()) announce(this->box(), choice());
+        });
     }
     ~NamedComboBox() override { QObject::disconnect(m_changed); }
 

@@ -7,6 +7,7 @@
 #include "servers/Announced.h"
 #include "servers/Deadline.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -74,6 +75,39 @@ private slots:
         QVERIFY(HvnTest::hearAnnouncement(
             m_reader, [](const QString &t) { return t == QLatin1String("Back"); }, &heard));
         QCOMPARE(heard, QStringList{QStringLiteral("Back")});
+    }
+
+    void comboBoxChoiceByKeys() {
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Settings"));
+        auto *column = new QVBoxLayout(&window);
+        auto *box = new QComboBox(&window);
+        box->setAccessibleName(QStringLiteral("Lunch wave"));
+        box->addItems({QStringLiteral("A lunch"), QStringLiteral("B lunch"), QStringLiteral("C lunch")});
+        column->addWidget(box);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(m_reader.ask("focus").value("name").toString(), QStringLiteral("Lunch wave"));
+        HvnTest::announced(m_reader);
+
+        // Down and Up with the list closed: each new choice heard, once.
+        for (const auto &[key, text] : {std::pair{Qt::Key_Down, QStringLiteral("B lunch")},
+                                        std::pair{Qt::Key_Down, QStringLiteral("C lunch")},
+                                        std::pair{Qt::Key_Up, QStringLiteral("B lunch")}}) {
+            QTest::keyClick(window.windowHandle(), key);
+            QTRY_COMPARE(box->currentText(), text);
+            QStringList heard;
+            QVERIFY2(HvnTest::hearAnnouncement(
+                         m_reader, [&](const QString &t) { return t == text; }, &heard),
+                     qPrintable(heard.join(QLatin1String(" | "))));
+            QCOMPARE(heard, QStringList{text});
+        }
+        // A choice the program makes while the keyboard is elsewhere is not the student's.
+        box->clearFocus();
+        box->setCurrentIndex(0);
+        QCOMPARE(HvnTest::announced(m_reader), QStringList{});
     }
 };
 
