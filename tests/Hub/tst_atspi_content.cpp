@@ -28,6 +28,7 @@
 #include "main/Hub/HubMenuView.h"
 #include "main/Hub/HubWindow.h"
 #include "main/Main/ScreenToolWiring.h"
+#include "servers/AtspiReader.h"
 #include "servers/Deadline.h"
 
 #include <QAbstractButton>
@@ -53,59 +54,7 @@ namespace Glintara = ScreenKit::GlintaraTool;
 
 namespace {
 
-// Runs the event loop until `done`, looked at whenever `sender` sends `signal`.
-template <typename Sender, typename Signal>
-bool waitUntil(const std::function<bool()> &done, Sender *sender, Signal signal, int ms) {
-    if (done()) return true;
-    QEventLoop loop;
-    QObject::connect(sender, signal, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
-// The listener: one JSON line asked, one answered. While it waits this process runs its event
-// loop, so Qt's bridge answers the listener's calls.
-class Listener {
-public:
-    bool start() {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(HVN_SERVERS "/atspi-events.py"),
-                         QString::number(QCoreApplication::applicationPid())});
-        return m_process.waitForStarted(HvnTest::deadlineMs()) && answer().value("ready").toBool();
-    }
-    ~Listener() {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000)) m_process.kill();
-    }
-    QJsonObject ask(const QByteArray &command) {
-        m_process.write(command + '\n');
-        return answer();
-    }
-    // Asks until `done` holds for the answer (an event crosses the bus after the call that sent it).
-    QJsonObject askUntil(const QByteArray &command, const std::function<bool(const QJsonObject &)> &done) {
-        QJsonObject read;
-        (void)QTest::qWaitFor(
-            [&] {
-                read = ask(command);
-                return done(read);
-            },
-            HvnTest::deadlineMs());
-        return read;
-    }
-
-private:
-    QJsonObject answer() {
-        if (!waitUntil([this] { return m_process.canReadLine(); }, &m_process,
-                       &QProcess::readyReadStandardOutput, HvnTest::deadlineMs(60000)))
-            return {{"error", "the listener did not answer"}};
-        return QJsonDocument::fromJson(m_process.readLine()).object();
-    }
-    QProcess m_process;
-};
+using HvnTest::waitUntil;
 
 // Whether Qt has handled a key: its release came to a widget.
 class KeySeen : public QObject {
@@ -174,7 +123,7 @@ class TstAtspiContent : public QObject {
     QTemporaryDir m_data;
     ScreenKit::AppDelegate *screen() const { return Glintara::notifications(); }
     HubDelegate *m_delegate = nullptr;
-    Listener m_listener;
+    HvnTest::AtspiReader m_listener;
 
     HubWindow *hubWindow() const { return m_delegate->window(); }
     EmailKit::AppDelegate *mail() const { return Inkwren::shell(); }
@@ -209,7 +158,7 @@ private slots:
         m_delegate = new HubDelegate;
         QCOMPARE(m_delegate->launch(), std::nullopt);
         QVERIFY(QTest::qWaitForWindowExposed(hubWindow(), HvnTest::deadlineMs()));
-        QVERIFY(m_listener.start());
+        QVERIFY(m_listener.start(QStringLiteral("atspi-events.py")));
     }
     void cleanupTestCase() { delete m_delegate; }
 

@@ -27,6 +27,7 @@
 #include "main/Hub/AccentSwatch.h"
 #include "main/Hub/Hub.h"
 #include "main/Hub/HubWindow.h"
+#include "servers/AtspiReader.h"
 #include "servers/Deadline.h"
 
 #include <QAbstractButton>
@@ -53,60 +54,7 @@
 
 namespace {
 
-// Runs the event loop until `done`, looked at whenever `sender` sends `signal`.
-template <typename Sender, typename Signal>
-bool waitUntil(const std::function<bool()> &done, Sender *sender, Signal signal, int ms) {
-    if (done()) return true;
-    QEventLoop loop;
-    QObject::connect(sender, signal, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-    return done();
-}
-
-// The listener: one line asked, one JSON line answered. While it waits this process runs its event
-// loop, so Qt's bridge answers the listener's calls.
-class Listener {
-public:
-    bool start() {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(HVN_SERVERS "/atspi-listen.py"),
-                         QString::number(QCoreApplication::applicationPid())});
-        return m_process.waitForStarted(HvnTest::deadlineMs()) && answer().value("ready").toBool();
-    }
-    ~Listener() {
-        m_process.closeWriteChannel();
-        if (!m_process.waitForFinished(5000)) m_process.kill();
-    }
-    QJsonObject ask(const QByteArray &command) {
-        m_process.write(command + '\n');
-        return answer();
-    }
-    // The object with the keyboard once it is the one named `name` (the focus event crosses the
-    // bus after the key).
-    QJsonObject focusOn(const QString &name) {
-        QJsonObject read;
-        QTest::qWaitFor(
-            [&] {
-                read = ask("focus");
-                return read.value("name").toString() == name || read.contains("error");
-            },
-            HvnTest::deadlineMs());
-        return read;
-    }
-
-private:
-    QJsonObject answer() {
-        if (!waitUntil([this] { return m_process.canReadLine(); }, &m_process,
-                       &QProcess::readyReadStandardOutput, HvnTest::deadlineMs(60000)))
-            return {{"error", "the listener did not answer"}};
-        return QJsonDocument::fromJson(m_process.readLine()).object();
-    }
-    QProcess m_process;
-};
+using HvnTest::waitUntil;
 
 // Whether Qt has handled a key: its release came to a widget.
 class KeySeen : public QObject {
@@ -165,7 +113,7 @@ QStringList describeAll(const QJsonArray &objects) {
 
 class TstAtspiReading : public QObject {
     Q_OBJECT
-    Listener m_ear;
+    HvnTest::AtspiReader m_ear;
     QTemporaryDir m_data;
 
     // Exactly one object says it has the keyboard, and it is `name`.
@@ -182,7 +130,7 @@ private slots:
         QVERIFY(m_data.isValid());
         qputenv("GT_DATA_DIR", m_data.filePath(QStringLiteral("glintara")).toLocal8Bit());
         ThemeKit::Theme::shared().apply();
-        QVERIFY(m_ear.start());
+        QVERIFY(m_ear.start(QStringLiteral("atspi-listen.py")));
     }
 
     void dateTimeParts_data() {

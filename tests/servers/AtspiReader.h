@@ -1,7 +1,8 @@
 #pragma once
-// The screen reader of a test: tests/servers/atspi-reader.py in a process of its own, asked one
-// JSON line at a time over the real AT-SPI bus (run the test under atspi-run.sh). While it waits
-// for an answer this process runs its event loop, so Qt's bridge answers the reader's calls.
+// The screen reader of a test: tests/servers/atspi-reader.py (or another listener script in
+// tests/servers that speaks the same way) in a process of its own, asked one JSON line at a time
+// over the real AT-SPI bus (run the test under atspi-run.sh). While it waits for an answer this
+// process runs its event loop, so Qt's bridge answers the reader's calls.
 #include "servers/Deadline.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -30,11 +32,11 @@ bool waitUntil(const std::function<bool()> &done, Sender *sender, Signal signal,
 
 class AtspiReader {
 public:
-    bool start() {
+    bool start(const QString &script = QStringLiteral("atspi-reader.py")) {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(HVN_SERVERS "/atspi-reader.py"),
-                         QString::number(QCoreApplication::applicationPid())});
+        m_process.start(
+            QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(HVN_SERVERS "/") + script, QString::number(QCoreApplication::applicationPid())});
         return m_process.waitForStarted(deadlineMs()) && answer().value("ready").toBool();
     }
     ~AtspiReader() {
@@ -44,6 +46,24 @@ public:
     QJsonObject ask(const QByteArray &command) {
         m_process.write(command + '\n');
         return answer();
+    }
+    // Asks until `done` holds for the answer (an event crosses the bus after the call that sent it).
+    QJsonObject askUntil(const QByteArray &command, const std::function<bool(const QJsonObject &)> &done) {
+        QJsonObject read;
+        (void)QTest::qWaitFor(
+            [&] {
+                read = ask(command);
+                return done(read);
+            },
+            deadlineMs());
+        return read;
+    }
+    // The object with the keyboard once it is the one named `name` (the focus event crosses the
+    // bus after the key).
+    QJsonObject focusOn(const QString &name) {
+        return askUntil("focus", [&](const QJsonObject &read) {
+            return read.value("name").toString() == name || read.contains("error");
+        });
     }
 
     // What went out of `secret` since the last asking, in events and in text queries of the

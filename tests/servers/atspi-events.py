@@ -19,13 +19,11 @@ Reads commands on stdin, one per line, and answers each with one line of JSON on
 import importlib.util
 import json
 import os
-import sys
-import time
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi, GLib  # noqa: E402
+from gi.repository import Atspi  # noqa: E402
 
 _spec = importlib.util.spec_from_file_location(
     "atspi_reader", os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi-reader.py"))
@@ -40,15 +38,12 @@ EVENTS = ["object:state-changed:focused", "object:state-changed:showing", "objec
 heard = []
 
 
-def on_event(event):
-    reader.on_focus(event) if event.type.startswith("object:state-changed:focused") else None
+def recorded(event):
     source = event.source
-    if not reader.of_app(source):
-        return
     data = event.any_data if isinstance(event.any_data, (str, int)) else None
-    heard.append({"type": event.type, "detail1": event.detail1, "role": role(source),
-                  "name": safe(source.get_name, ""), "description": safe(source.get_description, ""),
-                  "data": data})
+    return {"type": event.type, "detail1": event.detail1, "role": role(source),
+            "name": safe(source.get_name, ""), "description": safe(source.get_description, ""),
+            "data": data}
 
 
 def text_of(acc):
@@ -92,20 +87,8 @@ def matches(event, want):
 
 
 def await_event(want):
-    ctx = GLib.MainContext.default()
-    end = time.monotonic() + reader.DEADLINE_S
-    tick = GLib.timeout_add(50, lambda: True)
-    try:
-        while True:
-            while ctx.pending():
-                ctx.iteration(False)
-            if any(matches(e, want) for e in heard):
-                return {"found": True, "events": heard}
-            if time.monotonic() > end:
-                return {"found": False, "events": heard}
-            ctx.iteration(True)
-    finally:
-        GLib.source_remove(tick)
+    found = reader.wait_for(lambda: {"found": True, "events": heard} if any(matches(e, want) for e in heard) else None)
+    return found or {"found": False, "events": heard}
 
 
 def tree():
@@ -129,47 +112,27 @@ def tree():
     return out
 
 
+def answer(line):
+    command, _, arg = line.partition(" ")
+    if command == "focus":
+        return reader.focused()
+    if command == "text":
+        f = reader.focused()
+        return text_of(reader.last_focus) if "error" not in f else f
+    if command == "clear":
+        heard.clear()
+        return {"cleared": True}
+    if command == "await":
+        return await_event(json.loads(arg))
+    if command == "events":
+        return {"events": heard}
+    if command == "tree":
+        return {"tree": tree()}
+    return {"error": "unknown command " + command}
+
+
 def main():
-    Atspi.init()
-    Atspi.set_timeout(10000 * reader.SCALE, 30000 * reader.SCALE)
-    listener = Atspi.EventListener.new(on_event)
-    for e in EVENTS:
-        listener.register(e)
-    print(json.dumps({"ready": True}), flush=True)
-    buffered = b""
-    loop = GLib.MainLoop()
-
-    def on_input(fd, condition):
-        nonlocal buffered
-        chunk = os.read(fd, 65536)
-        if not chunk:
-            loop.quit()
-            return False
-        buffered += chunk
-        while b"\n" in buffered:
-            line, buffered = buffered.split(b"\n", 1)
-            command, _, arg = line.decode().strip().partition(" ")
-            if command == "focus":
-                answer = reader.focused()
-            elif command == "text":
-                f = reader.focused()
-                answer = text_of(reader.last_focus) if "error" not in f else f
-            elif command == "clear":
-                heard.clear()
-                answer = {"cleared": True}
-            elif command == "await":
-                answer = await_event(json.loads(arg))
-            elif command == "events":
-                answer = {"events": heard}
-            elif command == "tree":
-                answer = {"tree": tree()}
-            else:
-                answer = {"error": "unknown command " + command}
-            print(json.dumps(answer), flush=True)
-        return True
-
-    GLib.io_add_watch(sys.stdin.fileno(), GLib.IO_IN | GLib.IO_HUP, on_input)
-    loop.run()
+    reader.serve(answer, EVENTS, recorded, [heard])
 
 
 if __name__ == "__main__":

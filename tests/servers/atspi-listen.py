@@ -16,17 +16,14 @@ Commands on stdin, one per line, each answered with one line of JSON on stdout:
                     selected, caret) from an object named NAME; answers it with the events since the mark
 """
 import importlib.util
-import json
 import os
-import sys
-import time
 
 _spec = importlib.util.spec_from_file_location(
     "atspi_reader", os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi-reader.py"))
 reader = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(reader)
 
-from gi.repository import Atspi, GLib  # noqa: E402  (after the reader has asked for Atspi 2.0)
+from gi.repository import Atspi  # noqa: E402  (after the reader has asked for Atspi 2.0)
 
 KINDS = {
     "object:state-changed:focused": "focus",
@@ -42,14 +39,10 @@ KINDS = {
 heard = []
 
 
-def on_event(event):
-    if event.type.startswith("object:state-changed:focused"):
-        reader.on_focus(event)
-    if not reader.of_app(event.source):
-        return
+def recorded(event):
     kind = next((k for t, k in KINDS.items() if event.type.startswith(t)), None)
     if kind is None or (kind == "focus" and event.detail1 != 1):
-        return
+        return None
     acc = event.source
     record = {"kind": kind, "type": event.type, "detail1": event.detail1}
     record.update(reader.brief(acc))
@@ -59,17 +52,11 @@ def on_event(event):
         record["value"] = reader.safe(lambda: Atspi.Value.get_current_value(acc))
     if kind == "text":
         record["changed"] = str(event.any_data) if event.any_data is not None else ""
-    heard.append(record)
-
-
-def drain():
-    ctx = GLib.MainContext.default()
-    while ctx.pending():
-        ctx.iteration(False)
+    return record
 
 
 def all_focused():
-    drain()
+    reader.pump()
     out = []
     for app in reader.children(Atspi.get_desktop(0)):
         if not reader.of_app(app):
@@ -86,7 +73,7 @@ def all_focused():
 
 
 def find(name):
-    drain()
+    reader.pump()
     for app in reader.children(Atspi.get_desktop(0)):
         if not reader.of_app(app):
             continue
@@ -108,20 +95,9 @@ def find(name):
 
 
 def await_event(kind, name):
-    ctx = GLib.MainContext.default()
-    end = time.monotonic() + reader.DEADLINE_S
-    tick = GLib.timeout_add(50, lambda: True)
-    try:
-        while True:
-            drain()
-            for record in heard:
-                if record["kind"] == kind and record["name"] == name:
-                    return {"event": record, "events": list(heard)}
-            if time.monotonic() > end:
-                return {"error": "no %s event from \"%s\"" % (kind, name), "events": list(heard)}
-            ctx.iteration(True)
-    finally:
-        GLib.source_remove(tick)
+    found = reader.wait_for(lambda: next(({"event": r, "events": list(heard)} for r in heard
+                                          if r["kind"] == kind and r["name"] == name), None))
+    return found or {"error": "no %s event from \"%s\"" % (kind, name), "events": list(heard)}
 
 
 def answer(command):
@@ -137,11 +113,11 @@ def answer(command):
     if words[0] == "find" and len(words) > 1:
         return find(command.split(" ", 1)[1])
     if words[0] == "mark":
-        drain()
+        reader.pump()
         heard.clear()
         return {"ok": True}
     if words[0] == "events":
-        drain()
+        reader.pump()
         return {"events": list(heard)}
     if words[0] == "await" and len(words) == 3:
         return await_event(words[1], words[2])
@@ -149,29 +125,7 @@ def answer(command):
 
 
 def main():
-    Atspi.init()
-    Atspi.set_timeout(10000 * reader.SCALE, 30000 * reader.SCALE)
-    listener = Atspi.EventListener.new(on_event)
-    for event_type in KINDS:
-        listener.register(event_type)
-    print(json.dumps({"ready": True}), flush=True)
-    buffered = b""
-    loop = GLib.MainLoop()
-
-    def on_input(fd, condition):
-        nonlocal buffered
-        chunk = os.read(fd, 65536)
-        if not chunk:
-            loop.quit()
-            return False
-        buffered += chunk
-        while b"\n" in buffered:
-            line, buffered = buffered.split(b"\n", 1)
-            print(json.dumps(answer(line.decode().strip())), flush=True)
-        return True
-
-    GLib.io_add_watch(sys.stdin.fileno(), GLib.IO_IN | GLib.IO_HUP, on_input)
-    loop.run()
+    reader.serve(answer, KINDS, recorded, [heard])
 
 
 if __name__ == "__main__":

@@ -56,15 +56,31 @@ def on_focus(event):
         last_focus = event.source
 
 
-def on_event(event):
+def recorded(event):
     # Only what the event itself carries is read here: the application may be busy, and asking it
     # waits. Its source is read when asked for.
-    if not of_app(event.source):
-        return
     data = event.any_data if isinstance(event.any_data, str) else None
-    record = (event.type, event.source, data, event.detail1, event.detail2)
-    heard.append(record)
-    for_secret.append(record)
+    return (event.type, event.source, data, event.detail1, event.detail2)
+
+
+def record_events(types, record, into):
+    """Listens for events of `types`: of each event of PID that `record` makes something of, the
+    record goes to every list of `into`. A focus event also tells focused() where the keyboard is.
+    The listener is returned, to be kept."""
+    def on_event(event):
+        if event.type.startswith("object:state-changed:focused"):
+            on_focus(event)
+        if not of_app(event.source):
+            return
+        r = record(event)
+        if r is not None:
+            for kept in into:
+                kept.append(r)
+
+    listener = Atspi.EventListener.new(on_event)
+    for kind in types:
+        listener.register(kind)
+    return listener
 
 
 def states(acc):
@@ -186,10 +202,9 @@ def described(record):
 
 
 def take_heard():
-    global heard
     pump()
     out = [described(r) for r in heard]
-    heard = []
+    heard.clear()
     return out
 
 
@@ -197,6 +212,24 @@ def pump():
     ctx = GLib.MainContext.default()
     while ctx.pending():
         ctx.iteration(False)
+
+
+def wait_for(found):
+    """Runs the loop until found() gives something, which is returned; None at the deadline."""
+    ctx = GLib.MainContext.default()
+    end = time.monotonic() + DEADLINE_S
+    tick = GLib.timeout_add(50, lambda: True)  # wakes the loop to look at the deadline
+    try:
+        while True:
+            pump()
+            out = found()
+            if out is not None:
+                return out
+            if time.monotonic() > end:
+                return None
+            ctx.iteration(True)
+    finally:
+        GLib.source_remove(tick)
 
 
 def carries(text, secret, whole_letters):
@@ -251,7 +284,6 @@ def selection_of(acc):
 
 
 def leaks_of(secret):
-    global for_secret
     leaks = []
     # The queries go first: their answers come after every event the application sent before them.
     fields = password_fields()
@@ -267,18 +299,16 @@ def leaks_of(secret):
         is_change = type_.startswith("object:text-changed")
         if carries(data, secret, is_change):
             leaks.append(described(record))
-    for_secret = []
+    for_secret.clear()
     return {"leaks": leaks, "fields": len(fields)}
 
 
-def main():
+def serve(answer, types, record, into):
+    """Listens as record_events(), then answers each line of stdin with answer(line) as one line of
+    JSON on stdout, till stdin ends."""
     Atspi.init()
     Atspi.set_timeout(10000 * SCALE, 30000 * SCALE)
-    listener = Atspi.EventListener.new(on_focus)
-    listener.register("object:state-changed:focused")
-    everything = Atspi.EventListener.new(on_event)
-    for kind in EVENTS:
-        everything.register(kind)
+    listener = record_events(types, record, into)  # noqa: F841  (listens while it lives)
     print(json.dumps({"ready": True}), flush=True)
     buffered = b""
     loop = GLib.MainLoop()
@@ -292,20 +322,26 @@ def main():
         buffered += chunk
         while b"\n" in buffered:
             line, buffered = buffered.split(b"\n", 1)
-            command = line.decode().strip()
-            if command == "focus":
-                answer = focused()
-            elif command == "heard":
-                answer = {"events": take_heard()}
-            elif command.startswith("secret "):
-                answer = leaks_of(command[len("secret "):])
-            else:
-                answer = {"error": "unknown command " + command}
-            print(json.dumps(answer), flush=True)
+            print(json.dumps(answer(line.decode().strip())), flush=True)
         return True
 
     GLib.io_add_watch(sys.stdin.fileno(), GLib.IO_IN | GLib.IO_HUP, on_input)
     loop.run()
+
+
+def answer(command):
+    if command == "focus":
+        return focused()
+    if command == "heard":
+        return {"events": take_heard()}
+    if command.startswith("secret "):
+        return leaks_of(command[len("secret "):])
+    return {"error": "unknown command " + command}
+
+
+def main():
+    # The state-changed events take in the focus events as well.
+    serve(answer, EVENTS, recorded, [heard, for_secret])
 
 
 if __name__ == "__main__":
