@@ -403,9 +403,6 @@ private slots:
         const std::optional<quint32> desktop = X11::cardinal(card, "_NET_WM_DESKTOP");
         QVERIFY(desktop == X11::allDesktops || desktop == X11::cardinal(X11::root(), "_NET_CURRENT_DESKTOP"));
         QVERIFY(windowManagerCaughtUp());
-        QEXPECT_FAIL("minimised",
-                     "openbox gives the keyboard to a card on this desktop as it comes back from minimised",
-                     Abort);
         QCOMPARE(inputFocus(), popup);
         QVERIFY(dropdown()->isShown());
 
