@@ -254,6 +254,7 @@ void AppDelegate::showCard() {
         ThemeKit::hvnTheme(panel);
         // The card keeps its corner when its height changes.
         connect(panel, &KeyPanel::resized, this, &AppDelegate::place);
+        panel->installEventFilter(this);
         m_panel = panel;
     }
     if (QWidget *popup = ThemeKit::HVNDropdown::panelWithKeyboard()) {
@@ -275,6 +276,11 @@ void AppDelegate::showCard() {
 }
 
 bool AppDelegate::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_panel && event->type() == QEvent::WindowStateChange && m_placeWhenBack &&
+        !(m_panel->windowState() & Qt::WindowMinimized)) {
+        m_placeWhenBack = false;
+        place();
+    }
     if (watched == m_popup && m_panel && m_panel->isVisible() &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         place();
@@ -283,6 +289,10 @@ bool AppDelegate::eventFilter(QObject *watched, QEvent *event) {
 
 void AppDelegate::place() {
     if (!m_panel) return;
+    // Qt maps a minimised window again to move it, and a window manager takes that map for a request
+    // to activate it: the card would take the keyboard from the pop-up it comes up beside.
+    m_placeWhenBack = m_panel->windowState() & Qt::WindowMinimized;
+    if (m_placeWhenBack) return;
     if (m_besidePopup) {
         if (m_popup && m_popup->isVisible()) {
             const QScreen *screen = m_popup->screen();

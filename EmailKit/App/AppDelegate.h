@@ -87,6 +87,8 @@ private:
     // The tray pop-up the card came up beside, watched while it moves and grows.
     QPointer<QWidget> m_popup;
     bool m_besidePopup = false;
+    // A move asked for while the card was minimised, made once it is back.
+    bool m_placeWhenBack = false;
     QPointer<QWidget> m_settingsWindow;
     QPointer<QWidget> m_sortWindow;
     QTimer *m_timer = nullptr;

@@ -396,14 +396,11 @@ private slots:
         QVERIFY(mini);
         const quint32 popup = quint32(mini->window()->winId());
         QVERIFY(clickAt(middleOf(mini->checkNowButton())));
-        QTRY_VERIFY(X11::isViewable(card));
-        QVERIFY(!X11::isIconic(card));
+        // The window manager maps it before it writes its state.
+        QTRY_VERIFY(X11::isViewable(card) && !X11::isIconic(card));
         const std::optional<quint32> desktop = X11::cardinal(card, "_NET_WM_DESKTOP");
         QVERIFY(desktop == X11::allDesktops || desktop == X11::cardinal(X11::root(), "_NET_CURRENT_DESKTOP"));
         QVERIFY(windowManagerCaughtUp());
-        QEXPECT_FAIL("minimised",
-                     "openbox gives the keyboard to a card on this desktop as it comes back from minimised",
-                     Abort);
         QCOMPARE(inputFocus(), popup);
         QVERIFY(dropdown()->isShown());
 
