@@ -42,9 +42,10 @@ void setKind(QAbstractButton *button, Kind kind);
 void setGroup(QWidget *box, Kind kind);
 
 // A widget that shows one thing made of parts (a countdown card, a day's classes) read as one text
-// of its own, its parts left out of the reader's tree, and a stop of Tab so that it is heard. The
-// text may change as often as the screen does (a clock's tick) without a word to a listener;
-// `announce` tells the listener of the new text, for a change worth hearing.
+// of its own, its parts left out of the reader's tree (nothing they send reaches a listener), and a
+// stop of Tab so that it is heard. The text may change as often as the screen does (a clock's
+// tick) without a word to a listener; `announce` says the new text (announce()) while the widget
+// has the keyboard, for a change worth hearing.
 void setReading(QWidget *w, const QString &name, const QString &description = {}, bool announce = false);
 
 // A container read as a panel by this name (a page: "Answer any email on your screen") and this
