@@ -444,11 +444,14 @@ public:
 };
 
 // A stack of pages: read by its own name or else its page's; it tells a listener when that changes.
-// Without either it is only layout (Qt reads every stack as a "layered pane", named or not).
+// Named, it is a layered pane, which Orca 43 says by its name alone as the keyboard comes into it
+// (a panel it says with every label of three words or more under it: a whole page at each return
+// to the window). Without a name it is only layout (Qt reads every stack as a "layered pane",
+// named or not, and Orca says an unnamed one as "layered pane").
 class Stack : public QAccessibleWidget {
 public:
     explicit Stack(QStackedWidget *stack)
-        : QAccessibleWidget(stack, QAccessible::Grouping) {
+        : QAccessibleWidget(stack, QAccessible::LayeredPane) {
         m_changed = QObject::connect(stack, &QStackedWidget::currentChanged, stack, [this] {
             if (!this->stack()->accessibleName().isEmpty()) return;
             QAccessibleEvent event(this->stack(), QAccessible::NameChanged);
@@ -464,7 +467,7 @@ public:
         return name;
     }
     QAccessible::Role role() const override {
-        return name().isEmpty() ? QAccessible::Client : QAccessible::Grouping;
+        return name().isEmpty() ? QAccessible::Client : QAccessible::LayeredPane;
     }
     QString text(QAccessible::Text t) const override {
         return t == QAccessible::Name ? name() : QAccessibleWidget::text(t);

@@ -13,8 +13,9 @@
 //   a group (a tab list) named by its label.
 // - A scroll area is a stop of Tab only when named after what it holds ("Conversation"); Qt makes
 //   every one a stop, heard as a blank filler.
-// - A stack of pages reads as a panel named by its own name or its page's, or else as layout only
-//   (Qt: an unnamed "layered pane" a reader says at every entry).
+// - A stack of pages reads by its own name or its page's (a layered pane, of which a reader says
+//   only that name as the keyboard comes into it, not every text of the page as of a panel), or
+//   else as layout only (Qt: an unnamed "layered pane" a reader says at every entry).
 // - A window of a plain widget reads as a window (a dialog for a dialog or sheet) by its title;
 //   Qt reads it as a blank filler.
 // - What the app has to say without moving the keyboard (an answer arrived, an item added, an
