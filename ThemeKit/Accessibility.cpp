@@ -444,11 +444,14 @@ public:
 };
 
 // A stack of pages: read by its own name or else its page's; it tells a listener when that changes.
-// Without either it is only layout (Qt reads every stack as a "layered pane", named or not).
+// Named, it is a layered pane, which Orca 43 says by its name alone as the keyboard comes into it
+// (a panel it says with every label of three words or more under it: a whole page at each return
+// to the window). Without a name it is only layout (Qt reads every stack as a "layered pane",
+// named or not, and Orca says an unnamed one as "layered pane").
 class Stack : public QAccessibleWidget {
 public:
     explicit Stack(QStackedWidget *stack)
-        : QAccessibleWidget(stack, QAccessible::Grouping) {
+        : QAccessibleWidget(stack, QAccessible::LayeredPane) {
         m_changed = QObject::connect(stack, &QStackedWidget::currentChanged, stack, [this] {
             if (!this->stack()->accessibleName().isEmpty()) return;
             QAccessibleEvent event(this->stack(), QAccessible::NameChanged);
@@ -464,7 +467,7 @@ public:
         return name;
     }
     QAccessible::Role role() const override {
-        return name().isEmpty() ? QAccessible::Client : QAccessible::Grouping;
+        return name().isEmpty() ? QAccessible::Client : QAccessible::LayeredPane;
     }
     QString text(QAccessible::Text t) const override {
         return t == QAccessible::Name ? name() : QAccessibleWidget::text(t);
@@ -788,7 +791,8 @@ protected:
 // A password field gives a listener its mask, never its letters. Qt's own interface hides them
 // from text queries, but its line control puts each letter typed (and the whole text on a change)
 // into the events it sends: those are rewritten with the mask, or dropped for a field that shows
-// nothing, before they reach the bus.
+// nothing, before they reach the bus. (The one handler of the app's events also drops those of
+// the parts of a reading.)
 namespace password {
 
 QAccessible::UpdateHandler previous = nullptr;
@@ -823,7 +827,24 @@ void forward(QAccessibleEvent *event) {
     QAccessible::installUpdateHandler(handle);
 }
 
+// A part of a widget read as one text (setReading): it is out of the reader's tree, so what it
+// sends (a label's name change at each new text) would only be noise.
+bool partOfReading(QAccessibleEvent *event) {
+    if (event->type() == QAccessible::ObjectDestroyed) return false;
+    QObject *object = event->object();
+    if (!object) {
+        if (QAccessibleInterface *iface = event->accessibleInterface()) object = iface->object();
+    }
+    if (!object || !object->isWidgetType()) return false;
+    for (const QWidget *w = static_cast<QWidget *>(object); !w->isWindow() && w->parentWidget();) {
+        w = w->parentWidget();
+        if (w->property(readingProperty).isValid()) return true;
+    }
+    return false;
+}
+
 void handle(QAccessibleEvent *event) {
+    if (partOfReading(event)) return;
     const QLineEdit *field = secretField(event);
     if (!field) {
         forward(event);
@@ -934,10 +955,10 @@ void setReading(QWidget *w, const QString &name, const QString &description, boo
         w->setFocusPolicy(Qt::TabFocus);
         forgetReading(w);
     }
-    if (announce && was.toString() != name) {
-        QAccessibleEvent event(w, QAccessible::NameChanged);
-        QAccessible::updateAccessibility(&event);
-    }
+    // Orca 43 passes over a label's name change, and fails on Qt's event for a focused control's:
+    // the new text is said as an announcement, and only while the widget has the keyboard (else
+    // it is read when the keyboard comes to it).
+    if (announce && was.toString() != name && w->hasFocus()) Accessibility::announce(w, name);
 }
 
 void setPanel(QWidget *w, const QString &name, const QString &description) {

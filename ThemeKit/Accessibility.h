@@ -13,8 +13,9 @@
 //   a group (a tab list) named by its label.
 // - A scroll area is a stop of Tab only when named after what it holds ("Conversation"); Qt makes
 //   every one a stop, heard as a blank filler.
-// - A stack of pages reads as a panel named by its own name or its page's, or else as layout only
-//   (Qt: an unnamed "layered pane" a reader says at every entry).
+// - A stack of pages reads by its own name or its page's (a layered pane, of which a reader says
+//   only that name as the keyboard comes into it, not every text of the page as of a panel), or
+//   else as layout only (Qt: an unnamed "layered pane" a reader says at every entry).
 // - A window of a plain widget reads as a window (a dialog for a dialog or sheet) by its title;
 //   Qt reads it as a blank filler.
 // - What the app has to say without moving the keyboard (an answer arrived, an item added, an
@@ -42,9 +43,10 @@ void setKind(QAbstractButton *button, Kind kind);
 void setGroup(QWidget *box, Kind kind);
 
 // A widget that shows one thing made of parts (a countdown card, a day's classes) read as one text
-// of its own, its parts left out of the reader's tree, and a stop of Tab so that it is heard. The
-// text may change as often as the screen does (a clock's tick) without a word to a listener;
-// `announce` tells the listener of the new text, for a change worth hearing.
+// of its own, its parts left out of the reader's tree (nothing they send reaches a listener), and a
+// stop of Tab so that it is heard. The text may change as often as the screen does (a clock's
+// tick) without a word to a listener; `announce` says the new text (announce()) while the widget
+// has the keyboard, for a change worth hearing.
 void setReading(QWidget *w, const QString &name, const QString &description = {}, bool announce = false);
 
 // A container read as a panel by this name (a page: "Answer any email on your screen") and this

@@ -35,10 +35,14 @@ bool isOption(const QWidget *w) {
            (b->autoExclusive() || b->group() || b->property("hvnOptionFocusPolicy").isValid());
 }
 
-// What has a place in the chain: whatever takes focus in some way, and every option of a set, so
-// the option chosen later is already in its place.
+constexpr const char *keepsPlaceProperty = "hvnKeepsPlace";
+
+// What has a place in the chain: whatever takes focus in some way, and every option of a set (or
+// other member of a set with one moving stop), so the one that takes the stop later is already in
+// its place.
 bool hasPlace(const QWidget *w) {
-    return !w->focusProxy() && (w->focusPolicy() != Qt::NoFocus || isOption(w));
+    return !w->focusProxy() &&
+           (w->focusPolicy() != Qt::NoFocus || isOption(w) || w->property(keepsPlaceProperty).toBool());
 }
 
 // Splits the parts at the lines across which none of them reaches, in order along that axis.
@@ -223,6 +227,10 @@ void apply(QWidget *window) {
         QWidget::setTabOrder(order[i - 1], order[i]);
     for (QWidget *w : std::as_const(lent))
         w->setFocusPolicy(Qt::NoFocus);
+}
+
+void keepPlace(QWidget *w) {
+    w->setProperty(keepsPlaceProperty, true);
 }
 
 void install() {

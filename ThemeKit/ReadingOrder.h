@@ -10,7 +10,8 @@
 // content, not where it is scrolled to. Hidden widgets keep their place until they show.
 //
 // Every option of a one-of-N set has its place too, chosen or not, so the stop moves with the
-// choice without leaving the set's place.
+// choice without leaving the set's place; so does every widget marked by keepPlace() (one of a set
+// whose one Tab stop the arrows move, such as the days of a month).
 //
 // Installed by Theme::apply(): a window is put in order when something in it appeared, moved or was
 // put elsewhere: on the next turn of the event loop after a widget shows or changes parent, once
@@ -24,5 +25,10 @@ void install();
 
 // Puts the window's focus chain in reading order now; nothing changes if it already is.
 void apply(QWidget *window);
+
+// `w` is one of a set that holds one Tab stop between them, moved by the arrows (its focus policy
+// switched on and off by the set's owner): it keeps its place in reading order while it takes no
+// focus, so that the stop, once moved to it, leaves the set to the same neighbours.
+void keepPlace(QWidget *w);
 
 } // namespace ThemeKit::ReadingOrder

@@ -4,6 +4,7 @@
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVN.h"
+#include "ThemeKit/ReadingOrder.h"
 #include "ThemeKit/SystemColor.h"
 #include "ThemeKit/TextStyle.h"
 
@@ -37,8 +38,10 @@ DayCell::DayCell(CalendarStore &store, const DayInfo &info, int dueCount, QWidge
     , m_info(info)
     , m_dueCount(dueCount) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // The grid gives one cell at a time a Tab stop; the arrow keys move between them.
+    // The grid gives one cell at a time a Tab stop; the arrow keys move between them, so each cell
+    // holds its place in the Tab order meanwhile.
     setFocusPolicy(Qt::NoFocus);
+    ThemeKit::ReadingOrder::keepPlace(this);
     setAccessibleName(spokenName());
     connect(this, &QAbstractButton::clicked, this, [this] { m_store.setSelected(m_info.day); });
     connect(&store, &CalendarStore::selectedChanged, this, qOverload<>(&QWidget::update));

@@ -8,6 +8,8 @@
 #include "CalendarKit/Screens/BlockList.h"
 #include "CalendarKit/Screens/BoundaryTimer.h"
 #include "CalendarKit/Screens/ClassCountdown.h"
+#include "CalendarKit/Screens/DayCell.h"
+#include "CalendarKit/Screens/MonthGrid.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "EmailKit/App/AppDelegate.h"
 #include "EmailKit/App/InkwrenTool.h"
@@ -42,6 +44,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -211,8 +214,9 @@ private slots:
     }
 
     // The countdown, in the tray pop-up and on the Today page: one stop of Tab that reads what it
-    // counts down and the time left in words, read afresh at each tick without a word, and a new
-    // class announced. In the pop-up, the day's classes read too.
+    // counts down and the time left in words, read afresh at each tick without a word, and each
+    // change of class or state announced once while it has the keyboard; no part of it sends a
+    // name change. In the pop-up, the day's classes read too.
     void countdownSaysWhatItCounts_data() {
         QTest::addColumn<bool>("popup");
         QTest::newRow("tray pop-up") << true;
@@ -260,19 +264,41 @@ private slots:
             return o.value("name").toString() != QLatin1String("Geometry, 12 minutes left");
         });
         QCOMPARE(read.value("name").toString(), QStringLiteral("Geometry, 11 minutes 30 seconds left"));
-        // The next class is announced; the tick before it was not.
+        // The end of the class and the next class each said once while the keyboard stays on the
+        // card; no tick said (the "% done" went from 76 to 77 above).
+        const auto awaitSaid = [this](const QString &text) {
+            QJsonObject want{
+                {"type", "object:state-changed:showing"}, {"role", "notification"}, {"name", text}};
+            return m_listener.ask("await " + QJsonDocument(want).toJson(QJsonDocument::Compact));
+        };
+        const QString between = QStringLiteral("Between classes, 5 minutes until World History");
+        const QString next = QStringLiteral("World History, 49 minutes left");
+        countdown->refresh(QDateTime(QDate(2026, 10, 14), QTime(8, 55)));
+        QVERIFY2(awaitSaid(between).value("found").toBool(), "the end of the class was not announced");
+        countdown->refresh(QDateTime(QDate(2026, 10, 14), QTime(8, 55, 1)));
         countdown->refresh(QDateTime(QDate(2026, 10, 14), QTime(9, 1)));
-        const QJsonObject heard = m_listener.ask(
-            R"(await {"type": "object:property-change:accessible-name", "name": "World History, 49 minutes left"})");
+        countdown->refresh(QDateTime(QDate(2026, 10, 14), QTime(9, 1, 1)));
+        const QJsonObject heard = awaitSaid(next);
         QVERIFY2(heard.value("found").toBool(), "the next class was not announced");
+        QVERIFY(countdown->hasFocus());
+        QStringList announced, renamed;
         for (const QJsonValue &e : heard.value("events").toArray()) {
             const QJsonObject event = e.toObject();
-            if (event.value("type").toString() != QLatin1String("object:property-change:accessible-name"))
-                continue;
-            const QString name = event.value("name").toString();
-            QVERIFY2(!name.contains(QLatin1String("11:30")) && !name.contains(QLatin1String("11 minutes")),
-                     qPrintable(QStringLiteral("a tick announced: ") + name));
+            const QString type = event.value("type").toString();
+            if (event.value("role").toString() == QLatin1String("notification")) {
+                if (type == QLatin1String("object:state-changed:showing") &&
+                    event.value("detail1").toInt() == 1)
+                    announced << event.value("name").toString();
+            } else if (type == QLatin1String("object:property-change:accessible-name")) {
+                renamed << event.value("role").toString() + QLatin1Char(' ') + event.value("name").toString();
+            }
         }
+        QCOMPARE(announced, (QStringList{between, next}));
+        // Neither the card nor a part of it (the "% done" label) sends a name change.
+        for (const QString &r : std::as_const(renamed))
+            QVERIFY2(!r.contains(QLatin1String("% done")) && !r.contains(QLatin1String("Geometry")) &&
+                         !r.contains(QLatin1String("Between")) && !r.contains(QLatin1String("World History")),
+                     qPrintable(QStringLiteral("a name change: ") + r));
 
         if (popup) {
             auto *classes = shown<CalendarKit::BlockList>(window);
@@ -324,6 +350,71 @@ private slots:
         QCOMPARE(read.value("name").toString(), spoken(weekStart));
     }
 
+    // The arrows move the grid's one stop from day to day (into the last month too, where the
+    // cells are made anew); Tab and Shift+Tab still leave the grid to what follows and precedes it.
+    void calendarGridKeepsItsPlace_data() {
+        QTest::addColumn<QStringList>("arrows");
+        QTest::newRow("Right") << QStringList{"Right"};
+        QTest::newRow("Left") << QStringList{"Left"};
+        QTest::newRow("Up into the last month") << QStringList{"Up", "Up"};
+    }
+    void calendarGridKeepsItsPlace() {
+        QFETCH(QStringList, arrows);
+        closeOthers();
+        Bellquill::store().setTab(CalendarKit::CalTab::calendar);
+        Bellquill::store().setSelected(CalendarKit::Day(QDate(2026, 10, 14)));
+        Bellquill::store().setMonth(CalendarKit::Day(QDate(2026, 10, 14)));
+        m_delegate->show(HubPage::calendar);
+        QVERIFY(activate(hubWindow()));
+        CalendarKit::MonthGrid *grid = nullptr;
+        QTRY_VERIFY((grid = shown<CalendarKit::MonthGrid>(hubWindow())));
+        CalendarKit::DayCell *cell = nullptr;
+        QTRY_VERIFY((cell = grid->cell(CalendarKit::Day(QDate(2026, 10, 14)))) && cell->isVisible());
+        QVERIFY(tabInto(cell));
+        const QString day = m_listener.focusOn(cell->accessibleName()).value("name").toString();
+        QCOMPARE(day, cell->accessibleName());
+
+        // Where Tab (or Shift+Tab) leads from the day `from`, and back.
+        const auto leave = [&](bool forward, const QString &from) {
+            const QString key = forward ? QStringLiteral("Tab") : QStringLiteral("shift+Tab");
+            const QString back = forward ? QStringLiteral("shift+Tab") : QStringLiteral("Tab");
+            if (!press(key, forward ? Qt::Key_Tab : Qt::Key_Backtab)) return QStringLiteral("(not handled)");
+            const QString to =
+                m_listener
+                    .askUntil("focus",
+                              [&](const QJsonObject &o) {
+                                  return o.value("name").toString() != from || o.contains("error");
+                              })
+                    .value("name")
+                    .toString();
+            if (!press(back, forward ? Qt::Key_Backtab : Qt::Key_Tab) ||
+                m_listener.focusOn(from).value("name").toString() != from)
+                return QStringLiteral("(not back on the day)");
+            return to;
+        };
+        const QString after = leave(true, day);
+        QVERIFY2(after.startsWith(QLatin1String("Classes: ")), qPrintable(after));
+        const QString before = leave(false, day);
+        QCOMPARE(before, QStringLiteral("Next month"));
+
+        QString now = day;
+        for (const QString &arrow : std::as_const(arrows)) {
+            QVERIFY(press(arrow, arrow == QLatin1String("Right")  ? Qt::Key_Right
+                                 : arrow == QLatin1String("Left") ? Qt::Key_Left
+                                                                  : Qt::Key_Up));
+            now = m_listener
+                      .askUntil("focus",
+                                [&](const QJsonObject &o) { return o.value("name").toString() != now; })
+                      .value("name")
+                      .toString();
+        }
+        auto *moved = qobject_cast<CalendarKit::DayCell *>(QApplication::focusWidget());
+        QVERIFY(moved);
+        QCOMPARE(now, moved->accessibleName());
+        QCOMPARE(leave(true, now), after);
+        QCOMPARE(leave(false, now), before);
+    }
+
     // The hub's pages read by their names, with no unnamed stack of pages anywhere in the window,
     // and a page changed by the Go menu's keys from the footer is announced.
     void pagesHaveNames() {
@@ -353,10 +444,77 @@ private slots:
             const QString role = o.value("role").toString();
             QVERIFY2(role != QLatin1String("layered pane") || !o.value("name").toString().isEmpty(),
                      "an unnamed stack of pages");
-            if (role == QLatin1String("panel") && o.value("name").toString() == QLatin1String("Bellquill"))
+            if (role == QLatin1String("layered pane") &&
+                o.value("name").toString() == QLatin1String("Bellquill"))
                 named = true;
         }
         QVERIFY2(named, "the page reads by no name");
+    }
+
+    // Back in the hub from another window, the keyboard is where it was and a reader is told the
+    // page by its title alone: no container around the keyboard that a reader says with all the
+    // texts under it (Orca 43 says a named panel with every label of three words or more), the
+    // page's description empty.
+    void returnSaysThePageTitle_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Home") << int(HubPage::home) << "Home";
+        QTest::newRow("Bellquill's Today") << int(HubPage::calendar) << "Bellquill";
+    }
+    void returnSaysThePageTitle() {
+        QFETCH(int, page);
+        QFETCH(QString, title);
+        closeOthers();
+        Bellquill::store().setTab(CalendarKit::CalTab::today);
+        m_delegate->show(HubPage(page));
+        QVERIFY(activate(hubWindow()));
+        QStackedWidget *stack = nullptr;
+        for (QStackedWidget *s : hubWindow()->findChildren<QStackedWidget *>())
+            if (s->isVisible() && s->accessibleName() == title) stack = s;
+        QVERIFY(stack);
+        QWidget *control = nullptr;
+        for (QWidget *w : stack->currentWidget()->findChildren<QWidget *>())
+            if (!control && w->isVisible() && (w->focusPolicy() & Qt::TabFocus)) control = w;
+        QVERIFY(control);
+        QVERIFY(tabInto(control));
+        const QString name =
+            m_listener
+                .askUntil("focus",
+                          [&](const QJsonObject &o) {
+                              return o.value("window").toObject().value("name") == "Halvenor";
+                          })
+                .value("name")
+                .toString();
+        QVERIFY(!name.isEmpty());
+
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("Elsewhere"));
+        auto *stay = new QPushButton(QStringLiteral("Stay"), &other);
+        other.resize(300, 200);
+        other.show();
+        QVERIFY(activate(&other));
+        stay->setFocus();
+        QCOMPARE(m_listener.focusOn(QStringLiteral("Stay")).value("name").toString(), QStringLiteral("Stay"));
+        QVERIFY(activate(hubWindow()));
+        QVERIFY(control->hasFocus());
+        QCOMPARE(m_listener.focusOn(name).value("name").toString(), name);
+
+        const QJsonArray ancestors = m_listener.ask("ancestors").value("ancestors").toArray();
+        bool titled = false;
+        for (const QJsonValue &v : ancestors) {
+            const QJsonObject o = v.toObject();
+            const QString described =
+                o.value("role").toString() + " '" + o.value("name").toString() + "' " +
+                QJsonDocument(o.value("labels").toArray()).toJson(QJsonDocument::Compact);
+            if (o.value("name").toString() == title) {
+                titled = true;
+                QVERIFY2(o.value("description").toString().isEmpty(), qPrintable(described));
+            }
+            QVERIFY2(o.value("role").toString() != QLatin1String("panel") ||
+                         o.value("name").toString().isEmpty() || o.value("labels").toArray().isEmpty(),
+                     qPrintable(QStringLiteral("read whole on entering: ") + described));
+        }
+        QVERIFY2(titled, qPrintable(QJsonDocument(ancestors).toJson(QJsonDocument::Compact)));
     }
 
     // What a panel shows as its hint or heading, given to the reader: the question field's hint in

@@ -4,6 +4,7 @@
 // first visit. The window's own focus chain is read first (what a screen reader and Qt see
 // without a key), then walked with Tab and Shift+Tab.
 #include "ThemeKit/OptionGroup.h"
+#include "ThemeKit/ReadingOrder.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeTestMain.h"
 #include "servers/Deadline.h"
@@ -296,6 +297,36 @@ private slots:
             QTest::keyClick(w->windowHandle(), Qt::Key_Right);
             QCOMPARE(chain(w), (QStringList{"above", "choice 2", "below"}));
         }) << QStringList{"above", "choice 2", "below"};
+
+        // A set whose owner moves its one Tab stop by focus policies (the days of a month), made
+        // after the field below it: the stop moved on to another member is in the set's place.
+        QTest::newRow("moving stop of a set") << Step([](QWidget *w) {
+            auto *col = new QVBoxLayout(w);
+            col->addWidget(field("above"));
+            auto *set = new QWidget;
+            col->addWidget(set);
+            col->addWidget(field("below"));
+            auto *line = new QHBoxLayout(set);
+            for (const char *name : {"day 1", "day 2", "day 3"}) {
+                QPushButton *b = button(name);
+                b->setFocusPolicy(QByteArray(name) == "day 1" ? Qt::TabFocus : Qt::NoFocus);
+                ThemeKit::ReadingOrder::keepPlace(b);
+                line->addWidget(b);
+            }
+        }) << Step([](QWidget *w) {
+            QVERIFY(QTest::qWaitFor(
+                [w] {
+                    return chain(w) == QStringList{"above", "day 1", "below"};
+                },
+                HvnTest::deadlineMs()));
+            // The owner's arrow key: the stop and the keyboard to the next day, and nothing moves.
+            auto *from = child<QWidget>(w, "day 1");
+            auto *to = child<QWidget>(w, "day 2");
+            to->setFocusPolicy(Qt::TabFocus);
+            from->setFocusPolicy(Qt::NoFocus);
+            to->setFocus(Qt::OtherFocusReason);
+            QCOMPARE(chain(w), (QStringList{"above", "day 2", "below"}));
+        }) << QStringList{"above", "day 2", "below"};
     }
     // A control that holds the keyboard and is disabled, hidden or removed hands it to the next stop
     // of its own section, round to the section's first: never to the footer, the window or nothing.

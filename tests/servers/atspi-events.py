@@ -15,6 +15,10 @@ Reads commands on stdin, one per line, and answers each with one line of JSON on
                then answers every event heard since the last clear, and whether one matched
   events       every event heard since the last clear
   tree         the showing objects of the application's active window, depth first
+  ancestors    the focused object's ancestors, its parent first, up to its window: each with its
+               role, name and description, and "labels", the texts of the showing labels under it
+               of three words or more (where a reader finds what to say of a container it enters;
+               as Orca, not within a list, table, menu, picker or scroll area)
 """
 import importlib.util
 import json
@@ -112,6 +116,42 @@ def tree():
     return out
 
 
+# Containers whose labels a reader leaves to the keyboard's visit.
+SKIPPED = {"combo box", "list box", "menu", "menu bar", "scroll pane", "split pane", "table", "tree",
+           "tree table"}
+
+
+def labels_under(acc):
+    out = []
+    stack = list(reversed(children(acc, 500)))
+    while stack:
+        node = stack.pop()
+        r = role(node)
+        if "showing" not in safe(lambda: states(node), []) or r in SKIPPED:
+            continue
+        if r in ("label", "static"):
+            text = safe(node.get_name, "") or safe(lambda: Atspi.Text.get_text(node, 0, -1), "") or ""
+            if len(text.split()) >= 3:
+                out.append(text)
+        stack.extend(reversed(children(node, 500)))
+    return out
+
+
+def ancestors():
+    f = reader.focused()
+    if "error" in f:
+        return f
+    out = []
+    node = safe(reader.last_focus.get_parent)
+    while node is not None and role(node) != "application":
+        out.append({"role": role(node), "name": safe(node.get_name, ""),
+                    "description": safe(node.get_description, ""), "labels": labels_under(node)})
+        if role(node) in ("frame", "window", "dialog"):
+            break
+        node = safe(node.get_parent)
+    return {"focus": f, "ancestors": out}
+
+
 def answer(line):
     command, _, arg = line.partition(" ")
     if command == "focus":
@@ -128,6 +168,8 @@ def answer(line):
         return {"events": heard}
     if command == "tree":
         return {"tree": tree()}
+    if command == "ancestors":
+        return ancestors()
     return {"error": "unknown command " + command}
 
 
