@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDBusConnectionInterface>
+#include <QDBusServiceWatcher>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
@@ -42,49 +44,83 @@ static QIcon logoIcon() {
 }
 
 void HubMenuBar::start() {
-    if (m_item || m_sni) return;
-    if (StatusNotifierItem::hostAvailable()) {
-        auto *sni = new StatusNotifierItem(QDBusConnection::sessionBus(), this);
-        sni->setIcon(logoIcon());
-        sni->setToolTip(QStringLiteral("Halvenor"), QString::fromUtf8(tooltip));
-        sni->buildMenu = [this](QMenu *menu) { buildMenu(menu); };
-        // The menu and the pop-up never show together.
-        sni->menuOpening = [this] { m_dropdown->close(); };
-        sni->contextMenu = [this](QPoint at) { showMenuAt(at.isNull() ? QCursor::pos() : at); };
-        sni->activate = [this](QPoint at) {
-            // Hosts that don't tell where the item is send (0, 0): the pointer stands in.
-            const QPoint anchor = at.isNull() ? QCursor::pos() : at;
-            if (controlHeld()) {
-                showMenuAt(anchor);
-                return;
-            }
-            popupAt(QRectF(anchor, QSizeF(1, 1)));
-        };
-        if (sni->start()) {
-            m_sni = sni;
-            // Hosts keep the layout they read: tell them when a switch changes what it holds.
-            connect(&m_hub, &Hub::switchChanged, sni, [sni] { sni->menuChanged(); });
+    if (m_watcher) return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    // At a login the panel's watcher often comes after the app, and a panel restart replaces it:
+    // every watcher that comes is told of the item.
+    m_watcher = new QDBusServiceWatcher(QLatin1String(StatusNotifierItem::watcherService), bus,
+                                        QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+            [this](const QString &, const QString &, const QString &owner) { followWatcher(owner); });
+    QString owner;
+    if (bus.isConnected() && bus.interface())
+        owner = bus.interface()->serviceOwner(QLatin1String(StatusNotifierItem::watcherService)).value();
+    followWatcher(owner);
+}
+
+void HubMenuBar::followWatcher(const QString &owner) {
+    // A change already read before the watching began comes once more: the same watcher is told once.
+    if (m_watcherOwner && *m_watcherOwner == owner) return;
+    m_watcherOwner = owner;
+    if (!owner.isEmpty() && serveItem()) {
+        // Gone before the host hears of the item: a panel that shows both kinds never shows two.
+        if (m_item) m_item->hide();
+        m_sni->registerWithWatcher();
+        return;
+    }
+    showPlainIcon();
+}
+
+bool HubMenuBar::serveItem() {
+    if (m_sni) return true;
+    auto *sni = new StatusNotifierItem(QDBusConnection::sessionBus(), this);
+    sni->setIcon(logoIcon());
+    sni->buildMenu = [this](QMenu *menu) { buildMenu(menu); };
+    // The menu and the pop-up never show together.
+    sni->menuOpening = [this] { m_dropdown->close(); };
+    sni->contextMenu = [this](QPoint at) { showMenuAt(at.isNull() ? QCursor::pos() : at); };
+    sni->activate = [this](QPoint at) {
+        // Hosts that don't tell where the item is send (0, 0): the pointer stands in.
+        const QPoint anchor = at.isNull() ? QCursor::pos() : at;
+        if (controlHeld()) {
+            showMenuAt(anchor);
             return;
         }
-        delete sni; // no usable host after all: the plain tray icon
+        popupAt(QRectF(anchor, QSizeF(1, 1)));
+    };
+    m_sni = sni;
+    showTitle();
+    if (!sni->start()) {
+        // The bus refused the item: the plain tray icon.
+        m_sni = nullptr;
+        delete sni;
+        return false;
     }
-    m_item = new QSystemTrayIcon(logoIcon(), this);
-    m_item->setToolTip(QString::fromUtf8(tooltip));
-    m_menu = new QMenu;
-    // Built afresh on every opening so it follows the switches of that moment.
-    connect(m_menu, &QMenu::aboutToShow, this, [this] {
-        m_dropdown->close();
+    // Hosts keep the layout they read: tell them when a switch changes what it holds.
+    connect(&m_hub, &Hub::switchChanged, sni, [sni] { sni->menuChanged(); });
+    return true;
+}
+
+void HubMenuBar::showPlainIcon() {
+    if (!m_item) {
+        m_item = new QSystemTrayIcon(logoIcon(), this);
+        if (!m_menu) m_menu = new QMenu;
+        // Built afresh on every opening so it follows the switches of that moment.
+        connect(m_menu, &QMenu::aboutToShow, this, [this] {
+            m_dropdown->close();
+            buildMenu(m_menu);
+        });
         buildMenu(m_menu);
-    });
-    buildMenu(m_menu);
-    m_item->setContextMenu(m_menu);
-    connect(m_item, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason != QSystemTrayIcon::Trigger) return;
-        if (controlHeld())
-            showMenuAt(QCursor::pos());
-        else
-            togglePopup();
-    });
+        m_item->setContextMenu(m_menu);
+        connect(m_item, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason != QSystemTrayIcon::Trigger) return;
+            if (controlHeld())
+                showMenuAt(QCursor::pos());
+            else
+                togglePopup();
+        });
+        showTitle();
+    }
     m_item->show();
 }
 
@@ -123,7 +159,7 @@ void HubMenuBar::togglePopup() {
     }
     // Opened by a click on the tray icon, which another program draws.
     FocusRing::pointerUsed();
-    if (m_item)
+    if (m_item && m_item->isVisible())
         m_dropdown->toggle(m_item, popupContent());
     else
         m_dropdown->toggleUnderIcon(QRectF(QCursor::pos(), QSizeF(1, 1)), popupContent());
@@ -138,19 +174,22 @@ void HubMenuBar::popupAt(const QRectF &anchor) {
 void HubMenuBar::setTitle(const QString &title) {
     if (title == m_title) return;
     m_title = title;
+    showTitle();
+    // The school tool's menu follows its day (today's bell times), which the title tracks.
+    if (m_sni) m_sni->menuChanged();
+    emit titleChanged(title);
+}
+
+void HubMenuBar::showTitle() {
+    // Both icons keep it, so whichever shows next shows it.
+    const QString shown = m_title.trimmed();
     if (m_sni) {
-        const QString shown = title.trimmed();
-        m_sni->setLabel(title);
+        m_sni->setLabel(m_title);
         m_sni->setToolTip(shown.isEmpty() ? QStringLiteral("Halvenor") : shown, QString::fromUtf8(tooltip));
-        // The school tool's menu follows its day (today's bell times), which the title tracks.
-        m_sni->menuChanged();
     }
-    if (m_item) {
-        const QString shown = title.trimmed();
+    if (m_item)
         m_item->setToolTip(shown.isEmpty() ? QString::fromUtf8(tooltip)
                                            : shown + QLatin1Char('\n') + QString::fromUtf8(tooltip));
-    }
-    emit titleChanged(title);
 }
 
 void HubMenuBar::buildMenu(QMenu *menu) {

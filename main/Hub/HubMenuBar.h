@@ -9,7 +9,9 @@
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <optional>
 
+class QDBusServiceWatcher;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -24,13 +26,16 @@ public:
     HubMenuBar(Hub &hub, std::function<void(HubPage)> openPage, QObject *parent = nullptr);
     ~HubMenuBar() override;
 
+    // Shows the item, and keeps it shown as panels come and go: a StatusNotifierItem registered
+    // with each watcher that appears on the session bus, the plain tray icon while none runs.
     void start();
     // A title differing from the current one replaces it; an equal one changes nothing.
     void setTitle(const QString &title);
     QString title() const { return m_title; }
-    // The plain tray icon, used where no StatusNotifierItem host runs.
+    // The plain tray icon, made the first time no StatusNotifierItem host runs, and shown only
+    // while none does.
     QSystemTrayIcon *item() const { return m_item; }
-    // The item served on the bus, where a host runs.
+    // The item served on the bus, made the first time a host runs; it stays on the bus between hosts.
     StatusNotifierItem *statusNotifierItem() const { return m_sni; }
 
     // Fills a menu with the entries for the switches of this moment.
@@ -59,7 +64,16 @@ private:
     std::function<void(HubPage)> m_openPage;
     QSystemTrayIcon *m_item = nullptr;
     StatusNotifierItem *m_sni = nullptr;
+    QDBusServiceWatcher *m_watcher = nullptr;
     ThemeKit::HVNDropdown::Content popupContent();
+    // The watcher's owner on the bus now (empty: none runs): the one icon that fits is shown, the
+    // other goes.
+    void followWatcher(const QString &owner);
+    std::optional<QString> m_watcherOwner;
+    bool serveItem();
+    void showPlainIcon();
+    // The title as each icon shows it.
+    void showTitle();
 
     QMenu *m_menu = nullptr;
     ThemeKit::HVNDropdown *m_dropdown = nullptr;

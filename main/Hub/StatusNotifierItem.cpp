@@ -108,7 +108,7 @@ namespace {
 const QString itemInterface = QStringLiteral("org.kde.StatusNotifierItem");
 const QString menuInterface = QStringLiteral("com.canonical.dbusmenu");
 const QString propsInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString watcherName = QLatin1String(StatusNotifierItem::watcherService);
 
 SniPixmaps pixmapsOf(const QIcon &icon) {
     SniPixmaps out;
@@ -180,7 +180,7 @@ StatusNotifierItem::~StatusNotifierItem() {
 }
 
 bool StatusNotifierItem::hostAvailable(const QDBusConnection &bus) {
-    return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(watcherService);
+    return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(watcherName);
 }
 
 bool StatusNotifierItem::start() {
@@ -190,13 +190,17 @@ bool StatusNotifierItem::start() {
     if (!m_bus.registerVirtualObject(QLatin1String(itemPath), this) ||
         !m_bus.registerVirtualObject(QLatin1String(menuPath), this))
         return false;
+    return true;
+}
+
+void StatusNotifierItem::registerWithWatcher() {
+    if (m_service.isEmpty()) return;
     QDBusMessage call =
-        QDBusMessage::createMethodCall(watcherService, QStringLiteral("/StatusNotifierWatcher"),
-                                       watcherService, QStringLiteral("RegisterStatusNotifierItem"));
+        QDBusMessage::createMethodCall(watcherName, QStringLiteral("/StatusNotifierWatcher"), watcherName,
+                                       QStringLiteral("RegisterStatusNotifierItem"));
     call.setArguments({m_service});
     // Not waited for: the watcher may be slow, and the launch must not stall on it.
     m_bus.asyncCall(call);
-    return true;
 }
 
 void StatusNotifierItem::setLabel(const QString &label) {

@@ -20,6 +20,8 @@ class StatusNotifierItem : public QDBusVirtualObject {
 public:
     static constexpr const char *itemPath = "/StatusNotifierItem";
     static constexpr const char *menuPath = "/MenuBar";
+    // The well-known name of the watcher a panel runs; items register with it.
+    static constexpr const char *watcherService = "org.kde.StatusNotifierWatcher";
 
     explicit StatusNotifierItem(QDBusConnection bus = QDBusConnection::sessionBus(),
                                 QObject *parent = nullptr);
@@ -28,8 +30,11 @@ public:
     // A watcher runs on the bus, so some panel shows items of this kind.
     static bool hostAvailable(const QDBusConnection &bus = QDBusConnection::sessionBus());
 
-    // Puts the item on the bus and asks the watcher to show it; false when the bus refused.
+    // Puts the item on the bus; false when the bus refused.
     bool start();
+    // Asks the watcher now on the bus to show the item: a watcher knows only the items that
+    // registered with it, so one that comes later, or again, must be told.
+    void registerWithWatcher();
     QString serviceName() const { return m_service; }
 
     void setIcon(const QIcon &icon) { m_icon = icon; }

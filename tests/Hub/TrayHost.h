@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QVariantMap>
+#include <functional>
 
 namespace TrayHost {
 
@@ -21,6 +22,8 @@ class Watcher : public QObject {
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierWatcher")
 public:
     QStringList items;
+    // Called as an item registers, before the answer.
+    std::function<void(const QString &)> registered;
 
     // Takes the watcher's well-known name on `bus`.
     bool serveOn(QDBusConnection bus) {
@@ -30,7 +33,10 @@ public:
     }
 
 public slots:
-    Q_SCRIPTABLE void RegisterStatusNotifierItem(const QString &service) { items << service; }
+    Q_SCRIPTABLE void RegisterStatusNotifierItem(const QString &service) {
+        items << service;
+        if (registered) registered(service);
+    }
 };
 
 // The item answers on the test's own thread, so the wait turns the event loop.

@@ -31,8 +31,9 @@ target_compile_definitions(tst_hub_snapshots PRIVATE HVN_APP="$<TARGET_FILE:halv
 add_dependencies(tst_hub_snapshots halvenor)
 hvn_test(NAME tst_old_apps SOURCES Hub/tst_old_apps.cpp LIBS HalvenorHub LABELS unit
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)
-# The tray item under X on a private bus: a test watcher stands for the panel.
-hvn_test(NAME tst_hub_tray SOURCES Hub/tst_hub_tray.cpp Hub/TrayHost.h LIBS HalvenorHub LABELS gui integration TIMEOUT 120
+# The tray item under X on a private bus: a test watcher stands for the panel (and comes, goes and
+# comes again), an XEmbed tray of the test's own for the plain icon.
+hvn_test(NAME tst_hub_tray SOURCES Hub/tst_hub_tray.cpp Hub/TrayHost.h Hub/XEmbedTray.h LIBS HalvenorHub LABELS gui integration TIMEOUT 120
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
 # A new user's way to every page and tool under X, with the three real tools and real input.

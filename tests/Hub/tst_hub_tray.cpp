@@ -3,6 +3,7 @@
 // and the menu as com.canonical.dbusmenu; without one, the plain tray icon.
 #include "CalendarKit/App/BellquillTool.h"
 #include "Hub/TrayHost.h"
+#include "Hub/XEmbedTray.h"
 #include "ThemeKit/Contrast.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNStyle.h"
@@ -11,6 +12,7 @@
 #include "main/Hub/Hub.h"
 #include "main/Hub/HubMenuBar.h"
 #include "main/Hub/StatusNotifierItem.h"
+#include "servers/Deadline.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -23,12 +25,14 @@
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
 using namespace Halvenor;
 
@@ -123,6 +127,10 @@ private slots:
     void initTestCase() {
         qDBusRegisterMetaType<EventEntry>();
         qDBusRegisterMetaType<QList<EventEntry>>();
+        // The fixture school, before anything reads the school tool's data (the pop-up does).
+        QVERIFY(QFile::copy(HVN_FIXTURES "/hub/data.json", m_data.filePath("data.json")));
+        QFile::setPermissions(m_data.filePath("data.json"), QFile::ReadOwner | QFile::WriteOwner);
+        qputenv("BQ_DATA_DIR", m_data.path().toLocal8Bit());
     }
     void cleanup() { Hub::setAiToolsWorkForTest(true); }
     void withoutHostThePlainTrayIcon() {
@@ -133,6 +141,108 @@ private slots:
         QVERIFY(!bar.statusNotifierItem());
         bar.setTitle(QStringLiteral(" Geometry · 12m"));
         QVERIFY(bar.item()->toolTip().startsWith(QStringLiteral("Geometry · 12m\n")));
+    }
+
+    // A panel's watcher that comes after the app (a login starts both), then goes and comes again
+    // (a panel restart): the item registers with each one, and what a host reads of it (its label,
+    // its menu, its click) works each time. While no watcher runs, the plain icon stands in, in an
+    // XEmbed tray; never both at once.
+    void itemFollowsTheWatcher_data() {
+        QTest::addColumn<bool>("watcherFirst");
+        QTest::newRow("watcher after the app") << false;
+        QTest::newRow("watcher first") << true;
+    }
+    void itemFollowsTheWatcher() {
+        QFETCH(bool, watcherFirst);
+        QVERIFY(!StatusNotifierItem::hostAvailable());
+        TrayHost::XEmbedTray tray;
+        QVERIFY(tray.start());
+        bool watcherUp = false;
+        QStringList bothShown;
+        tray.docked = [&](quint32) {
+            if (watcherUp) bothShown << QStringLiteral("the plain icon docked while a watcher ran");
+        };
+
+        // Each run of the panel has a connection of its own, and ends with it.
+        std::unique_ptr<TrayHost::Watcher> watcher;
+        QString panel;
+        int runs = 0;
+        auto startWatcher = [&] {
+            panel = QStringLiteral("panel-%1").arg(++runs);
+            watcher = std::make_unique<TrayHost::Watcher>();
+            watcher->registered = [&](const QString &) {
+                if (!tray.shownIcons().isEmpty())
+                    bothShown << QStringLiteral("the plain icon still shown as the item registered");
+            };
+            watcherUp = true;
+            return watcher->serveOn(QDBusConnection::connectToBus(QDBusConnection::SessionBus, panel));
+        };
+        auto stopWatcher = [&] {
+            if (!watcher) return;
+            QDBusConnection::disconnectFromBus(panel);
+            watcherUp = false;
+            watcher.reset();
+        };
+        const auto stopped = qScopeGuard(stopWatcher);
+
+        if (watcherFirst) QVERIFY(startWatcher());
+        QList<HubPage> opened;
+        HubMenuBar bar(Hub::shared(), [&](HubPage p) { opened << p; });
+        bar.start();
+        bar.setTitle(QStringLiteral(" Geometry · 12m"));
+        if (!watcherFirst) {
+            // The app is up with its plain icon in the tray; then the panel's watcher comes.
+            QTRY_COMPARE(tray.shownIcons().size(), 1);
+            QVERIFY(startWatcher());
+        }
+
+        const QStringList titles{QStringLiteral(" Geometry · 12m"), QStringLiteral(" Lunch · 25m"),
+                                 QStringLiteral(" Chemistry · 4m")};
+        for (const QString &title : titles) {
+            QTRY_VERIFY(!watcher->items.isEmpty());
+            // The host knows the item by the name it registered.
+            const QString service = watcher->items.last();
+            QVERIFY(tray.shownIcons().isEmpty());
+            const QDBusMessage label = TrayHost::call(
+                m_reader, service, StatusNotifierItem::itemPath,
+                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                {QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("XAyatanaLabel")}, 5000);
+            QCOMPARE(label.arguments().value(0).value<QDBusVariant>().variant().toString(), title);
+
+            const QDBusMessage layout = TrayHost::call(
+                m_reader, service, StatusNotifierItem::menuPath, QStringLiteral("com.canonical.dbusmenu"),
+                QStringLiteral("GetLayout"), {0, -1, QStringList()}, 5000);
+            const Node root = TrayHost::menuLayout(layout);
+            QCOMPARE(labels(root).first(), QStringLiteral("Open Halvenor"));
+            QCOMPARE(labels(root).last(), QStringLiteral("Quit Halvenor"));
+            const int settings = root.children.at(labels(root).indexOf(QStringLiteral("Settings…"))).id;
+            opened.clear();
+            TrayHost::call(m_reader, service, StatusNotifierItem::menuPath,
+                           QStringLiteral("com.canonical.dbusmenu"), QStringLiteral("Event"),
+                           {settings, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(0)), 0u},
+                           5000);
+            QTRY_COMPARE(opened, QList<HubPage>{HubPage::settings});
+
+            // A click on the item: the pop-up, and a second click closes it.
+            for (bool shown : {true, false}) {
+                TrayHost::call(m_reader, service, StatusNotifierItem::itemPath,
+                               QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"),
+                               {300, 0}, 5000);
+                QTRY_COMPARE(bar.dropdown()->isShown(), shown);
+            }
+
+            // Told once.
+            QCOMPARE(watcher->items, QStringList{service});
+
+            // The panel restarts: the plain icon stands in until the next watcher, and the countdown
+            // goes on meanwhile.
+            stopWatcher();
+            QTRY_COMPARE(tray.shownIcons().size(), 1);
+            if (&title == &titles.last()) break;
+            bar.setTitle(titles.at(titles.indexOf(title) + 1));
+            QVERIFY(startWatcher());
+        }
+        QVERIFY2(bothShown.isEmpty(), qPrintable(bothShown.join(QLatin1String("; "))));
     }
 
     void withHostTheItemIsServed() {
@@ -167,9 +277,6 @@ private slots:
     // The school tool itself, at the pinned time: its countdown reaches the panel as the label
     // (and the signal hosts listen to), leaves when its switch goes off and comes back on.
     void labelFollowsTheSchoolTool() {
-        QVERIFY(QFile::copy(HVN_FIXTURES "/hub/data.json", m_data.filePath("data.json")));
-        QFile::setPermissions(m_data.filePath("data.json"), QFile::ReadOwner | QFile::WriteOwner);
-        qputenv("BQ_DATA_DIR", m_data.path().toLocal8Bit());
         MenuListener labels;
         QVERIFY(m_reader.connect(m_bar->statusNotifierItem()->serviceName(), StatusNotifierItem::itemPath,
                                  QStringLiteral("org.kde.StatusNotifierItem"),
