@@ -6,6 +6,7 @@
 #include "EmailKit/Screens/CardField.h"
 #include "EmailKit/Screens/CardFooter.h"
 #include "EmailKit/Screens/CardHeader.h"
+#include "EmailKit/Screens/CardTabButton.h"
 #include "EmailKit/Screens/CardView.h"
 #include "EmailKit/Screens/LineText.h"
 #include "EmailKit/Screens/OptionRow.h"
@@ -473,6 +474,8 @@ void OnScreenView::rebuildOptions() {
         }
         auto *row = new OptionRow(title, sub, field, m_optionBox);
         options->addWidget(row);
+        // Now, not a turn later as the layout would: the keyboard may go to it at once.
+        row->show();
         m_options.append(row);
         m_optionKeys->add(row);
         connect(row, &OptionRow::tapped, this, [this, index, field] {
@@ -559,17 +562,41 @@ void OnScreenView::render() {
         m_copy->setEnabled(!m_draft.trimmed().isEmpty());
     }
 
-    // Hiding a page with the focus would hand it on to the next field, and the "Other" field
-    // taking it would choose "Other"; so the focus goes nowhere instead.
+    // Hiding a page with the focus would hand it on to the next control left (the footer's gear);
+    // it is taken off first, and then goes to what comes first on the new page.
     QWidget *focused = QApplication::focusWidget();
+    bool held = false;
     for (Page p : {Page::intro, Page::permission, Page::working, Page::failed, Page::choose, Page::preview}) {
         QWidget *w = pageWidget(p);
-        if (p != m_page && focused && w->isAncestorOf(focused)) focused->clearFocus();
+        if (p != m_page && focused && w->isAncestorOf(focused)) {
+            focused->clearFocus();
+            held = true;
+        }
     }
     for (Page p : {Page::intro, Page::permission, Page::working, Page::failed, Page::choose, Page::preview})
         pageWidget(p)->setVisible(p == m_page);
     updateGeometry();
+    if (held)
+        if (QWidget *to = firstChoice(m_page)) to->setFocus(Qt::OtherFocusReason);
     emit rendered();
+}
+
+QWidget *OnScreenView::firstChoice(Page page) const {
+    switch (page) {
+    case Page::intro:
+        return m_readEmail;
+    case Page::permission:
+        return m_checkAgain;
+    case Page::working:
+        return header(Page::working)->tabButton(ScreenHelper::Tab::Screen);
+    case Page::failed:
+        return m_failedRead;
+    case Page::choose:
+        return m_optionKeys ? m_optionKeys->stop() : nullptr;
+    case Page::preview:
+        return m_editor->editor();
+    }
+    return nullptr;
 }
 
 QString OnScreenView::reading() const {

@@ -102,6 +102,8 @@ private:
     void reset();
     void rebuildOptions();
     void render();
+    // What takes the keyboard when a page comes up in place of the one that had it.
+    QWidget *firstChoice(Page page) const;
 
     QPointer<ScreenHelper> m_helper;
     std::function<void()> m_close;
