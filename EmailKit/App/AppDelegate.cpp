@@ -268,11 +268,13 @@ void AppDelegate::showCard() {
         m_besidePopup = true;
         place();
         ThemeKit::bringIntoView(m_panel);
-        return;
+    } else {
+        m_besidePopup = false;
+        place();
+        ThemeKit::bringForward(m_panel);
     }
-    m_besidePopup = false;
-    place();
-    ThemeKit::bringForward(m_panel);
+    // Asked for while it is up too: a student who missed what it said hears it again.
+    card()->sayAgain();
 }
 
 bool AppDelegate::eventFilter(QObject *watched, QEvent *event) {

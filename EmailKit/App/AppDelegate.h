@@ -45,7 +45,8 @@ public:
     bool ranTestMode() const { return m_ranTestMode; }
 
     // Builds the card on first use, puts it at the bottom right and brings it up with the keyboard,
-    // except while the tray pop-up has it: then beside the pop-up, which keeps it.
+    // except while the tray pop-up has it: then beside the pop-up, which keeps it. Either way the
+    // card says again where the student is and what the mail is.
     void showCard();
     // The daily-summary side, the card, and a digest run now that shows the card at its end.
     void menuCheck();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -11,6 +12,23 @@
 #include <xcb/xcb.h>
 
 namespace EmailKit {
+
+namespace {
+
+// Lays out `w` and what it shows now, innermost first. Qt lays out none of a hidden window's
+// widgets: a layout that asked once to be laid out asks no more, so a container keeps the size hint
+// of the first change after the window hid (the busy screen of a run) or of the page shown then.
+void layOutNow(QWidget *w) {
+    for (QWidget *child : w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->isWindow() && !child->isHidden()) layOutNow(child);
+    if (QLayout *layout = w->layout()) {
+        layout->invalidate();
+        // Tells the parent's layout of the new hint, too.
+        layout->activate();
+    }
+}
+
+} // namespace
 
 KeyPanel::KeyPanel(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -37,6 +55,15 @@ void KeyPanel::fitContent() {
     if (!m_content) return;
     const QSize want = m_content->sizeHint();
     if (want.isValid() && want != size()) setFixedSize(want);
+}
+
+void KeyPanel::setVisible(bool visible) {
+    // Sized before it maps, so the window manager places and draws it at the size of what it shows.
+    if (visible && !isVisible() && m_content) {
+        layOutNow(m_content);
+        fitContent();
+    }
+    QWidget::setVisible(visible);
 }
 
 bool KeyPanel::eventFilter(QObject *watched, QEvent *event) {

@@ -1,8 +1,8 @@
 #pragma once
 // The mail card's window: frameless, above other windows, on every desktop, with a
 // transparent background so the card's rounded corners show. It takes the keyboard when shown (the
-// card has text fields), follows its content's size, and moves when dragged by the card's
-// background.
+// card has text fields), follows its content's size (taken again from what the content shows each
+// time the panel shows), and moves when dragged by the card's background.
 #include <QPoint>
 #include <QWidget>
 #include <optional>
@@ -17,6 +17,8 @@ public:
     // The content fills the panel; the panel takes its size hint, now and on each change.
     void setContent(QWidget *content);
     QWidget *content() const { return m_content; }
+
+    void setVisible(bool visible) override;
 
 signals:
     // After the panel took a new size.

@@ -103,6 +103,10 @@ QString AllDoneScreen::caughtUpSentence(const CardView &card) {
     return tr("Nothing else needs you today.");
 }
 
+QWidget *AllDoneScreen::firstChoice() const {
+    return m_welcome->isVisibleTo(this) ? m_useOnScreen : m_sort;
+}
+
 void AllDoneScreen::refresh() {
     const bool welcome = m_card.room().data().accounts.isEmpty();
     m_welcome->setVisible(welcome);

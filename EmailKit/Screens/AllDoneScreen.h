@@ -16,6 +16,8 @@ class AllDoneScreen : public QWidget {
 public:
     explicit AllDoneScreen(CardView &card, QWidget *parent = nullptr);
     void refresh();
+    // Where the keyboard goes when the screen comes up: the first of its buttons.
+    QWidget *firstChoice() const;
 
     // The caught-up sentence for the store's data (no digest; other mail; nothing else).
     static QString caughtUpSentence(const CardView &card);

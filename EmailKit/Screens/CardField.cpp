@@ -6,6 +6,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -43,6 +44,7 @@ CardField::CardField(const Look &look, const QString &placeholder, QWidget *pare
     m_editor->setPalette(pal);
     m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_editor->installEventFilter(this);
+    m_editor->viewport()->installEventFilter(this);
     box->addWidget(m_editor);
 
     connect(m_editor, &QPlainTextEdit::textChanged, this, [this] {
@@ -100,13 +102,14 @@ bool CardField::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_editor) {
         if (event->type() == QEvent::FocusIn) {
             update();
-            emit focusEntered();
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) emit pressed();
         } else if (event->type() == QEvent::FocusOut) {
             update();
         } else if (event->type() == QEvent::Resize && m_look.fixedHeight == 0) {
             fitHeight();
         }
     }
+    if (watched == m_editor->viewport() && event->type() == QEvent::MouseButtonPress) emit pressed();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -28,8 +28,11 @@ public:
     bool hasEditorFocus() const;
 
 signals:
+    // Typed in by the student (not set by the program).
     void textEdited(const QString &text);
-    void focusEntered();
+    // A click into the field: the keyboard coming to it by the pointer, or a press while it has it.
+    // The keyboard passing through by Tab is no click.
+    void pressed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -4,8 +4,11 @@
 #include "EmailKit/Screens/AllDoneScreen.h"
 #include "EmailKit/Screens/BusyScreen.h"
 #include "EmailKit/Screens/C.h"
+#include "EmailKit/Screens/CardField.h"
 #include "EmailKit/Screens/CardHeader.h"
+#include "EmailKit/Screens/CardTabButton.h"
 #include "EmailKit/Screens/ChooseScreen.h"
+#include "EmailKit/Screens/OnScreenView.h"
 #include "EmailKit/Screens/PreviewScreen.h"
 #include "EmailKit/Transport/MailError.h"
 #include "ThemeKit/Accessibility.h"
@@ -14,6 +17,7 @@
 #include "ThemeKit/Theme.h"
 
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -87,6 +91,10 @@ void CardView::setOnScreenView(QWidget *view) {
     view->setParent(this);
     view->hide();
     column->insertWidget(at, view);
+    if (auto *side = qobject_cast<OnScreenView *>(view))
+        connect(side, &OnScreenView::rendered, this, [this] {
+            if (m_screen == Screen::onScreen) sayWhere();
+        });
     render();
 }
 
@@ -247,6 +255,19 @@ void CardView::render() {
     else
         next = Screen::allDone;
 
+    const auto item = currentItem();
+    const std::optional<QString> shownId = item ? std::optional<QString>(item->id()) : std::nullopt;
+    // A step on the summary side; switching sides is the tab row's, which keeps the keyboard itself.
+    const bool step = m_screen != Screen::onScreen && next != Screen::onScreen &&
+                      (next != m_screen || shownId != m_shownId);
+    // Where the card had the keyboard (its window's, also while another window is active or the
+    // card is hidden): taken off before the old controls hide or go, or Qt would hand it on to the
+    // next control left (the footer's gear) and a screen reader would say so.
+    QPointer<QWidget> held = window()->focusWidget();
+    const bool keyboardHere = step && held && isAncestorOf(held);
+    if (keyboardHere) held->clearFocus();
+    m_shownId = shownId;
+
     switch (next) {
     case Screen::busy:
         m_busy->refresh();
@@ -275,8 +296,26 @@ void CardView::render() {
         if (screen == next) page->setVisible(true);
     m_screen = next;
     updateGeometry();
+    if (keyboardHere)
+        if (QWidget *to = firstChoice(next)) to->setFocus(Qt::OtherFocusReason);
     sayWhere();
     emit rendered();
+}
+
+QWidget *CardView::firstChoice(Screen screen) const {
+    switch (screen) {
+    case Screen::busy:
+        return m_busy->header()->tabButton(ScreenHelper::Tab::Inbox);
+    case Screen::choose:
+        return m_choose->firstChoice();
+    case Screen::preview:
+        return m_preview->editor()->editor();
+    case Screen::allDone:
+        return m_allDone->firstChoice();
+    case Screen::onScreen:
+        break;
+    }
+    return nullptr;
 }
 
 void CardView::sayWhere() {
@@ -289,7 +328,12 @@ void CardView::sayWhere() {
         reading = m_choose->reading();
     else if (m_screen == Screen::preview)
         reading = m_preview->reading();
-    const QString said = QString::number(int(m_screen)) + (item ? item->id() : QString());
+    else if (auto *side = qobject_cast<OnScreenView *>(m_onScreen); side && m_screen == Screen::onScreen)
+        reading = side->reading();
+    // The on-screen side's pages are told apart by what they say.
+    const QString said = QString::number(int(m_screen)) + (m_screen == Screen::onScreen ? reading
+                                                           : item                       ? item->id()
+                                                                                        : QString());
     if (said == m_said) return;
     m_said = said;
     ThemeKit::Accessibility::announce(this, reading);
@@ -297,7 +341,12 @@ void CardView::sayWhere() {
 
 void CardView::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    // After the window's own reading (its title and the control with the keyboard).
+    sayAgain();
+}
+
+void CardView::sayAgain() {
+    // After the window's own reading (its title and the control with the keyboard). Asked for twice
+    // in one turn (shown and brought forward), it is said once.
     m_said.clear();
     QTimer::singleShot(0, this, &CardView::sayWhere);
 }

@@ -8,6 +8,11 @@
 // The card's own state (chosen option, typed reply, draft, previewing, working, note) lives as
 // long as the card; store changes only re-render it, except that a change of the first open
 // item's id starts the next item fresh.
+//
+// Each step on the summary side (another mail, the preview, back, all done) takes the keyboard,
+// when the card held it, to what comes first on the new screen, and the card tells a screen reader
+// where the student is and what the mail is: as it shows, on each step, and when it is brought
+// forward again.
 #include "EmailKit/Digest/DigestItem.h"
 #include "EmailKit/Digest/Mailroom.h"
 #include "EmailKit/Digest/ScreenHelper.h"
@@ -79,6 +84,8 @@ public:
     void closeCard();
     void openSettings();
     void openSort();
+    // Says again where the student is and what the mail is (the card brought forward while up).
+    void sayAgain();
 
     // Runs one store action: working while it runs, its failure's sentence as the note. A call
     // while one runs is ignored, so a double click never acts twice.
@@ -108,6 +115,9 @@ private:
     void resetIfItemChanged();
     void render();
     void sayWhere();
+    // What takes the keyboard when the screen comes up, null for the on-screen side (its tab row
+    // keeps it).
+    QWidget *firstChoice(Screen screen) const;
 
     QPointer<Mailroom> m_room;
     QPointer<ScreenHelper> m_helper;
@@ -124,6 +134,8 @@ private:
     bool m_working = false;
     std::optional<QString> m_note;
     std::optional<QString> m_currentId;
+    // The item the screens showed at the last render.
+    std::optional<QString> m_shownId;
     // The page and item a screen reader was last told of.
     QString m_said;
 

@@ -9,6 +9,7 @@
 #include "EmailKit/Screens/CardView.h"
 #include "EmailKit/Screens/LineText.h"
 #include "EmailKit/Screens/OptionRow.h"
+#include "EmailKit/Screens/ReadingBlock.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/OptionGroup.h"
 
@@ -53,15 +54,18 @@ ChooseScreen::ChooseScreen(CardView &card, QWidget *parent)
         card.screenHelper(), std::nullopt, [&card] { card.closeCard(); }, this);
     column->addWidget(m_header);
 
-    m_sender = new LineText(ThemeKit::HVNFont::sans(12), C::muted(), 1, this);
-    column->addWidget(m_sender);
+    // Who wrote and about what, one stop to go back to when the announcement was missed.
+    m_mail = new ReadingBlock(this);
+    m_sender = new LineText(ThemeKit::HVNFont::sans(12), C::muted(), 1, m_mail);
+    m_mail->column()->addWidget(m_sender);
 
-    m_subject = new LineText(ThemeKit::HVNFont::sans(14, QFont::DemiBold), Qt::white, 2, this);
-    column->addWidget(m_subject);
-    column->addSpacing(4);
+    m_subject = new LineText(ThemeKit::HVNFont::sans(14, QFont::DemiBold), Qt::white, 2, m_mail);
+    m_mail->column()->addWidget(m_subject);
+    m_mail->column()->addSpacing(4);
 
-    m_summary = new LineText(ThemeKit::HVNFont::sans(13), C::hex(0xBDBDBD), 0, this);
-    column->addWidget(m_summary);
+    m_summary = new LineText(ThemeKit::HVNFont::sans(13), C::hex(0xBDBDBD), 0, m_mail);
+    m_mail->column()->addWidget(m_summary);
+    column->addWidget(m_mail);
     column->addSpacing(12);
 
     // Without replies.
@@ -112,7 +116,7 @@ ChooseScreen::ChooseScreen(CardView &card, QWidget *parent)
         connect(m_skip, &QAbstractButton::clicked, this, [&card] { card.skip(); });
         connect(m_previewSend, &QAbstractButton::clicked, this, [&card] { card.previewAndSend(); });
 
-        auto chooseOther = [this, &card] {
+        auto chooseOther = [&card] {
             const auto item = card.currentItem();
             if (!item) return;
             card.setChoice(int(item->analysis.replies.size()));
@@ -121,10 +125,15 @@ ChooseScreen::ChooseScreen(CardView &card, QWidget *parent)
             chooseOther();
             m_otherField->editor()->setFocus(Qt::MouseFocusReason);
         });
-        // Clicking into the field chooses "Other" too.
-        connect(m_otherField, &CardField::focusEntered, this, chooseOther);
-        connect(m_otherField, &CardField::textEdited, this,
-                [&card](const QString &text) { card.setOther(text); });
+        connect(m_otherRow, &OptionRow::confirmed, m_previewSend, &QAbstractButton::click);
+        // Clicking or typing into the field chooses "Other" too; Tab passing through it on the way to
+        // "Preview & Send" leaves the reply that was chosen.
+        connect(m_otherField, &CardField::pressed, this, chooseOther);
+        // The text first: choosing shows the field again with the text the card holds.
+        connect(m_otherField, &CardField::textEdited, this, [&card, chooseOther](const QString &text) {
+            card.setOther(text);
+            chooseOther();
+        });
     }
     column->addWidget(m_replies);
 
@@ -144,7 +153,10 @@ void ChooseScreen::rebuildOptions(const QList<Reply> &replies) {
         // Drawn as the label and one line; read whole.
         row->setAccessibleName(replies[i].label + QStringLiteral(": ") + replies[i].text.simplified());
         options->insertWidget(i, row);
+        // Now, not a turn later as the layout would: the keyboard may go to it at once.
+        row->show();
         connect(row, &OptionRow::tapped, this, [this, i] { m_card.setChoice(i); });
+        connect(row, &OptionRow::confirmed, m_previewSend, &QAbstractButton::click);
         m_options.append(row);
     }
     // The replies, then "Other": one set of options to the keyboard.
@@ -157,13 +169,14 @@ void ChooseScreen::rebuildOptions(const QList<Reply> &replies) {
 }
 
 QString ChooseScreen::reading() const {
-    QStringList parts{
-        m_header->right().value_or(QString()), m_sender->text(), m_subject->text(), m_summary->text(),
-        m_replies->isVisibleTo(this) ? tr("How do you want to reply?") : tr("No reply needed.")};
-    parts.removeAll(QString());
-    for (QString &part : parts)
-        if (!part.endsWith(u'.') && !part.endsWith(u'?') && !part.endsWith(u'!')) part += u'.';
-    return parts.join(u' ');
+    return ReadingBlock::sentences(
+        {m_header->right().value_or(QString()), m_mail->reading(),
+         m_replies->isVisibleTo(this) ? tr("How do you want to reply?") : tr("No reply needed.")});
+}
+
+QWidget *ChooseScreen::firstChoice() const {
+    if (m_replies->isVisibleTo(this)) return m_optionKeys ? m_optionKeys->stop() : m_otherRow;
+    return m_archive->isEnabled() ? m_archive : m_next;
 }
 
 void ChooseScreen::refresh() {
@@ -175,6 +188,7 @@ void ChooseScreen::refresh() {
     m_sender->setText(m.fromName + QStringLiteral(" · ") + CardView::capitalized(a.category));
     m_subject->setText(m.subject);
     m_summary->setText(a.summary);
+    m_mail->setReading(ReadingBlock::sentences({m_sender->text(), m_subject->text(), m_summary->text()}));
 
     const bool none = a.replies.isEmpty();
     m_noReply->setVisible(none);

@@ -20,6 +20,7 @@ class CardHeader;
 class CardView;
 class LineText;
 class OptionRow;
+class ReadingBlock;
 
 class ChooseScreen : public QWidget {
     Q_OBJECT
@@ -28,8 +29,13 @@ public:
     void refresh();
     // Where the student is and what the mail is, as a screen reader says it when it shows.
     QString reading() const;
+    // Where the keyboard goes when the screen comes up for a mail: the chosen reply, else
+    // "Archive" (or "Next" while an archive runs).
+    QWidget *firstChoice() const;
 
     CardHeader *header() const { return m_header; }
+    // The sender, subject and summary, read as one stop.
+    ReadingBlock *mailText() const { return m_mail; }
     LineText *senderText() const { return m_sender; }
     LineText *subjectText() const { return m_subject; }
     LineText *summaryText() const { return m_summary; }
@@ -49,6 +55,7 @@ private:
 
     CardView &m_card;
     CardHeader *m_header;
+    ReadingBlock *m_mail;
     LineText *m_sender;
     LineText *m_subject;
     LineText *m_summary;

@@ -6,9 +6,11 @@
 #include "EmailKit/Screens/CardField.h"
 #include "EmailKit/Screens/CardFooter.h"
 #include "EmailKit/Screens/CardHeader.h"
+#include "EmailKit/Screens/CardTabButton.h"
 #include "EmailKit/Screens/CardView.h"
 #include "EmailKit/Screens/LineText.h"
 #include "EmailKit/Screens/OptionRow.h"
+#include "EmailKit/Screens/ReadingBlock.h"
 #include "EmailKit/Screens/Spinner.h"
 #include "ThemeKit/Accessibility.h"
 #include "ThemeKit/HVNFont.h"
@@ -133,6 +135,16 @@ OnScreenView::OnScreenView(ScreenHelper &helper, std::function<void()> close,
     const QFont body = ThemeKit::HVNFont::sans(13);
 
     QVBoxLayout *c;
+    // Each page below its tab row: the heading and explanation read as one stop, in a panel named
+    // by the heading that the keyboard enters from the tab row, so a screen reader says it there.
+    auto bodyOf = [&](QWidget *page, const QString &heading, const QString &explanation, QVBoxLayout *&into) {
+        QWidget *body = newPage(page, into);
+        ThemeKit::Accessibility::setPanel(body, heading, explanation);
+        c->addWidget(body);
+        return body;
+    };
+    QVBoxLayout *b;
+
     m_intro = newPage(this, c);
     c->addWidget(header(m_intro));
     const QString introTitle = tr("Answer any email on your screen");
@@ -140,51 +152,62 @@ OnScreenView::OnScreenView(ScreenHelper &helper, std::function<void()> close,
         tr("Open the email you want to answer, in any app or website. This works with "
            "school email too. Then click Read email. I’ll write replies for you to copy "
            "and paste.");
-    c->addWidget(text(introTitle, title, Qt::white, m_intro));
-    c->addSpacing(4);
-    c->addWidget(text(introText, body, grey(), m_intro));
-    // Heard as the keyboard comes to the page (on its tab or its button).
-    ThemeKit::Accessibility::setPanel(m_intro, introTitle, introText);
-    c->addSpacing(12);
-    m_readEmail = new CardButton(tr("Read email"), true, m_intro);
-    c->addLayout(buttonRow({m_readEmail}));
-    m_introFooter = new CardFooter(settings, m_intro);
+    QWidget *introBody = bodyOf(m_intro, introTitle, introText, b);
+    m_introSaid = new ReadingBlock(introBody);
+    m_introSaid->column()->addWidget(text(introTitle, title, Qt::white, m_introSaid));
+    m_introSaid->column()->addSpacing(4);
+    m_introSaid->column()->addWidget(text(introText, body, grey(), m_introSaid));
+    m_introSaid->setReading(ReadingBlock::sentences({introTitle, introText}));
+    b->addWidget(m_introSaid);
+    b->addSpacing(12);
+    m_readEmail = new CardButton(tr("Read email"), true, introBody);
+    b->addLayout(buttonRow({m_readEmail}));
+    m_introFooter = new CardFooter(settings, introBody);
     m_introFooter->show(std::nullopt, footerLabel(std::nullopt));
-    c->addWidget(m_introFooter);
+    b->addWidget(m_introFooter);
 
     m_permission = newPage(this, c);
     c->addWidget(header(m_permission));
-    c->addWidget(text(tr("Let Inkwren see your screen"), title, Qt::white, m_permission));
-    ThemeKit::Accessibility::setPanel(m_permission, tr("Let Inkwren see your screen"));
-    c->addSpacing(6);
+    const QString permissionTitle = tr("Let Inkwren see your screen");
+    const QString permissionNote =
+        tr("It only looks when you click Read email, and the picture is never saved.");
+    // X11 asks nobody for access: this shows only without an X11 display to read.
+    const QStringList steps{
+        tr("1. Inkwren sees your screen through **X11**: an X11 session, or **XWayland** in a "
+           "Wayland session."),
+        tr("2. In a Wayland session, quit Halvenor and start it again with "
+           "**QT_QPA_PLATFORM=xcb**.")};
+    QWidget *permissionBody = bodyOf(m_permission, permissionTitle, QString(), b);
+    m_permissionSaid = new ReadingBlock(permissionBody);
+    m_permissionSaid->column()->addWidget(text(permissionTitle, title, Qt::white, m_permissionSaid));
+    m_permissionSaid->column()->addSpacing(6);
     {
-        auto *steps = new QVBoxLayout;
-        steps->setContentsMargins(0, 0, 0, 0);
-        steps->setSpacing(3);
-        for (const QString &step :
-             // X11 asks nobody for access: this shows only without an X11 display to read.
-             {tr("1. Inkwren sees your screen through **X11**: an X11 session, or **XWayland** in a "
-                 "Wayland session."),
-              tr("2. In a Wayland session, quit Halvenor and start it again with "
-                 "**QT_QPA_PLATFORM=xcb**.")}) {
-            auto *label = new QLabel(boldMarkup(step), m_permission);
+        auto *column = new QVBoxLayout;
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(3);
+        for (const QString &step : steps) {
+            auto *label = new QLabel(boldMarkup(step), m_permissionSaid);
             label->setTextFormat(Qt::RichText);
             label->setWordWrap(true);
             label->setFont(body);
             QPalette pal = label->palette();
             pal.setColor(QPalette::WindowText, grey());
             label->setPalette(pal);
-            steps->addWidget(label);
+            column->addWidget(label);
             m_steps.append(label);
         }
-        c->addLayout(steps);
+        m_permissionSaid->column()->addLayout(column);
     }
-    c->addSpacing(8);
-    c->addWidget(text(tr("It only looks when you click Read email, and the picture is never saved."),
-                      ThemeKit::HVNFont::sans(11.5), C::muted(), m_permission));
-    c->addSpacing(12);
-    m_checkAgain = new CardButton(tr("Check again"), false, m_permission);
-    c->addLayout(buttonRow({m_checkAgain}));
+    m_permissionSaid->column()->addSpacing(8);
+    m_permissionSaid->column()->addWidget(
+        text(permissionNote, ThemeKit::HVNFont::sans(11.5), C::muted(), m_permissionSaid));
+    m_permissionSaid->setReading(
+        ReadingBlock::sentences({permissionTitle, QString(steps[0]).remove(QStringLiteral("**")),
+                                 QString(steps[1]).remove(QStringLiteral("**")), permissionNote}));
+    b->addWidget(m_permissionSaid);
+    b->addSpacing(12);
+    m_checkAgain = new CardButton(tr("Check again"), false, permissionBody);
+    b->addLayout(buttonRow({m_checkAgain}));
 
     m_working = newPage(this, c);
     c->addWidget(header(m_working));
@@ -200,28 +223,33 @@ OnScreenView::OnScreenView(ScreenHelper &helper, std::function<void()> close,
 
     m_failed = newPage(this, c);
     c->addWidget(header(m_failed));
-    c->addWidget(text(tr("No email found"), title, Qt::white, m_failed));
-    ThemeKit::Accessibility::setPanel(m_failed, tr("No email found"));
-    c->addSpacing(4);
-    m_failedText = new LineText(body, grey(), 0, m_failed);
-    c->addWidget(m_failedText);
-    c->addSpacing(12);
-    m_failedRead = new CardButton(tr("Read again"), true, m_failed);
-    c->addLayout(buttonRow({m_failedRead}));
-    m_failedFooter = new CardFooter(settings, m_failed);
+    QWidget *failedBody = bodyOf(m_failed, tr("No email found"), QString(), b);
+    m_failedSaid = new ReadingBlock(failedBody);
+    m_failedSaid->column()->addWidget(text(tr("No email found"), title, Qt::white, m_failedSaid));
+    m_failedSaid->column()->addSpacing(4);
+    m_failedText = new LineText(body, grey(), 0, m_failedSaid);
+    m_failedSaid->column()->addWidget(m_failedText);
+    b->addWidget(m_failedSaid);
+    b->addSpacing(12);
+    m_failedRead = new CardButton(tr("Read again"), true, failedBody);
+    b->addLayout(buttonRow({m_failedRead}));
+    m_failedFooter = new CardFooter(settings, failedBody);
     m_failedFooter->show(std::nullopt, footerLabel(std::nullopt));
-    c->addWidget(m_failedFooter);
+    b->addWidget(m_failedFooter);
 
     m_choose = newPage(this, c);
     m_chooseHeader = header(m_choose);
     c->addWidget(m_chooseHeader);
-    m_from = new LineText(ThemeKit::HVNFont::sans(12), C::muted(), 0, m_choose);
-    c->addWidget(m_from);
-    m_subject = new LineText(title, Qt::white, 2, m_choose);
-    c->addWidget(m_subject);
-    c->addSpacing(4);
-    m_summary = new LineText(body, grey(), 0, m_choose);
-    c->addWidget(m_summary);
+    // Who wrote and about what, one stop to go back to.
+    m_mail = new ReadingBlock(m_choose);
+    m_from = new LineText(ThemeKit::HVNFont::sans(12), C::muted(), 0, m_mail);
+    m_mail->column()->addWidget(m_from);
+    m_subject = new LineText(title, Qt::white, 2, m_mail);
+    m_mail->column()->addWidget(m_subject);
+    m_mail->column()->addSpacing(4);
+    m_summary = new LineText(body, grey(), 0, m_mail);
+    m_mail->column()->addWidget(m_summary);
+    c->addWidget(m_mail);
     c->addSpacing(12);
     c->addWidget(text(tr("How do you want to reply?"), ThemeKit::HVNFont::sans(13, QFont::DemiBold),
                       C::text(), m_choose));
@@ -446,6 +474,8 @@ void OnScreenView::rebuildOptions() {
         }
         auto *row = new OptionRow(title, sub, field, m_optionBox);
         options->addWidget(row);
+        // Now, not a turn later as the layout would: the keyboard may go to it at once.
+        row->show();
         m_options.append(row);
         m_optionKeys->add(row);
         connect(row, &OptionRow::tapped, this, [this, index, field] {
@@ -453,10 +483,15 @@ void OnScreenView::rebuildOptions() {
             if (index == int(m_builtReplies->size()) && field)
                 field->editor()->setFocus(Qt::MouseFocusReason);
         });
+        connect(row, &OptionRow::confirmed, m_previewCopy, &QAbstractButton::click);
         if (field) {
-            // Clicking into the field chooses its row.
-            connect(field, &CardField::focusEntered, this, [this, index] { setChoice(index); });
-            connect(field, &CardField::textEdited, this, &OnScreenView::setOther);
+            // Clicking or typing into the field chooses its row, Tab passing through it doesn't.
+            connect(field, &CardField::pressed, this, [this, index] { setChoice(index); });
+            // The text first: choosing shows the row again with the text it holds.
+            connect(field, &CardField::textEdited, this, [this, index](const QString &text) {
+                setOther(text);
+                setChoice(index);
+            });
         }
     };
     for (int i = 0; i < replies.size(); ++i)
@@ -487,7 +522,10 @@ void OnScreenView::render() {
     }
 
     if (state.kind == Kind::Working) m_workingText->setText(state.text);
-    if (state.kind == Kind::Failed) m_failedText->setText(state.text);
+    if (state.kind == Kind::Failed) {
+        m_failedText->setText(state.text);
+        m_failedSaid->setReading(ReadingBlock::sentences({tr("No email found"), state.text}));
+    }
     if (state.kind == Kind::Done) {
         const ScreenEmail &email = state.email;
         m_chooseHeader->setRight(tr("From ") + state.app);
@@ -497,6 +535,7 @@ void OnScreenView::render() {
         m_subject->setText(email.subject);
         m_summary->setVisible(!email.summary.isEmpty());
         m_summary->setText(email.summary);
+        m_mail->setReading(ReadingBlock::sentences({email.from, email.subject, email.summary}));
         rebuildOptions();
         const int count = int(email.replies.size());
         for (int i = 0; i < m_options.size(); ++i)
@@ -523,17 +562,60 @@ void OnScreenView::render() {
         m_copy->setEnabled(!m_draft.trimmed().isEmpty());
     }
 
-    // Hiding a page with the focus would hand it on to the next field, and the "Other" field
-    // taking it would choose "Other"; so the focus goes nowhere instead.
+    // Hiding a page with the focus would hand it on to the next control left (the footer's gear);
+    // it is taken off first, and then goes to what comes first on the new page.
     QWidget *focused = QApplication::focusWidget();
+    bool held = false;
     for (Page p : {Page::intro, Page::permission, Page::working, Page::failed, Page::choose, Page::preview}) {
         QWidget *w = pageWidget(p);
-        if (p != m_page && focused && w->isAncestorOf(focused)) focused->clearFocus();
+        if (p != m_page && focused && w->isAncestorOf(focused)) {
+            focused->clearFocus();
+            held = true;
+        }
     }
     for (Page p : {Page::intro, Page::permission, Page::working, Page::failed, Page::choose, Page::preview})
         pageWidget(p)->setVisible(p == m_page);
     updateGeometry();
+    if (held)
+        if (QWidget *to = firstChoice(m_page)) to->setFocus(Qt::OtherFocusReason);
     emit rendered();
+}
+
+QWidget *OnScreenView::firstChoice(Page page) const {
+    switch (page) {
+    case Page::intro:
+        return m_readEmail;
+    case Page::permission:
+        return m_checkAgain;
+    case Page::working:
+        return header(Page::working)->tabButton(ScreenHelper::Tab::Screen);
+    case Page::failed:
+        return m_failedRead;
+    case Page::choose:
+        return m_optionKeys ? m_optionKeys->stop() : nullptr;
+    case Page::preview:
+        return m_editor->editor();
+    }
+    return nullptr;
+}
+
+QString OnScreenView::reading() const {
+    switch (m_page) {
+    case Page::intro:
+        return m_introSaid->reading();
+    case Page::permission:
+        return m_permissionSaid->reading();
+    case Page::working:
+        return m_workingText->text();
+    case Page::failed:
+        return m_failedSaid->reading();
+    case Page::choose:
+        return ReadingBlock::sentences({m_chooseHeader->right().value_or(QString()), m_mail->reading(),
+                                        tr("How do you want to reply?")});
+    case Page::preview:
+        return ReadingBlock::sentences({tr("Your reply"), m_to->text()});
+    }
+    return {};
 }
 
 QSize OnScreenView::sizeHint() const {

@@ -28,6 +28,7 @@ class CardFooter;
 class CardHeader;
 class LineText;
 class OptionRow;
+class ReadingBlock;
 
 class OnScreenView : public QWidget {
     Q_OBJECT
@@ -51,6 +52,9 @@ public:
     void copy();
 
     Page page() const { return m_page; }
+    // What the page shown says, as a screen reader is told when it shows: its heading and
+    // explanation, or the mail read with the question.
+    QString reading() const;
     int choice() const { return m_choice; }
     const QString &other() const { return m_other; }
     bool isPreviewing() const { return m_previewing; }
@@ -72,6 +76,8 @@ public:
     LineText *failedText() const { return m_failedText; }
     CardFooter *footer(Page page) const;
     CardHeader *header(Page page) const;
+    ReadingBlock *introText() const { return m_introSaid; }
+    ReadingBlock *mailText() const { return m_mail; }
     LineText *fromText() const { return m_from; }
     LineText *subjectText() const { return m_subject; }
     LineText *summaryText() const { return m_summary; }
@@ -96,6 +102,8 @@ private:
     void reset();
     void rebuildOptions();
     void render();
+    // What takes the keyboard when a page comes up in place of the one that had it.
+    QWidget *firstChoice(Page page) const;
 
     QPointer<ScreenHelper> m_helper;
     std::function<void()> m_close;
@@ -119,6 +127,10 @@ private:
     QWidget *m_choose;
     QWidget *m_preview;
     QList<CardHeader *> m_headers;
+    ReadingBlock *m_introSaid;
+    ReadingBlock *m_permissionSaid;
+    ReadingBlock *m_failedSaid;
+    ReadingBlock *m_mail;
     CardButton *m_readEmail;
     CardFooter *m_introFooter;
     QList<QLabel *> m_steps;

@@ -9,6 +9,7 @@
 #include "ThemeKit/HVNFont.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <optional>
@@ -111,6 +112,15 @@ void OptionRow::setTitle(const QString &title) {
 void OptionRow::setSub(const std::optional<QString> &sub) {
     m_sub->setVisible(sub.has_value());
     m_sub->setText(sub.value_or(QString()));
+}
+
+void OptionRow::keyPressEvent(QKeyEvent *event) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        emit confirmed();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void OptionRow::paintEvent(QPaintEvent *) {

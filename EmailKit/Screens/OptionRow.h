@@ -1,7 +1,8 @@
 #pragma once
 // One reply option of the choose screen: a round mark, the option's title and, below it, the
 // line of the reply it offers (or, for "Other", the field to type one). A click anywhere on it,
-// or Space once Tab reached it, chooses it; a screen reader hears it as one of a set of choices.
+// or Space once Tab reached it, chooses it; Return on it goes on with the choice; a screen reader
+// hears it as one of a set of choices.
 #include <QAbstractButton>
 #include <optional>
 
@@ -27,9 +28,13 @@ public:
 
 signals:
     void tapped();
+    // Return or Enter while it has the keyboard: the screen goes on with the choice, as its button
+    // would.
+    void confirmed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     // The screen chooses, not the click alone.
     void nextCheckState() override {}
 

@@ -85,7 +85,11 @@ void PreviewScreen::refresh() {
     m_subject->setText(CardView::replySubject(m.subject));
     m_editor->setText(m_card.draft());
     m_send->setBusy(m_card.isWorking());
-    m_send->setEnabled(addressed && !m_card.isWorking() && !m_card.draft().trimmed().isEmpty());
+    const bool canSend = addressed && !m_card.isWorking() && !m_card.draft().trimmed().isEmpty();
+    // Sending from the keyboard: the keyboard waits in the reply, not on the footer Qt would give it.
+    if (!canSend && m_card.isWorking() && m_send->hasFocus())
+        m_editor->editor()->setFocus(Qt::OtherFocusReason);
+    m_send->setEnabled(canSend);
     m_footer->show(m_card.note(), m_card.sourceText(item));
 }
 

@@ -12,3 +12,10 @@ hvn_test(NAME tst_card_reading SOURCES EmailKit/tst_card_reading.cpp EmailKit/Ma
          LABELS gui integration TIMEOUT 90 ENV TZ=UTC
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
               ${HVN_OPENBOX_QUIET} ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh)
+# The card's tasks by keys alone, heard over the real accessibility bus, a reply sent to the SMTP
+# server.
+hvn_test(NAME tst_card_keys SOURCES EmailKit/tst_card_keys.cpp EmailKit/MailCardFixture.h
+         EmailKit/tst_mailroom_fixture.h LIBS EmailKit LABELS gui integration TIMEOUT 240 ENV TZ=UTC
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/keyring-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/with_dovecot.sh
+              ${CMAKE_SOURCE_DIR}/tests/servers/smtp-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+              ${HVN_OPENBOX_QUIET} ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh)

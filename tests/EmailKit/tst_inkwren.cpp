@@ -8,6 +8,7 @@
 #include "EmailKit/MailCardFixture.h"
 #include "EmailKit/Screens/AllDoneScreen.h"
 #include "EmailKit/Screens/CardButton.h"
+#include "EmailKit/Screens/CardFooter.h"
 #include "EmailKit/Screens/CardView.h"
 #include "EmailKit/Screens/ChooseScreen.h"
 #include "EmailKit/Screens/EmailMini.h"
@@ -341,6 +342,75 @@ private slots:
         QVERIFY(!panel->isVisible());
         shell.showCard();
         QCOMPARE(shell.card()->choice(), 1);
+    }
+
+    // Closed through the window manager, the card lives on hidden while the next run goes busy and
+    // brings a new digest; brought back by that run, it is as high as what it shows.
+    void cardComesBackAtItsSize_data() {
+        QTest::addColumn<int>("openAtClose");
+        QTest::newRow("closed on a mail") << 2;
+        QTest::newRow("closed all caught up") << 0;
+    }
+    void cardComesBackAtItsSize() {
+        QFETCH(int, openAtClose);
+        AppData evening = withDay(MailCardFixture::fixtureData(), 0);
+        evening.settings.summaryMinutes = 24 * 60;
+        for (int i = 0; i < evening.digest->items.size() - openAtClose; ++i)
+            evening.digest->items[i].status = ItemStatus::sent;
+        DataDir dir(evening);
+        AppDelegate shell;
+        shell.launch();
+        shell.showCard();
+        KeyPanel *panel = shell.panel();
+        QVERIFY(QTest::qWaitForWindowExposed(panel, HvnTest::deadlineMs()));
+
+        // What a window manager sends for its close button.
+        FakeWindowManager wm;
+        xcb_client_message_event_t close{};
+        close.response_type = XCB_CLIENT_MESSAGE;
+        close.format = 32;
+        close.window = xcb_window_t(panel->winId());
+        close.type = wm.atom("WM_PROTOCOLS");
+        close.data.data32[0] = wm.atom("WM_DELETE_WINDOW");
+        close.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(wm.c, 0, close.window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char *>(&close));
+        xcb_flush(wm.c);
+        QTRY_VERIFY(!panel->isVisible());
+
+        // The next morning's run while it is hidden: busy, reading, the new digest, done.
+        shell.room().setBusy(Mailroom::checkingText);
+        QCoreApplication::processEvents();
+        shell.room().setBusy(QStringLiteral("Reading 1 of 5…"));
+        QCoreApplication::processEvents();
+        AppData morning = withDay(MailCardFixture::fixtureData(), 0);
+        morning.settings = evening.settings;
+        shell.room().setData(morning);
+        QCoreApplication::processEvents();
+        shell.room().setBusy(std::nullopt);
+        QCoreApplication::processEvents();
+        shell.showCard();
+        QVERIFY(QTest::qWaitForWindowExposed(panel, HvnTest::deadlineMs()));
+
+        CardView *card = shell.card();
+        QCOMPARE(card->screen(), CardView::Screen::choose);
+        // The height a card made now for the same mail takes.
+        ScreenHelper tabs{MailCardFixture::helperRoom(shell.room())};
+        CardView fresh(shell.room(), tabs);
+        const int needed = fresh.sizeHint().height();
+        QCOMPARE(panel->size(), QSize(CardView::width, needed));
+        QCOMPARE(panel->minimumSize(), panel->size());
+        QCOMPARE(panel->maximumSize(), panel->size());
+        QCOMPARE(card->size(), panel->size());
+        // Nothing cut: the footer ends inside the card, the buttons above it.
+        ChooseScreen *page = card->chooseScreen();
+        const QRect footer(page->footer()->mapTo(card, QPoint()), page->footer()->size());
+        QVERIFY2(
+            footer.bottom() < card->height(),
+            qPrintable(QStringLiteral("footer ends at %1 of %2").arg(footer.bottom()).arg(card->height())));
+        const QRect send(page->previewButton()->mapTo(card, QPoint()), page->previewButton()->size());
+        QVERIFY(send.bottom() < footer.top());
+        QTRY_COMPARE(panel->geometry(), cornerSpot(panel));
     }
 
     void cardHook() {

@@ -8,6 +8,7 @@
 #include "EmailKit/Screens/CardField.h"
 #include "EmailKit/Screens/CardFooter.h"
 #include "EmailKit/Screens/CardHeader.h"
+#include "EmailKit/Screens/CardTabButton.h"
 #include "EmailKit/Screens/CardView.h"
 #include "EmailKit/Screens/LineText.h"
 #include "EmailKit/Screens/OnScreenView.h"
@@ -211,6 +212,37 @@ private slots:
         QTRY_COMPARE(view.choice(), 2);
         QVERIFY(view.optionRows()[2]->isSelected());
         QVERIFY(!view.previewButton()->isEnabled());
+    }
+
+    // A page that comes up in place of the one with the keyboard takes it on what comes first on
+    // it: the keyboard is never left nowhere nor handed to the footer. Return on a reply goes on to
+    // the preview.
+    void keyboardFollowsThePage() {
+        ScreenHelper helper(basicRoom());
+        helper.setTab(ScreenHelper::Tab::Screen);
+        OnScreenView view(helper);
+        view.show();
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view, HvnTest::deadlineMs()));
+        view.readButton()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(view.readButton()->hasFocus());
+
+        helper.setState(State::working(QStringLiteral("Reading the email…")));
+        QCOMPARE(QApplication::focusWidget(),
+                 view.header(Page::working)->tabButton(ScreenHelper::Tab::Screen));
+        helper.setState(State::done(email(twoReplies), "Mailer", "Claude", {}));
+        QCOMPARE(QApplication::focusWidget(), view.optionRows()[0]);
+        QTest::keyClick(view.optionRows()[0], Qt::Key_Down);
+        QCOMPARE(view.choice(), 1);
+        QCOMPARE(QApplication::focusWidget(), view.optionRows()[1]);
+        QTest::keyClick(view.optionRows()[1], Qt::Key_Return);
+        QCOMPARE(view.page(), Page::preview);
+        QCOMPARE(QApplication::focusWidget(), view.editor()->editor());
+        QCOMPARE(view.editor()->text(), twoReplies[1].text);
+        view.backButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(view.backButton(), Qt::Key_Space);
+        QCOMPARE(view.page(), Page::choose);
+        QCOMPARE(QApplication::focusWidget(), view.optionRows()[1]);
     }
 
     void previewToLine_data() {
