@@ -167,24 +167,17 @@ void SortView::showEvent(QShowEvent *event) {
 void SortView::load() {
     if (m_loadStarted || !m_room) return;
     m_loadStarted = true;
-    // Problems the store records while this load runs are this load's.
-    auto problems = std::make_shared<std::optional<QString>>();
-    auto watch = connect(m_room, &Mailroom::problemChanged, this, [this, problems] {
-        if (m_room && m_room->problem()) *problems = m_room->problem();
-    });
-    auto run = [](QPointer<SortView> self, QPointer<Mailroom> room, QMetaObject::Connection watch,
-                  std::shared_ptr<std::optional<QString>> problems) -> QCoro::Task<> {
-        QList<SortRow> rows = co_await room->loadSort();
-        QObject::disconnect(watch);
+    auto run = [](QPointer<SortView> self, QPointer<Mailroom> room) -> QCoro::Task<> {
+        SortLoad found = co_await room->loadSort();
         if (!self) co_return;
-        self->m_rows = rows;
+        self->m_rows = found.rows;
         self->m_loaded = true;
-        self->m_problem = *problems;
+        self->m_problems = found.problems;
         self->buildList();
         self->refresh();
         emit self->loadedChanged();
     };
-    QCoro::Task<> detached = run(this, m_room, watch, problems);
+    QCoro::Task<> detached = run(this, m_room);
 }
 
 void SortView::setSelected(int row, bool selected) {
@@ -294,11 +287,12 @@ void SortView::move() {
 void SortView::refresh() {
     const Content c = content();
     m_loading->setVisible(c == Content::loading);
-    m_emptyText->setVisible(c == Content::empty && !m_problem);
+    // An inbox that could not be read is not clean: what went wrong shows instead.
+    m_emptyText->setVisible(c == Content::empty && m_problems.isEmpty());
     m_listArea->setVisible(c == Content::list);
     if (c == Content::loading && m_room) m_loadingText->setText(m_room->busy().value_or(tr("Loading…")));
-    m_loadProblem->setVisible(m_problem.has_value());
-    m_loadProblem->setText(m_problem.value_or(QString()));
+    m_loadProblem->setVisible(!m_problems.isEmpty());
+    m_loadProblem->setText(m_problems.join(QLatin1Char('\n')));
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
     const int n = selectedCount();
