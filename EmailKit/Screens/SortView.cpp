@@ -293,6 +293,10 @@ void SortView::refresh() {
     if (c == Content::loading && m_room) m_loadingText->setText(m_room->busy().value_or(tr("Loading…")));
     m_loadProblem->setVisible(!m_problems.isEmpty());
     m_loadProblem->setText(m_problems.join(QLatin1Char('\n')));
+    // With no list, the problem stands where the clean message would, centred in the room left.
+    const bool inPlace = c != Content::list;
+    static_cast<QBoxLayout *>(layout())->setStretchFactor(m_loadProblem, inPlace ? 1 : 0);
+    m_loadProblem->setAlignment(inPlace ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
     const int n = selectedCount();
