@@ -150,12 +150,15 @@ SortView::Content SortView::content() const {
 }
 
 QSize SortView::minimumSizeHint() const {
-    // At the least width the introduction wraps to its most lines: the least height has room for
-    // all of them.
+    // At the least width the wrapped texts (the introduction, what could not be read, a failed
+    // move) wrap to their most lines: the least height has room for all of them.
     QSize least = QWidget::minimumSizeHint();
     const QMargins margins = layout()->contentsMargins();
-    const int lines = m_intro->heightForWidth(least.width() - margins.left() - margins.right());
-    least.rheight() += std::max(0, lines - m_intro->minimumSizeHint().height());
+    const int width = least.width() - margins.left() - margins.right();
+    for (const QLabel *text : {static_cast<QLabel *>(m_intro), static_cast<QLabel *>(m_loadProblem),
+                               static_cast<QLabel *>(m_errorLabel)})
+        if (text->isVisibleTo(this))
+            least.rheight() += std::max(0, text->heightForWidth(width) - text->minimumSizeHint().height());
     return least;
 }
 
@@ -299,6 +302,7 @@ void SortView::refresh() {
     m_loadProblem->setAlignment(inPlace ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
+    updateGeometry(); // the least size follows the wrapped texts shown
     const int n = selectedCount();
     m_count->setText(QString::number(n) + tr(" selected"));
     m_trash->setEnabled(n > 0 && !m_working);
