@@ -98,7 +98,8 @@ QString fieldName(QDateTimeEdit *edit) {
     return name;
 }
 
-// One part of the field: a spin button whose text is the part as drawn ("12", "Dec", "PM").
+// One part of the field: a spin button whose text is the part as drawn ("12", "Dec", "PM"), the
+// year in full.
 class Part : public QAccessibleInterface,
              public QAccessibleValueInterface,
              public QAccessibleTextInterface,
@@ -110,7 +111,12 @@ public:
 
     QDateTimeEdit *edit() const { return m_edit; }
     Section section() const { return isValid() ? m_edit->sectionAt(m_index) : QDateTimeEdit::NoSection; }
-    QString shown() const { return isValid() ? m_edit->sectionText(section()) : QString(); }
+    // The part as drawn, but a year whole: "26" on screen is heard as "2026".
+    QString shown() const {
+        if (!isValid()) return {};
+        if (section() == QDateTimeEdit::YearSection) return QString::number(m_edit->date().year());
+        return m_edit->sectionText(section());
+    }
 
     bool isValid() const override { return m_edit && m_index < m_edit->sectionCount(); }
     QObject *object() const override { return nullptr; }

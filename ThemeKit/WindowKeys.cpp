@@ -30,11 +30,6 @@ bool isEscape(const QKeyEvent *key) {
     return key->key() == Qt::Key_Escape && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-bool isClose(const QKeyEvent *key) {
-    return (key->key() == Qt::Key_W && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) ||
-           key->matches(QKeySequence::Close);
-}
-
 // A drop-down closes on Escape through its owner, which knows it closed; as a menu, on nothing else.
 bool closable(const QWidget *window) {
     return takesKeyboard(window) && !qobject_cast<const QDialog *>(window) &&
@@ -78,11 +73,18 @@ protected:
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);
             QWidget *window = widget->window();
-            if (isClose(key) && !ownsKeys(window)) {
+            if (isCloseKey(key) && !ownsKeys(window)) {
                 // A shortcut of the window, as the menu's Close is: before the control with the
                 // keyboard, which may take any key for itself (a list's type-ahead takes Ctrl+W).
-                if ((widget == window->focusWidget() || widget == window) && closable(window)) {
+                if (widget != window->focusWidget() && widget != window) return false;
+                if (closable(window)) {
                     window->close();
+                    return true;
+                }
+                // A dialog goes the way Escape takes it out: rejected, or by an alert's cancel.
+                if (auto *dialog = qobject_cast<QDialog *>(window); dialog && takesKeyboard(dialog)) {
+                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QCoreApplication::sendEvent(dialog, &escape);
                     return true;
                 }
                 return false;
@@ -127,6 +129,11 @@ private:
 };
 
 } // namespace
+
+bool isCloseKey(const QKeyEvent *key) {
+    return (key->key() == Qt::Key_W && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) ||
+           key->matches(QKeySequence::Close);
+}
 
 void keepOwnKeys(QWidget *window) {
     window->setProperty(ownKeysProperty, true);

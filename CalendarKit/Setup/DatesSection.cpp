@@ -89,6 +89,16 @@ DatesSection::DatesSection(CalendarStore &store, QWidget *parent)
     addRow->addWidget(m_add);
     m_section->body()->addLayout(addRow);
     connect(m_add, &QAbstractButton::clicked, this, &DatesSection::add);
+    // Return in the reason adds, as it adds homework.
+    connect(m_reason, &QLineEdit::returnPressed, this, &DatesSection::add);
+    // The pickers never hold a reversed range: one moved past the other takes it along, so a
+    // day left behind on the other picker (today, at first) is never added unasked.
+    connect(m_from, &QDateEdit::dateChanged, this, [this](QDate from) {
+        if (m_to->date() < from) m_to->setDate(from);
+    });
+    connect(m_to, &QDateEdit::dateChanged, this, [this](QDate to) {
+        if (m_from->date() > to) m_from->setDate(to);
+    });
 
     m_hint = new Label(
         QStringLiteral("No days off yet. Add holidays, breaks, and short days from your school’s calendar."),
@@ -123,6 +133,7 @@ QList<DatesSection::Entry> DatesSection::entries() const {
 void DatesSection::add() {
     Day first(m_from->date());
     Day last(m_to->date());
+    // The pickers keep their order; a range set reversed some other way still reads forwards.
     if (last < first) std::swap(first, last);
     const DayKind kind = DayKind(m_kind->currentData().toInt());
     const QString reason = m_reason->text();

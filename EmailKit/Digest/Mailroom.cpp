@@ -459,10 +459,13 @@ QCoro::Task<> Mailroom::runSummaryBody(bool show) {
 
 // --- sort and clean
 
-QCoro::Task<QList<SortRow>> Mailroom::loadSort() {
+QCoro::Task<SortLoad> Mailroom::loadSort() {
     ++m_loads;
     setBusy(lookingText);
-    QList<SortRow> rows;
+    SortLoad found;
+    QList<SortRow> &rows = found.rows;
+    if (!hasPersonalAccount())
+        found.problems.append(m_data.accounts.isEmpty() ? noAccountText : notPersonalText);
     const QDateTime since = now().addSecs(-sortLookBack);
     const QList<Account> accounts = m_data.accounts;
     for (const Account &account : accounts) {
@@ -486,12 +489,15 @@ QCoro::Task<QList<SortRow>> Mailroom::loadSort() {
         } catch (...) {
             failure = std::current_exception();
         }
-        if (failure) setProblem(account.email + QStringLiteral(": ") + FailureText::of(failure));
+        if (failure) {
+            found.problems.append(account.email + QStringLiteral(": ") + FailureText::of(failure));
+            setProblem(found.problems.last());
+        }
     }
     --m_loads;
     // A digest run going on keeps its progress text.
     setBusy(restingBusy());
-    co_return rows;
+    co_return found;
 }
 
 QCoro::Task<> Mailroom::applySort(QList<SortRow> rows, bool trash) {

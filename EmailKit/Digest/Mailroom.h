@@ -24,6 +24,7 @@
 #include "EmailKit/Digest/AccessCheck.h"
 #include "EmailKit/Digest/AppData.h"
 #include "EmailKit/Digest/DataFile.h"
+#include "EmailKit/Digest/SortLoad.h"
 #include "EmailKit/Digest/SortRow.h"
 #include "EmailKit/Transport/Account.h"
 #include "EmailKit/Transport/Secret.h"
@@ -129,8 +130,9 @@ public:
     // --- sort and clean
 
     // The last 30 days of every personal inbox (at most 150 messages each), each account's rows
-    // newest first, bulk mail ticked. Per-account failures go to problem(); never throws.
-    QCoro::Task<QList<SortRow>> loadSort();
+    // newest first, bulk mail ticked, and what could not be read. Per-account failures also go to
+    // problem(); never throws.
+    QCoro::Task<SortLoad> loadSort();
     // Moves the ticked rows of each personal account to its Trash (trash) or archive mailbox,
     // one account after another; throws the first failure (earlier accounts stay moved).
     QCoro::Task<> applySort(QList<SortRow> rows, bool trash);

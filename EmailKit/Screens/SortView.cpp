@@ -150,12 +150,15 @@ SortView::Content SortView::content() const {
 }
 
 QSize SortView::minimumSizeHint() const {
-    // At the least width the introduction wraps to its most lines: the least height has room for
-    // all of them.
+    // At the least width the wrapped texts (the introduction, what could not be read, a failed
+    // move) wrap to their most lines: the least height has room for all of them.
     QSize least = QWidget::minimumSizeHint();
     const QMargins margins = layout()->contentsMargins();
-    const int lines = m_intro->heightForWidth(least.width() - margins.left() - margins.right());
-    least.rheight() += std::max(0, lines - m_intro->minimumSizeHint().height());
+    const int width = least.width() - margins.left() - margins.right();
+    for (const QLabel *text : {static_cast<QLabel *>(m_intro), static_cast<QLabel *>(m_loadProblem),
+                               static_cast<QLabel *>(m_errorLabel)})
+        if (text->isVisibleTo(this))
+            least.rheight() += std::max(0, text->heightForWidth(width) - text->minimumSizeHint().height());
     return least;
 }
 
@@ -167,24 +170,17 @@ void SortView::showEvent(QShowEvent *event) {
 void SortView::load() {
     if (m_loadStarted || !m_room) return;
     m_loadStarted = true;
-    // Problems the store records while this load runs are this load's.
-    auto problems = std::make_shared<std::optional<QString>>();
-    auto watch = connect(m_room, &Mailroom::problemChanged, this, [this, problems] {
-        if (m_room && m_room->problem()) *problems = m_room->problem();
-    });
-    auto run = [](QPointer<SortView> self, QPointer<Mailroom> room, QMetaObject::Connection watch,
-                  std::shared_ptr<std::optional<QString>> problems) -> QCoro::Task<> {
-        QList<SortRow> rows = co_await room->loadSort();
-        QObject::disconnect(watch);
+    auto run = [](QPointer<SortView> self, QPointer<Mailroom> room) -> QCoro::Task<> {
+        SortLoad found = co_await room->loadSort();
         if (!self) co_return;
-        self->m_rows = rows;
+        self->m_rows = found.rows;
         self->m_loaded = true;
-        self->m_problem = *problems;
+        self->m_problems = found.problems;
         self->buildList();
         self->refresh();
         emit self->loadedChanged();
     };
-    QCoro::Task<> detached = run(this, m_room, watch, problems);
+    QCoro::Task<> detached = run(this, m_room);
 }
 
 void SortView::setSelected(int row, bool selected) {
@@ -294,13 +290,19 @@ void SortView::move() {
 void SortView::refresh() {
     const Content c = content();
     m_loading->setVisible(c == Content::loading);
-    m_emptyText->setVisible(c == Content::empty && !m_problem);
+    // An inbox that could not be read is not clean: what went wrong shows instead.
+    m_emptyText->setVisible(c == Content::empty && m_problems.isEmpty());
     m_listArea->setVisible(c == Content::list);
     if (c == Content::loading && m_room) m_loadingText->setText(m_room->busy().value_or(tr("Loading…")));
-    m_loadProblem->setVisible(m_problem.has_value());
-    m_loadProblem->setText(m_problem.value_or(QString()));
+    m_loadProblem->setVisible(!m_problems.isEmpty());
+    m_loadProblem->setText(m_problems.join(QLatin1Char('\n')));
+    // With no list, the problem stands where the clean message would, centred in the room left.
+    const bool inPlace = c != Content::list;
+    static_cast<QBoxLayout *>(layout())->setStretchFactor(m_loadProblem, inPlace ? 1 : 0);
+    m_loadProblem->setAlignment(inPlace ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
+    updateGeometry(); // the least size follows the wrapped texts shown
     const int n = selectedCount();
     m_count->setText(QString::number(n) + tr(" selected"));
     m_trash->setEnabled(n > 0 && !m_working);

@@ -84,7 +84,7 @@ private:
     bool m_loadStarted = false;
     std::optional<bool> m_confirm;
     std::optional<QString> m_error;
-    std::optional<QString> m_problem;
+    QStringList m_problems;
     bool m_working = false;
 
     ThemeKit::Label *m_intro;

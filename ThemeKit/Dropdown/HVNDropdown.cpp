@@ -5,6 +5,7 @@
 #include "ThemeKit/Dropdown/DropdownGeometry.h"
 #include "ThemeKit/Dropdown/DropdownPanel.h"
 #include "ThemeKit/Theme.h"
+#include "ThemeKit/WindowKeys.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -259,7 +260,8 @@ bool HVNDropdown::eventFilter(QObject *watched, QEvent *event) {
         return false;
     }
     case QEvent::KeyPress: {
-        if (static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape) return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Escape && !WindowKeys::isCloseKey(key)) return false;
         auto *w = qobject_cast<QWidget *>(watched);
         auto *window = qobject_cast<QWindow *>(watched);
         const bool inPanel = (w && w->window() == m_panel) || (window && window == m_panel->windowHandle());

@@ -1,7 +1,7 @@
 #pragma once
 // A menu-like panel that can hold any widget. It is a plain tool window, not a Qt popup, so its
-// content can take typing; it therefore watches the application's clicks and Escape itself to close
-// as a menu would. It stays transparent until fitted once, so it never flashes at a wrong size.
+// content can take typing; it therefore watches the application's clicks, Escape and Ctrl+W itself
+// to close as a menu would. It stays transparent until fitted once, so it never flashes at a wrong size.
 //
 //   HVNDropdown dropdown(380);
 //   dropdown.toggle(trayIcon, [] { return new MiniView; });   // from the tray's activated()

@@ -1,5 +1,6 @@
 #include "main/Hub/PlainTextButton.h"
 
+#include "ThemeKit/FocusRing.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/SymbolTable.h"
 
@@ -44,9 +45,10 @@ void PlainTextButton::paintEvent(QPaintEvent *) {
         x = symbolSide + symbolGap;
     }
     p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, text().toUpper());
-    if (hasFocus()) {
+    if (hasFocus() && FocusRing::keyboardInUse()) {
         // No room for the two-line ring around bare text: one solid line in the text's own colour,
-        // which already stands out from the page as the text does.
+        // which already stands out from the page as the text does. Like the ring, only while the
+        // keyboard is in use: not on a pop-up opened by a click.
         p.setPen(QPen(c, 1));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);

@@ -2,7 +2,7 @@
 // welcome screen's "A different school", then the Setup tab with clicks and typed keys (school
 // name, a third rotation day, classes copied to every day, a day off, a preference, the share code
 // through the X clipboard), then the Today tab. data.json and the Today tab must show what was
-// typed.
+// typed. And the day-off row by real keys: its two dates never make a range the student didn't.
 #include "CalendarKit/Screens/CalendarScreen.h"
 #include "CalendarKit/Screens/ClassCountdown.h"
 #include "CalendarKit/Screens/TodayScreen.h"
@@ -17,6 +17,7 @@
 #include "CalendarKit/Setup/Stepper.h"
 #include "Platform/Sandbox.h"
 #include "ThemeKit/ActionButton.h"
+#include "ThemeKit/Pointer.h"
 #include "ThemeKit/SegmentButton.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Switch.h"
@@ -25,6 +26,7 @@
 #include "tst_setup_fixture.h"
 
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QProcess>
@@ -167,6 +169,75 @@ private slots:
         QVERIFY2(shown.filter(QRegularExpression("^\\d+:\\d\\d$")).size() == 1,
                  qPrintable(shown.join(" | ")));
         qunsetenv("BQ_BLANK");
+    }
+
+    // The day-off pickers by real X keys: both start on today; one moved past the other takes it
+    // along, so Add never marks a day the student left behind. Return in the reason adds.
+    void dayOffPickersKeepTheirOrder_data() {
+        QTest::addColumn<bool>("onFrom");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QStringList>("added");
+        QTest::newRow("From moved past To")
+            << true << "Up" << QDate(2026, 10, 15) << QDate(2026, 10, 15) << QStringList{"2026-10-15"};
+        QTest::newRow("To moved before From")
+            << false << "Down" << QDate(2026, 10, 13) << QDate(2026, 10, 13) << QStringList{"2026-10-13"};
+        QTest::newRow("From moved earlier") << true << "Down" << QDate(2026, 10, 13) << QDate(2026, 10, 14)
+                                            << QStringList{"2026-10-13", "2026-10-14"};
+        QTest::newRow("To moved later") << false << "Up" << QDate(2026, 10, 14) << QDate(2026, 10, 15)
+                                        << QStringList{"2026-10-14", "2026-10-15"};
+    }
+    void dayOffPickersKeepTheirOrder() {
+        QFETCH(bool, onFrom);
+        QFETCH(QString, key);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QStringList, added);
+        Folder folder;
+        CalendarStore store;
+        QWidget window;
+        auto *col = new QVBoxLayout(&window);
+        auto *dates = new DatesSection(store, &window);
+        col->addWidget(dates);
+        ThemeKit::hvnTheme(&window, ThemeKit::ThemeAppearance::Light);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, HvnTest::deadlineMs()));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
+        const QDate today(2026, 10, 14);
+        QCOMPARE(dates->fromPicker()->date(), today);
+        QCOMPARE(dates->toPicker()->date(), today);
+
+        // A click on the day of the picker ("10/14/26"), then the arrow key.
+        QDateEdit *picker = onFrom ? dates->fromPicker() : dates->toPicker();
+        auto *text = picker->findChild<QLineEdit *>();
+        QVERIFY(text);
+        const QString shown = text->text();
+        const int day = int(shown.indexOf(QLatin1Char('/'))) + 1;
+        const QFontMetrics metrics(text->font());
+        const int x =
+            text->contentsRect().left() + text->textMargins().left() + 2 +
+            (metrics.horizontalAdvance(shown.left(day)) + metrics.horizontalAdvance(shown.left(day + 2))) / 2;
+        QVERIFY(Pointer::clickAt(text->mapToGlobal(QPoint(x, text->height() / 2))));
+        QTRY_VERIFY(picker->hasFocus());
+        QTRY_COMPARE(picker->currentSection(), QDateTimeEdit::DaySection);
+        QVERIFY(Pointer::xdotool({"key", key}));
+        QTRY_COMPARE(picker->date(), onFrom ? from : to);
+        QCOMPARE(dates->fromPicker()->date(), from);
+        QCOMPARE(dates->toPicker()->date(), to);
+
+        // The reason, and Return.
+        QVERIFY(Pointer::pointAt(dates->reasonField()) && Pointer::xdotool({"click", "1"}));
+        QTRY_VERIFY(dates->reasonField()->hasFocus());
+        QVERIFY(Pointer::xdotool({"type", "Fair"}));
+        QTRY_COMPARE(dates->reasonField()->text(), QString("Fair"));
+        QVERIFY(Pointer::xdotool({"key", "Return"}));
+        QTRY_COMPARE(folder.json().value("setup").toObject().value("daysOff").toObject().keys(), added);
+        for (const QString &d : added)
+            QCOMPARE(folder.json().value("setup").toObject().value("daysOff").toObject().value(d).toString(),
+                     QString("Fair"));
+        QCOMPARE(dates->reasonField()->text(), QString());
     }
 };
 

@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QProcess>
+#include <QSignalBlocker>
 #include <QTimeEdit>
 
 using namespace CalendarKit;
@@ -82,7 +83,12 @@ private slots:
         CalendarStore store;
         DatesSection section(store);
         section.fromPicker()->setDate(from);
-        section.toPicker()->setDate(to);
+        {
+            // The pickers never make a reversed range themselves (a date moved past the other
+            // takes it along); one that comes about anyway still reads forwards.
+            const QSignalBlocker apart(section.toPicker());
+            section.toPicker()->setDate(to);
+        }
         QTest::keyClicks(section.reasonField(), "Winter break");
         QTest::mouseClick(section.addButton(), Qt::LeftButton);
         const QJsonObject off = savedSetup(folder).value("daysOff").toObject();

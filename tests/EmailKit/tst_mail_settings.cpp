@@ -311,6 +311,14 @@ private slots:
         QVERIFY(sheet->emailField()->text().isEmpty());
         QTest::keyClick(sheet, Qt::Key_Escape);
         QTRY_VERIFY(!tab.addSheet());
+
+        // So does Ctrl+W, as in every window of the app.
+        ThemeKit::Theme::shared().apply(); // as the app hears it
+        tab.addButton()->click();
+        sheet = tab.addSheet();
+        QVERIFY(sheet);
+        QTest::keyClick(sheet, Qt::Key_W, Qt::ControlModifier);
+        QTRY_VERIFY(!tab.addSheet());
     }
 
     // An iCloud account added by keyboard alone: Space on "Add", Tab to the provider picker (one

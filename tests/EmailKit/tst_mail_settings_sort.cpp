@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
 
 using namespace EmailKit;
 using namespace MailroomTest;
@@ -30,6 +32,11 @@ QStringList headers(const SortView &view) {
 
 class TstMailSettingsSort : public QObject {
     Q_OBJECT
+public:
+    enum class Fault { none, wrongPassword, serverDown };
+    Q_ENUM(Fault)
+
+private:
     Servers m_servers;
     QTemporaryDir m_dirs;
     int m_folder = 0;
@@ -143,26 +150,69 @@ private slots:
         QCOMPARE(Servers::flags(u).size(), 1);
     }
 
-    void emptyAndUnreadable() {
-        // Nothing in the inbox: clean.
-        const User u = m_servers.fresh(Provider::yahoo);
-        auto store = storeWith(folder(), {u});
+    // Clean only when every inbox was read and held nothing; an account that could not be read
+    // (a stale app password, a server down) is named with its reason, in the words the tray
+    // pop-up has for it, whether or not a summary run met the failure first, and beside the
+    // mail of the accounts that were read.
+    void emptyOrUnreadable_data() {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<bool>("readableToo");
+        QTest::addColumn<bool>("summaryFirst");
+        QTest::newRow("clean") << Fault::none << false << false;
+        QTest::newRow("wrong password") << Fault::wrongPassword << false << false;
+        QTest::newRow("server down") << Fault::serverDown << false << false;
+        QTest::newRow("wrong password, the pop-up said it first") << Fault::wrongPassword << false << true;
+        QTest::newRow("server down, the pop-up said it first") << Fault::serverDown << false << true;
+        QTest::newRow("one of two read") << Fault::wrongPassword << true << false;
+        QTest::newRow("one of two read, the pop-up said it first") << Fault::serverDown << true << true;
+    }
+    void emptyOrUnreadable() {
+        QFETCH(Fault, fault);
+        QFETCH(bool, readableToo);
+        QFETCH(bool, summaryFirst);
+        // The failing account is an iCloud one, so a server down is its own route to a closed port.
+        const User u = m_servers.fresh(Provider::icloud);
+        QList<User> users{u};
+        if (readableToo) {
+            const User other = m_servers.fresh(Provider::yahoo);
+            Servers::seed(other, {{QStringLiteral("Lunch?"), 20, QStringLiteral("Mia <mia@example.org>")}},
+                          QDateTime::currentDateTime());
+            users.append(other);
+        }
+        auto store = storeWith(folder(), users);
+        auto route = qScopeGuard([&] {
+            MailRoutes::redirectImap(Provider::icloud, QStringLiteral("localhost"), m_servers.imapPort);
+        });
+        QString reason;
+        if (fault == Fault::wrongPassword) {
+            awaitTask(Keychain::setAsync(QStringLiteral("wrong"), u.account.keychainKey()));
+            reason = MailError::auth(QStringLiteral("iCloud Mail")).description();
+        } else if (fault == Fault::serverDown) {
+            QTcpServer gone;
+            QVERIFY(gone.listen(QHostAddress::LocalHost));
+            const quint16 port = gone.serverPort();
+            gone.close();
+            MailRoutes::redirectImap(Provider::icloud, QStringLiteral("localhost"), port);
+            reason = MailError::connect(QStringLiteral("localhost")).description();
+        }
+        if (summaryFirst) awaitTask(store->runSummary(false));
+
         int closed = 0;
         auto view = loaded(*store, closed);
-        QCOMPARE(view->content(), SortView::Content::empty);
-        QVERIFY(!view->emptyText()->isHidden());
-        QCOMPARE(view->emptyText()->fullText(), QStringLiteral("Nothing to sort. Your inbox looks clean!"));
-        QVERIFY(view->loadProblem()->isHidden());
-
-        // A wrong password: the problem, never "clean".
-        awaitTask(Keychain::setAsync(QStringLiteral("wrong"), u.account.keychainKey()));
-        auto broken = loaded(*store, closed);
-        QCOMPARE(broken->content(), SortView::Content::empty);
-        QVERIFY(broken->emptyText()->isHidden());
-        QVERIFY(!broken->loadProblem()->isHidden());
-        QCOMPARE(broken->loadProblem()->fullText(),
-                 u.account.email + QStringLiteral(": ") +
-                     MailError::auth(QStringLiteral("Yahoo")).description());
+        QCOMPARE(view->content(), readableToo ? SortView::Content::list : SortView::Content::empty);
+        if (fault == Fault::none) {
+            QVERIFY(!view->emptyText()->isHidden());
+            QCOMPARE(view->emptyText()->fullText(),
+                     QStringLiteral("Nothing to sort. Your inbox looks clean!"));
+            QVERIFY(view->loadProblem()->isHidden());
+            return;
+        }
+        QVERIFY(view->emptyText()->isHidden());
+        QVERIFY(!view->loadProblem()->isHidden());
+        const QString line = u.account.email + QStringLiteral(": ") + reason;
+        QCOMPARE(view->loadProblem()->fullText(), line);
+        QCOMPARE(store->problem(), std::optional<QString>(line)); // what the tray pop-up shows
+        if (readableToo) QCOMPARE(view->rows().size(), 1);
     }
 
     // The list, two mails of one subject among them, two of one subject and sender on different

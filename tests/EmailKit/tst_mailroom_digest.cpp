@@ -532,7 +532,7 @@ private slots:
         QTcpSocket *request = held.nextPendingConnection();
         QCOMPARE(store->busy(), Mailroom::readingText(1, 1));
 
-        const QList<SortRow> rows = awaitTask(store->loadSort());
+        const QList<SortRow> rows = awaitTask(store->loadSort()).rows;
         QCOMPARE(rows.size(), 1);
         QCOMPARE(store->busy(), Mailroom::readingText(1, 1));
         QVERIFY(store->isRunning());

@@ -499,10 +499,13 @@ private slots:
         QStringList busy;
         connect(store.get(), &Mailroom::busyChanged, [&] { busy.append(store->busy().value_or("-")); });
 
-        QList<SortRow> rows = awaitTask(store->loadSort());
+        const SortLoad found = awaitTask(store->loadSort());
+        QList<SortRow> rows = found.rows;
         QCOMPARE(busy, (QStringList{Mailroom::lookingText, "-"}));
-        QCOMPARE(store->problem(), broken.account.email + QStringLiteral(": ") +
-                                       MailError::auth(QStringLiteral("iCloud Mail")).description());
+        const QString brokenLine = broken.account.email + QStringLiteral(": ") +
+                                   MailError::auth(QStringLiteral("iCloud Mail")).description();
+        QCOMPARE(store->problem(), brokenLine);
+        QCOMPARE(found.problems, QStringList{brokenLine});
         QCOMPARE(rows.size(), 150);
         static const QStringList groups{SortRow::school, SortRow::school, SortRow::school, SortRow::promos,
                                         SortRow::people};
@@ -572,7 +575,7 @@ private slots:
     void sortWithoutAccounts() {
         Mailroom store{DataFile(folder())};
         QSignalSpy busy(&store, &Mailroom::busyChanged);
-        QVERIFY(awaitTask(store.loadSort()).isEmpty());
+        QCOMPARE(awaitTask(store.loadSort()), (SortLoad{{}, {Mailroom::noAccountText}}));
         QCOMPARE(busy.count(), 2);
         QCOMPARE(store.busy(), std::nullopt);
         awaitTask(store.applySort({}, true));

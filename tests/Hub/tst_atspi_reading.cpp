@@ -139,7 +139,7 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QString>("afterUp"); // the last part once Up has changed it
         QTest::newRow("date") << "date" << QStringList{"Due, month", "Due, day", "Due, year"}
-                              << QStringList{"12", "18", "26"} << "27";
+                              << QStringList{"12", "18", "2026"} << "2027";
         QTest::newRow("time") << "time"
                               << QStringList{"Start of Period 1, hour", "Start of Period 1, minute",
                                              "Start of Period 1, AM/PM"}

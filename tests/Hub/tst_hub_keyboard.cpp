@@ -1,8 +1,9 @@
 // The app by keyboard alone under a window manager (openbox on Xvfb), with real key presses from
-// xdotool: every window of the app closes on Escape and on Ctrl+W, except where a desktop keeps it
-// open (the hub on Escape, a control that uses Escape itself); a window opens with the keyboard on a
-// control, its default button when it has one; and after an item of a list is marked done the
-// keyboard stays in that list, on the next item or, when the list empties, on what says so.
+// xdotool: every window of the app (the tray pop-up and sheets among them) closes on Escape and on
+// Ctrl+W, except where a desktop keeps it open (the hub on Escape, a control that uses Escape
+// itself); a window opens with the keyboard on a control, its default button when it has one; and
+// after an item of a list is marked done the keyboard stays in that list, on the next item or,
+// when the list empties, on what says so.
 #include "CalendarKit/App/BellquillTool.h"
 #include "CalendarKit/Screens/Disclosure.h"
 #include "CalendarKit/Screens/DueSoon.h"
@@ -14,6 +15,8 @@
 #include "EmailKit/App/InkwrenTool.h"
 #include "EmailKit/Screens/CardView.h"
 #include "EmailKit/Screens/SortView.h"
+#include "EmailKit/SettingsView/AccountsTab.h"
+#include "EmailKit/SettingsView/AddAccountView.h"
 #include "EmailKit/SettingsView/SettingsView.h"
 #include "Hub/AppData.h"
 #include "Platform/NotifyServerProcess.h"
@@ -26,10 +29,12 @@
 #include "ScreenKit/Screens/TodoList.h"
 #include "ScreenKit/Screens/TodoRow.h"
 #include "ThemeKit/ActionButton.h"
+#include "ThemeKit/Dropdown/HVNDropdown.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/Pointer.h"
 #include "ThemeKit/SymbolButton.h"
 #include "main/Hub/HubDelegate.h"
+#include "main/Hub/HubMenuBar.h"
 #include "main/Hub/HubWindow.h"
 #include "main/Main/ScreenToolWiring.h"
 #include "main/Updater/UpdateView.h"
@@ -119,6 +124,21 @@ class TstHubKeyboard : public QObject {
         } else if (window == "Inkwren card") {
             Inkwren::showSummary();
             w = windowHolding<EmailKit::CardView>();
+        } else if (window == "add-account sheet") {
+            Inkwren::openSettings();
+            EmailKit::SettingsView *settings = nullptr;
+            if (!QTest::qWaitFor([&] {
+                    QWidget *held = windowHolding<EmailKit::SettingsView>();
+                    settings = held ? held->findChild<EmailKit::SettingsView *>() : nullptr;
+                    return settings && held->isActiveWindow();
+                }))
+                return nullptr;
+            settings->accountsTab()->addButton()->click();
+            w = settings->accountsTab()->addSheet();
+        } else if (window == "tray pop-up") {
+            m_delegate->menuBar()->popupAt(QRectF(600, 0, 1, 1));
+            QWidget *view = m_delegate->menuBar()->dropdown()->viewForTest();
+            w = view ? view->window() : nullptr;
         } else if (window == "update") {
             Updater::shared().setState(UpdateState::upToDate());
             Updater::shared().showWindow();
@@ -169,8 +189,8 @@ private slots:
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("keys");
         QTest::addColumn<bool>("closes");
-        for (const char *window :
-             {"Glintara Settings", "Inkwren Settings", "Sort & Clean Inbox", "Inkwren card", "update"}) {
+        for (const char *window : {"Glintara Settings", "Inkwren Settings", "Sort & Clean Inbox",
+                                   "Inkwren card", "update", "add-account sheet", "tray pop-up"}) {
             QTest::addRow("%s, Escape", window) << window << "Escape" << true;
             QTest::addRow("%s, Ctrl+W", window) << window << "ctrl+w" << true;
         }

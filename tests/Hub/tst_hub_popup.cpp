@@ -17,6 +17,7 @@
 #include "ThemeKit/DatePicker.h"
 #include "ThemeKit/Dropdown/DropdownFrame.h"
 #include "ThemeKit/Dropdown/HVNDropdown.h"
+#include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/Pointer.h"
 #include "main/Hub/Hub.h"
@@ -434,6 +435,34 @@ private slots:
         QVERIFY(xdotool({"key", "Escape"}));
         QTRY_VERIFY(!dropdown()->isShown());
         shell->panel()->hide();
+    }
+
+    // Opened by a click on the tray icon, the pop-up gives "Open App" the keyboard without a ring
+    // around it: no key was pressed. A key shows the ring; Ctrl+W closes the pop-up as Escape does.
+    void clickedOpenShowsNoRing() {
+        HubMenuView *menu = openPopup(HubMenuView::MenuTab::school);
+        QVERIFY(menu);
+        QAbstractButton *open = menu->openAppButton();
+        QTRY_VERIFY(open->hasFocus());
+        // The ring is a line of the text's colour along the button's edge; the text keeps off it.
+        const QColor ring = ThemeKit::HVN::highlight().resolve(open);
+        const auto ringShown = [open, ring] {
+            const QImage shot = open->grab().toImage();
+            const QColor edge = shot.pixelColor(shot.width() / 2, 0);
+            return std::abs(edge.red() - ring.red()) + std::abs(edge.green() - ring.green()) +
+                       std::abs(edge.blue() - ring.blue()) <
+                   24;
+        };
+        QVERIFY(!ringShown());
+
+        QVERIFY(xdotool({"key", "Tab"}));
+        QTRY_VERIFY(!open->hasFocus());
+        QVERIFY(xdotool({"key", "shift+Tab"}));
+        QTRY_VERIFY(open->hasFocus());
+        QVERIFY(ringShown());
+
+        QVERIFY(xdotool({"key", "ctrl+w"}));
+        QTRY_VERIFY(!dropdown()->isShown());
     }
 
     // A homework item with its class and due day chosen by mouse in the controls' own pop-up

@@ -8,6 +8,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -46,14 +47,23 @@ struct Content {
     }
 };
 
-// Counts the key presses a widget gets.
+// Counts the key presses a widget gets, other than of a modifier alone (Ctrl of Ctrl+W).
 class KeyCounter : public QObject {
 public:
     int presses = 0;
 
 protected:
     bool eventFilter(QObject *, QEvent *e) override {
-        if (e->type() == QEvent::KeyPress) ++presses;
+        if (e->type() != QEvent::KeyPress) return false;
+        switch (static_cast<QKeyEvent *>(e)->key()) {
+        case Qt::Key_Control:
+        case Qt::Key_Shift:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+            break;
+        default:
+            ++presses;
+        }
         return false;
     }
 };
@@ -241,7 +251,14 @@ private slots:
         QTRY_COMPARE(dropdown.frameForTest()->height(), 250);
     }
 
-    void escapeClosesOnlyInThePanel() {
+    void closeKeysCloseOnlyInThePanel_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Escape") << int(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << int(Qt::Key_W);
+    }
+    void closeKeysCloseOnlyInThePanel() {
+        QFETCH(int, key);
+        const Qt::KeyboardModifiers mods = key == Qt::Key_W ? Qt::ControlModifier : Qt::NoModifier;
         QLineEdit other;
         other.show();
         QVERIFY(QTest::qWaitForWindowExposed(&other, HvnTest::deadlineMs()));
@@ -252,19 +269,19 @@ private slots:
         dropdown.show(&button, [&] { return content.widget; });
         QVERIFY(dropdown.isShown());
 
-        // Escape in another window of the app is passed on.
+        // The key in another window of the app is passed on.
         KeyCounter otherKeys;
         other.installEventFilter(&otherKeys);
-        QTest::keyClick(&other, Qt::Key_Escape);
+        QTest::keyClick(&other, Qt::Key(key), mods);
         QCOMPARE(otherKeys.presses, 1);
         QVERIFY(dropdown.isShown());
 
-        // Escape in the panel closes it and goes nowhere else.
+        // The key in the panel closes it and goes nowhere else.
         KeyCounter fieldKeys;
         content.field->installEventFilter(&fieldKeys);
         QTest::keyClick(content.field, Qt::Key_A);
         QCOMPARE(fieldKeys.presses, 1);
-        QTest::keyClick(content.field, Qt::Key_Escape);
+        QTest::keyClick(content.field, Qt::Key(key), mods);
         QCOMPARE(fieldKeys.presses, 1);
         QVERIFY(!dropdown.isShown());
     }

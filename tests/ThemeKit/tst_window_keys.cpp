@@ -1,13 +1,18 @@
 // Escape and Ctrl+W, each with one owner and seen once by every receiver: a window closes on Escape
 // once none of its widgets took it, its own class answering first; a window that answers the keys
-// itself (hides rather than closes) is left to do so.
+// itself (hides rather than closes) is left to do so; a sheet or an alert goes on either key the
+// way Escape takes it out.
 #include "ThemeKit/Theme.h"
 #include "ThemeKit/WindowKeys.h"
 #include "ThemeTestMain.h"
 #include "servers/Deadline.h"
 
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
 namespace {
@@ -124,6 +129,56 @@ private slots:
         QCOMPARE(window.hides, hides);
         QCOMPARE(window.ownEscapes, ownEscapes);
         QVERIFY(!window.isVisible() || ownEscapes);
+        for (auto it = deliveries.seen.cbegin(); it != deliveries.seen.cend(); ++it)
+            QVERIFY2(it.value() == 1,
+                     qPrintable(QStringLiteral("%1 got the key %2 times")
+                                    .arg(QString::fromLatin1(it.key()->metaObject()->className()))
+                                    .arg(it.value())));
+    }
+
+    void dialogsTakeBothKeys_data() {
+        QTest::addColumn<bool>("alert");
+        QTest::addColumn<int>("key");
+        QTest::newRow("sheet, Escape") << false << int(Qt::Key_Escape);
+        QTest::newRow("sheet, Ctrl+W") << false << int(Qt::Key_W);
+        QTest::newRow("alert, Escape") << true << int(Qt::Key_Escape);
+        QTest::newRow("alert, Ctrl+W") << true << int(Qt::Key_W);
+    }
+    void dialogsTakeBothKeys() {
+        QFETCH(bool, alert);
+        QFETCH(int, key);
+        std::unique_ptr<QDialog> dialog;
+        QWidget *focus = nullptr;
+        QAbstractButton *cancel = nullptr;
+        if (alert) {
+            auto *box =
+                new QMessageBox(QMessageBox::Question, QStringLiteral("Archive"),
+                                QStringLiteral("Archive 2 emails?"), QMessageBox::Ok | QMessageBox::Cancel);
+            box->setDefaultButton(QMessageBox::Ok);
+            cancel = box->button(QMessageBox::Cancel);
+            focus = box->button(QMessageBox::Ok);
+            dialog.reset(box);
+        } else {
+            dialog = std::make_unique<QDialog>();
+            auto *col = new QVBoxLayout(dialog.get());
+            focus = new QLineEdit(dialog.get());
+            col->addWidget(focus);
+        }
+        QSignalSpy finished(dialog.get(), &QDialog::finished);
+        dialog->show();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get(), HvnTest::deadlineMs()));
+        focus->setFocus();
+        QTRY_VERIFY(focus->hasFocus());
+        Deliveries deliveries(key);
+        QTest::keyClick(dialog->windowHandle(), Qt::Key(key),
+                        key == Qt::Key_W ? Qt::ControlModifier : Qt::NoModifier);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(finished.count(), 1);
+        if (alert)
+            QCOMPARE(static_cast<QMessageBox *>(dialog.get())->clickedButton(), cancel);
+        else
+            QCOMPARE(finished.first().first().toInt(), int(QDialog::Rejected));
         for (auto it = deliveries.seen.cbegin(); it != deliveries.seen.cend(); ++it)
             QVERIFY2(it.value() == 1,
                      qPrintable(QStringLiteral("%1 got the key %2 times")
