@@ -90,6 +90,19 @@ protected:
                     break; // where the student already looks
                 default:
                     bringIntoSight(w);
+                    // The window may still be laid out anew around it: a page shown with it is
+                    // given its room (and a footer shown with it takes some) on the next turn of
+                    // the event loop, which can take the control out of sight again.
+                    QMetaObject::invokeMethod(
+                        this,
+                        [w = QPointer<QWidget>(w)] {
+                            if (!w || w->window()->focusWidget() != w) return;
+                            // Layouts that ask again as others settle are done too.
+                            for (int pass = 0; pass < 4; ++pass)
+                                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                            bringIntoSight(w);
+                        },
+                        Qt::QueuedConnection);
                 }
             }
             return false;

@@ -83,6 +83,8 @@ void CalendarScreen::refreshFace() {
     m_picker->setMaximumWidth(460);
     // Ctrl+Tab from anywhere on the tool's page switches its tabs.
     m_picker->makeTabRow(this);
+    // The tool's tabs, as the page is named.
+    m_picker->setAccessibleName(QStringLiteral("Bellquill"));
     for (const CalTab tab : tabs())
         m_picker->addSegment(int(tab), toString(tab), icon(tab));
     connect(m_picker, &SegmentedPicker::chosen, this, [this](int tag) { m_store.setTab(CalTab(tag)); });

@@ -74,6 +74,7 @@ AITab::AITab(Mailroom &room, QWidget *parent)
         m_key = new QLineEdit(m_keyRow);
         m_key->setEchoMode(QLineEdit::Password);
         m_key->setPlaceholderText(QStringLiteral("sk-ant-…"));
+        m_key->setAccessibleName(tr("Claude API key"));
         m_key->setMaximumWidth(320);
         row->addWidget(m_key, 1, Qt::AlignVCenter);
         m_test = new QPushButton(tr("Save && test"), m_keyRow); // "&&": one "&", not an access key

@@ -6,7 +6,9 @@
 #include "EmailKit/SettingsView/IconText.h"
 #include "EmailKit/Transport/PersonalEmail.h"
 #include "EmailKit/Transport/Provider.h"
+#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/ContinuousCorners.h"
+#include "ThemeKit/FocusKeeper.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SymbolTable.h"
@@ -15,6 +17,7 @@
 #include "ThemeKit/TextStyle.h"
 
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -152,6 +155,12 @@ void AccountsTab::rebuild() {
     for (const Account &a : accounts)
         ids.append(a.id);
     if (ids != m_order || accounts != m_shown) {
+        // The keyboard stays on the same button of the next account (else the one before, else the
+        // add button) when a card goes or every card is made anew.
+        ThemeKit::FocusKeeper keep(cardRows());
+        QStringList removed;
+        for (const Account &a : std::as_const(m_shown))
+            if (!ids.contains(a.id)) removed << a.email;
         for (const Card &c : std::as_const(m_cards))
             delete c.box;
         m_cards.clear();
@@ -211,9 +220,27 @@ void AccountsTab::rebuild() {
             m_cardColumn->addWidget(c.box);
             m_cards.insert(a.id, c);
         }
+        for (const Account &a : accounts)
+            refreshCard(a);
+        // Shown now, not on the next turn of the event loop, so the keyboard can go to them.
+        for (const Card &c : std::as_const(m_cards))
+            if (m_cardBox->isVisible()) c.box->show();
+        keep.restore(cardRows(), m_add);
+        // Gone without the keyboard going to anything that says so.
+        if (!removed.isEmpty() && isVisible())
+            ThemeKit::Accessibility::announce(
+                this, tr("Removed %1.").arg(QLocale(QLocale::English).createSeparatedList(removed)));
+        return;
     }
     for (const Account &a : accounts)
         refreshCard(a);
+}
+
+ThemeKit::FocusKeeper::Rows AccountsTab::cardRows() const {
+    ThemeKit::FocusKeeper::Rows out;
+    for (const QUuid &id : m_order)
+        if (const Card *c = card(id)) out.append({c->box, id});
+    return out;
 }
 
 void AccountsTab::refreshCard(const Account &account) {

@@ -5,6 +5,7 @@
 #include "EmailKit/Digest/AccessCheck.h"
 #include "EmailKit/SettingsView/AddAccountView.h"
 #include "EmailKit/Transport/Account.h"
+#include "ThemeKit/FocusKeeper.h"
 
 #include <QHash>
 #include <QPointer>
@@ -65,6 +66,8 @@ private:
     void test(const Account &account);
     void rebuild();
     void refreshCard(const Account &account);
+    // The cards in order, keyed by account.
+    ThemeKit::FocusKeeper::Rows cardRows() const;
 
     QPointer<Mailroom> m_room;
     std::optional<QUuid> m_testing;

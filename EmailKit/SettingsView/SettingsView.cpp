@@ -10,6 +10,7 @@
 #include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/WheelGuard.h"
 
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -32,8 +33,9 @@ SettingsView::SettingsView(Mailroom &room, QWidget *parent)
     m_tabs->addTab(m_ai, ThemeKit::SymbolTable::icon(QStringLiteral("sparkles"), ink), tr("AI"));
     m_tabs->addTab(m_general, ThemeKit::SymbolTable::icon(QStringLiteral("gearshape"), ink), tr("General"));
     m_tabs->setCurrentIndex(0);
-    // Worked by keyboard as every other tab row of the app.
+    // Worked by keyboard as every other tab row of the app, and named after the window.
     ThemeKit::OptionGroup::addTabBar(m_tabs->tabBar());
+    m_tabs->tabBar()->setAccessibleName(tr("Inkwren Settings"));
     column->addWidget(m_tabs);
     ThemeKit::WheelGuard::guard(this);
 }

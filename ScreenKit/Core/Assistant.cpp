@@ -122,6 +122,20 @@ std::shared_ptr<Platform::Cancellation> newToken() {
     return {new Platform::Cancellation, [](Platform::Cancellation *c) { c->deleteLater(); }};
 }
 
+// A new to-do of this title (trimmed), or none for a blank one.
+std::optional<Todo> made(const QString &title, const QDateTime &created, std::optional<QDateTime> due,
+                         std::optional<QDateTime> remindAt, std::optional<QString> from) {
+    const QString trimmed = title.trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    Todo todo;
+    todo.title = trimmed;
+    todo.created = created;
+    todo.due = std::move(due);
+    todo.remindAt = std::move(remindAt);
+    todo.from = std::move(from);
+    return todo;
+}
+
 } // namespace
 
 Assistant::Assistant(QObject *parent)
@@ -566,26 +580,25 @@ qsizetype Assistant::indexOfTodo(const QUuid &id) const {
 
 void Assistant::addTodo(const QString &title, std::optional<QDateTime> due, std::optional<QDateTime> remindAt,
                         std::optional<QString> from) {
-    const QString trimmed = title.trimmed();
-    if (trimmed.isEmpty()) return;
-    Todo todo;
-    todo.title = trimmed;
-    todo.created = now();
-    todo.due = std::move(due);
-    todo.remindAt = std::move(remindAt);
-    todo.from = std::move(from);
+    const std::optional<Todo> todo = made(title, now(), std::move(due), std::move(remindAt), std::move(from));
+    if (!todo) return;
     AppData data = m_data;
-    data.todos.append(todo);
+    data.todos.append(*todo);
     setData(std::move(data));
-    if (todo.remindAt && m_notificationsOn) Notify::schedule(todo.id, todo.title, todo.remindAt);
+    if (todo->remindAt && m_notificationsOn) Notify::schedule(todo->id, todo->title, todo->remindAt);
 }
 
 int Assistant::addTodos(const QString &answer) {
     const QStringList items = Bullets::parse(answer);
     const std::optional<QString> from =
         (m_useScreen && m_look) ? std::optional<QString>(m_look->appName) : std::nullopt;
+    // One change for all the lines: the list takes them in (and says them) together.
+    AppData data = m_data;
     for (const QString &item : items)
-        addTodo(item, Reader::firstDate(item, now()), std::nullopt, from);
+        if (const std::optional<Todo> todo =
+                made(item, now(), Reader::firstDate(item, now()), std::nullopt, from))
+            data.todos.append(*todo);
+    setData(std::move(data));
     return int(items.size());
 }
 

@@ -122,6 +122,14 @@ void Conversation::refreshMessage(const QUuid &id) {
     }
 }
 
+void Conversation::focusQuestion() {
+    for (auto it = m_rows.crbegin(); it != m_rows.crend(); ++it)
+        if ((*it)->isQuestion()) {
+            (*it)->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
 void Conversation::resizeEvent(QResizeEvent *event) {
     QScrollArea::resizeEvent(event);
     // The rows' height follows the width they get.

@@ -22,6 +22,8 @@ public:
     // A lower limit than maxHeight, for a panel that the screen leaves less room; never below
     // minHeight.
     void setCeiling(int height);
+    // Gives the keyboard to the last question asked.
+    void focusQuestion();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -21,6 +21,7 @@ public:
     QUuid id() const { return m_m.id; }
     // An answer the model wrote; a failure notice is none (it has no buttons to name).
     bool isAnswer() const { return m_m.role == ChatMessage::Role::assistant && !m_m.failed; }
+    bool isQuestion() const { return m_m.role == ChatMessage::Role::user; }
     // Shows the message's new text and flags; copied and added stay.
     void set(const ChatMessage &m);
     // The answer's place among the chat's answers (from 1): a screen reader hears which answer its

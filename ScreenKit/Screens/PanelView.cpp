@@ -174,6 +174,23 @@ void PanelView::arrange() {
     QWidget *content = m_strip->parentWidget();
     int at = m_column->indexOf(m_strip) + 1;
 
+    // A quick action asked: the question takes the place of the grid, and the keyboard that was on
+    // the tile goes to it, not round to the screen toggle (where the next Space would turn the
+    // screen off). So the conversation is there before the grid goes.
+    QWidget *focus = window()->focusWidget();
+    const bool gridHeld =
+        !gridShown && focus &&
+        ((m_grid && m_grid->isAncestorOf(focus)) || (m_found && m_found->isAncestorOf(focus)));
+    if (!empty && !m_conversation) {
+        m_conversation = new Conversation(m_a, content);
+        m_column->addWidget(m_conversation);
+        fit();
+    }
+    if (gridHeld && m_conversation) {
+        m_conversation->show();
+        m_conversation->focusQuestion();
+    }
+
     if (gridShown) {
         if (!m_grid) {
             m_grid = new ActionGrid(m_a, content);
@@ -210,13 +227,7 @@ void PanelView::arrange() {
     } else if (!problem) {
         drop(m_aiNotice);
     }
-    if (!empty && !m_conversation) {
-        m_conversation = new Conversation(m_a, content);
-        m_column->addWidget(m_conversation);
-        fit();
-    } else if (empty) {
-        drop(m_conversation);
-    }
+    if (empty) drop(m_conversation);
 }
 
 void PanelView::paintEvent(QPaintEvent *) {

@@ -130,10 +130,12 @@ SettingsView::SettingsView(Assistant *a, QWidget *parent)
     m_look = new QButtonGroup(this);
     // Qt's own radio buttons stop Tab at the one last focused; ours stop at the choice.
     auto *lookKeys = new ThemeKit::OptionGroup(ThemeKit::OptionGroup::Kind::options, this);
-    // The options are read as one group under their heading.
+    // The options are read as one group named by their heading, which a screen reader says as the
+    // keyboard enters it. Made a group before it is named: a name given first has Qt read the box
+    // as layout (a filler, which Orca passes over) for good.
     QWidget *lookBox = looks->parentWidget();
-    lookBox->setAccessibleName(QStringLiteral("When it opens, look at"));
     lookKeys->setBox(lookBox);
+    lookBox->setAccessibleName(QStringLiteral("When it opens, look at"));
     for (LookMode mode : allLookModes()) {
         auto *radio = new QRadioButton(label(mode), this);
         radio->setFont(ThemeKit::HVNFont::sans(13));

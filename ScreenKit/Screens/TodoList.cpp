@@ -15,6 +15,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -125,10 +126,9 @@ void TodoList::sayChange() {
         m_known.insert(t.id, t.done);
     if (first || (added.isEmpty() && changed.isEmpty())) return;
     QStringList said;
-    if (added.size() == 1)
-        said << QStringLiteral("Added %1.").arg(added.first());
-    else if (!added.isEmpty())
-        said << QStringLiteral("Added %1 to-dos.").arg(added.size());
+    // Each one added by its title, several (an answer's lines) in one sentence.
+    if (!added.isEmpty())
+        said << QStringLiteral("Added %1.").arg(QLocale(QLocale::English).createSeparatedList(added));
     said << changed << QStringLiteral("%1 to do").arg(m_a->openTodos());
     // After the keyboard has found its place in the new rows.
     QTimer::singleShot(0, this,

@@ -297,6 +297,8 @@ QWidget *HubMenuView::tabs() {
     row->setSpacing(4);
     auto *keys = new OptionGroup(OptionGroup::Kind::tabs, plate);
     keys->setBox(plate);
+    // A tab for each app: the list of them as the sidebar heads them.
+    plate->setAccessibleName(QStringLiteral("Apps"));
     auto add = [&](MenuTab tab, const QString &symbol, const QString &title, int badgeCount) {
         auto *b = new TabButton(symbol, title, badgeCount, m_tab == tab, plate);
         connect(b, &QAbstractButton::clicked, this, [this, tab] { choose(tab); });

@@ -1,5 +1,6 @@
 #include "main/Updater/UpdateView.h"
 
+#include "ThemeKit/Accessibility.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/HVNLogo.h"
@@ -12,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace ThemeKit;
@@ -143,6 +145,7 @@ void UpdateView::rebuild() {
         m_column->addWidget(bar);
     };
 
+    QString failure;
     switch (s.kind) {
     case Kind::idle:
     case Kind::checking:
@@ -206,6 +209,7 @@ void UpdateView::rebuild() {
         addButtons(
             {{QStringLiteral("Open the Downloads Page"), openDownloads}, {QStringLiteral("Close"), close}},
             1);
+        failure = QStringLiteral("Couldn’t update. ") + s.message;
         break;
     case Kind::whatsNew:
         addText(QStringLiteral("What’s new in ") + name + QLatin1Char(' ') + m_u.current(), headline, false,
@@ -222,6 +226,12 @@ void UpdateView::rebuild() {
         addButtons({{QStringLiteral("OK"), close}}, 0);
         break;
     }
+
+    // Only labels say what went wrong, and the keyboard goes to a button: said as it shows (once,
+    // not again when the window is laid out anew around it), after the keyboard has found its place
+    // among the new buttons.
+    if (failure != std::exchange(m_failure, failure) && !failure.isEmpty() && isVisible())
+        QTimer::singleShot(0, this, [this, failure] { ThemeKit::Accessibility::announce(this, failure); });
 
     m_column->addStretch(1);
     // Widgets made while the view is on screen stay hidden until shown, and a layout measures

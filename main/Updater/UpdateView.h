@@ -50,6 +50,8 @@ private:
     std::function<void()> m_close;
     QVBoxLayout *m_column = nullptr;
     QString m_key;
+    // The failure the window shows, as said.
+    QString m_failure;
     QPointer<QProgressBar> m_progress;
     QPointer<ChangeList> m_changes;
     QList<QPushButton *> m_buttons;

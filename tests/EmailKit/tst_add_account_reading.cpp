@@ -1,7 +1,9 @@
-// The add-account sheet's answer to Connect, heard over the real accessibility bus (at-spi2's bus
-// and registry, Qt's bridge) by a reader in a process of its own: a failure is said as it shows,
-// and the keyboard is back on Connect (it went elsewhere while Connect was disabled).
+// The accounts of the mail settings as a screen reader hears them over the real accessibility bus
+// (at-spi2's bus and registry, Qt's bridge), by a reader in a process of its own: the add-account
+// sheet's failure is said as it shows, and the keyboard is back on Connect (it went elsewhere while
+// Connect was disabled); an account removed by keys is said gone, the keyboard kept on the list.
 #include "EmailKit/Digest/Mailroom.h"
+#include "EmailKit/SettingsView/AccountsTab.h"
 #include "EmailKit/SettingsView/AddAccountView.h"
 #include "EmailKit/Transport/MailRoutes.h"
 #include "ThemeKit/Label.h"
@@ -16,6 +18,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace EmailKit;
 
@@ -79,6 +82,59 @@ private slots:
             },
             HvnTest::deadlineMs());
         QCOMPARE(read.value("name").toString(), QStringLiteral("Connect"));
+    }
+
+    // Remove pressed with Space (it asks nothing): the account is said gone, and the keyboard goes
+    // to Remove of the next account, else of the one before, else to the add button.
+    void removalSaidAndKeyboardKept() {
+        QTemporaryDir folder;
+        Mailroom room{DataFile(folder.path())};
+        const QStringList emails{QStringLiteral("ana@gmail.com"), QStringLiteral("sam@yahoo.com"),
+                                 QStringLiteral("mia@icloud.com")};
+        room.edit([&](AppData &d) {
+            for (const QString &email : emails)
+                d.accounts.append(Account{QUuid::createUuid(), Provider::gmail, email, QString()});
+        });
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Inkwren Settings"));
+        auto *column = new QVBoxLayout(&window);
+        auto *tab = new AccountsTab(room, &window);
+        column->addWidget(tab);
+        window.resize(640, 520);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
+
+        const auto removeButton = [&](const QString &email) -> QWidget * {
+            for (const QUuid &id : tab->cardIds())
+                if (tab->card(id)->email->fullText() == email) return tab->card(id)->remove;
+            return nullptr;
+        };
+        QWidget *first = removeButton(emails.at(1));
+        QVERIFY(first);
+        first->setFocus(Qt::TabFocusReason);
+        QCOMPARE(m_reader.focusOn(QStringLiteral("Remove sam@yahoo.com")).value("name").toString(),
+                 QStringLiteral("Remove sam@yahoo.com"));
+        HvnTest::announced(m_reader);
+        // Which account each Space removes, and where the keyboard is read after.
+        const QList<std::pair<QString, QString>> steps{
+            {emails.at(1), QStringLiteral("Remove mia@icloud.com")},
+            {emails.at(2), QStringLiteral("Remove ana@gmail.com")},
+            {emails.at(0), QStringLiteral("Add personal email…")}};
+        for (const auto &[email, then] : steps) {
+            QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+            const QString said = QStringLiteral("Removed %1.").arg(email);
+            QStringList heard;
+            QVERIFY2(HvnTest::hearAnnouncement(
+                         m_reader, [&](const QString &t) { return t == said; }, &heard),
+                     qPrintable(said + QStringLiteral(" not in: ") + heard.join(QLatin1String(" | "))));
+            QCOMPARE(heard, QStringList{said});
+            const QJsonObject read = m_reader.focusOn(then);
+            QVERIFY2(read.value("name").toString() == then,
+                     qPrintable(QStringLiteral("after removing %1 the keyboard is on \"%2\"")
+                                    .arg(email, read.value("name").toString())));
+        }
+        QVERIFY(tab->cardIds().isEmpty());
     }
 };
 

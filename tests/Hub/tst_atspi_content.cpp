@@ -30,11 +30,13 @@
 #include "main/Hub/HubMenuView.h"
 #include "main/Hub/HubWindow.h"
 #include "main/Main/ScreenToolWiring.h"
+#include "main/Updater/Updater.h"
 #include "servers/AtspiReader.h"
 #include "servers/Deadline.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -45,6 +47,8 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -110,6 +114,12 @@ template <typename T> T *shown(QWidget *window) {
 QAbstractButton *buttonNamed(QWidget *window, const QString &text, const char *type = "QAbstractButton") {
     for (QAbstractButton *b : window->findChildren<QAbstractButton *>())
         if (b->isVisible() && b->text() == text && b->inherits(type)) return b;
+    return nullptr;
+}
+
+template <typename T> T *shownNamed(QWidget *window, const QString &name) {
+    for (T *w : window->findChildren<T *>())
+        if (w->isVisible() && w->accessibleName() == name) return w;
     return nullptr;
 }
 
@@ -515,6 +525,82 @@ private slots:
                      qPrintable(QStringLiteral("read whole on entering: ") + described));
         }
         QVERIFY2(titled, qPrintable(QJsonDocument(ancestors).toJson(QJsonDocument::Compact)));
+    // A page switched to by the Go menu's keys gives the keyboard back to the control that had it
+    // there, in sight: not under the footer that shows again with the page. The control is the last
+    // of the day's details (the calendar's "Bell times"), scrolled to the end of their view, where
+    // the page's room changing takes it out of sight.
+    void pageChangeKeepsKeyboardInSight() {
+        closeOthers();
+        // A day with homework enough that its details scroll.
+        CalendarKit::CalendarStore &store = Bellquill::store();
+        const CalendarKit::Day day(QDate(2026, 10, 14));
+        store.setSelected(day);
+        for (int i = 1; i <= 12; ++i)
+            store.addHomework(QStringLiteral("Worksheet %1").arg(i), QStringLiteral("Geometry"), day);
+        const auto removeHomework = qScopeGuard([&store] {
+            for (const CalendarKit::Homework &h : store.openHomework())
+                if (h.title.startsWith(QLatin1String("Worksheet "))) store.deleteHomework(h.id);
+        });
+        store.setTab(CalendarKit::CalTab::calendar);
+        m_delegate->show(HubPage::calendar);
+        QVERIFY(activate(hubWindow()));
+        const QString name = QStringLiteral("Bell times");
+        QComboBox *bells = nullptr;
+        QTRY_VERIFY((bells = shownNamed<QComboBox>(hubWindow(), name)));
+        QScrollArea *area = nullptr;
+        for (QWidget *p = bells->parentWidget(); p && !area; p = p->parentWidget())
+            area = qobject_cast<QScrollArea *>(p);
+        QVERIFY(area);
+        QTRY_VERIFY(area->verticalScrollBar()->maximum() > 0);
+        QVERIFY(tabInto(bells));
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        // Read over the bus: where the reader finds the control, in the view of its scroll area.
+        const auto inSight = [&](QJsonObject *read) {
+            *read = m_listener.ask("focus");
+            const QJsonArray e = read->value("extents").toArray();
+            const QRect view(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
+            return read->value("name").toString() == name && e.size() == 4 &&
+                   view.contains(QRect(e[0].toInt(), e[1].toInt(), e[2].toInt(), e[3].toInt()));
+        };
+        const auto where = [&](const QJsonObject &read) {
+            const QPoint at = area->viewport()->mapToGlobal(QPoint(0, 0));
+            return QStringLiteral("the view is at %1,%2 %3x%4; ")
+                       .arg(at.x())
+                       .arg(at.y())
+                       .arg(area->viewport()->width())
+                       .arg(area->viewport()->height()) +
+                   QString::fromUtf8(QJsonDocument(read).toJson(QJsonDocument::Compact));
+        };
+        QJsonObject read;
+        QVERIFY2(QTest::qWaitFor([&] { return inSight(&read); }, HvnTest::deadlineMs()),
+                 qPrintable(where(read)));
+
+        QVERIFY(press(QStringLiteral("ctrl+1"), Qt::Key_1));
+        QTRY_COMPARE(m_delegate->hub().page(), HubPage::home);
+        QVERIFY(press(QStringLiteral("ctrl+2"), Qt::Key_2));
+        QTRY_COMPARE(m_delegate->hub().page(), HubPage::calendar);
+        QTRY_COMPARE(QApplication::focusWidget(), bells);
+        const bool seen = QTest::qWaitFor([&] { return inSight(&read); }, HvnTest::deadlineMs());
+        QVERIFY2(seen, qPrintable(where(read)));
+    }
+
+    // The update window's failure, which only labels show, is said as it shows (the keyboard goes
+    // to its button).
+    void updateFailureSaid() {
+        closeOthers();
+        Updater &updater = Updater::shared();
+        updater.setState(UpdateState::checking());
+        updater.showWindow();
+        QTRY_VERIFY(updater.window() && updater.window()->isVisible());
+        QVERIFY(activate(updater.window()));
+        m_listener.ask("clear");
+        updater.setState(UpdateState::failed(Updater::checkFailed));
+        const QJsonObject heard = m_listener.ask(
+            R"(await {"type": "object:state-changed:showing", "role": "notification", "name": "Check your internet connection"})");
+        QVERIFY2(heard.value("found").toBool(),
+                 qPrintable(QStringLiteral("the failure was not said: ") +
+                            QJsonDocument(heard.value("events").toArray()).toJson(QJsonDocument::Compact)));
+        updater.closeWindow();
     }
 
     // What a panel shows as its hint or heading, given to the reader: the question field's hint in

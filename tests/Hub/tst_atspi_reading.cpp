@@ -398,7 +398,8 @@ private slots:
         QVERIFY2(!ringDrawn(first), "a ring after a click");
     }
 
-    // Glintara Settings: the options read under their heading, "Help" read as a link.
+    // Glintara Settings: the options read under their heading, in a group a screen reader says as
+    // the keyboard enters it (a panel: Orca 43 passes over a filler), "Help" read as a link.
     void glintaraSettings() {
         ScreenKit::Assistant a;
         ScreenKit::SettingsView view(&a);
@@ -412,7 +413,7 @@ private slots:
         QCOMPARE(describe(read), QStringLiteral("radio button \"%1\"").arg(option->text()));
         QStringList faults;
         if (const QJsonObject group = read.value("parent").toObject();
-            group.value("name").toString() != QLatin1String("When it opens, look at"))
+            describe(group) != QLatin1String("panel \"When it opens, look at\""))
             faults << QStringLiteral("the option is in ") + describe(group);
         if (const QJsonObject help = m_ear.ask("find Help"); describe(help) != QLatin1String("link \"Help\""))
             faults << QStringLiteral("Help reads as ") + describe(help);

@@ -167,6 +167,12 @@ QStringList stopFaults(const QJsonObject &o, const QString &choice) {
     }
     if (role == QLatin1String("page tab") && !states.contains(QLatin1String("selected")))
         out << QStringLiteral("the stop on a tab that isn't the selected one: ") + describe(o);
+    // A listener asking where a tab is hears its list by name.
+    if (const QJsonObject list = o.value("parent").toObject();
+        role == QLatin1String("page tab") &&
+        list.value("role").toString() == QLatin1String("page tab list") &&
+        list.value("name").toString().trimmed().isEmpty())
+        out << QStringLiteral("a tab in a list with no name: ") + describe(o);
     if (role == QLatin1String("radio button") && !states.contains(QLatin1String("checked")))
         out << QStringLiteral("the stop on an option that isn't the chosen one: ") + describe(o);
     return out;
@@ -568,14 +574,18 @@ private slots:
 
     void inkwrenSettings_data() {
         QTest::addColumn<int>("tab");
-        QTest::newRow("Accounts") << 0;
-        QTest::newRow("Daily Summary") << 1;
-        QTest::newRow("AI") << 2;
-        QTest::newRow("General") << 3;
+        QTest::addColumn<bool>("claude"); // the Claude key's field shown
+        QTest::newRow("Accounts") << 0 << false;
+        QTest::newRow("Daily Summary") << 1 << false;
+        QTest::newRow("AI") << 2 << false;
+        QTest::newRow("AI with a Claude key") << 2 << true;
+        QTest::newRow("General") << 3 << false;
     }
     void inkwrenSettings() {
         QFETCH(int, tab);
+        QFETCH(bool, claude);
         closeOthers();
+        mail()->room().edit([claude](EmailKit::AppData &d) { d.settings.useClaude = claude; });
         Inkwren::openSettings();
         QTRY_VERIFY(mail()->settingsWindow() && mail()->settingsWindow()->isVisible());
         auto *view = mail()->settingsWindow()->findChild<EmailKit::SettingsView *>();

@@ -1,10 +1,16 @@
 // Items added or changed by keys in a list where the keyboard isn't, heard over the real
 // accessibility bus (at-spi2's bus and registry, Qt's bridge) by a reader in a process of its own:
-// a to-do added with Return or marked done, and homework added with Return, is said once, briefly.
+// a to-do added with Return or marked done, and homework added with Return, is said once, briefly;
+// an answer's lines added as to-dos are said together, each by its title.
 #include "CalendarKit/Screens/QuickAdd.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "Platform/Sandbox.h"
 #include "ScreenKit/Core/Assistant.h"
+#include "ScreenKit/Core/ChatMessage.h"
+#include "ScreenKit/Screens/Conversation.h"
+#include "ScreenKit/Screens/MessageRow.h"
+#include "ScreenKit/Screens/PanelView.h"
+#include "ScreenKit/Screens/SmallButton.h"
 #include "ScreenKit/Screens/TodoList.h"
 #include "ScreenKit/Screens/TodoRow.h"
 #include "ThemeKit/SymbolButton.h"
@@ -86,6 +92,35 @@ private slots:
         a.setDraft(QStringLiteral("x"));
         QTest::qWait(0);
         QCOMPARE(HvnTest::announced(m_reader), QStringList{});
+    }
+
+    // In the panel, where the to-do list is the other tab: the answer's button pressed with Space.
+    void todosFromAnswerSaidTogether() {
+        ScreenKit::Assistant a;
+        a.setNotificationsOn(false);
+        using Role = ScreenKit::ChatMessage::Role;
+        a.setMessages({{Role::user, QStringLiteral("Make to-dos"), QStringLiteral("Make to-dos")},
+                       {Role::assistant, QStringLiteral("- Read chapter 4\n- Essay draft\n- Quiz review"),
+                        std::nullopt, true, false, true}});
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Glintara"));
+        auto *column = new QVBoxLayout(&window);
+        auto *panel = new ScreenKit::PanelView(&a, {}, {}, &window);
+        column->addWidget(panel);
+        show(window);
+        QVERIFY(panel->conversation());
+        QWidget *add = panel->conversation()->rows().last()->findChild<ScreenKit::SmallButton *>(
+            QStringLiteral("addTodos"));
+        QVERIFY(add);
+        add->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(add->hasFocus());
+        const int open = a.openTodos();
+        HvnTest::announced(m_reader);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+        QTRY_COMPARE(a.openTodos(), open + 3);
+        const QString said =
+            QStringLiteral("Added Read chapter 4, Essay draft, and Quiz review. %1 to do").arg(open + 3);
+        QCOMPARE(hearUntil(said), QStringList{said});
     }
 
     void homeworkAdded() {

@@ -1,13 +1,17 @@
 // The Glintara panel as a screen reader hears it over the real accessibility bus (at-spi2's bus and
 // registry, Qt's bridge), by a reader in a process of its own: an answer and a failure are said
 // once, whole, when complete (never while they stream), and the conversation reads message by
-// message with Tab and Shift+Tab, an answer's links reached in their place.
+// message with Tab and Shift+Tab, an answer's links reached in their place; a quick action pressed
+// by keys leaves the keyboard on the question it asked, in the quick actions' place.
 #include "Platform/Defaults.h"
 #include "Platform/LocalModelClient.h"
 #include "Platform/NotificationScheduler.h"
 #include "Platform/Sandbox.h"
 #include "Platform/ScreenAccess.h"
 #include "ScreenKit/Core/Assistant.h"
+#include "ScreenKit/Core/QuickAction.h"
+#include "ScreenKit/Screens/ActionGrid.h"
+#include "ScreenKit/Screens/ActionTile.h"
 #include "ScreenKit/Screens/Conversation.h"
 #include "ScreenKit/Screens/InputBar.h"
 #include "ScreenKit/Screens/PanelBackground.h"
@@ -166,6 +170,36 @@ private slots:
             },
             HvnTest::deadlineMs());
         QCOMPARE(read.value("name").toString(), answer);
+    }
+
+    // Space on a tile: the tiles give way to the conversation, and the keyboard goes to the question
+    // asked, not round to the screen toggle that the next Space would turn off.
+    void quickActionKeepsKeyboard() {
+        m_local->onRequest([](const FakeHttpServer::Request &r) {
+            if (r.path == "/v1/models") return FakeHttpServer::answer(200, "{\"data\":[{\"id\":\"tiny\"}]}");
+            return FakeHttpServer::chunked(
+                200, {{chunk(QStringLiteral("It is an essay.")), 0}, {streamEnd, 0}}, "text/event-stream");
+        });
+        QImage picture(640, 400, QImage::Format_RGB32);
+        picture.fill(QColor(230, 236, 245));
+        m->setLook(ScreenLook{picture,
+                              QStringLiteral("Notes"),
+                              QStringLiteral("History essay"),
+                              QImage(),
+                              false,
+                              {QStringLiteral("Essay due Friday")},
+                              {}});
+        m->assignUseScreen(true);
+        QTRY_VERIFY(m_view->actionGrid() && m_view->actionGrid()->isVisible());
+        ActionTile *tile = m_view->actionGrid()->tiles().first();
+        tile->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(tile->hasFocus());
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_Space);
+        const QString asked = QStringLiteral("You asked: ") + QuickAction::all().first().title;
+        QTRY_COMPARE(where(), asked);
+        QCOMPARE(m_reader.focusOn(asked).value("name").toString(), asked);
+        QVERIFY(m->useScreen());
+        QTRY_VERIFY(!m->answering());
     }
 
     void failureSaid() {

@@ -87,7 +87,6 @@ def find(name):
                 out = reader.info(node)
                 parent = reader.safe(node.get_parent)
                 if parent is not None:
-                    out["parent"] = reader.brief(parent)
                     out["siblings"] = reader.safe(parent.get_child_count, 0)
                 return out
             stack.extend(reversed(reader.children(node, 500)))
@@ -103,11 +102,7 @@ def await_event(kind, name):
 def answer(command):
     words = command.split(" ", 2)
     if words[0] == "focus":
-        read = reader.focused()
-        parent = reader.safe(reader.last_focus.get_parent) if reader.last_focus is not None else None
-        if "error" not in read and parent is not None:
-            read["parent"] = reader.brief(parent)
-        return read
+        return reader.focused()
     if words[0] == "focused":
         return {"focused": all_focused()}
     if words[0] == "find" and len(words) > 1:

@@ -4,9 +4,9 @@
 atspi-reader.py PID
 
 Reads commands on stdin, one per line, and answers each with one line of JSON on stdout:
-  focus     the object of PID that has the keyboard and is on screen: the one the last focus
-            event named, once it holds the focused state, else the one found in PID's active
-            window (waits for either up to the deadline)
+  focus     the object of PID that has the keyboard and is on screen (with its parent): the one
+            the last focus event named, once it holds the focused state, else the one found in
+            PID's active window (waits for either up to the deadline)
   heard     the events of PID a screen reader listens to (focus and other states, text changes,
             caret and text selection, selection, value, name and description changes,
             announcements) since the last "heard": a list of {type, role, name, data, detail1, detail2}
@@ -136,6 +136,10 @@ def info(acc):
     if out["role"] == "combo box":
         out["items"] = [brief(item) for child in children(acc) for item in children(child, 60)]
     out["extents"] = extents(acc)
+    # What holds it: a tab's list, an option's group.
+    parent = safe(acc.get_parent)
+    if parent is not None:
+        out["parent"] = brief(parent)
     window = window_of(acc)
     out["window"] = brief(window)
     out["window"]["extents"] = extents(window)
