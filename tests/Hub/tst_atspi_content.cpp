@@ -525,6 +525,8 @@ private slots:
                      qPrintable(QStringLiteral("read whole on entering: ") + described));
         }
         QVERIFY2(titled, qPrintable(QJsonDocument(ancestors).toJson(QJsonDocument::Compact)));
+    }
+
     // A page switched to by the Go menu's keys gives the keyboard back to the control that had it
     // there, in sight: not under the footer that shows again with the page. The control is the last
     // of the day's details (the calendar's "Bell times"), scrolled to the end of their view, where
