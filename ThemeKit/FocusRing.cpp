@@ -18,12 +18,14 @@ namespace {
 // What the student used last: a key (or Tab) shows the ring, a click hides it.
 class Modality : public QObject {
 public:
-    // Null without an application.
+    // Null without a widget application (a program of QCoreApplication shows no focus).
     static Modality *shared() {
         static QPointer<Modality> one;
-        if (!one && qApp) {
-            one = new Modality(qApp);
-            qApp->installEventFilter(one);
+        if (!one) {
+            if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance())) {
+                one = new Modality(app);
+                app->installEventFilter(one);
+            }
         }
         return one;
     }

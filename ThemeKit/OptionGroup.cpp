@@ -234,14 +234,16 @@ void OptionGroup::add(QAbstractButton *button) {
         // the group: the keyboard goes with the choice, as it does when the arrows choose.
         QWidget *focus = QApplication::focusWidget();
         if (!on || !focus || focus == button || !button->isVisible()) return;
-        for (const QPointer<QAbstractButton> &b : std::as_const(m_buttons))
+        for (const QPointer<QObject> &b : std::as_const(m_buttons))
             if (b == focus) {
                 button->setFocus(Qt::OtherFocusReason);
                 return;
             }
     });
-    connect(button, &QObject::destroyed, this, [this] {
-        m_buttons.removeAll(nullptr);
+    // A widget tells of its end before its guards are cleared: dropped by identity, never read as a
+    // button again.
+    connect(button, &QObject::destroyed, this, [this](QObject *gone) {
+        m_buttons.removeAll(gone);
         sync();
     });
     sync();
@@ -249,21 +251,21 @@ void OptionGroup::add(QAbstractButton *button) {
 
 QList<QAbstractButton *> OptionGroup::buttons() const {
     QList<QAbstractButton *> out;
-    for (const QPointer<QAbstractButton> &b : m_buttons)
-        if (b) out.append(b);
+    for (const QPointer<QObject> &b : m_buttons)
+        if (b) out.append(static_cast<QAbstractButton *>(b.data()));
     return out;
 }
 
 QAbstractButton *OptionGroup::chosen() const {
-    for (const QPointer<QAbstractButton> &b : m_buttons)
-        if (b && b->isChecked()) return b;
+    for (QAbstractButton *b : buttons())
+        if (b->isChecked()) return b;
     return nullptr;
 }
 
 QList<QAbstractButton *> OptionGroup::choosable() const {
     QList<QAbstractButton *> out;
-    for (const QPointer<QAbstractButton> &b : m_buttons)
-        if (b && b->isEnabled() && !b->isHidden()) out.append(b);
+    for (QAbstractButton *b : buttons())
+        if (b->isEnabled() && !b->isHidden()) out.append(b);
     return out;
 }
 
@@ -275,8 +277,7 @@ QAbstractButton *OptionGroup::stop() const {
 
 void OptionGroup::sync() {
     QAbstractButton *tabStop = stop();
-    for (const QPointer<QAbstractButton> &b : std::as_const(m_buttons)) {
-        if (!b) continue;
+    for (QAbstractButton *b : buttons()) {
         const Qt::FocusPolicy base = basePolicy(b);
         b->setFocusPolicy(b == tabStop ? base : Qt::FocusPolicy(base & ~Qt::TabFocus));
     }

@@ -58,7 +58,7 @@ private:
     QWidget *scope() const;
 
     Kind m_kind;
-    QList<QPointer<QAbstractButton>> m_buttons;
+    QList<QPointer<QObject>> m_buttons;
     QPointer<QWidget> m_scope;
     friend class TabKeys;
 };

@@ -4,6 +4,8 @@
 #include "CalendarKit/MenuBar/CalendarMenuBar.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "LiveFixture.h"
+#include "Platform/Wake.h"
+#include "servers/Deadline.h"
 
 #include <QApplication>
 #include <QKeySequence>
@@ -220,8 +222,13 @@ private slots:
         if (toMinute < 5000) QTest::qWait(int(toMinute) + 100);
         Fixture f(sampleData(MenuBarStyle::iconOnly, true, false));
         f.bar->start();
+        // Nor may the wall clock be set (a time sync may step it several times a second).
+        QObject::disconnect(&Platform::Wake::shared(), &Platform::Wake::clockChanged, f.bar.get(), nullptr);
         QSignalSpy refreshed(f.bar.get(), &CalendarMenuBar::refreshed);
         QVERIFY(f.bar->timer().remainingTime() > 1100);
+        // Once the countdown ticks every second, a loaded machine may let a tick in before the test
+        // looks: the ticks' refreshes are not the change's.
+        QSignalSpy ticks(&f.bar->timer(), &QTimer::timeout);
 
         // Homework and set-up changes wait for the next tick; equal settings are no change.
         f.store.edit(
@@ -234,7 +241,7 @@ private slots:
         // Turning the class bar on makes the countdown tick every second, once the change is stored.
         f.settings([](Settings &s) { s.setOverlay(true); });
         QCOMPARE(refreshed.size(), 0);
-        QTRY_COMPARE(refreshed.size(), 1);
+        QTRY_COMPARE(refreshed.size() - ticks.size(), 1);
         QVERIFY(f.bar->timer().remainingTime() <= 1020);
 
         f.settings([](Settings &s) { s.menuBar = MenuBarStyle::timeOnly; });

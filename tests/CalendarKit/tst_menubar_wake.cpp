@@ -5,6 +5,7 @@
 #include "LiveFixture.h"
 #include "Platform/FakeLogind.h"
 #include "Platform/Wake.h"
+#include "servers/Deadline.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -32,14 +33,21 @@ private slots:
         store.setData(LiveFixture::sampleData());
         CalendarMenuBar bar(store, &wake);
         bar.start();
+        // A wall clock set meanwhile (a time sync, which may step it several times a second on a
+        // loaded machine) refreshes the title too; its refreshes are not the wake's.
+        QObject::disconnect(&wake, &Platform::Wake::clockChanged, &bar, nullptr);
         QSignalSpy refreshed(&bar, &CalendarMenuBar::refreshed);
+        // The title's own timer follows the system clock's minute, which a loaded machine's test may
+        // well span: its refreshes are not the wake's.
+        QSignalSpy ticks(&bar.timer(), &QTimer::timeout);
+        const auto byWake = [&] { return refreshed.size() - ticks.size(); };
 
         QVERIFY(logind.prepareForSleep(true));
         QTest::qWait(300);
-        QCOMPARE(refreshed.size(), 0);
+        QCOMPARE(byWake(), 0);
 
         QVERIFY(logind.prepareForSleep(false));
-        QTRY_COMPARE(refreshed.size(), 1);
+        QTRY_COMPARE(byWake(), 1);
         QVERIFY(bar.timer().isActive());
     }
 };

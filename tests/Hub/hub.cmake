@@ -89,8 +89,7 @@ foreach(size 1366x768 1280x720)
                    ${HVN_OPENBOX} --rc ${CMAKE_SOURCE_DIR}/tests/servers/openbox-panel.xml
                    $<TARGET_FILE:tst_hub_popup> checkNowKeepsThePopup popupScrollsBesideItsContent
                    cardComesUpBesideThePopup)
-  math(EXPR timeout "120 * ${HVN_TEST_TIMEOUT_SCALE}")
-  set_tests_properties(tst_hub_popup_${size} PROPERTIES TIMEOUT ${timeout} LABELS "integration;gui"
+  set_tests_properties(tst_hub_popup_${size} PROPERTIES TIMEOUT 120 LABELS "integration;gui"
     ENVIRONMENT "LC_ALL=C.UTF-8;HVN_TEST_TIMEOUT_SCALE=${HVN_TEST_TIMEOUT_SCALE};HVN_XVFB_SCREEN=${size}x24;HVN_TEST_POPUP_SCROLLS=1;TZ=America/New_York;BQ_FAKE_NOW=2026-10-14 08:38")
 endforeach()
 
@@ -140,8 +139,7 @@ foreach(screen "1280_720_panel;1280x720x24;;1" "1080p_150_panel;1920x1080x24;xft
     list(APPEND env ${scale})
   endif()
   add_test(NAME tst_hub_small_screens_${name} COMMAND ${hvn_small_screen_run} ${dpi} $<TARGET_FILE:tst_hub_small_screens>)
-  math(EXPR timeout "120 * ${HVN_TEST_TIMEOUT_SCALE}")
-  set_tests_properties(tst_hub_small_screens_${name} PROPERTIES TIMEOUT ${timeout} LABELS "integration;gui"
+  set_tests_properties(tst_hub_small_screens_${name} PROPERTIES TIMEOUT 120 LABELS "integration;gui"
                        ENVIRONMENT "${env}")
 endforeach()
 # What the tools show, as a screen reader is told it over the real AT-SPI bus, with real keys under

@@ -199,9 +199,15 @@ class TstHubPopup : public QObject {
             HvnTest::deadlineMs());
         QWidget *view = shown ? dropdown()->viewForTest() : nullptr;
         if (!view || !QTest::qWaitForWindowActive(view->window(), HvnTest::deadlineMs())) return nullptr;
-        // Fitted to its content and opaque: where the content is drawn, clicks land.
+        // Fitted to its content and opaque: where the content is drawn, clicks land. And where Qt has
+        // it, the server has it too: until Qt has read where the pop-up went, its controls' places on
+        // the screen (a click's target) are those of before.
+        const quint32 id = quint32(view->window()->winId());
         const bool fitted = QTest::qWaitFor(
-            [&] { return view->window()->windowOpacity() == 1 && view->window()->height() > 1; },
+            [&] {
+                return view->window()->windowOpacity() == 1 && view->window()->height() > 1 &&
+                       X11::rootGeometry(id) == view->window()->geometry();
+            },
             HvnTest::deadlineMs());
         return fitted ? view->findChild<HubMenuView *>() : nullptr;
     }

@@ -606,7 +606,8 @@ private slots:
         for (const QString &step : steps) {
             if (step == "minimise") {
                 QVERIFY(xdotool({"windowminimize", QString::number(id)}));
-                QTRY_VERIFY2(isIconic(id) && !X11::isViewable(id), qPrintable(step));
+                // Seen by Qt too: until then what it says of the keyboard is from before.
+                QTRY_VERIFY2(isIconic(id) && !X11::isViewable(id) && p->isMinimized(), qPrintable(step));
             } else if (step == "shortcut hides") {
                 QVERIFY(xdotool({"key", "ctrl+alt+s"}));
                 QTRY_VERIFY2(!p->isVisible() && !X11::isViewable(id), qPrintable(step));
@@ -616,6 +617,9 @@ private slots:
                 if (step == "restore") QVERIFY(xdotool({"windowactivate", QString::number(id)}));
                 if (step == "open") Glintara::askWithoutScreen();
                 QTRY_VERIFY2(up(), qPrintable(step + ": " + (p->isVisible() ? missing(id) : "hidden")));
+                // Qt asks for the keyboard again once it has read that the panel is mapped: a
+                // minimise before that request is out is undone by it.
+                QTRY_VERIFY2(p->isActiveWindow(), qPrintable(step));
             }
         }
         QVERIFY(X11::atomList(id, "_NET_WM_STATE").contains(X11::atom("_NET_WM_STATE_ABOVE")));

@@ -11,6 +11,7 @@
 #include "Platform/Sandbox.h"
 #include "Platform/Wake.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
@@ -81,7 +82,7 @@ private slots:
         NotificationRequest soon = request(QStringLiteral("b"), {});
         soon.trigger = NotificationTrigger::atSecond(QDateTime::currentDateTime().addSecs(1));
         QVERIFY(scheduler.add(soon));
-        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+        QTRY_COMPARE(failed.count(), 1);
         QCOMPARE(failed.at(0).at(0).value<NotificationRequest>().identifier, QStringLiteral("b"));
         QVERIFY(scheduler.pending().isEmpty());
     }
@@ -342,7 +343,7 @@ private slots:
         QVERIFY(scheduler.add(r));
         QCOMPARE(ids(scheduler.pending()), QStringList{r.identifier});
 
-        QTRY_COMPARE_WITH_TIMEOUT(server.calls().size(), 1, 6000);
+        QTRY_COMPARE(server.calls().size(), 1);
         const QJsonObject call = server.calls().at(0).toObject();
         const qint64 received = qint64(call.value("receivedMs").toDouble());
         QVERIFY2(received >= due, qPrintable(QStringLiteral("shown %1 ms early").arg(due - received)));
@@ -430,8 +431,13 @@ private slots:
         Wake wake(QDBusConnection::systemBus());
         QVERIFY(wake.watchesSleep());
         NotificationScheduler scheduler(f.notifications, &wake);
+        // A wall clock set meanwhile (a time sync, which may step it several times a second on a
+        // loaded machine) re-checks too, and would show the reminder before the wake.
+        QObject::disconnect(&wake, &Wake::clockChanged, &scheduler, nullptr);
         QDateTime now = evening;
         scheduler.setClock([&] { return now; });
+        QElapsedTimer sinceAdded;
+        sinceAdded.start();
         QVERIFY(scheduler.add(
             request(QStringLiteral("bq-hw-1"), evening.addSecs(30), "Due tomorrow: Essay", "English", "")));
 
@@ -441,7 +447,9 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(server.calls().size(), 0);
         QVERIFY(logind.prepareForSleep(false));
-        QTRY_COMPARE_WITH_TIMEOUT(server.calls().size(), 1, 3000);
+        QTRY_COMPARE(server.calls().size(), 1);
+        // Shown by the wake, not by the timer, however long the bus took on a busy machine.
+        QVERIFY2(sinceAdded.elapsed() < 30000, qPrintable(QStringLiteral("%1 ms").arg(sinceAdded.elapsed())));
         QVERIFY(scheduler.pending().isEmpty());
     }
 
@@ -455,7 +463,7 @@ private slots:
         NotificationRequest soon = request(QStringLiteral("b"), {});
         soon.trigger = NotificationTrigger::atSecond(QDateTime::currentDateTime().addSecs(1));
         QVERIFY(scheduler.add(soon));
-        QTRY_COMPARE_WITH_TIMEOUT(delivered.count(), 1, 4000);
+        QTRY_COMPARE(delivered.count(), 1);
         QCOMPARE(server.calls().size(), 0);
     }
 

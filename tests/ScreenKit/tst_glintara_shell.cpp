@@ -430,12 +430,14 @@ private slots:
         };
         for (const auto &[step, act] : steps) {
             act();
+            if (step == steps.first().first) {
+                // Taller than the room below its top: pushed up, with the top kept for later. The
+                // answer grows the panel over several layout passes, later still on a busy machine:
+                // settled only once it has.
+                QTRY_VERIFY2(panel->height() > inside.bottom() + 1 - top, step);
+            }
             settled(step);
             if (QTest::currentTestFailed()) return;
-            if (step == steps.first().first) {
-                // Taller than the room below its top: pushed up, with the top kept for later.
-                QVERIFY(panel->height() > inside.bottom() + 1 - top);
-            }
         }
     }
 

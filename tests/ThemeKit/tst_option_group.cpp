@@ -85,6 +85,7 @@ private slots:
         QTest::newRow("a click, the keyboard elsewhere") << "click 1" << 1;
         QTest::newRow("set, then set back") << "set 2, set 0" << 0;
         QTest::newRow("chosen by an arrow, then left by Tab") << "arrow" << 1;
+        QTest::newRow("the chosen one destroyed: the first of the rest") << "set 2, destroy 2" << 0;
     }
     void tabStopIsTheChoice() {
         QFETCH(QString, how);
@@ -96,6 +97,10 @@ private slots:
         if (how == "set 2, set 0") {
             f.picker->setCurrent(2);
             f.picker->setCurrent(0);
+        }
+        if (how == "set 2, destroy 2") {
+            f.picker->setCurrent(2);
+            delete f.picker->segment(2);
         }
         if (how == "arrow") {
             f.picker->setCurrent(0);
