@@ -41,6 +41,9 @@ public:
         QList<QPointer<QWidget>> windows;
     };
     QList<Behind> behind;
+    // Windows asked for: one that grows over a floating window later (its content changed) has it
+    // step behind as well.
+    QList<QPointer<QWidget>> asked;
 
     static Keeper &shared() {
         static QPointer<Keeper> keeper;
@@ -71,8 +74,14 @@ public:
             if (QWindow *handle = floating->windowHandle()) handle->installEventFilter(this);
         }
         if (!b->windows.contains(window)) b->windows.append(window);
-        window->installEventFilter(this);
         setOnTop(floating, false);
+    }
+
+    void watch(QWidget *window) {
+        asked.removeIf([](const QPointer<QWidget> &w) { return !w; });
+        if (asked.contains(window)) return;
+        asked.append(window);
+        window->installEventFilter(this);
     }
 
     void release(QWidget *floating) {
@@ -101,6 +110,10 @@ protected:
         case QEvent::MouseButtonPress:
             // The student went back to it.
             if (QWidget *floating = ofWindow(watched)) release(floating);
+            break;
+        case QEvent::Resize:
+            if (auto *w = qobject_cast<QWidget *>(watched); w && asked.contains(w) && shown(w))
+                QTimer::singleShot(0, w, [w] { stepBehind(w); });
             break;
         case QEvent::Hide:
         case QEvent::WindowStateChange:
@@ -162,6 +175,8 @@ void makeRoom(QWidget *window) {
 }
 
 void stepBehind(QWidget *window) {
+    Keeper::shared().watch(window);
+    if (!shown(window)) return;
     const QRect whole = wholeFrame(window);
     for (QWidget *floating : onShow(window))
         if (floating->frameGeometry().intersects(whole)) Keeper::shared().add(floating, window);
