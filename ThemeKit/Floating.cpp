@@ -1,5 +1,6 @@
 #include "ThemeKit/Floating.h"
 
+#include "Platform/X11.h"
 #include "ThemeKit/Dropdown/DropdownPanel.h"
 #include "ThemeKit/Placement.h"
 
@@ -19,13 +20,13 @@ bool shown(const QWidget *w) {
     return w && w->isVisible() && !(w->windowState() & Qt::WindowMinimized);
 }
 
-// "Stays on top" changed in place: QWidget::setWindowFlag would make the window anew (a new X
-// window, unmapped).
+// Asked of the window manager directly: a change of Qt's "stays on top" flag, even in place, has Qt
+// make the X window anew at its next show, under the id the widget still gives.
 void setOnTop(QWidget *window, bool on) {
-    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on) return;
-    window->overrideWindowFlags(window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
-    if (QWindow *handle = window->windowHandle())
-        handle->setFlags(handle->flags().setFlag(Qt::WindowStaysOnTopHint, on));
+    if (!window->testAttribute(Qt::WA_WState_Created) || !Platform::X11::connection()) return;
+    Platform::X11::askWindowManager(quint32(window->winId()), "_NET_WM_STATE", on ? 1 : 0,
+                                    Platform::X11::atom("_NET_WM_STATE_ABOVE"),
+                                    Platform::X11::atom("_NET_WM_STATE_STAYS_ON_TOP"));
 }
 
 // The frame a window has, or will have once the window manager has put one round it.

@@ -10,8 +10,9 @@ class QWidget;
 
 namespace ThemeKit::Floating {
 
-// A floating window of the app that takes the pointer, on top or stepped behind; the class bar,
-// which lets every click through, is none.
+// A floating window of the app that takes the pointer; the class bar, which lets every click
+// through, is none. One that stepped behind keeps Qt's "stays on top" flag: only the window
+// manager is told.
 bool isFloating(const QWidget *window);
 
 // The floating windows on show (not minimised), other than `except`.
