@@ -85,7 +85,10 @@ public:
         window->installEventFilter(this);
     }
 
-    void release(QWidget *floating) {
+    // Back on top; `wentBack` when the student went back to it (a click, the keyboard, brought
+    // forward): then it stays in front of the windows asked for before, however they change.
+    void release(QWidget *floating, bool wentBack) {
+        if (wentBack) asked.clear();
         behind.removeIf([&](const Behind &b) { return !b.floating || b.floating == floating; });
         if (QWindow *handle = floating->windowHandle()) handle->removeEventFilter(this);
         setOnTop(floating, true);
@@ -101,7 +104,7 @@ public:
             if (b.floating && b.windows.isEmpty()) free << b.floating;
         }
         for (QWidget *floating : std::as_const(free))
-            release(floating);
+            release(floating, false);
         behind.removeIf([](const Behind &b) { return !b.floating; });
     }
 
@@ -110,11 +113,13 @@ protected:
         switch (event->type()) {
         case QEvent::MouseButtonPress:
             // The student went back to it.
-            if (QWidget *floating = ofWindow(watched)) release(floating);
+            if (QWidget *floating = ofWindow(watched)) release(floating, true);
             break;
         case QEvent::Resize:
             if (auto *w = qobject_cast<QWidget *>(watched); w && asked.contains(w) && shown(w))
-                QTimer::singleShot(0, w, [w] { stepBehind(w); });
+                QTimer::singleShot(0, w, [this, w] {
+                    if (asked.contains(w)) stepBehind(w);
+                });
             break;
         case QEvent::Hide:
         case QEvent::WindowStateChange:
@@ -132,7 +137,7 @@ private:
     Keeper()
         : QObject(qApp) {
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
-            if (QWidget *floating = ofWindow(now)) release(floating);
+            if (QWidget *floating = ofWindow(now)) release(floating, true);
         });
     }
 };
@@ -184,7 +189,7 @@ void stepBehind(QWidget *window) {
 }
 
 void backOnTop(QWidget *window) {
-    if (Keeper::shared().find(window)) Keeper::shared().release(window);
+    if (Keeper::shared().find(window)) Keeper::shared().release(window, true);
 }
 
 bool isBehind(const QWidget *window) {
