@@ -132,6 +132,9 @@ private slots:
         const quint32 barId = quint32(bar()->winId()), popupId = quint32(popup->winId());
         QTRY_VERIFY(X11::isViewable(barId));
         QTRY_VERIFY2(stackedAbove(popupId, barId), "the bar lies over the list");
+        if (qEnvironmentVariableIsSet("HVN_TEST_SHOTS"))
+            QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("HVN_TEST_SHOTS") +
+                                                                 QStringLiteral("/class bar list.png"));
 
         // The lowest entry that lies where the bar does, chosen by a click there.
         int row = -1;
