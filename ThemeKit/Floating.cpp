@@ -192,8 +192,4 @@ void backOnTop(QWidget *window) {
     if (Keeper::shared().find(window)) Keeper::shared().release(window, true);
 }
 
-bool isBehind(const QWidget *window) {
-    return Keeper::shared().find(window) != nullptr;
-}
-
 } // namespace ThemeKit::Floating

@@ -28,7 +28,4 @@ void stepBehind(QWidget *window);
 // A floating window that stepped behind back on top and raised; nothing for one that didn't.
 void backOnTop(QWidget *window);
 
-// Whether the floating window stands behind a window asked for.
-bool isBehind(const QWidget *window);
-
 } // namespace ThemeKit::Floating
