@@ -1,14 +1,19 @@
 #include "ThemeKit/BringForward.h"
 
 #include "Platform/X11.h"
+#include "ThemeKit/Floating.h"
 
 #include <QWidget>
 
 namespace ThemeKit {
 
-void bringForward(QWidget *window) {
+void bringForward(QWidget *window, FloatingWindows floating) {
     if (!window) return;
     window = window->window();
+    const bool isFloating = Floating::isFloating(window);
+    const bool giveWay = !isFloating && floating == FloatingWindows::giveWay;
+    if (isFloating) Floating::backOnTop(window);
+    if (giveWay) Floating::makeRoom(window);
     const bool x11 = window->testAttribute(Qt::WA_WState_Created) && Platform::X11::connection();
     const quint32 id = x11 ? quint32(window->winId()) : 0;
     // To the desktop in view before anything maps it: a window manager takes a map of a window
@@ -26,6 +31,8 @@ void bringForward(QWidget *window) {
     // Qt learns of a minimise from the window manager's WM_STATE only when it reads its events;
     // the server knows now.
     if (x11 && Platform::X11::isIconic(id)) Platform::X11::deiconify(id);
+    // Before the raise, which the window manager then takes above them.
+    if (giveWay) Floating::stepBehind(window);
     window->raise();
     window->activateWindow();
 }
@@ -33,6 +40,7 @@ void bringForward(QWidget *window) {
 void bringIntoView(QWidget *window) {
     if (!window) return;
     window = window->window();
+    Floating::backOnTop(window);
     const bool x11 = window->testAttribute(Qt::WA_WState_Created) && Platform::X11::connection();
     const quint32 id = x11 ? quint32(window->winId()) : 0;
     if (x11) Platform::X11::moveToCurrentDesktop(id);

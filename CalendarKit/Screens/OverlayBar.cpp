@@ -4,19 +4,71 @@
 #include "CalendarKit/Engine/Clock.h"
 #include "CalendarKit/Screens/OverlayView.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "Platform/X11.h"
 #include "ThemeKit/ContinuousCorners.h"
+#include "ThemeKit/Dropdown/DropdownPanel.h"
 #include "ThemeKit/Theme.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
+#include <QSet>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
+#include <functional>
+#include <optional>
 
 #include <xcb/xcb.h>
 
 namespace CalendarKit {
+
+// Where the pointer is while it lies on one of the app's own windows (the bar lets it through to
+// them): told once the window system's events of a turn have all been read, so that going from one
+// of the app's windows to the next is no moment off them.
+class OverlayPointer : public QObject {
+public:
+    explicit OverlayPointer(std::function<void()> moved)
+        : m_moved(std::move(moved)) {
+        m_settle.setSingleShot(true);
+        m_settle.setInterval(0);
+        connect(&m_settle, &QTimer::timeout, this, [this] { m_moved(); });
+        if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+    }
+    std::optional<QPoint> at() const { return m_at; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (!watched->isWindowType()) return false;
+        switch (event->type()) {
+        case QEvent::Enter:
+            m_at = static_cast<QEnterEvent *>(event)->globalPosition().toPoint();
+            break;
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            m_at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+            break;
+        case QEvent::Leave:
+            m_at.reset();
+            break;
+        default:
+            return false;
+        }
+        m_settle.start();
+        return false;
+    }
+
+private:
+    std::function<void()> m_moved;
+    std::optional<QPoint> m_at;
+    QTimer m_settle;
+};
 
 namespace {
 
@@ -57,6 +109,19 @@ bool compositing() {
     return owned;
 }
 
+// The app's pop-ups on show (a list's drop-down, menus, tool tips, the tray pop-up), as the windows
+// the root stacks.
+QSet<quint32> popups() {
+    QSet<quint32> out;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || !w->testAttribute(Qt::WA_WState_Created)) continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || qobject_cast<ThemeKit::DropdownPanel *>(w))
+            out.insert(Platform::X11::topLevel(quint32(w->winId())));
+    }
+    return out;
+}
+
 } // namespace
 
 QRegion OverlayBar::cardShape(QSize windowSize) {
@@ -66,7 +131,8 @@ QRegion OverlayBar::cardShape(QSize windowSize) {
 }
 
 OverlayBar::OverlayBar(CalendarStore &store)
-    : m_store(store) {}
+    : m_pointer(std::make_unique<OverlayPointer>([this] { followPointer(); }))
+    , m_store(store) {}
 
 OverlayBar::~OverlayBar() {
     hide();
@@ -125,8 +191,40 @@ void OverlayBar::update(const QDateTime &at) {
     m_view->refresh();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_panel->move(origin(settings.overlayCorner(), screen->availableGeometry(), m_panel->size()));
+    bringUp();
+}
+
+bool OverlayBar::isAside() const {
+    const std::optional<QPoint> at = m_pointer->at();
+    return m_panel && at && m_panel->geometry().contains(*at);
+}
+
+void OverlayBar::followPointer() {
+    if (!m_panel || isAside() == m_panel->isHidden()) return;
+    bringUp();
+}
+
+void OverlayBar::bringUp() {
+    if (isAside()) {
+        m_panel->hide();
+        return;
+    }
     m_panel->show();
     m_panel->raise();
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    const QSet<quint32> above = popups();
+    if (above.isEmpty()) return;
+    // Right under the lowest of them: a list opened before the bar came up, or before this raise,
+    // stays in front of it.
+    for (const quint32 window : Platform::X11::children(Platform::X11::root())) {
+        if (!above.contains(window)) continue;
+        xcb_connection_t *c = Platform::X11::connection();
+        const quint32 values[] = {window, XCB_STACK_MODE_BELOW};
+        xcb_configure_window(c, xcb_window_t(m_panel->winId()),
+                             XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+        xcb_flush(c);
+        return;
+    }
 }
 
 void OverlayBar::hide() {

@@ -2,7 +2,9 @@
 // The floating class bar: a small card above every window in a corner of the primary screen, shown
 // during school and in the half hour before it, that takes no clicks and never takes focus. The
 // menu-bar controller calls update() at every refresh; the facade when the tool's tray presence
-// is switched.
+// is switched. The app's own pop-ups (lists, menus, tool tips, the tray pop-up) open above it, and
+// while the pointer is on one of the app's windows under it, it steps aside: a click it lets through
+// lands on what the student sees.
 #include "CalendarKit/Engine/Now.h"
 #include "CalendarKit/Screens/OverlayView.h"
 
@@ -11,12 +13,14 @@
 #include <QRect>
 #include <QRegion>
 #include <QSize>
+#include <memory>
 
 class QWidget;
 
 namespace CalendarKit {
 
 class CalendarStore;
+class OverlayPointer;
 enum class OverlayCorner;
 
 class OverlayBar {
@@ -51,8 +55,15 @@ public:
     // The floating window while it exists.
     QWidget *panel() const { return m_panel; }
     OverlayView *view() const { return m_view; }
+    // Whether it stands aside for the pointer on one of the app's windows under it.
+    bool isAside() const;
 
 private:
+    // Mapped (unless aside) above every window but the app's pop-ups.
+    void bringUp();
+    void followPointer();
+
+    std::unique_ptr<OverlayPointer> m_pointer;
     QPointer<QWidget> m_panel;
     QPointer<OverlayView> m_view;
     CalendarStore &m_store;

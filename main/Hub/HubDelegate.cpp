@@ -132,11 +132,11 @@ std::optional<int> HubDelegate::launch() {
     m_router->install();
 
     offerToQuitOldApps();
-    show(m_hub.page());
+    show(m_hub.page(), true);
     return std::nullopt;
 }
 
-void HubDelegate::show(HubPage page) {
+void HubDelegate::show(HubPage page, bool atLaunch) {
     m_hub.setPage(page);
     if (!m_window) {
         m_window = new HubWindow(m_hub, hubPages(m_hub));
@@ -145,7 +145,9 @@ void HubDelegate::show(HubPage page) {
         // later; the app may now idle in the tray for hours, so hand them back.
         connect(m_window, &QObject::destroyed, this, [] { QTimer::singleShot(0, [] { malloc_trim(0); }); });
     }
-    ThemeKit::bringForward(m_window);
+    // The floating windows a first start brings up with the hub stand in front of it.
+    ThemeKit::bringForward(m_window,
+                           atLaunch ? ThemeKit::FloatingWindows::stay : ThemeKit::FloatingWindows::giveWay);
 }
 
 void HubDelegate::installMainMenu(QMainWindow *window) {

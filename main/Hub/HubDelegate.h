@@ -29,8 +29,9 @@ public:
     // copy already runs); nullopt when the app goes on running.
     std::optional<int> launch();
 
-    // Shows the hub window on a page, building the window when it is not open.
-    void show(HubPage page);
+    // Shows the hub window on a page, building the window when it is not open; the app's floating
+    // windows give way to it unless it is the one the launch shows.
+    void show(HubPage page, bool atLaunch = false);
 
     Hub &hub() const { return m_hub; }
     HubWindow *window() const { return m_window; }

@@ -149,3 +149,31 @@ hvn_test(NAME tst_atspi_content SOURCES Hub/tst_atspi_content.cpp ../main/Main/S
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
               ${HVN_OPENBOX} ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
+# Windows asked for from the tray while the first start's floating windows are up, on laptop screens
+# with a 32 px panel band: 1366x768, 1280x720, and 1920x1080 at 200 %; nothing stored.
+hvn_test(NAME tst_hub_floating SOURCES Hub/tst_hub_floating.cpp Hub/TrayHost.h ../main/Main/ScreenToolWiring.cpp
+         LIBS HalvenorHub LABELS integration gui TIMEOUT 120
+         WRAP ${hvn_small_screen_run}
+         ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38" HVN_XVFB_SCREEN=1366x768x24
+             HVN_UPDATE_FEED=file:///nonexistent/updates.json)
+foreach(screen "1280_720;1280x720x24;;1" "1080p_200;1920x1080x24;QT_SCALE_FACTOR=2;2")
+  list(GET screen 0 name)
+  list(GET screen 1 size)
+  list(GET screen 2 scale)
+  list(GET screen 3 ratio)
+  set(env "LC_ALL=C.UTF-8" "HVN_TEST_TIMEOUT_SCALE=${HVN_TEST_TIMEOUT_SCALE}" TZ=America/New_York
+      "BQ_FAKE_NOW=2026-10-14 08:38" HVN_XVFB_SCREEN=${size} HVN_EXPECT_RATIO=${ratio}
+      HVN_UPDATE_FEED=file:///nonexistent/updates.json)
+  if(scale)
+    list(APPEND env ${scale})
+  endif()
+  add_test(NAME tst_hub_floating_${name} COMMAND ${hvn_small_screen_run} $<TARGET_FILE:tst_hub_floating>)
+  math(EXPR timeout "120 * ${HVN_TEST_TIMEOUT_SCALE}")
+  set_tests_properties(tst_hub_floating_${name} PROPERTIES TIMEOUT ${timeout} LABELS "integration;gui"
+                       ENVIRONMENT "${env}")
+endforeach()
+# The class bar over the app's own lists and windows, under openbox at 1366x768 with a 32 px panel
+# band, during a block with the bar on.
+hvn_test(NAME tst_hub_class_bar SOURCES Hub/tst_hub_class_bar.cpp LIBS HalvenorHub LABELS integration gui TIMEOUT 120
+         WRAP ${hvn_small_screen_run}
+         ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38" HVN_XVFB_SCREEN=1366x768x24)
