@@ -140,12 +140,20 @@ int Conversation::contentHeight(int width) const {
 }
 
 void Conversation::measure() {
-    const int cap = std::max(int(minHeight), std::min(int(maxHeight), m_ceiling));
     // Without a scroll bar the rows have the whole width; with one, they are narrower and taller.
     const int whole = contentsRect().width();
-    int wanted = contentHeight(whole);
-    if (wanted > cap) wanted = contentHeight(whole - verticalScrollBar()->sizeHint().width());
-    setFixedHeight(std::clamp(wanted, int(minHeight), cap));
+    const int content = contentHeight(whole);
+    // A box inside a panel that scrolls would be a scroll inside a scroll: where the panel's room is
+    // less than the box, the panel's one scroll takes the whole conversation.
+    m_whole = std::clamp(content, int(minHeight), int(maxHeight)) > m_ceiling;
+    setVerticalScrollBarPolicy(m_whole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (m_whole) {
+        setFixedHeight(std::max(content, int(minHeight)));
+        return;
+    }
+    int wanted = content;
+    if (wanted > maxHeight) wanted = contentHeight(whole - verticalScrollBar()->sizeHint().width());
+    setFixedHeight(std::clamp(wanted, int(minHeight), int(maxHeight)));
 }
 
 void Conversation::scrollToEnd() {

@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -97,7 +98,17 @@ PanelView::PanelView(Assistant *a, std::function<void()> close, std::function<vo
     m_column->setSpacing(12);
     m_strip = new ScreenStrip(a, content);
     m_column->addWidget(m_strip);
-    ask->addWidget(new RoomScroll(content, m_ask));
+    auto *scroll = new RoomScroll(content, m_ask);
+    ask->addWidget(scroll);
+    // A conversation laid out whole scrolls with the panel, which keeps its end in view as it grows
+    // until the user scrolls.
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this, scroll](int, int max) {
+        if (m_conversation && m_conversation->isWhole() && m_conversation->following())
+            scroll->verticalScrollBar()->setValue(max);
+    });
+    connect(scroll->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        if (m_conversation) m_conversation->stopFollowing();
+    });
     m_input = new InputBar(a, m_ask);
     ask->addWidget(m_input);
     m_footer = new Footer(a, m_ask);
