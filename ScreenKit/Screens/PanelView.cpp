@@ -66,6 +66,15 @@ protected:
     }
 };
 
+// The content of that scroll. A wrapped line's own minimum is measured at a width far narrower than
+// the panel's: taken as the content's minimum, it would make the scroll area lay the content out
+// taller than the height the panel was given for it, and scroll what would fit.
+class RoomContent : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
 } // namespace
 
 PanelView::PanelView(Assistant *a, std::function<void()> close, std::function<void()> openSettings,
@@ -92,7 +101,7 @@ PanelView::PanelView(Assistant *a, std::function<void()> close, std::function<vo
     auto *ask = new QVBoxLayout(m_ask);
     ask->setContentsMargins(0, 0, 0, 0);
     ask->setSpacing(0);
-    auto *content = new QWidget(m_ask);
+    auto *content = new RoomContent(m_ask);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(14, 12, 14, 0);
     m_column->setSpacing(12);

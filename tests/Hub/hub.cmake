@@ -150,3 +150,11 @@ hvn_test(NAME tst_atspi_content SOURCES Hub/tst_atspi_content.cpp ../main/Main/S
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
               ${HVN_OPENBOX} ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
+
+# The first start as a student meets it: the app's own program on an empty home folder, under openbox
+# with the panel band, each screen on an X server of its own; a screen reader's view over AT-SPI.
+hvn_test(NAME tst_first_start SOURCES Hub/tst_first_start.cpp LIBS Qt6::Gui PkgConfig::XCB
+         LABELS integration gui TIMEOUT 300
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh)
+target_compile_definitions(tst_first_start PRIVATE HVN_APP="$<TARGET_FILE:halvenor>")
+add_dependencies(tst_first_start halvenor)
