@@ -222,20 +222,30 @@ QString texts(const QJsonObject &window) {
     return out.join(QStringLiteral(" | "));
 }
 
-// The scroll bars the window shows that have somewhere to go, each said as the objects around it.
-QStringList scrolling(const QJsonObject &window) {
-    QStringList out;
+// The scroll bars the window shows that have somewhere to go.
+QJsonArray scrolling(const QJsonObject &window) {
+    QJsonArray out;
     for (const QJsonValue &bar : window["scrolls"].toArray())
-        if (bar["maximum"].toDouble() > bar["minimum"].toDouble()) {
-            QStringList within;
-            for (const QJsonValue &name : bar["within"].toArray())
-                if (!name.toString().isEmpty()) within << name.toString();
-            out << QStringLiteral("%1 (range %2, in %3)")
-                       .arg(text(rectOf(bar["extents"])))
-                       .arg(bar["maximum"].toDouble() - bar["minimum"].toDouble())
-                       .arg(within.join(QStringLiteral(" < ")));
-        }
+        if (bar["maximum"].toDouble() > bar["minimum"].toDouble()) out << bar;
     return out;
+}
+
+bool within(const QJsonValue &bar, const QString &name) {
+    return bar["within"].toArray().contains(name);
+}
+
+QString said(const QJsonArray &bars) {
+    QStringList out;
+    for (const QJsonValue &bar : bars) {
+        QStringList around;
+        for (const QJsonValue &name : bar["within"].toArray())
+            if (!name.toString().isEmpty()) around << name.toString();
+        out << QStringLiteral("%1 (range %2, in %3)")
+                   .arg(text(rectOf(bar["extents"])))
+                   .arg(bar["maximum"].toDouble() - bar["minimum"].toDouble())
+                   .arg(around.join(QStringLiteral(" < ")));
+    }
+    return out.join(QStringLiteral("; "));
 }
 
 } // namespace
@@ -310,11 +320,10 @@ private slots:
         // kept free below).
         const int room = area.height() - qRound(8 * ratio);
         const auto whole = [&](QString *why) {
-            const QJsonObject read = windowRead(reader, panelName);
-            const QStringList scrolls = scrolling(read);
+            const QJsonArray scrolls = scrolling(windowRead(reader, panelName));
             const QRect at = frame(panelName);
             *why = QStringLiteral("panel %1 in work area %2, scrolling: %3 (%4)")
-                       .arg(text(at), text(area), scrolls.join(QStringLiteral("; ")), picture);
+                       .arg(text(at), text(area), said(scrolls), picture);
             return scrolls.isEmpty() || at.height() >= room - 1;
         };
         QString why;
@@ -343,15 +352,17 @@ private slots:
                      qPrintable(texts(windowRead(reader, panelName))));
         }
         const auto oneScroll = [&](QString *why) {
-            const QJsonObject read = windowRead(reader, panelName);
-            const QStringList scrolls = scrolling(read);
+            const QJsonArray scrolls = scrolling(windowRead(reader, panelName));
             const QRect at = frame(panelName);
             *why = QStringLiteral("panel %1 in work area %2, scrolling: %3 (%4)")
-                       .arg(text(at), text(area), scrolls.join(QStringLiteral("; ")), picture);
+                       .arg(text(at), text(area), said(scrolls), picture);
+            if (scrolls.isEmpty()) return true;
             if (scrolls.size() > 1) return false;
-            // Its box holds all it can: up to its most, or what the work area leaves.
-            return scrolls.isEmpty() || at.height() >= room - 1 ||
-                   rectOf(read["scrolls"].toArray().at(0)["extents"]).height() >= qRound(400 * ratio);
+            // The conversation scrolls in a box of its own only at the box's full height (430
+            // points); else the panel's one scroll holds it, and the panel takes all the room it has.
+            if (within(scrolls[0], QStringLiteral("Conversation")))
+                return rectOf(scrolls[0]["extents"]).height() >= 400;
+            return at.height() >= room - 1;
         };
         const bool ok = QTest::qWaitFor([&] { return oneScroll(&why); }, HvnTest::deadlineMs());
         app.snapshot(picture);
