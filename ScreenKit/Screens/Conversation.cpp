@@ -4,11 +4,13 @@
 #include "ScreenKit/Screens/MessageRow.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
+#include <optional>
 
 namespace ScreenKit {
 
@@ -126,6 +128,39 @@ void Conversation::resizeEvent(QResizeEvent *event) {
     QScrollArea::resizeEvent(event);
     // The rows' height follows the width they get.
     if (event->oldSize().width() != width()) QTimer::singleShot(0, this, &Conversation::measure);
+}
+
+void Conversation::keyPressEvent(QKeyEvent *event) {
+    // Laid out whole, it is scrolled by the panel: the keys that would scroll it scroll the panel.
+    QScrollBar *outer = nullptr;
+    for (QWidget *w = parentWidget(); m_whole && w && !outer; w = w->parentWidget())
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) outer = area->verticalScrollBar();
+    const std::optional<QAbstractSlider::SliderAction> action =
+        [&]() -> std::optional<QAbstractSlider::SliderAction> {
+        if (event->modifiers() & ~Qt::KeypadModifier) return std::nullopt;
+        switch (event->key()) {
+        case Qt::Key_Up:
+            return QAbstractSlider::SliderSingleStepSub;
+        case Qt::Key_Down:
+            return QAbstractSlider::SliderSingleStepAdd;
+        case Qt::Key_PageUp:
+            return QAbstractSlider::SliderPageStepSub;
+        case Qt::Key_PageDown:
+            return QAbstractSlider::SliderPageStepAdd;
+        case Qt::Key_Home:
+            return QAbstractSlider::SliderToMinimum;
+        case Qt::Key_End:
+            return QAbstractSlider::SliderToMaximum;
+        default:
+            return std::nullopt;
+        }
+    }();
+    if (!outer || !action) {
+        QScrollArea::keyPressEvent(event);
+        return;
+    }
+    outer->triggerAction(*action);
+    event->accept();
 }
 
 void Conversation::setCeiling(int height) {
