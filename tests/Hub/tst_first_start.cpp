@@ -367,6 +367,22 @@ private slots:
         const bool ok = QTest::qWaitFor([&] { return oneScroll(&why); }, HvnTest::deadlineMs());
         app.snapshot(picture);
         QVERIFY2(ok, qPrintable(why));
+
+        // Held in the panel's scroll, the conversation's keys scroll the panel: Home goes to its top.
+        const QJsonArray scrolls = scrolling(windowRead(reader, panelName));
+        if (scrolls.isEmpty() || within(scrolls[0], QStringLiteral("Conversation"))) return;
+        QVERIFY(scrolls[0]["value"].toDouble() > scrolls[0]["minimum"].toDouble());
+        for (int i = 0;
+             i < 20 && reader.ask("focus").value("name").toString() != QLatin1String("Conversation"); ++i)
+            QVERIFY(app.xdotool({"key", "shift+Tab"}));
+        QCOMPARE(reader.ask("focus").value("name").toString(), QStringLiteral("Conversation"));
+        QVERIFY(app.xdotool({"key", "Home"}));
+        QTRY_VERIFY2(
+            [&] {
+                const QJsonArray now = scrolling(windowRead(reader, panelName));
+                return !now.isEmpty() && now[0]["value"].toDouble() == now[0]["minimum"].toDouble();
+            }(),
+            qPrintable(said(scrolling(windowRead(reader, panelName)))));
     }
 };
 

@@ -16,7 +16,7 @@ Reads commands on stdin, one per line, and answers each with one line of JSON on
             gives anything but its mask: {"leaks": [...], "fields": n}
   windows   PID's showing windows: {"windows": [{name, extents, texts, scrolls}]}, with what each
             shows: the names and texts of its objects ({role, text, extents}) and its scroll bars
-            ({within, minimum, maximum, extents})
+            ({within, minimum, maximum, value, extents})
 A separate process: an application must never wait for its own answer over the bus.
 """
 import json
@@ -354,7 +354,8 @@ def shown_windows():
                 if r == "scroll bar":
                     bars.append({"within": around, "extents": extents(node),
                                  "minimum": safe(lambda: Atspi.Value.get_minimum_value(node), 0),
-                                 "maximum": safe(lambda: Atspi.Value.get_maximum_value(node), 0)})
+                                 "maximum": safe(lambda: Atspi.Value.get_maximum_value(node), 0),
+                                 "value": safe(lambda: Atspi.Value.get_current_value(node), 0)})
                     continue
                 name = safe(node.get_name, "")
                 said = name
