@@ -183,7 +183,7 @@ void AppDelegate::show() {
         connect(m_panel, &KeyPanel::moved, this, &AppDelegate::noteMove);
         connect(m_view->topBar(), &DragArea::dragged, this, &AppDelegate::noteUserMove);
         connect(m_view->topBar(), &DragArea::dragEnded, this, &AppDelegate::endDrag);
-        connect(m_panel, &KeyPanel::resized, this, &AppDelegate::keepTop);
+        connect(m_panel, &KeyPanel::resized, this, &AppDelegate::grown);
         connect(m_panel, &KeyPanel::hidden, this, &AppDelegate::panelGone);
         // A window of the app shown while the panel opens (the hub's, at start) is mapped and
         // activated after it: the panel takes the keyboard back, once.
@@ -221,17 +221,40 @@ void AppDelegate::place() {
     QScreen *screen = screenUnderPointer();
     if (!screen) return;
     m_screen = screen;
-    const QRect visible = screen->availableGeometry();
-    const QPoint wanted(visible.center().x() + 1 - m_panel->width() / 2,
-                        visible.top() + qRound(0.12 * visible.height()));
+    const QPoint at = apartFrom(screen->availableGeometry());
+    m_topY = at.y();
+    m_shellPlaced = true;
+    moveOwn(at);
+    keepTop();
+}
+
+QPoint AppDelegate::apartFrom(const QRect &work) const {
+    const QPoint wanted(work.center().x() + 1 - m_panel->width() / 2,
+                        work.top() + qRound(0.12 * work.height()));
     // Clear of the app's other floating windows (the mail card of the first start) where there is
     // room; the bottom keeps the 8 points that growing keeps.
     const QList<QRect> others = ThemeKit::Placement::floatingFrames(m_panel);
-    const QPoint at = others.isEmpty() ? wanted
-                                       : ThemeKit::Placement::apart(QRect(wanted, m_panel->size()),
-                                                                    visible.adjusted(0, 0, 0, -8), others);
-    m_topY = at.y();
-    moveOwn(at);
+    return others.isEmpty() ? wanted
+                            : ThemeKit::Placement::apart(QRect(wanted, m_panel->size()),
+                                                         work.adjusted(0, 0, 0, -8), others);
+}
+
+void AppDelegate::grown() {
+    // The first start's sections (the welcome card, a notice found after the panel was placed) make
+    // it taller where it already lies: grown into another floating window, it is put clear again.
+    if (m_shellPlaced && m_screen && m_panel->isVisible()) {
+        const QRect work = m_screen->availableGeometry();
+        const int bottomLimit = work.bottom() + 1 - 8;
+        const QRect kept(m_panel->x(),
+                         std::max(std::min(m_topY, bottomLimit - m_panel->height()), work.top()),
+                         m_panel->width(), m_panel->height());
+        const QList<QRect> others = ThemeKit::Placement::floatingFrames(m_panel);
+        if (std::any_of(others.begin(), others.end(), [&](const QRect &o) { return o.intersects(kept); })) {
+            const QPoint at = apartFrom(work);
+            m_topY = at.y();
+            moveOwn(at);
+        }
+    }
     keepTop();
 }
 
@@ -286,6 +309,7 @@ void AppDelegate::noteMove() {
 
 void AppDelegate::noteUserMove() {
     m_topY = m_panel->geometry().top();
+    m_shellPlaced = false;
     if (QScreen *screen = QGuiApplication::screenAt(m_panel->geometry().center())) m_screen = screen;
 }
 

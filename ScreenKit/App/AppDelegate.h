@@ -60,6 +60,8 @@ protected:
 private:
     void show();
     void place();
+    QPoint apartFrom(const QRect &work) const;
+    void grown();
     void keepTop();
     void moveOwn(QPoint to);
     void noteMove();
@@ -71,6 +73,9 @@ private:
     QPointer<KeyPanel> m_panel;
     PanelView *m_view = nullptr;
     int m_topY = 0;
+    // The panel lies where the shell put it (the user hasn't moved it since): when it grows into
+    // another floating window of the app, the shell puts it clear again.
+    bool m_shellPlaced = false;
     // The screen whose work area holds the panel: where it opened, or where the user took it.
     QPointer<QScreen> m_screen;
     // Where the shell itself put the panel lately; the window system reports these moves back later.

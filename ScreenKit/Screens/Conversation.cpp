@@ -4,11 +4,13 @@
 #include "ScreenKit/Screens/MessageRow.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <functional>
+#include <optional>
 
 namespace ScreenKit {
 
@@ -136,6 +138,39 @@ void Conversation::resizeEvent(QResizeEvent *event) {
     if (event->oldSize().width() != width()) QTimer::singleShot(0, this, &Conversation::measure);
 }
 
+void Conversation::keyPressEvent(QKeyEvent *event) {
+    // Laid out whole, it is scrolled by the panel: the keys that would scroll it scroll the panel.
+    QScrollBar *outer = nullptr;
+    for (QWidget *w = parentWidget(); m_whole && w && !outer; w = w->parentWidget())
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) outer = area->verticalScrollBar();
+    const std::optional<QAbstractSlider::SliderAction> action =
+        [&]() -> std::optional<QAbstractSlider::SliderAction> {
+        if (event->modifiers() & ~Qt::KeypadModifier) return std::nullopt;
+        switch (event->key()) {
+        case Qt::Key_Up:
+            return QAbstractSlider::SliderSingleStepSub;
+        case Qt::Key_Down:
+            return QAbstractSlider::SliderSingleStepAdd;
+        case Qt::Key_PageUp:
+            return QAbstractSlider::SliderPageStepSub;
+        case Qt::Key_PageDown:
+            return QAbstractSlider::SliderPageStepAdd;
+        case Qt::Key_Home:
+            return QAbstractSlider::SliderToMinimum;
+        case Qt::Key_End:
+            return QAbstractSlider::SliderToMaximum;
+        default:
+            return std::nullopt;
+        }
+    }();
+    if (!outer || !action) {
+        QScrollArea::keyPressEvent(event);
+        return;
+    }
+    outer->triggerAction(*action);
+    event->accept();
+}
+
 void Conversation::setCeiling(int height) {
     if (height == m_ceiling) return;
     m_ceiling = height;
@@ -148,12 +183,20 @@ int Conversation::contentHeight(int width) const {
 }
 
 void Conversation::measure() {
-    const int cap = std::max(int(minHeight), std::min(int(maxHeight), m_ceiling));
     // Without a scroll bar the rows have the whole width; with one, they are narrower and taller.
     const int whole = contentsRect().width();
-    int wanted = contentHeight(whole);
-    if (wanted > cap) wanted = contentHeight(whole - verticalScrollBar()->sizeHint().width());
-    setFixedHeight(std::clamp(wanted, int(minHeight), cap));
+    const int content = contentHeight(whole);
+    // A box inside a panel that scrolls would be a scroll inside a scroll: where the panel's room is
+    // less than the box, the panel's one scroll takes the whole conversation.
+    m_whole = std::clamp(content, int(minHeight), int(maxHeight)) > m_ceiling;
+    setVerticalScrollBarPolicy(m_whole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (m_whole) {
+        setFixedHeight(std::max(content, int(minHeight)));
+        return;
+    }
+    int wanted = content;
+    if (wanted > maxHeight) wanted = contentHeight(whole - verticalScrollBar()->sizeHint().width());
+    setFixedHeight(std::clamp(wanted, int(minHeight), int(maxHeight)));
 }
 
 void Conversation::scrollToEnd() {

@@ -19,14 +19,19 @@ public:
     static constexpr int maxHeight = 430;
     QList<MessageRow *> rows() const;
     QWidget *column() const { return m_column; }
-    // A lower limit than maxHeight, for a panel that the screen leaves less room; never below
-    // minHeight.
+    // The room the panel leaves it. Where that is less than its box (as tall as its messages, up to
+    // maxHeight), it is laid out whole, without a scroll bar of its own, and scrolls with the panel.
     void setCeiling(int height);
     // Gives the keyboard to the last question asked.
     void focusQuestion();
+    bool isWhole() const { return m_whole; }
+    // Whether it keeps its end in view as it grows (until the user scrolls).
+    bool following() const { return m_follow; }
+    void stopFollowing() { m_follow = false; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void rebuild();
@@ -43,6 +48,7 @@ private:
     bool m_scrollQueued = false;
     bool m_follow = false;
     int m_ceiling = maxHeight;
+    bool m_whole = false;
 };
 
 } // namespace ScreenKit

@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -65,6 +66,15 @@ protected:
     }
 };
 
+// The content of that scroll. A wrapped line's own minimum is measured at a width far narrower than
+// the panel's: taken as the content's minimum, it would make the scroll area lay the content out
+// taller than the height the panel was given for it, and scroll what would fit.
+class RoomContent : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
 } // namespace
 
 PanelView::PanelView(Assistant *a, std::function<void()> close, std::function<void()> openSettings,
@@ -91,13 +101,23 @@ PanelView::PanelView(Assistant *a, std::function<void()> close, std::function<vo
     auto *ask = new QVBoxLayout(m_ask);
     ask->setContentsMargins(0, 0, 0, 0);
     ask->setSpacing(0);
-    auto *content = new QWidget(m_ask);
+    auto *content = new RoomContent(m_ask);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(14, 12, 14, 0);
     m_column->setSpacing(12);
     m_strip = new ScreenStrip(a, content);
     m_column->addWidget(m_strip);
-    ask->addWidget(new RoomScroll(content, m_ask));
+    auto *scroll = new RoomScroll(content, m_ask);
+    ask->addWidget(scroll);
+    // A conversation laid out whole scrolls with the panel, which keeps its end in view as it grows
+    // until the user scrolls.
+    connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this, scroll](int, int max) {
+        if (m_conversation && m_conversation->isWhole() && m_conversation->following())
+            scroll->verticalScrollBar()->setValue(max);
+    });
+    connect(scroll->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        if (m_conversation) m_conversation->stopFollowing();
+    });
     m_input = new InputBar(a, m_ask);
     ask->addWidget(m_input);
     m_footer = new Footer(a, m_ask);

@@ -168,8 +168,7 @@ foreach(screen "1280_720;1280x720x24;;1" "1080p_200;1920x1080x24;QT_SCALE_FACTOR
     list(APPEND env ${scale})
   endif()
   add_test(NAME tst_hub_floating_${name} COMMAND ${hvn_small_screen_run} $<TARGET_FILE:tst_hub_floating>)
-  math(EXPR timeout "120 * ${HVN_TEST_TIMEOUT_SCALE}")
-  set_tests_properties(tst_hub_floating_${name} PROPERTIES TIMEOUT ${timeout} LABELS "integration;gui"
+  set_tests_properties(tst_hub_floating_${name} PROPERTIES TIMEOUT 120 LABELS "integration;gui"
                        ENVIRONMENT "${env}")
 endforeach()
 # The class bar over the app's own lists and windows, under openbox at 1366x768 with a 32 px panel
@@ -177,3 +176,11 @@ endforeach()
 hvn_test(NAME tst_hub_class_bar SOURCES Hub/tst_hub_class_bar.cpp LIBS HalvenorHub LABELS integration gui TIMEOUT 120
          WRAP ${hvn_small_screen_run}
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38" HVN_XVFB_SCREEN=1366x768x24)
+
+# The first start as a student meets it: the app's own program on an empty home folder, under openbox
+# with the panel band, each screen on an X server of its own; a screen reader's view over AT-SPI.
+hvn_test(NAME tst_first_start SOURCES Hub/tst_first_start.cpp LIBS Qt6::Gui PkgConfig::XCB
+         LABELS integration gui TIMEOUT 300
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh)
+target_compile_definitions(tst_first_start PRIVATE HVN_APP="$<TARGET_FILE:halvenor>")
+add_dependencies(tst_first_start halvenor)

@@ -32,11 +32,12 @@ bool waitUntil(const std::function<bool()> &done, Sender *sender, Signal signal,
 
 class AtspiReader {
 public:
-    bool start(const QString &script = QStringLiteral("atspi-reader.py")) {
+    // Reads this process, or the one of `pid`.
+    bool start(const QString &script = QStringLiteral("atspi-reader.py"), qint64 pid = 0) {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(
-            QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral(HVN_SERVERS "/") + script, QString::number(QCoreApplication::applicationPid())});
+        m_process.start(QStringLiteral("/usr/bin/python3"),
+                        {QStringLiteral(HVN_SERVERS "/") + script,
+                         QString::number(pid ? pid : QCoreApplication::applicationPid())});
         return m_process.waitForStarted(deadlineMs()) && answer().value("ready").toBool();
     }
     ~AtspiReader() {

@@ -14,6 +14,9 @@ Reads commands on stdin, one per line, and answers each with one line of JSON on
             carries letters of S (a text change holding any of them, anything else holding a run
             of three), and every text query of each password field of PID's active window that
             gives anything but its mask: {"leaks": [...], "fields": n}
+  windows   PID's showing windows: {"windows": [{name, extents, texts, scrolls}]}, with what each
+            shows: the names and texts of its objects ({role, text, extents}) and its scroll bars
+            ({within, minimum, maximum, value, extents})
 A separate process: an application must never wait for its own answer over the bus.
 """
 import json
@@ -333,6 +336,43 @@ def serve(answer, types, record, into):
     loop.run()
 
 
+def shown_windows():
+    """PID's showing windows, each with its extents, the names and texts of its showing objects and
+    its showing scroll bars (with `within`: the names of the objects around the bar, innermost
+    first)."""
+    out = []
+    desktop = Atspi.get_desktop(0)
+    for app in children(desktop):
+        if not of_app(app):
+            continue
+        for window in children(app):
+            if "showing" not in safe(lambda: states(window), []):
+                continue
+            texts, bars = [], []
+            stack = [(window, [])]
+            while stack:
+                node, around = stack.pop()
+                if node is not window and "showing" not in safe(lambda: states(node), []):
+                    continue
+                r = role(node)
+                if r == "scroll bar":
+                    bars.append({"within": around, "extents": extents(node),
+                                 "minimum": safe(lambda: Atspi.Value.get_minimum_value(node), 0),
+                                 "maximum": safe(lambda: Atspi.Value.get_maximum_value(node), 0),
+                                 "value": safe(lambda: Atspi.Value.get_current_value(node), 0)})
+                    continue
+                name = safe(node.get_name, "")
+                said = name
+                if r in ("label", "text", "paragraph", "static") and "Text" in safe(node.get_interfaces, []):
+                    said = safe(lambda: Atspi.Text.get_text(node, 0, -1), "") or name
+                if said:
+                    texts.append({"role": r, "text": said, "extents": extents(node)})
+                stack.extend((c, [name] + around) for c in reversed(children(node, 500)))
+            out.append({"name": safe(window.get_name, ""), "extents": extents(window), "texts": texts,
+                        "scrolls": bars})
+    return out
+
+
 def answer(command):
     if command == "focus":
         return focused()
@@ -340,6 +380,9 @@ def answer(command):
         return {"events": take_heard()}
     if command.startswith("secret "):
         return leaks_of(command[len("secret "):])
+    if command == "windows":
+        pump()
+        return {"windows": shown_windows()}
     return {"error": "unknown command " + command}
 
 
