@@ -36,6 +36,13 @@ hvn_test(NAME tst_old_apps SOURCES Hub/tst_old_apps.cpp LIBS HalvenorHub LABELS 
 hvn_test(NAME tst_hub_tray SOURCES Hub/tst_hub_tray.cpp Hub/TrayHost.h Hub/XEmbedTray.h LIBS HalvenorHub LABELS gui integration TIMEOUT 120
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
+# The tray item of the real program on a fresh home under X, a test watcher standing for the panel
+# (after the app or before it, then restarted) and an XEmbed tray of the test's own for the plain icon.
+hvn_test(NAME tst_hub_tray_start SOURCES Hub/tst_hub_tray_start.cpp Hub/TrayHost.h Hub/XEmbedTray.h
+         LIBS Platform PkgConfig::XCB LABELS integration gui TIMEOUT 180
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh)
+target_compile_definitions(tst_hub_tray_start PRIVATE HVN_APP="$<TARGET_FILE:halvenor>")
+add_dependencies(tst_hub_tray_start halvenor)
 # A new user's way to every page and tool under X, with the three real tools and real input.
 hvn_test(NAME tst_hub_reach SOURCES Hub/tst_hub_reach.cpp ../main/Main/ScreenToolWiring.cpp LIBS HalvenorHub
          LABELS integration gui TIMEOUT 180
