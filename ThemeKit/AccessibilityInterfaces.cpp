@@ -1,4 +1,5 @@
 #include "ThemeKit/AccessibilityInternal.h"
+#include "ThemeKit/ReadOnlyText.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -32,7 +33,7 @@ QString withoutMnemonic(const QString &text) {
 // children, opening and closing the list as the action. It reads by its label and gives its choice
 // as its text and as the selected item of its list, where a screen reader looks for it (Qt 6.4's
 // bridge offers no value and no selection of a combo box, and Qt reads the choice as the name).
-class NamedComboBox : public QAccessibleWidget, public QAccessibleTextInterface {
+class NamedComboBox : public QAccessibleWidget, public ReadOnlyText {
 public:
     explicit NamedComboBox(QComboBox *box)
         : QAccessibleWidget(box, QAccessible::ComboBox) {
@@ -55,22 +56,8 @@ public:
 
     // The text: the choice as drawn, read only.
     QString choice() const { return box()->isEditable() ? box()->lineEdit()->text() : box()->currentText(); }
-    void selection(int, int *start, int *end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
     QString text(int start, int end) const override { return choice().mid(start, end - start); }
     int characterCount() const override { return int(choice().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int *start, int *end) const override {
-        *start = *end = offset;
-        return {};
-    }
 
     int childCount() const override { return box()->isEditable() ? 2 : 1; }
     QAccessibleInterface *child(int index) const override {
