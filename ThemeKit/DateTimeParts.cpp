@@ -1,6 +1,7 @@
 #include "ThemeKit/DateTimeParts.h"
 
 #include "ThemeKit/Accessibility.h"
+#include "ThemeKit/ReadOnlyText.h"
 
 #include <QAccessibleWidget>
 #include <QDateTimeEdit>
@@ -102,7 +103,7 @@ QString fieldName(QDateTimeEdit *edit) {
 // year in full.
 class Part : public QAccessibleInterface,
              public QAccessibleValueInterface,
-             public QAccessibleTextInterface,
+             public ReadOnlyText,
              public QAccessibleActionInterface {
 public:
     Part(QDateTimeEdit *edit, int index)
@@ -185,22 +186,8 @@ public:
     QVariant minimumStepSize() const override { return 1.0; }
 
     // Text: the part as drawn, read only.
-    void selection(int, int *start, int *end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
     QString text(int start, int end) const override { return shown().mid(start, end - start); }
     int characterCount() const override { return int(shown().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int *start, int *end) const override {
-        *start = *end = offset;
-        return {};
-    }
 
     // Actions
     QStringList actionNames() const override {
@@ -248,7 +235,7 @@ private:
 };
 
 // The field: a group named as the field, its parts as children, its whole text as its text.
-class Field : public QAccessibleWidget, public QAccessibleTextInterface {
+class Field : public QAccessibleWidget, public ReadOnlyText {
 public:
     explicit Field(QDateTimeEdit *edit)
         : QAccessibleWidget(edit, QAccessible::Grouping)
@@ -300,22 +287,8 @@ public:
     }
 
     // Text: the whole field as drawn, read only (the parts hold the keyboard's place).
-    void selection(int, int *start, int *end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
     QString text(int start, int end) const override { return edit()->text().mid(start, end - start); }
     int characterCount() const override { return int(edit()->text().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int *start, int *end) const override {
-        *start = *end = offset;
-        return {};
-    }
 
 private:
     QPointer<Watcher> m_watcher;

@@ -41,7 +41,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -61,49 +60,8 @@ namespace Glintara = ScreenKit::GlintaraTool;
 
 namespace {
 
-using HvnTest::waitUntil;
-
-// Whether Qt has handled a key: its release came to a widget.
-class KeySeen : public QObject {
-    Q_OBJECT
-signals:
-    void changed();
-
-public:
-    explicit KeySeen(int key)
-        : m_key(key) {
-        qApp->installEventFilter(this);
-    }
-    ~KeySeen() override { qApp->removeEventFilter(this); }
-    bool seen = false;
-
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        // Shift+Tab is let go as Tab.
-        const int key = event->type() == QEvent::KeyRelease ? static_cast<QKeyEvent *>(event)->key() : 0;
-        if (event->type() == QEvent::KeyRelease && watched->isWidgetType() &&
-            (key == m_key || (m_key == Qt::Key_Backtab && key == Qt::Key_Tab))) {
-            seen = true;
-            emit changed();
-        }
-        return false;
-    }
-
-private:
-    int m_key;
-};
-
-bool press(const QString &key, int qtKey) {
-    KeySeen seen(qtKey);
-    return Pointer::xdotool({"key", key}) &&
-           waitUntil([&] { return seen.seen; }, &seen, &KeySeen::changed, HvnTest::deadlineMs());
-}
-
-QStringList strings(const QJsonValue &v) {
-    QStringList out;
-    for (const QJsonValue &s : v.toArray())
-        out << s.toString();
-    return out;
-}
+using HvnTest::press;
+using HvnTest::strings;
 
 template <typename T> T *shown(QWidget *window) {
     for (T *w : window->findChildren<T *>())

@@ -33,11 +33,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -54,42 +52,7 @@
 
 namespace {
 
-using HvnTest::waitUntil;
-
-// Whether Qt has handled a key: its release came to a widget.
-class KeySeen : public QObject {
-    Q_OBJECT
-signals:
-    void changed();
-
-public:
-    explicit KeySeen(int key)
-        : m_key(key == Qt::Key_Backtab ? Qt::Key_Tab : key) {
-        qApp->installEventFilter(this);
-    }
-    ~KeySeen() override { qApp->removeEventFilter(this); }
-    bool seen = false;
-
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::KeyRelease && watched->isWidgetType() &&
-            (static_cast<QKeyEvent *>(event)->key() == m_key ||
-             (m_key == Qt::Key_Tab && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Backtab))) {
-            seen = true;
-            emit changed();
-        }
-        return false;
-    }
-
-private:
-    int m_key;
-};
-
-// A real key press, waited for until Qt has handled it.
-bool press(const QString &key, int qtKey) {
-    KeySeen seen(qtKey);
-    return Pointer::xdotool({"key", key}) &&
-           waitUntil([&] { return seen.seen; }, &seen, &KeySeen::changed, HvnTest::deadlineMs());
-}
+using HvnTest::press;
 
 bool activate(QWidget *window) {
     window->show();
@@ -333,10 +296,7 @@ private slots:
                                                                  {"ctrl+Next", Qt::Key_PageDown, 0}};
         for (const auto &[key, code, index] : fromFooter) {
             // Shift+Tab arrives as Backtab, with or without Ctrl.
-            KeySeen seen(code);
-            QVERIFY(Pointer::xdotool({"key", key}));
-            QVERIFY2(waitUntil([&] { return seen.seen; }, &seen, &KeySeen::changed, HvnTest::deadlineMs()),
-                     qPrintable(key));
+            QVERIFY2(press(key, code), qPrintable(key));
             QVERIFY2(view->tabs()->currentIndex() == index, qPrintable(key));
             QVERIFY2(link->hasFocus(), qPrintable(key));
         }

@@ -46,12 +46,10 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
@@ -72,49 +70,9 @@ namespace Glintara = ScreenKit::GlintaraTool;
 
 namespace {
 
-using HvnTest::waitUntil;
+using HvnTest::press;
+using HvnTest::strings;
 using Reader = HvnTest::AtspiReader;
-
-// Whether Qt has handled a key: its release came to a widget.
-class KeySeen : public QObject {
-    Q_OBJECT
-signals:
-    void changed();
-
-public:
-    explicit KeySeen(int key)
-        : m_key(key) {
-        qApp->installEventFilter(this);
-    }
-    ~KeySeen() override { qApp->removeEventFilter(this); }
-    bool seen = false;
-
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        // Shift+Tab: Qt tells the release of Tab by itself as Tab when Shift went up first.
-        const int key = event->type() == QEvent::KeyRelease ? static_cast<QKeyEvent *>(event)->key() : 0;
-        if (watched->isWidgetType() && (key == m_key || (m_key == Qt::Key_Backtab && key == Qt::Key_Tab))) {
-            seen = true;
-            emit changed();
-        }
-        return false;
-    }
-
-private:
-    int m_key;
-};
-
-bool press(const QString &key, int qtKey) {
-    KeySeen seen(qtKey);
-    return Pointer::xdotool({"key", key}) &&
-           waitUntil([&] { return seen.seen; }, &seen, &KeySeen::changed, HvnTest::deadlineMs());
-}
-
-QStringList strings(const QJsonValue &v) {
-    QStringList out;
-    for (const QJsonValue &s : v.toArray())
-        out << s.toString();
-    return out;
-}
 
 // A control as a fault names it: its role and its name.
 QString describe(const QJsonObject &o) {

@@ -3,6 +3,7 @@
 // tests/servers that speaks the same way) in a process of its own, asked one JSON line at a time
 // over the real AT-SPI bus (run the test under atspi-run.sh). While it waits for an answer this
 // process runs its event loop, so Qt's bridge answers the reader's calls.
+#include "ThemeKit/Pointer.h"
 #include "servers/Deadline.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -90,5 +92,57 @@ private:
     }
     QProcess m_process;
 };
+
+// Whether Qt has handled a key: its release came to a widget. A Tab or Backtab release stands for
+// either: Shift+Tab arrives as Backtab, and its release as Tab when Shift went up first.
+class KeySeen : public QObject {
+public:
+    explicit KeySeen(int key)
+        : m_key(key) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~KeySeen() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool seen = false;
+
+    // Runs the event loop until the release has come, or the deadline has passed.
+    bool wait(int ms) {
+        if (seen) return true;
+        QEventLoop loop;
+        m_loop = &loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+        m_loop = nullptr;
+        return seen;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::KeyRelease || !watched->isWidgetType()) return false;
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        const auto tab = [](int k) { return k == Qt::Key_Tab || k == Qt::Key_Backtab; };
+        if (key == m_key || (tab(m_key) && tab(key))) {
+            seen = true;
+            if (m_loop) m_loop->quit();
+        }
+        return false;
+    }
+
+private:
+    int m_key;
+    QEventLoop *m_loop = nullptr;
+};
+
+// A real key press (xdotool's name for it), waited for until Qt has handled it (`qtKey`).
+inline bool press(const QString &key, int qtKey) {
+    KeySeen seen(qtKey);
+    return Pointer::xdotool({"key", key}) && seen.wait(deadlineMs());
+}
+
+// A JSON array of strings, as a list.
+inline QStringList strings(const QJsonValue &v) {
+    QStringList out;
+    for (const QJsonValue &s : v.toArray())
+        out << s.toString();
+    return out;
+}
 
 } // namespace HvnTest
