@@ -1,5 +1,5 @@
 #include "ThemeKit/HVNButtonStyle.h"
-#include "ThemeKit/FocusRing.h"
+#include "ThemeKit/Access/FocusRing.h"
 
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"

@@ -1,5 +1,5 @@
 #include "ThemeKit/HVNNotchButtonStyle.h"
-#include "ThemeKit/FocusRing.h"
+#include "ThemeKit/Access/FocusRing.h"
 
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNButtonStyle.h"

@@ -1,6 +1,6 @@
 #include "ThemeKit/Label.h"
 
-#include "ThemeKit/FocusRing.h"
+#include "ThemeKit/Access/FocusRing.h"
 #include "ThemeKit/HVN.h"
 
 #include <QEvent>

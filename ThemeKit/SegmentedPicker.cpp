@@ -2,7 +2,7 @@
 
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
-#include "ThemeKit/OptionGroup.h"
+#include "ThemeKit/Access/OptionGroup.h"
 #include "ThemeKit/SegmentButton.h"
 
 #include <QButtonGroup>

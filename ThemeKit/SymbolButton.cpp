@@ -1,5 +1,5 @@
 #include "ThemeKit/SymbolButton.h"
-#include "ThemeKit/FocusRing.h"
+#include "ThemeKit/Access/FocusRing.h"
 
 #include "ThemeKit/HVNButtonStyle.h"
 #include "ThemeKit/SymbolTable.h"

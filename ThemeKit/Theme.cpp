@@ -1,16 +1,16 @@
 #include "ThemeKit/Theme.h"
 
 #include "Platform/Defaults.h"
-#include "ThemeKit/Accessibility.h"
-#include "ThemeKit/FocusKeeper.h"
+#include "ThemeKit/Access/Accessibility.h"
+#include "ThemeKit/Access/FocusKeeper.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/HVNStyle.h"
 #include "ThemeKit/HoverWatch.h"
-#include "ThemeKit/ReadingOrder.h"
+#include "ThemeKit/Access/ReadingOrder.h"
 #include "ThemeKit/RepeatGuard.h"
 #include "ThemeKit/SystemScheme.h"
-#include "ThemeKit/WindowKeys.h"
+#include "ThemeKit/Access/WindowKeys.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "CalendarKit/Store/CalendarStore.h"
 #include "ThemeKit/ContinuousCorners.h"
-#include "ThemeKit/FocusRing.h"
+#include "ThemeKit/Access/FocusRing.h"
 #include "ThemeKit/HVN.h"
-#include "ThemeKit/ReadingOrder.h"
+#include "ThemeKit/Access/ReadingOrder.h"
 #include "ThemeKit/SystemColor.h"
 #include "ThemeKit/TextStyle.h"
 

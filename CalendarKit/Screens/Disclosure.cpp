@@ -1,7 +1,7 @@
 #include "CalendarKit/Screens/Disclosure.h"
 
-#include "ThemeKit/Accessibility.h"
-#include "ThemeKit/FocusRing.h"
+#include "ThemeKit/Access/Accessibility.h"
+#include "ThemeKit/Access/FocusRing.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SymbolTable.h"

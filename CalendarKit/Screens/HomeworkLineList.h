@@ -2,7 +2,7 @@
 // A column of homework rows, one per item, keyed by the item's id: rows of items that stay are
 // kept (and redrawn in place), rows of items that left are dropped, new items get new rows.
 #include "CalendarKit/Engine/Homework.h"
-#include "ThemeKit/FocusKeeper.h"
+#include "ThemeKit/Access/FocusKeeper.h"
 
 #include <QHash>
 #include <QList>

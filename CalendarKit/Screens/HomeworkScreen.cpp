@@ -6,7 +6,7 @@
 #include "CalendarKit/Setup/StudyPlanView.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "ThemeKit/ActionButton.h"
-#include "ThemeKit/FocusKeeper.h"
+#include "ThemeKit/Access/FocusKeeper.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/TextStyle.h"

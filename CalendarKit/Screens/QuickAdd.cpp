@@ -3,7 +3,7 @@
 #include "CalendarKit/Engine/Format.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "Platform/Text.h"
-#include "ThemeKit/Accessibility.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/DatePicker.h"
 #include "ThemeKit/HVN.h"

@@ -10,7 +10,7 @@
 #include "CalendarKit/Setup/SetupBinder.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "Platform/Text.h"
-#include "ThemeKit/Accessibility.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"

@@ -3,7 +3,7 @@
 #include "EmailKit/Screens/C.h"
 #include "EmailKit/Screens/CardTabButton.h"
 #include "ThemeKit/HVNFont.h"
-#include "ThemeKit/OptionGroup.h"
+#include "ThemeKit/Access/OptionGroup.h"
 #include "ThemeKit/SymbolButton.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "EmailKit/Screens/CardTabButton.h"
 
 #include "EmailKit/Screens/C.h"
-#include "ThemeKit/Accessibility.h"
-#include "ThemeKit/FocusRing.h"
+#include "ThemeKit/Access/Accessibility.h"
+#include "ThemeKit/Access/FocusRing.h"
 #include "ThemeKit/HVNFont.h"
 
 #include <QPainter>

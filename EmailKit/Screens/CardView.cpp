@@ -11,7 +11,7 @@
 #include "EmailKit/Screens/OnScreenView.h"
 #include "EmailKit/Screens/PreviewScreen.h"
 #include "EmailKit/Transport/MailError.h"
-#include "ThemeKit/Accessibility.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/Theme.h"

@@ -11,7 +11,7 @@
 #include "EmailKit/Screens/OptionRow.h"
 #include "EmailKit/Screens/ReadingBlock.h"
 #include "ThemeKit/HVNFont.h"
-#include "ThemeKit/OptionGroup.h"
+#include "ThemeKit/Access/OptionGroup.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

@@ -12,9 +12,9 @@
 #include "EmailKit/Screens/OptionRow.h"
 #include "EmailKit/Screens/ReadingBlock.h"
 #include "EmailKit/Screens/Spinner.h"
-#include "ThemeKit/Accessibility.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/HVNFont.h"
-#include "ThemeKit/OptionGroup.h"
+#include "ThemeKit/Access/OptionGroup.h"
 #include "ThemeKit/SymbolTable.h"
 
 #include <QAbstractButton>

@@ -3,9 +3,9 @@
 #include "EmailKit/Screens/C.h"
 #include "EmailKit/Screens/CardField.h"
 #include "EmailKit/Screens/LineText.h"
-#include "ThemeKit/Accessibility.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/ContinuousCorners.h"
-#include "ThemeKit/FocusRing.h"
+#include "ThemeKit/Access/FocusRing.h"
 #include "ThemeKit/HVNFont.h"
 
 #include <QHBoxLayout>

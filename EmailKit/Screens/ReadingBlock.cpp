@@ -1,7 +1,7 @@
 #include "EmailKit/Screens/ReadingBlock.h"
 
-#include "ThemeKit/Accessibility.h"
-#include "ThemeKit/FocusRing.h"
+#include "ThemeKit/Access/Accessibility.h"
+#include "ThemeKit/Access/FocusRing.h"
 
 #include <QPainter>
 #include <QVBoxLayout>

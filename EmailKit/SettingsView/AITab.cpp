@@ -8,7 +8,7 @@
 #include "EmailKit/SettingsView/IconText.h"
 #include "EmailKit/Transport/Keychain.h"
 #include "Platform/LocalModelClient.h"
-#include "ThemeKit/Accessibility.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SystemColor.h"

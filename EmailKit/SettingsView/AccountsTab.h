@@ -5,7 +5,7 @@
 #include "EmailKit/Digest/AccessCheck.h"
 #include "EmailKit/SettingsView/AddAccountView.h"
 #include "EmailKit/Transport/Account.h"
-#include "ThemeKit/FocusKeeper.h"
+#include "ThemeKit/Access/FocusKeeper.h"
 
 #include <QHash>
 #include <QPointer>

@@ -7,7 +7,7 @@
 #include "EmailKit/Transport/OutlookAuth.h"
 #include "EmailKit/Transport/PersonalEmail.h"
 #include "Platform/SafeLink.h"
-#include "ThemeKit/Accessibility.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SegmentButton.h"

@@ -6,7 +6,7 @@
 #include "EmailKit/SettingsView/GeneralTab.h"
 #include "EmailKit/SettingsView/SummaryTab.h"
 #include "ThemeKit/HVN.h"
-#include "ThemeKit/OptionGroup.h"
+#include "ThemeKit/Access/OptionGroup.h"
 #include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/WheelGuard.h"
 

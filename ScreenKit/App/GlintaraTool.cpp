@@ -5,9 +5,9 @@
 #include "ScreenKit/Core/Assistant.h"
 #include "ScreenKit/Core/Storage.h"
 #include "ScreenKit/Screens/SettingsView.h"
-#include "ThemeKit/BringForward.h"
+#include "ThemeKit/Windows/BringForward.h"
 #include "ThemeKit/Dropdown/HVNMenuItem.h"
-#include "ThemeKit/WindowButtons.h"
+#include "ThemeKit/Windows/WindowButtons.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include "ScreenKit/Screens/Brand.h"
 #include "ThemeKit/ContinuousCorners.h"
-#include "ThemeKit/FocusRing.h"
+#include "ThemeKit/Access/FocusRing.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/SymbolTable.h"

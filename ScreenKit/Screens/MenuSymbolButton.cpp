@@ -1,6 +1,6 @@
 #include "ScreenKit/Screens/MenuSymbolButton.h"
 
-#include "ThemeKit/FocusRing.h"
+#include "ThemeKit/Access/FocusRing.h"
 #include "ThemeKit/HVNButtonStyle.h"
 #include "ThemeKit/SymbolTable.h"
 

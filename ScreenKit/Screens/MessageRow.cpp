@@ -9,8 +9,8 @@
 #include "ScreenKit/Screens/Notice.h"
 #include "ScreenKit/Screens/SmallButton.h"
 #include "ScreenKit/Screens/TextLine.h"
-#include "ThemeKit/Accessibility.h"
-#include "ThemeKit/FocusRing.h"
+#include "ThemeKit/Access/Accessibility.h"
+#include "ThemeKit/Access/FocusRing.h"
 #include "ThemeKit/HVN.h"
 
 #include <QAccessibleWidget>

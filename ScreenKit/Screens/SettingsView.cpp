@@ -14,7 +14,7 @@
 #include "ScreenKit/Screens/TextLine.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
-#include "ThemeKit/OptionGroup.h"
+#include "ThemeKit/Access/OptionGroup.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Switch.h"
 #include "ThemeKit/SymbolView.h"

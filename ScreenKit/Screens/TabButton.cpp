@@ -1,7 +1,7 @@
 #include "ScreenKit/Screens/TabButton.h"
 
 #include "ScreenKit/Screens/Brand.h"
-#include "ThemeKit/Accessibility.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/HVN.h"
 
 namespace ScreenKit {

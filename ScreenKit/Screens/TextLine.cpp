@@ -1,6 +1,6 @@
 #include "ScreenKit/Screens/TextLine.h"
 
-#include "ThemeKit/FocusRing.h"
+#include "ThemeKit/Access/FocusRing.h"
 #include "ThemeKit/HVNFont.h"
 
 #include <QEvent>

@@ -3,7 +3,7 @@
 // ones as stored), the open count and a button that clears the done ones; an empty state without
 // to-dos. Everything changes through the store, which saves and schedules the reminders.
 #include "ScreenKit/Core/Todo.h"
-#include "ThemeKit/FocusKeeper.h"
+#include "ThemeKit/Access/FocusKeeper.h"
 
 #include <QHash>
 #include <QList>

@@ -4,7 +4,7 @@
 #include "ScreenKit/Screens/BrandDot.h"
 #include "ScreenKit/Screens/IconButton.h"
 #include "ScreenKit/Screens/TabButton.h"
-#include "ThemeKit/OptionGroup.h"
+#include "ThemeKit/Access/OptionGroup.h"
 
 #include <QHBoxLayout>
 

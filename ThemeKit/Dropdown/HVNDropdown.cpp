@@ -5,7 +5,7 @@
 #include "ThemeKit/Dropdown/DropdownGeometry.h"
 #include "ThemeKit/Dropdown/DropdownPanel.h"
 #include "ThemeKit/Theme.h"
-#include "ThemeKit/WindowKeys.h"
+#include "ThemeKit/Access/WindowKeys.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,6 +1,6 @@
 #include "main/Hub/AccentSwatch.h"
 
-#include "ThemeKit/FocusRing.h"
+#include "ThemeKit/Access/FocusRing.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Theme.h"
 

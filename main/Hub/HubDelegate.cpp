@@ -4,7 +4,7 @@
 #include "EmailKit/App/InkwrenTool.h"
 #include "Platform/HideOthers.h"
 #include "Platform/NotificationRouter.h"
-#include "ThemeKit/BringForward.h"
+#include "ThemeKit/Windows/BringForward.h"
 #include "ThemeKit/Dropdown/HVNMenuItem.h"
 #include "ThemeKit/HVNLogo.h"
 #include "ThemeKit/Theme.h"

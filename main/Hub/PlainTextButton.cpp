@@ -1,6 +1,6 @@
 #include "main/Hub/PlainTextButton.h"
 
-#include "ThemeKit/FocusRing.h"
+#include "ThemeKit/Access/FocusRing.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/SymbolTable.h"
 

@@ -4,7 +4,7 @@
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/Label.h"
-#include "ThemeKit/OptionGroup.h"
+#include "ThemeKit/Access/OptionGroup.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Switch.h"
 #include "ThemeKit/SystemColor.h"

@@ -1,6 +1,6 @@
 #include "main/Updater/UpdateView.h"
 
-#include "ThemeKit/Accessibility.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/HVNLogo.h"

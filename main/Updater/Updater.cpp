@@ -5,7 +5,7 @@
 #include "Platform/Notifications.h"
 #include "Platform/PrivateFile.h"
 #include "Platform/Wake.h"
-#include "ThemeKit/BringForward.h"
+#include "ThemeKit/Windows/BringForward.h"
 #include "ThemeKit/Theme.h"
 #include "main/Updater/AppBundle.h"
 #include "main/Updater/BundleManifest.h"

@@ -1,7 +1,7 @@
 // Announcements on the real accessibility bus (at-spi2's bus and registry, Qt's bridge), heard by a
 // reader in a process of its own: each text goes out once as a notification shown in the window it
 // comes from (the same text again goes out again), and the piece that carries it takes no key.
-#include "ThemeKit/Accessibility.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeTestMain.h"
 #include "servers/Announced.h"

@@ -2,7 +2,7 @@
 // it comes back up, active, and still held above the other windows, also when the app hid it while
 // it was minimised.
 #include "Platform/X11.h"
-#include "ThemeKit/BringForward.h"
+#include "ThemeKit/Windows/BringForward.h"
 #include "ThemeKit/Pointer.h"
 #include "servers/Deadline.h"
 

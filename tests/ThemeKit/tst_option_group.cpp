@@ -1,8 +1,8 @@
 // A one-of-N choice drawn as buttons, worked by keyboard alone: one Tab stop on the choice, the
 // arrows, Home and End choose, a tab row's Ctrl+Tab family switches tabs from anywhere in its
 // scope (the innermost row first), and a screen reader hears options of a group named by its label.
-#include "ThemeKit/Accessibility.h"
-#include "ThemeKit/OptionGroup.h"
+#include "ThemeKit/Access/Accessibility.h"
+#include "ThemeKit/Access/OptionGroup.h"
 #include "ThemeKit/SegmentButton.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Theme.h"

@@ -3,8 +3,8 @@
 // scrolled area, a grid, a right-to-left row, a sidebar beside its page and a stacked page made on
 // first visit. The window's own focus chain is read first (what a screen reader and Qt see
 // without a key), then walked with Tab and Shift+Tab.
-#include "ThemeKit/OptionGroup.h"
-#include "ThemeKit/ReadingOrder.h"
+#include "ThemeKit/Access/OptionGroup.h"
+#include "ThemeKit/Access/ReadingOrder.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeTestMain.h"
 #include "servers/Deadline.h"

@@ -3,7 +3,7 @@
 // itself (hides rather than closes) is left to do so; a sheet or an alert goes on either key the
 // way Escape takes it out.
 #include "ThemeKit/Theme.h"
-#include "ThemeKit/WindowKeys.h"
+#include "ThemeKit/Access/WindowKeys.h"
 #include "ThemeTestMain.h"
 #include "servers/Deadline.h"
 

@@ -1,4 +1,4 @@
-#include "ThemeKit/Placement.h"
+#include "ThemeKit/Windows/Placement.h"
 
 #include "Platform/X11.h"
 

@@ -1,4 +1,4 @@
-#include "ThemeKit/WindowKeys.h"
+#include "ThemeKit/Access/WindowKeys.h"
 
 #include "ThemeKit/Dropdown/DropdownPanel.h"
 

@@ -1,4 +1,4 @@
-#include "ThemeKit/ReadingOrder.h"
+#include "ThemeKit/Access/ReadingOrder.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>

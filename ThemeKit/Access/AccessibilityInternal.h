@@ -1,6 +1,6 @@
 #pragma once
 // What the pieces of the screen reader's model (Accessibility*.cpp) share among themselves.
-#include "ThemeKit/Accessibility.h"
+#include "ThemeKit/Access/Accessibility.h"
 
 #include <optional>
 

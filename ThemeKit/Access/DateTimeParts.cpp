@@ -1,7 +1,7 @@
-#include "ThemeKit/DateTimeParts.h"
+#include "ThemeKit/Access/DateTimeParts.h"
 
-#include "ThemeKit/Accessibility.h"
-#include "ThemeKit/ReadOnlyText.h"
+#include "ThemeKit/Access/Accessibility.h"
+#include "ThemeKit/Access/ReadOnlyText.h"
 
 #include <QAccessibleWidget>
 #include <QDateTimeEdit>

@@ -1,4 +1,4 @@
-#include "ThemeKit/LinkLabelReading.h"
+#include "ThemeKit/Access/LinkLabelReading.h"
 
 #include <QAccessibleWidget>
 #include <QDesktopServices>

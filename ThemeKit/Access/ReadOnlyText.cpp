@@ -1,4 +1,4 @@
-#include "ThemeKit/ReadOnlyText.h"
+#include "ThemeKit/Access/ReadOnlyText.h"
 
 #include <QRect>
 

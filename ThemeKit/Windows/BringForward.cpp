@@ -1,7 +1,7 @@
-#include "ThemeKit/BringForward.h"
+#include "ThemeKit/Windows/BringForward.h"
 
 #include "Platform/X11.h"
-#include "ThemeKit/Floating.h"
+#include "ThemeKit/Windows/Floating.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "ThemeKit/FocusRing.h"
+#include "ThemeKit/Access/FocusRing.h"
 
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"

@@ -1,6 +1,6 @@
-#include "ThemeKit/FocusKeeper.h"
+#include "ThemeKit/Access/FocusKeeper.h"
 
-#include "ThemeKit/ReadingOrder.h"
+#include "ThemeKit/Access/ReadingOrder.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,5 +1,5 @@
-#include "ThemeKit/AccessibilityInternal.h"
-#include "ThemeKit/ReadOnlyText.h"
+#include "ThemeKit/Access/AccessibilityInternal.h"
+#include "ThemeKit/Access/ReadOnlyText.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,10 +1,10 @@
-#include "ThemeKit/Accessibility.h"
+#include "ThemeKit/Access/Accessibility.h"
 
-#include "ThemeKit/AccessibilityInternal.h"
-#include "ThemeKit/DateTimeParts.h"
-#include "ThemeKit/FieldFocusReading.h"
-#include "ThemeKit/LinkLabelReading.h"
-#include "ThemeKit/ProxyFocusReading.h"
+#include "ThemeKit/Access/AccessibilityInternal.h"
+#include "ThemeKit/Access/DateTimeParts.h"
+#include "ThemeKit/Access/FieldFocusReading.h"
+#include "ThemeKit/Access/LinkLabelReading.h"
+#include "ThemeKit/Access/ProxyFocusReading.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

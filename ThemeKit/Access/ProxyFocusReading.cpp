@@ -1,4 +1,4 @@
-#include "ThemeKit/ProxyFocusReading.h"
+#include "ThemeKit/Access/ProxyFocusReading.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ThemeKit/WindowButtons.h"
+#include "ThemeKit/Windows/WindowButtons.h"
 
 namespace ThemeKit {
 

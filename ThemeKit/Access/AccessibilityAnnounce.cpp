@@ -1,4 +1,4 @@
-#include "ThemeKit/AccessibilityInternal.h"
+#include "ThemeKit/Access/AccessibilityInternal.h"
 
 #include <QWidget>
 

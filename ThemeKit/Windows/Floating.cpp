@@ -1,8 +1,8 @@
-#include "ThemeKit/Floating.h"
+#include "ThemeKit/Windows/Floating.h"
 
 #include "Platform/X11.h"
 #include "ThemeKit/Dropdown/DropdownPanel.h"
-#include "ThemeKit/Placement.h"
+#include "ThemeKit/Windows/Placement.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "ThemeKit/FieldFocusReading.h"
+#include "ThemeKit/Access/FieldFocusReading.h"
 
 #include <QAbstractSpinBox>
 #include <QCoreApplication>

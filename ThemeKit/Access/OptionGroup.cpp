@@ -1,6 +1,6 @@
-#include "ThemeKit/OptionGroup.h"
+#include "ThemeKit/Access/OptionGroup.h"
 
-#include "ThemeKit/Accessibility.h"
+#include "ThemeKit/Access/Accessibility.h"
 
 #include <QAbstractButton>
 #include <QApplication>
