@@ -1,7 +1,7 @@
 #include "ThemeKit/ActionButton.h"
 
-#include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/Access/FocusRing.h"
+#include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNButtonStyle.h"
 #include "ThemeKit/HVNFont.h"

@@ -1,8 +1,8 @@
 #include "ThemeKit/SegmentedPicker.h"
 
+#include "ThemeKit/Access/OptionGroup.h"
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
-#include "ThemeKit/Access/OptionGroup.h"
 #include "ThemeKit/SegmentButton.h"
 
 #include <QButtonGroup>

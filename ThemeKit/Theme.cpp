@@ -3,14 +3,14 @@
 #include "Platform/Defaults.h"
 #include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/Access/FocusKeeper.h"
+#include "ThemeKit/Access/ReadingOrder.h"
+#include "ThemeKit/Access/WindowKeys.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/HVNStyle.h"
 #include "ThemeKit/HoverWatch.h"
-#include "ThemeKit/Access/ReadingOrder.h"
 #include "ThemeKit/RepeatGuard.h"
 #include "ThemeKit/SystemScheme.h"
-#include "ThemeKit/Access/WindowKeys.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -1,10 +1,10 @@
 #include "CalendarKit/Screens/DayCell.h"
 
 #include "CalendarKit/Store/CalendarStore.h"
-#include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/Access/FocusRing.h"
-#include "ThemeKit/HVN.h"
 #include "ThemeKit/Access/ReadingOrder.h"
+#include "ThemeKit/ContinuousCorners.h"
+#include "ThemeKit/HVN.h"
 #include "ThemeKit/SystemColor.h"
 #include "ThemeKit/TextStyle.h"
 

@@ -14,11 +14,11 @@
 #include "Platform/Env.h"
 #include "Platform/FrontAppWatcher.h"
 #include "Platform/Sandbox.h"
-#include "ThemeKit/Windows/BringForward.h"
 #include "ThemeKit/Dropdown/HVNDropdown.h"
 #include "ThemeKit/HVNFooterBar.h"
-#include "ThemeKit/Windows/Placement.h"
 #include "ThemeKit/Theme.h"
+#include "ThemeKit/Windows/BringForward.h"
+#include "ThemeKit/Windows/Placement.h"
 #include "ThemeKit/Windows/WindowButtons.h"
 
 #include <QCoreApplication>

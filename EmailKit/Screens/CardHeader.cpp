@@ -2,8 +2,8 @@
 
 #include "EmailKit/Screens/C.h"
 #include "EmailKit/Screens/CardTabButton.h"
-#include "ThemeKit/HVNFont.h"
 #include "ThemeKit/Access/OptionGroup.h"
+#include "ThemeKit/HVNFont.h"
 #include "ThemeKit/SymbolButton.h"
 
 #include <QHBoxLayout>

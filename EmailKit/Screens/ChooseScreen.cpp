@@ -10,8 +10,8 @@
 #include "EmailKit/Screens/LineText.h"
 #include "EmailKit/Screens/OptionRow.h"
 #include "EmailKit/Screens/ReadingBlock.h"
-#include "ThemeKit/HVNFont.h"
 #include "ThemeKit/Access/OptionGroup.h"
+#include "ThemeKit/HVNFont.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

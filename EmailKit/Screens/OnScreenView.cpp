@@ -13,8 +13,8 @@
 #include "EmailKit/Screens/ReadingBlock.h"
 #include "EmailKit/Screens/Spinner.h"
 #include "ThemeKit/Access/Accessibility.h"
-#include "ThemeKit/HVNFont.h"
 #include "ThemeKit/Access/OptionGroup.h"
+#include "ThemeKit/HVNFont.h"
 #include "ThemeKit/SymbolTable.h"
 
 #include <QAbstractButton>

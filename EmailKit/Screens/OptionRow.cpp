@@ -4,8 +4,8 @@
 #include "EmailKit/Screens/CardField.h"
 #include "EmailKit/Screens/LineText.h"
 #include "ThemeKit/Access/Accessibility.h"
-#include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/Access/FocusRing.h"
+#include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVNFont.h"
 
 #include <QHBoxLayout>

@@ -5,8 +5,8 @@
 #include "EmailKit/SettingsView/AccountsTab.h"
 #include "EmailKit/SettingsView/GeneralTab.h"
 #include "EmailKit/SettingsView/SummaryTab.h"
-#include "ThemeKit/HVN.h"
 #include "ThemeKit/Access/OptionGroup.h"
+#include "ThemeKit/HVN.h"
 #include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/WheelGuard.h"
 

@@ -10,10 +10,10 @@
 #include "ScreenKit/Core/Notify.h"
 #include "ScreenKit/Screens/PanelView.h"
 #include "ScreenKit/Screens/TopBar.h"
+#include "ThemeKit/Access/WindowKeys.h"
+#include "ThemeKit/Theme.h"
 #include "ThemeKit/Windows/BringForward.h"
 #include "ThemeKit/Windows/Placement.h"
-#include "ThemeKit/Theme.h"
-#include "ThemeKit/Access/WindowKeys.h"
 
 #include <QApplication>
 #include <QCursor>

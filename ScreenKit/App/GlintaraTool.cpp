@@ -5,8 +5,8 @@
 #include "ScreenKit/Core/Assistant.h"
 #include "ScreenKit/Core/Storage.h"
 #include "ScreenKit/Screens/SettingsView.h"
-#include "ThemeKit/Windows/BringForward.h"
 #include "ThemeKit/Dropdown/HVNMenuItem.h"
+#include "ThemeKit/Windows/BringForward.h"
 #include "ThemeKit/Windows/WindowButtons.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "ScreenKit/Screens/ActionTile.h"
 
 #include "ScreenKit/Screens/Brand.h"
-#include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/Access/FocusRing.h"
+#include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/SymbolTable.h"

@@ -1,7 +1,7 @@
 #include "ScreenKit/Screens/CapsuleButton.h"
 
-#include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/Access/FocusRing.h"
+#include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/SymbolTable.h"

@@ -1,11 +1,11 @@
 #include "ThemeKit/Dropdown/HVNDropdown.h"
 
 #include "Platform/X11.h"
+#include "ThemeKit/Access/WindowKeys.h"
 #include "ThemeKit/Dropdown/DropdownFrame.h"
 #include "ThemeKit/Dropdown/DropdownGeometry.h"
 #include "ThemeKit/Dropdown/DropdownPanel.h"
 #include "ThemeKit/Theme.h"
-#include "ThemeKit/Access/WindowKeys.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,7 +1,7 @@
 #include "main/Hub/HubMenuBar.h"
 
-#include "ThemeKit/Dropdown/HVNMenuItem.h"
 #include "ThemeKit/Access/FocusRing.h"
+#include "ThemeKit/Dropdown/HVNMenuItem.h"
 #include "ThemeKit/HVNLogo.h"
 #include "ThemeKit/SymbolTable.h"
 #include "main/Hub/Hub.h"

@@ -3,15 +3,15 @@
 #include "Platform/Defaults.h"
 #include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/Access/FocusRing.h"
+#include "ThemeKit/Access/OptionGroup.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/HVNFooterBar.h"
 #include "ThemeKit/HVNLogo.h"
 #include "ThemeKit/Label.h"
-#include "ThemeKit/Access/OptionGroup.h"
-#include "ThemeKit/Windows/Placement.h"
 #include "ThemeKit/SymbolTable.h"
 #include "ThemeKit/Theme.h"
+#include "ThemeKit/Windows/Placement.h"
 #include "main/Hub/Hub.h"
 
 #include <QAbstractButton>

@@ -1,10 +1,10 @@
 #include "main/Hub/SettingsPage.h"
 
+#include "ThemeKit/Access/OptionGroup.h"
 #include "ThemeKit/FooterLink.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/Label.h"
-#include "ThemeKit/Access/OptionGroup.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Switch.h"
 #include "ThemeKit/SystemColor.h"

@@ -2,8 +2,8 @@
 // it comes back up, active, and still held above the other windows, also when the app hid it while
 // it was minimised.
 #include "Platform/X11.h"
-#include "ThemeKit/Windows/BringForward.h"
 #include "ThemeKit/Pointer.h"
+#include "ThemeKit/Windows/BringForward.h"
 #include "servers/Deadline.h"
 
 #include <QApplication>

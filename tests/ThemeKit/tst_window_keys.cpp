@@ -2,8 +2,8 @@
 // once none of its widgets took it, its own class answering first; a window that answers the keys
 // itself (hides rather than closes) is left to do so; a sheet or an alert goes on either key the
 // way Escape takes it out.
-#include "ThemeKit/Theme.h"
 #include "ThemeKit/Access/WindowKeys.h"
+#include "ThemeKit/Theme.h"
 #include "ThemeTestMain.h"
 #include "servers/Deadline.h"
 
