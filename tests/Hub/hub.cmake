@@ -186,7 +186,7 @@ hvn_test(NAME tst_hub_class_bar SOURCES Hub/tst_hub_class_bar.cpp LIBS HalvenorH
 
 # The first start as a student meets it: the app's own program on an empty home folder, under openbox
 # with the panel band, each screen on an X server of its own; a screen reader's view over AT-SPI.
-hvn_test(NAME tst_first_start SOURCES Hub/tst_first_start.cpp LIBS Qt6::Gui PkgConfig::XCB
+hvn_test(NAME tst_first_start SOURCES Hub/tst_first_start.cpp LIBS Qt6::Widgets PkgConfig::XCB
          LABELS integration gui TIMEOUT 300
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh)
 target_compile_definitions(tst_first_start PRIVATE HVN_APP="$<TARGET_FILE:halvenor>")
