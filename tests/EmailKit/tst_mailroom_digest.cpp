@@ -333,7 +333,8 @@ private slots:
     }
 
     void sameDayMergeAndNewDay() {
-        QDateTime now = wholeNow();
+        // Noon, so that ten minutes later is still the same day whenever the suite runs.
+        QDateTime now(QDate::currentDate(), QTime(12, 0));
         User a = m_servers.fresh();
         Servers::seed(a,
                       {{QStringLiteral("First asks"), 30, {}, QStringLiteral("Are you coming?")},
