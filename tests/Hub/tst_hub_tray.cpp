@@ -3,7 +3,7 @@
 // and the menu as com.canonical.dbusmenu; without one, the plain tray icon.
 #include "CalendarKit/App/BellquillTool.h"
 #include "Hub/TrayHost.h"
-#include "Hub/XEmbedTray.h"
+#include "Hub/TrayPanel.h"
 #include "ThemeKit/Contrast.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNStyle.h"
@@ -155,54 +155,27 @@ private slots:
     void itemFollowsTheWatcher() {
         QFETCH(bool, watcherFirst);
         QVERIFY(!StatusNotifierItem::hostAvailable());
-        TrayHost::XEmbedTray tray;
-        QVERIFY(tray.start());
-        bool watcherUp = false;
-        QStringList bothShown;
-        tray.docked = [&](quint32) {
-            if (watcherUp) bothShown << QStringLiteral("the plain icon docked while a watcher ran");
-        };
+        TrayHost::Panel panel;
+        QVERIFY(panel.tray.start());
 
-        // Each run of the panel has a connection of its own, and ends with it.
-        std::unique_ptr<TrayHost::Watcher> watcher;
-        QString panel;
-        int runs = 0;
-        auto startWatcher = [&] {
-            panel = QStringLiteral("panel-%1").arg(++runs);
-            watcher = std::make_unique<TrayHost::Watcher>();
-            watcher->registered = [&](const QString &) {
-                if (!tray.shownIcons().isEmpty())
-                    bothShown << QStringLiteral("the plain icon still shown as the item registered");
-            };
-            watcherUp = true;
-            return watcher->serveOn(QDBusConnection::connectToBus(QDBusConnection::SessionBus, panel));
-        };
-        auto stopWatcher = [&] {
-            if (!watcher) return;
-            QDBusConnection::disconnectFromBus(panel);
-            watcherUp = false;
-            watcher.reset();
-        };
-        const auto stopped = qScopeGuard(stopWatcher);
-
-        if (watcherFirst) QVERIFY(startWatcher());
+        if (watcherFirst) QVERIFY(panel.startWatcher());
         QList<HubPage> opened;
         HubMenuBar bar(Hub::shared(), [&](HubPage p) { opened << p; });
         bar.start();
         bar.setTitle(QStringLiteral(" Geometry · 12m"));
         if (!watcherFirst) {
             // The app is up with its plain icon in the tray; then the panel's watcher comes.
-            QTRY_COMPARE(tray.shownIcons().size(), 1);
-            QVERIFY(startWatcher());
+            QTRY_COMPARE(panel.tray.shownIcons().size(), 1);
+            QVERIFY(panel.startWatcher());
         }
 
         const QStringList titles{QStringLiteral(" Geometry · 12m"), QStringLiteral(" Lunch · 25m"),
                                  QStringLiteral(" Chemistry · 4m")};
         for (const QString &title : titles) {
-            QTRY_VERIFY(!watcher->items.isEmpty());
+            QTRY_VERIFY(!panel.watcher()->items.isEmpty());
             // The host knows the item by the name it registered.
-            const QString service = watcher->items.last();
-            QVERIFY(tray.shownIcons().isEmpty());
+            const QString service = panel.watcher()->items.last();
+            QVERIFY(panel.tray.shownIcons().isEmpty());
             const QDBusMessage label = TrayHost::call(
                 m_reader, service, StatusNotifierItem::itemPath,
                 QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
@@ -232,17 +205,17 @@ private slots:
             }
 
             // Told once.
-            QCOMPARE(watcher->items, QStringList{service});
+            QCOMPARE(panel.watcher()->items, QStringList{service});
 
             // The panel restarts: the plain icon stands in until the next watcher, and the countdown
             // goes on meanwhile.
-            stopWatcher();
-            QTRY_COMPARE(tray.shownIcons().size(), 1);
+            panel.stopWatcher();
+            QTRY_COMPARE(panel.tray.shownIcons().size(), 1);
             if (&title == &titles.last()) break;
             bar.setTitle(titles.at(titles.indexOf(title) + 1));
-            QVERIFY(startWatcher());
+            QVERIFY(panel.startWatcher());
         }
-        QVERIFY2(bothShown.isEmpty(), qPrintable(bothShown.join(QLatin1String("; "))));
+        QVERIFY2(panel.bothShown.isEmpty(), qPrintable(panel.bothShown.join(QLatin1String("; "))));
     }
 
     void withHostTheItemIsServed() {

@@ -4,7 +4,7 @@
 // the older kind of panel, which shows the plain icon. Everything is read as a host reads it: the
 // item and its menu over D-Bus, the windows from X.
 #include "Hub/TrayHost.h"
-#include "Hub/XEmbedTray.h"
+#include "Hub/TrayPanel.h"
 #include "Platform/X11.h"
 #include "servers/Deadline.h"
 
@@ -123,35 +123,8 @@ private slots:
     }
     void itemFollowsThePanel() {
         QFETCH(bool, panelFirst);
-        TrayHost::XEmbedTray tray;
-        QVERIFY(tray.start());
-        bool watcherUp = false;
-        QStringList bothShown;
-        tray.docked = [&](quint32) {
-            if (watcherUp) bothShown << QStringLiteral("the plain icon docked while a watcher ran");
-        };
-
-        std::unique_ptr<TrayHost::Watcher> watcher;
-        QString panel;
-        int runs = 0;
-        auto startWatcher = [&] {
-            panel = QStringLiteral("panel-%1").arg(++runs);
-            watcher = std::make_unique<TrayHost::Watcher>();
-            watcher->registered = [&](const QString &) {
-                if (!tray.shownIcons().isEmpty())
-                    bothShown << QStringLiteral("the plain icon still shown as the item registered");
-            };
-            watcherUp = true;
-            return watcher->serveOn(QDBusConnection::connectToBus(QDBusConnection::SessionBus, panel));
-        };
-        // The panel's connection ends with it, and the watcher's name with the connection.
-        auto stopWatcher = [&] {
-            if (!watcher) return;
-            QDBusConnection::disconnectFromBus(panel);
-            watcherUp = false;
-            watcher.reset();
-        };
-        const auto stopped = qScopeGuard(stopWatcher);
+        TrayHost::Panel panel;
+        QVERIFY(panel.tray.start());
 
         // A home folder with nothing in it, as on a student's first start.
         QTemporaryDir home;
@@ -165,7 +138,7 @@ private slots:
         for (const char *name : {"BQ_DATA_DIR", "IW_DATA_DIR", "GT_DATA_DIR", "BQ_FAKE_NOW"})
             env.remove(QString::fromLatin1(name));
 
-        if (panelFirst) QVERIFY(startWatcher());
+        if (panelFirst) QVERIFY(panel.startWatcher());
         QProcess app;
         app.setProcessEnvironment(env);
         app.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -181,16 +154,16 @@ private slots:
         QTRY_COMPARE(shownWindows(QStringLiteral("Halvenor")).size(), 1);
         if (!panelFirst) {
             // The plain icon in the older tray, and then the panel's watcher comes.
-            QTRY_COMPARE(tray.shownIcons().size(), 1);
-            QVERIFY(startWatcher());
+            QTRY_COMPARE(panel.tray.shownIcons().size(), 1);
+            QVERIFY(panel.startWatcher());
         }
 
         // Chosen in the menu of each watcher's run in turn; each brings the hub window back.
         const QStringList entries{QStringLiteral("Settings…"), QStringLiteral("Open Halvenor")};
         for (const QString &entry : entries) {
-            QTRY_COMPARE(watcher->items.size(), 1);
-            const QString service = watcher->items.first();
-            QVERIFY(tray.shownIcons().isEmpty());
+            QTRY_COMPARE(panel.watcher()->items.size(), 1);
+            const QString service = panel.watcher()->items.first();
+            QVERIFY(panel.tray.shownIcons().isEmpty());
 
             const QDBusMessage all =
                 call(service, itemPath, QStringLiteral("org.freedesktop.DBus.Properties"),
@@ -236,18 +209,18 @@ private slots:
                          QDBusMessage::ReplyMessage);
                 QTRY_COMPARE(shownWindows(QStringLiteral("Halvenor pop-up")).size(), shown);
             }
-            QCOMPARE(watcher->items, QStringList{service}); // told once
+            QCOMPARE(panel.watcher()->items, QStringList{service}); // told once
 
             if (&entry == &entries.last()) break;
             // The panel restarts: the plain icon stands in until the next watcher comes.
-            stopWatcher();
-            QTRY_COMPARE(tray.shownIcons().size(), 1);
-            QVERIFY(startWatcher());
+            panel.stopWatcher();
+            QTRY_COMPARE(panel.tray.shownIcons().size(), 1);
+            QVERIFY(panel.startWatcher());
         }
-        QVERIFY2(bothShown.isEmpty(), qPrintable(bothShown.join(QLatin1String("; "))));
+        QVERIFY2(panel.bothShown.isEmpty(), qPrintable(panel.bothShown.join(QLatin1String("; "))));
 
         // Quit from the menu: the app ends on its own, cleanly.
-        const QString service = watcher->items.first();
+        const QString service = panel.watcher()->items.first();
         const Node root = menu(service);
         click(service, root.children.at(labels(root).indexOf(QStringLiteral("Quit Halvenor"))).id);
         QVERIFY(app.waitForFinished(HvnTest::deadlineMs()));
