@@ -278,13 +278,15 @@ void AppDelegate::showCard() {
 }
 
 bool AppDelegate::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_panel && event->type() == QEvent::WindowStateChange && m_placeWhenBack &&
+    // The event's type first: a window being destroyed still sends events here, and comparing it
+    // with a guard would read it as the class it no longer is.
+    if (event->type() == QEvent::WindowStateChange && watched == m_panel && m_placeWhenBack &&
         !(m_panel->windowState() & Qt::WindowMinimized)) {
         m_placeWhenBack = false;
         place();
     }
-    if (watched == m_popup && m_panel && m_panel->isVisible() &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched == m_popup && m_panel &&
+        m_panel->isVisible())
         place();
     return QObject::eventFilter(watched, event);
 }
