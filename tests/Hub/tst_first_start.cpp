@@ -49,8 +49,9 @@ public:
                                    nullptr),
             &free);
         if (!r) return {};
+        // The value's length is in bytes already, whatever its format.
         return QByteArray(static_cast<const char *>(xcb_get_property_value(r.get())),
-                          xcb_get_property_value_length(r.get()) * (r->format / 8));
+                          xcb_get_property_value_length(r.get()));
     }
     QList<quint32> cardinals(xcb_window_t w, const char *name) const {
         const QByteArray bytes = property(w, name);
