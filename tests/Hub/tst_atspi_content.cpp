@@ -45,9 +45,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QStackedWidget>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
