@@ -32,7 +32,10 @@ void bringForward(QWidget *window, FloatingWindows floating) {
     // the server knows now.
     if (x11 && Platform::X11::isIconic(id)) Platform::X11::deiconify(id);
     // Before the raise, which the window manager then takes above them.
-    if (giveWay) Floating::stepBehind(window);
+    if (giveWay)
+        Floating::stepBehind(window);
+    else if (!isFloating)
+        Floating::standInFront(window);
     window->raise();
     window->activateWindow();
 }

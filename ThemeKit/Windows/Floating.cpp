@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace ThemeKit::Floating {
 
@@ -136,11 +137,104 @@ protected:
 private:
     Keeper()
         : QObject(qApp) {
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
-            if (QWidget *floating = ofWindow(now)) release(floating, true);
-        });
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, &Keeper::activated);
     }
+
+    void activated(QWindow *now) {
+        if (!now) return;
+        if (QWidget *floating = ofWindow(now)) {
+            release(floating, true);
+            return;
+        }
+        QWidget *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == now) window = w;
+        // The app's ordinary windows and dialogs; not its pop-ups, menus or floating windows, nor a
+        // window that stays on top itself (the screen tool's settings over its panel).
+        if (!window) return;
+        if (window == standing) {
+            standing = nullptr;
+            return;
+        }
+        if ((window->windowType() != Qt::Window && window->windowType() != Qt::Dialog) ||
+            window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return;
+        const QRect whole = wholeFrame(window);
+        const QList<QWidget *> over = onShow(window);
+        if (std::none_of(over.cbegin(), over.cend(),
+                         [&](const QWidget *f) { return f->frameGeometry().intersects(whole); }))
+            return;
+        stepBehind(window);
+        // Dropped to the layer of the other windows, they may land above it.
+        window->raise();
+    }
+
+public:
+    // A window whose next activation is the window manager's own, until the student first clicks or
+    // types in the app.
+    QPointer<QWidget> standing;
+
+    void stand(QWidget *window) {
+        standing = window;
+        if (!input) {
+            input = new InputWatcher(this);
+            qApp->installEventFilter(input);
+        }
+    }
+
+private:
+    class InputWatcher : public QObject {
+    public:
+        explicit InputWatcher(Keeper *keeper)
+            : QObject(keeper)
+            , m_keeper(keeper) {}
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+                m_keeper->standing = nullptr;
+                qApp->removeEventFilter(this);
+                m_keeper->input = nullptr;
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        Keeper *m_keeper;
+    };
+    InputWatcher *input = nullptr;
 };
+
+// The floating windows the app places itself.
+struct Placed {
+    QPointer<QWidget> window;
+    std::function<std::optional<Wanted>()> wanted;
+    std::function<void(QPoint)> move;
+};
+
+QList<Placed> &placedByApp() {
+    static QList<Placed> placed;
+    placed.removeIf([](const Placed &p) { return !p.window; });
+    return placed;
+}
+
+qint64 areaOf(const QRect &r) {
+    return qint64(r.width()) * r.height();
+}
+
+// Those on show (and `placing`) that the app still places, the smallest first.
+QList<std::pair<Placed, Wanted>> takingPart(const QWidget *placing) {
+    QList<std::pair<Placed, Wanted>> out;
+    for (const Placed &p : placedByApp()) {
+        if (p.window != placing && !shown(p.window)) continue;
+        if (const std::optional<Wanted> w = p.wanted()) out.append({p, *w});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) {
+        return areaOf(a.second.frame) < areaOf(b.second.frame);
+    });
+    return out;
+}
 
 } // namespace
 
@@ -190,6 +284,66 @@ void stepBehind(QWidget *window) {
 
 void backOnTop(QWidget *window) {
     if (Keeper::shared().find(window)) Keeper::shared().release(window, true);
+}
+
+void standInFront(QWidget *window) {
+    Keeper::shared().stand(window);
+}
+
+void placeByApp(QWidget *window, std::function<std::optional<Wanted>()> wanted,
+                std::function<void(QPoint)> move) {
+    QList<Placed> &placed = placedByApp();
+    placed.removeIf([&](const Placed &p) { return p.window == window; });
+    placed.append(Placed{window, std::move(wanted), std::move(move)});
+}
+
+void arrange(QWidget *placing) {
+    // Moving one may have another re-placed: the layout of this pass holds.
+    static bool arranging = false;
+    if (arranging) return;
+    arranging = true;
+    const QList<std::pair<Placed, Wanted>> parts = takingPart(placing);
+    QList<QRect> fixed;
+    for (const QWidget *w : onShow())
+        if (std::none_of(parts.cbegin(), parts.cend(), [&](const auto &p) { return p.first.window == w; }))
+            fixed << w->frameGeometry();
+    // The smaller first, each clear of those before it; then each again clear of all the others, so a
+    // smaller one that had no room beside a larger one gives way the least it can.
+    QList<QRect> at;
+    for (const auto &[placed, wanted] : parts)
+        at << wanted.frame;
+    for (int round = 0; round < 2; ++round)
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            QList<QRect> others = fixed;
+            for (qsizetype j = 0; j < parts.size(); ++j)
+                if (j != i && (round > 0 || j < i)) others << at[j];
+            at[i].moveTopLeft(Placement::apart(parts[i].second.frame, parts[i].second.area, others));
+        }
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        if (QWidget *w = parts[i].first.window;
+            w && (w == placing || w->frameGeometry().topLeft() != at[i].topLeft()))
+            parts[i].first.move(at[i].topLeft());
+    arranging = false;
+    restack();
+}
+
+void restack() {
+    const QList<std::pair<Placed, Wanted>> parts = takingPart(nullptr);
+    // The larger ones first: each smaller one that overlaps one before it is raised above it.
+    for (qsizetype i = parts.size() - 1; i >= 0; --i) {
+        QWidget *w = parts[i].first.window;
+        if (!w || Keeper::shared().find(w)) continue;
+        for (qsizetype j = i + 1; j < parts.size(); ++j)
+            if (QWidget *larger = parts[j].first.window;
+                larger && larger->frameGeometry().intersects(w->frameGeometry())) {
+                w->raise();
+                // A window manager may leave an application's raise of a window without the keyboard
+                // undone; a restack asked as a pager asks it is carried out.
+                if (w->testAttribute(Qt::WA_WState_Created) && Platform::X11::connection())
+                    Platform::X11::askWindowManager(quint32(w->winId()), "_NET_RESTACK_WINDOW", 2, 0, 0);
+                break;
+            }
+    }
 }
 
 } // namespace ThemeKit::Floating
