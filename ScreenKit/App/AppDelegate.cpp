@@ -163,6 +163,8 @@ void AppDelegate::showSettings() {
 }
 
 void AppDelegate::show() {
+    // Mapped anew, the window manager puts it on top as it shows it.
+    if (!m_panel || !m_panel->isVisible()) m_restack = true;
     if (!m_panel) {
         m_panel = new KeyPanel;
         // Escape and Ctrl+W hide the panel (and end its chat) through this delegate alone.
@@ -334,6 +336,8 @@ void AppDelegate::endDrag() {
 }
 
 bool AppDelegate::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Expose && m_restack && m_panel && watched == m_panel->windowHandle())
+        QTimer::singleShot(0, this, [] { ThemeKit::Floating::restack(); });
     if (event->type() == QEvent::Show && m_panel && m_panel->isVisible() && !m_hadKey &&
         watched->isWidgetType()) {
         auto *window = static_cast<QWidget *>(watched);

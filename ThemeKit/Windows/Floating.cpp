@@ -137,10 +137,14 @@ protected:
 private:
     Keeper()
         : QObject(qApp) {
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, &Keeper::activated);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this,
+                [this](QWindow *now) { activated(now, false); });
+        // A click in a window that has the keyboard already (it stayed there while the student
+        // clicked a floating window) activates it all the same.
+        qApp->installEventFilter(new PressWatcher(this));
     }
 
-    void activated(QWindow *now) {
+    void activated(QWindow *now, bool clicked) {
         if (!now) return;
         if (QWidget *floating = ofWindow(now)) {
             release(floating, true);
@@ -152,10 +156,8 @@ private:
         // The app's ordinary windows and dialogs; not its pop-ups, menus or floating windows, nor a
         // window that stays on top itself (the screen tool's settings over its panel).
         if (!window) return;
-        if (window == standing) {
-            standing = nullptr;
-            return;
-        }
+        // The window manager may activate it more than once as it maps it.
+        if (window == standing && !clicked) return;
         if ((window->windowType() != Qt::Window && window->windowType() != Qt::Dialog) ||
             window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
             return;
@@ -183,6 +185,23 @@ public:
     }
 
 private:
+    class PressWatcher : public QObject {
+    public:
+        explicit PressWatcher(Keeper *keeper)
+            : QObject(keeper)
+            , m_keeper(keeper) {}
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override {
+            if (event->type() == QEvent::MouseButtonPress && watched->isWindowType())
+                m_keeper->activated(static_cast<QWindow *>(watched), true);
+            return false;
+        }
+
+    private:
+        Keeper *m_keeper;
+    };
+
     class InputWatcher : public QObject {
     public:
         explicit InputWatcher(Keeper *keeper)

@@ -32,9 +32,9 @@ void stepBehind(QWidget *window);
 // A floating window that stepped behind back on top and raised; nothing for one that didn't.
 void backOnTop(QWidget *window);
 
-// The next activation of `window` is the window manager's as it maps it (the first start's hub): the
-// floating windows that come up with it stay in front. The student's first click or key in the app
-// ends this.
+// Activations of `window` are the window manager's as it maps it (the first start's hub): the
+// floating windows that come up with it stay in front, until the student first clicks or types in
+// the app.
 void standInFront(QWidget *window);
 
 // Where the app wants one of its floating windows: its frame there, and the area it must lie in.

@@ -328,11 +328,15 @@ private slots:
                 qint64(p.height() + c.height() + gap - area.height()) * std::min(p.width(), c.width());
             QVERIFY2(qint64(both.width()) * both.height() <= std::min(sideBySide, stacked),
                      qPrintable(QStringLiteral("overlap %1; ").arg(text(both)) + where));
-            // The card's tabs and its close button in sight: no window of the app above the card
-            // covers them.
-            const xcb_window_t cardWindow = app.x().windowsOf(app.pid()).value(cardName);
+        }
+        // The card's tabs and its close button in sight: no window of the app above the card covers
+        // them (the hub that came up with them is behind).
+        const xcb_window_t cardWindow = app.x().windowsOf(app.pid()).value(cardName);
+        QString covered;
+        const auto headerInSight = [&] {
             const QList<quint32> stack = app.x().stacking();
-            QVERIFY(stack.contains(cardWindow));
+            covered = QStringLiteral("card not stacked; ") + where;
+            if (!stack.contains(cardWindow)) return false;
             QStringList header;
             for (const QJsonValue &t : card["texts"].toArray()) {
                 const QString name = t["text"].toString();
@@ -346,14 +350,14 @@ private slots:
                 for (qsizetype i = stack.indexOf(cardWindow) + 1; i < stack.size(); ++i) {
                     if (app.x().cardinals(stack[i], "_NET_WM_PID").value(0) != quint32(app.pid())) continue;
                     const QRect over = app.x().frameOf(stack[i]);
-                    QVERIFY2(
-                        !over.intersects(onX),
-                        qPrintable(QStringLiteral("\"%1\" %2 under %3; ").arg(name, text(onX), text(over)) +
-                                   where));
+                    covered = QStringLiteral("\"%1\" %2 under %3; ").arg(name, text(onX), text(over)) + where;
+                    if (over.intersects(onX)) return false;
                 }
             }
-            QCOMPARE(header.size(), 3);
-        }
+            covered = QStringLiteral("header read: ") + header.join(QStringLiteral(", "));
+            return header.size() == 3;
+        };
+        QVERIFY2(QTest::qWaitFor(headerInSight, HvnTest::deadlineMs()), qPrintable(covered));
         // The panel scrolls only where it has taken all the height the work area leaves it (8 points
         // kept free below).
         const int room = area.height() - qRound(8 * ratio);

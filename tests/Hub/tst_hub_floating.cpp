@@ -307,10 +307,19 @@ private slots:
                 ScreenKit::GlintaraTool::askWithoutScreen();
                 QVERIFY(QTest::qWaitForWindowExposed(panel(), HvnTest::deadlineMs()));
             } else {
-                // An answer makes it taller where it lies.
+                // A conversation makes it taller where it lies (a question asked while an answer is
+                // still being written is dropped; the first answer takes the welcome's place).
+                ScreenKit::Assistant *a = ScreenKit::GlintaraTool::notifications()->a();
+                QTRY_COMPARE(panel()->height(), panel()->sizeHint().height());
                 const int before = panel()->height();
-                ScreenKit::GlintaraTool::notifications()->a()->ask(QStringLiteral("What is due this week?"));
-                QTRY_VERIFY(panel()->height() > before);
+                for (int i = 1; i <= 4; ++i) {
+                    QTRY_VERIFY(!a->answering());
+                    a->ask(QStringLiteral("What is due this week? (%1)").arg(i));
+                    QTRY_COMPARE(a->messages().size(), 2 * i);
+                }
+                QTRY_VERIFY2(
+                    panel()->height() > before,
+                    qPrintable(QStringLiteral("%1 then %2 high").arg(before).arg(panel()->height())));
             }
         }
         const quint32 pid = quint32(panel()->winId()), cid = quint32(card()->winId());
