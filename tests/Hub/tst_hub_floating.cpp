@@ -270,8 +270,9 @@ private slots:
             // title bar's buttons), else the taskbar's way (a pager's activation). The keyboard
             // never stays in a window under a floating one.
             QList<QRect> covers;
-            for (const QWidget *g : {panel(), card()})
-                covers << frameOf(quint32(g->winId()));
+            const QList<quint32> stack = X11::windowList(X11::root(), "_NET_CLIENT_LIST_STACKING");
+            for (qsizetype i = stack.indexOf(id) + 1; i < stack.size(); ++i)
+                if (X11::isViewable(stack[i])) covers << frameOf(stack[i]);
             const QRect inside =
                 QRect(w->geometry().topLeft() * ratio(), w->size() * ratio()).intersected(workArea());
             if (const std::optional<QPoint> back = bareEdge(inside, covers))
@@ -288,9 +289,9 @@ private slots:
     // room for both, else overlapping least with the card's tabs and close button in sight.
     void apartInAnyOrder_data() {
         QTest::addColumn<QString>("order");
+        QTest::newRow("the panel, the card, then the panel grows") << "panel card grow";
         QTest::newRow("card, then the panel, which grows") << "card panel grow";
         QTest::newRow("the panel, which grows, then the card") << "panel grow card";
-        QTest::newRow("the panel, the card, then the panel grows") << "panel card grow";
     }
     void apartInAnyOrder() {
         QFETCH(QString, order);
@@ -317,8 +318,11 @@ private slots:
                     a->ask(QStringLiteral("What is due this week? (%1)").arg(i));
                     QTRY_COMPARE(a->messages().size(), 2 * i);
                 }
+                // Unless it already had all the height the work area leaves it (a panel opened
+                // again keeps the height of its last conversation).
+                const int room = qRound(workArea().height() / ratio()) - 8;
                 QTRY_VERIFY2(
-                    panel()->height() > before,
+                    panel()->height() > before || before >= room,
                     qPrintable(QStringLiteral("%1 then %2 high").arg(before).arg(panel()->height())));
             }
         }
