@@ -10,6 +10,7 @@
 
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <cmath>
@@ -231,6 +232,13 @@ void DayCell::keyPressEvent(QKeyEvent *event) {
     default:
         QAbstractButton::keyPressEvent(event);
     }
+}
+
+void DayCell::mousePressEvent(QMouseEvent *event) {
+    // The day clicked takes the keyboard, as any control clicked does, so the arrows go on from it.
+    // Qt gives none to a cell that isn't the grid's one stop (it takes no focus meanwhile).
+    if (event->button() == Qt::LeftButton) setFocus(Qt::MouseFocusReason);
+    QAbstractButton::mousePressEvent(event);
 }
 
 void DayCell::focusInEvent(QFocusEvent *event) {
