@@ -407,7 +407,7 @@ QCoro::Task<> SettingsView::test() {
     }
     if (!self) co_return;
     setKeyNote(note);
-    if (note) ThemeKit::Accessibility::announce(m_keyNote, *note);
+    ThemeKit::Accessibility::announce(m_keyNote, note);
     setTesting(false);
     emit tested();
 }
