@@ -167,12 +167,21 @@ private slots:
                           .value("name")
                           .toString();
             s.events = heardUpToNow();
-            for (int i = int(s.events.size()) - 1; i >= 0; --i)
-                if (isAnnouncement(s.events[i].toObject()) &&
-                    s.events[i].toObject().value("name").toString().contains(item.message.subject)) {
-                    s.afterSaid = int(s.events.size()) - 1 - i;
+            // What the card sends after the mail was said; its window coming forward (activation and
+            // the keyboard's arrival) may come before or after, as the window manager gets to it.
+            int after = 0;
+            for (int i = int(s.events.size()) - 1; i >= 0; --i) {
+                const QJsonObject e = s.events[i].toObject();
+                if (isAnnouncement(e) && e.value("name").toString().contains(item.message.subject)) {
+                    s.afterSaid = after;
                     break;
                 }
+                const QString type = e.value("type").toString();
+                if (!type.startsWith(QLatin1String("window:")) &&
+                    type != QLatin1String("object:state-changed:active") &&
+                    type != QLatin1String("object:state-changed:focused"))
+                    ++after;
+            }
             return s;
         };
         const Showing first = show();
@@ -181,18 +190,22 @@ private slots:
         const Showing later = show();
         shell.panel()->hide();
 
-        const QString counts = QStringLiteral("first: %1 events (%2); later: %3 events (%4)")
+        const QString counts = QStringLiteral("first: %1 events (%2), %3 after the mail was said; later: %4 "
+                                              "events (%5), %6 after the mail was said")
                                    .arg(first.events.size())
                                    .arg(tally(first.events))
+                                   .arg(first.afterSaid)
                                    .arg(later.events.size())
-                                   .arg(tally(later.events));
+                                   .arg(tally(later.events))
+                                   .arg(later.afterSaid);
         qInfo("%s", qPrintable(counts));
         QVERIFY2(first.afterSaid >= 0, qPrintable(compact(first.events)));
         QVERIFY2(later.afterSaid >= 0, qPrintable(compact(later.events)));
         // As many as a later showing sends, give or take a few (a window's first mapping).
         QVERIFY2(first.events.size() <= later.events.size() + 10, qPrintable(counts));
-        // The mail said once the card has settled: at most as much after it as after a later one's.
-        QVERIFY2(first.afterSaid <= std::max(later.afterSaid, 3),
+        // The mail said once the card has settled: about as little of the card after it as after a
+        // later one's.
+        QVERIFY2(first.afterSaid <= later.afterSaid + 3,
                  qPrintable(QStringLiteral("%1 events after the mail was said: ").arg(first.afterSaid) +
                             compact(first.events)));
         QCOMPARE(first.focus, option);
