@@ -3,6 +3,7 @@
 #include "EmailKit/Digest/Mailroom.h"
 #include "EmailKit/Screens/Spinner.h"
 #include "EmailKit/SettingsView/ErrorText.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SystemColor.h"
@@ -302,6 +303,11 @@ void SortView::refresh() {
     m_loadProblem->setAlignment(inPlace ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
+    // What the load or a move found shows where the keyboard isn't: said as it appears.
+    ThemeKit::Accessibility::sayStatus(m_loadProblem, m_problems.join(QLatin1Char('\n')));
+    ThemeKit::Accessibility::sayStatus(m_emptyText,
+                                       m_emptyText->isVisibleTo(this) ? m_emptyText->text() : QString());
+    ThemeKit::Accessibility::sayStatus(m_errorLabel, m_error.value_or(QString()));
     updateGeometry(); // the least size follows the wrapped texts shown
     const int n = selectedCount();
     m_count->setText(QString::number(n) + tr(" selected"));
