@@ -382,11 +382,11 @@ private:
         if (m_line->hasSelectedText() &&
             m_line->selectedText() != m_edit->sectionText(QDateTimeEdit::AmPmSection))
             return false;
-        const QChar c = text.front().toLower();
+        const QString c = text.toLower();
         const QLocale locale = m_edit->locale();
-        const bool am = c == QLatin1Char('a') || c == locale.amText().front().toLower();
-        const bool pm = c == QLatin1Char('p') || c == locale.pmText().front().toLower();
-        if (am == pm) return c == QLatin1Char('m');
+        const bool am = c == QLatin1String("a") || c == locale.amText().left(1).toLower();
+        const bool pm = c == QLatin1String("p") || c == locale.pmText().left(1).toLower();
+        if (am == pm) return c == QLatin1String("m");
         const QTime t = m_edit->time();
         if (pm && t.hour() < 12) m_edit->setTime(t.addSecs(12 * 3600));
         if (am && t.hour() >= 12) m_edit->setTime(t.addSecs(-12 * 3600));

@@ -97,32 +97,46 @@ QString announcedIn(QWidget *window) {
 }
 
 // A form as the app makes them: a time in the short format with no buttons, a date with its
-// calendar pop-up, a field before and after.
+// calendar pop-up, the same two for a German user (day before month, the 24-hour clock), a field
+// before and after.
 struct Form {
     QWidget window;
     QLineEdit *before = new QLineEdit;
     QTimeEdit *time = new QTimeEdit;
     ThemeKit::DatePicker *date = new ThemeKit::DatePicker;
+    QTimeEdit *germanTime = new QTimeEdit;
+    ThemeKit::DatePicker *germanDate = new ThemeKit::DatePicker;
     QLineEdit *after = new QLineEdit;
 
     Form() {
         window.setWindowTitle(QStringLiteral("Form"));
         auto *column = new QVBoxLayout(&window);
-        time->setDisplayFormat(QLocale().timeFormat(QLocale::ShortFormat));
-        time->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        time->setAccessibleName(QStringLiteral("Start of Period 1"));
-        date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
-        date->setAccessibleName(QStringLiteral("Due"));
+        const QLocale german(QLocale::German, QLocale::Germany);
+        germanTime->setLocale(german);
+        germanDate->setLocale(german);
+        for (QTimeEdit *t : {time, germanTime}) {
+            t->setDisplayFormat(t->locale().timeFormat(QLocale::ShortFormat));
+            t->setButtonSymbols(QAbstractSpinBox::NoButtons);
+            t->setAccessibleName(QStringLiteral("Start of Period 1"));
+        }
+        for (ThemeKit::DatePicker *d : {date, germanDate}) {
+            d->setDisplayFormat(d->locale().dateFormat(QLocale::ShortFormat));
+            d->setAccessibleName(QStringLiteral("Due"));
+        }
         for (QWidget *w : {static_cast<QWidget *>(before), static_cast<QWidget *>(time),
-                           static_cast<QWidget *>(date), static_cast<QWidget *>(after)})
+                           static_cast<QWidget *>(date), static_cast<QWidget *>(germanTime),
+                           static_cast<QWidget *>(germanDate), static_cast<QWidget *>(after)})
             column->addWidget(w);
         column->addStretch(1);
         ThemeKit::hvnTheme(&window);
-        window.setGeometry(200, 150, 360, 320);
+        window.setGeometry(200, 150, 360, 360);
     }
 
     QDateTimeEdit *field(const QString &which) {
-        return which == QLatin1String("time") ? static_cast<QDateTimeEdit *>(time) : date;
+        if (which == QLatin1String("time")) return time;
+        if (which == QLatin1String("German time")) return germanTime;
+        if (which == QLatin1String("German date")) return germanDate;
+        return date;
     }
 };
 
@@ -135,7 +149,7 @@ class TstDateTimeTyping : public QObject {
     // The field back at its first value with the keyboard on it, its part or whole text selected
     // the way `select` says.
     bool pick(QDateTimeEdit *field, const QString &select) {
-        if (field == m_form->time)
+        if (qobject_cast<QTimeEdit *>(field))
             field->setTime(QTime(8, 20));
         else
             field->setDate(QDate(2026, 12, 23));
@@ -178,7 +192,7 @@ private slots:
     }
     void cleanupTestCase() { delete m_form; }
 
-    // Each field starts at 8:20 AM or 12/23/26.
+    // Each field starts at 8:20 AM (08:20) or 12/23/26 (23.12.26).
     void typedTextBecomesTheValue_data() {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("select");
@@ -357,6 +371,24 @@ private slots:
                                               << "1/4/x"
                                               << "away"
                                               << "12/23/26" << false;
+        QTest::newRow("German date over all: 4.1.27") << "German date"
+                                                      << "ctrl+a"
+                                                      << "4.1.27"
+                                                      << "4.1.27"
+                                                      << "Tab"
+                                                      << "04.01.27" << true;
+        QTest::newRow("German time over all: 7:30 PM") << "German time"
+                                                       << "ctrl+a"
+                                                       << "7:30 PM"
+                                                       << "7:30 PM"
+                                                       << "Tab"
+                                                       << "19:30" << true;
+        QTest::newRow("German time, minutes clicked: 45") << "German time"
+                                                          << "click:20"
+                                                          << "45"
+                                                          << "08:45"
+                                                          << "Tab"
+                                                          << "08:45" << true;
         QTest::newRow("date, month clicked: 13") << "date"
                                                  << "click:12"
                                                  << "13"
