@@ -295,6 +295,8 @@ void SortView::refresh() {
     m_emptyText->setVisible(c == Content::empty && m_problems.isEmpty());
     m_listArea->setVisible(c == Content::list);
     if (c == Content::loading && m_room) m_loadingText->setText(m_room->busy().value_or(tr("Loading…")));
+    // "Here's your email…" only over mail that was read, never over a load that read nothing.
+    m_intro->setVisible(!(c == Content::empty && !m_problems.isEmpty()));
     m_loadProblem->setVisible(!m_problems.isEmpty());
     m_loadProblem->setText(m_problems.join(QLatin1Char('\n')));
     // With no list, the problem stands where the clean message would, centred in the room left.
