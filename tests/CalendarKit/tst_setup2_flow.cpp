@@ -288,8 +288,8 @@ private slots:
         QCOMPARE(dates->reasonField()->text(), QString());
     }
 
-    // The day-off dates typed part by part with real X keys (a click on a part, its digits), in
-    // the Setup tab. A date being typed moves nothing; a To the student has not set follows From
+    // The day-off dates typed with real X keys (a click on the month, the whole date), in the
+    // Setup tab. A date being typed moves nothing; a To the student has not set follows From
     // once From is whole (the field left, or Return), so today is never added unasked; a To the
     // student set stays; a reversed range is read forwards. Return in the reason adds, and the
     // first day added is scrolled into sight in the list.
@@ -348,15 +348,16 @@ private slots:
             const QDate otherBefore = other->date();
             view->scrollArea()->ensureWidgetVisible(picker, 20, 20);
             const QStringList parts = words[1].split('/');
-            for (int i = 0; i < parts.size(); ++i) {
-                QVERIFY(selectPart(picker, i));
-                for (const QChar c : parts[i])
-                    QVERIFY(Pointer::xdotool({"key", QString(c)}));
-                auto *text = picker->findChild<QLineEdit *>();
-                QTRY_COMPARE(text->text().split('/').value(i), parts[i]);
+            // A click on the month, then the whole date as the student reads it.
+            QVERIFY(selectPart(picker, 0));
+            auto *text = picker->findChild<QLineEdit *>();
+            for (const QChar c : words[1]) {
+                QVERIFY(Pointer::xdotool({"key", c == '/' ? QString("slash") : QString(c)}));
                 // Nothing moves while a date is being typed.
                 QCOMPARE(other->date(), otherBefore);
             }
+            QTRY_COMPARE(text->text(), words[1]);
+            QCOMPARE(other->date(), otherBefore);
             // Taken by Return, or by Tab on to the next control.
             QVERIFY(Pointer::xdotool({"key", words.value(2, "Tab")}));
             QTRY_COMPARE(picker->date(), QDate(2000 + parts[2].toInt(), parts[0].toInt(), parts[1].toInt()));
