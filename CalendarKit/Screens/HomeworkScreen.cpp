@@ -1,5 +1,6 @@
 #include "CalendarKit/Screens/HomeworkScreen.h"
 
+#include "CalendarKit/Engine/ClockTicks.h"
 #include "CalendarKit/Screens/Disclosure.h"
 #include "CalendarKit/Screens/HomeworkLineList.h"
 #include "CalendarKit/Screens/QuickAdd.h"
@@ -87,6 +88,11 @@ HomeworkScreen::HomeworkScreen(CalendarStore &store, QWidget *parent)
     viewport()->setAutoFillBackground(false);
 
     connect(&store, &CalendarStore::dataChanged, this, &HomeworkScreen::refresh);
+    // The groups are counted from today, and so are the study plan's nights.
+    connect(&ClockTicks::shared(), &ClockTicks::dayChanged, this, [this] {
+        refresh();
+        m_plan->refresh();
+    });
     refresh();
     WheelGuard::guard(this);
 }
