@@ -1,5 +1,6 @@
 #include "CalendarKit/Screens/DayCell.h"
 
+#include "CalendarKit/Engine/ClockTicks.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "ThemeKit/Access/FocusRing.h"
 #include "ThemeKit/Access/ReadingOrder.h"
@@ -46,6 +47,11 @@ DayCell::DayCell(CalendarStore &store, const DayInfo &info, int dueCount, QWidge
     setAccessibleName(spokenName());
     connect(this, &QAbstractButton::clicked, this, [this] { m_store.setSelected(m_info.day); });
     connect(&store, &CalendarStore::selectedChanged, this, qOverload<>(&QWidget::update));
+    // The today mark moves at midnight.
+    connect(&ClockTicks::shared(), &ClockTicks::dayChanged, this, [this] {
+        if (const QString name = spokenName(); name != accessibleName()) setAccessibleName(name);
+        update();
+    });
 }
 
 void DayCell::set(const DayInfo &info, int dueCount) {
