@@ -2,6 +2,7 @@
 
 #include "Platform/Defaults.h"
 #include "ThemeKit/Access/Accessibility.h"
+#include "ThemeKit/Access/DateTimeTyping.h"
 #include "ThemeKit/Access/FocusKeeper.h"
 #include "ThemeKit/Access/ReadingOrder.h"
 #include "ThemeKit/Access/WindowKeys.h"
@@ -103,6 +104,7 @@ void Theme::apply() {
         ReadingOrder::install();
         FocusKeeper::install();
         WindowKeys::install();
+        DateTimeTyping::install();
         connect(&SystemScheme::shared(), &SystemScheme::changed, this, &Theme::followSystemLater);
     }
     installPalette();

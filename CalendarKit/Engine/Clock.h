@@ -15,8 +15,9 @@ QDateTime started();
 // The present instant, in UTC.
 QDateTime now();
 
-// Moves a pinned clock ahead, so a test reaches a boundary without idling towards it. No effect
-// on the real clock.
+// Moves a pinned clock ahead (or back, for a negative count), so a test reaches a boundary without
+// idling towards it. No effect on the real clock. Nobody is told, as when the machine sleeps: what
+// tells views of a jump is ClockTicks, on a wake or a clock change.
 void advancePinned(qint64 msecs);
 
 // The pinned start a BQ_FAKE_NOW value stands for: nullopt when it does not parse or names a

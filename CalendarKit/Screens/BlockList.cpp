@@ -33,8 +33,8 @@ BlockList::BlockList(CalendarStore &store, const DayInfo &info, bool highlightNo
         new Label(QStringLiteral("No more classes today"), textFont(TextStyle::body), HVN::muted(), this);
     m_layout->addWidget(m_empty);
     // Off screen nothing is drawn: the next showing catches up.
-    connect(m_timer, &BoundaryTimer::tick, this, [this] {
-        if (isVisible()) refresh(Clock::now());
+    connect(m_timer, &BoundaryTimer::tick, this, [this](const QDateTime &at) {
+        if (isVisible()) refresh(at);
     });
     connect(&store, &CalendarStore::engineChanged, this,
             [this] { refresh(m_at.isValid() ? m_at : Clock::now()); });

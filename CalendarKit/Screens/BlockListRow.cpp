@@ -32,7 +32,12 @@ BlockListRow::BlockListRow(const Block &block, bool compact, QWidget *parent)
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
     m_title = new Label(QString(), textFont(TextStyle::body), HVN::ink(), this);
-    m_title->setElideMode(Qt::ElideRight);
+    // The full list (a day's detail, a narrow pane) has the height for a second line, so a long
+    // title wraps there rather than being cut short by the times beside it.
+    if (compact)
+        m_title->setElideMode(Qt::ElideRight);
+    else
+        m_title->setWordWrap(true);
     texts->addWidget(m_title);
     m_subtitle = new Label(QString(), textFont(TextStyle::caption), HVN::muted(), this);
     texts->addWidget(m_subtitle);

@@ -1,6 +1,7 @@
 #include "CalendarKit/Screens/BoundaryTimer.h"
 
 #include "CalendarKit/Engine/Clock.h"
+#include "CalendarKit/Engine/ClockTicks.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -8,37 +9,49 @@
 namespace CalendarKit {
 
 namespace {
-// A tick lands just past the boundary, never just before it.
-constexpr int kLate = 5;
+ClockTicks::Unit ticksUnit(BoundaryTimer::Unit unit) {
+    return unit == BoundaryTimer::Unit::second ? ClockTicks::Unit::second : ClockTicks::Unit::minute;
+}
 } // namespace
 
-BoundaryTimer::BoundaryTimer(Unit unit, QObject *parent)
+BoundaryTimer::BoundaryTimer(Unit unit, QObject *parent, ClockTicks *ticks)
     : QObject(parent)
-    , m_unit(unit) {
-    m_timer.setSingleShot(true);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        arm();
-        emit tick();
-    });
+    , m_unit(unit)
+    , m_ticks(ticks ? ticks : &ClockTicks::shared()) {
+    const auto relay = [this](const QDateTime &at) {
+        if (m_holding) emit tick(at);
+    };
+    if (unit == Unit::second)
+        connect(m_ticks, &ClockTicks::secondTurned, this, relay);
+    else
+        connect(m_ticks, &ClockTicks::minuteTurned, this, relay);
     if (parent && parent->isWidgetType()) parent->installEventFilter(this);
 }
 
-int BoundaryTimer::remaining() const {
-    const QTime t = Clock::now().toLocalTime().time();
-    const int intoSecond = t.msec();
-    if (m_unit == Unit::second) return 1000 - intoSecond;
-    return 60000 - (t.second() * 1000 + intoSecond);
+BoundaryTimer::~BoundaryTimer() {
+    release();
 }
 
 void BoundaryTimer::start() {
     m_started = true;
-    if (widgetShown()) arm();
+    if (widgetShown()) hold();
 }
 
 void BoundaryTimer::stop() {
     m_started = false;
-    m_timer.stop();
+    release();
+}
+
+void BoundaryTimer::hold() {
+    if (m_holding || !m_ticks) return;
+    m_holding = true;
+    m_ticks->want(ticksUnit(m_unit));
+}
+
+void BoundaryTimer::release() {
+    if (!m_holding) return;
+    m_holding = false;
+    if (m_ticks) m_ticks->unwant(ticksUnit(m_unit));
 }
 
 bool BoundaryTimer::widgetShown() const {
@@ -50,17 +63,13 @@ bool BoundaryTimer::widgetShown() const {
 bool BoundaryTimer::eventFilter(QObject *watched, QEvent *event) {
     if (watched == parent() && m_started) {
         if (event->type() == QEvent::Hide) {
-            m_timer.stop();
-        } else if (event->type() == QEvent::Show && !m_timer.isActive()) {
-            arm();
-            emit tick();
+            release();
+        } else if (event->type() == QEvent::Show && !m_holding) {
+            hold();
+            emit tick(Clock::now());
         }
     }
     return QObject::eventFilter(watched, event);
-}
-
-void BoundaryTimer::arm() {
-    m_timer.start(remaining() + kLate);
 }
 
 } // namespace CalendarKit

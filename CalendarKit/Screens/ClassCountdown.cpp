@@ -92,8 +92,8 @@ ClassCountdown::ClassCountdown(CalendarStore &store, bool compact, QWidget *pare
     col->addWidget(m_line);
 
     // Off screen nothing is drawn: the next showing catches up.
-    connect(m_timer, &BoundaryTimer::tick, this, [this] {
-        if (isVisible()) refresh(Clock::now());
+    connect(m_timer, &BoundaryTimer::tick, this, [this](const QDateTime &at) {
+        if (isVisible()) refresh(at);
     });
     connect(&store, &CalendarStore::engineChanged, this, [this] { refresh(Clock::now()); });
     refresh(Clock::now());

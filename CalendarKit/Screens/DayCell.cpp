@@ -1,5 +1,6 @@
 #include "CalendarKit/Screens/DayCell.h"
 
+#include "CalendarKit/Engine/ClockTicks.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "ThemeKit/Access/FocusRing.h"
 #include "ThemeKit/Access/ReadingOrder.h"
@@ -10,6 +11,7 @@
 
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
 #include <cmath>
@@ -45,6 +47,11 @@ DayCell::DayCell(CalendarStore &store, const DayInfo &info, int dueCount, QWidge
     setAccessibleName(spokenName());
     connect(this, &QAbstractButton::clicked, this, [this] { m_store.setSelected(m_info.day); });
     connect(&store, &CalendarStore::selectedChanged, this, qOverload<>(&QWidget::update));
+    // The today mark moves at midnight.
+    connect(&ClockTicks::shared(), &ClockTicks::dayChanged, this, [this] {
+        if (const QString name = spokenName(); name != accessibleName()) setAccessibleName(name);
+        update();
+    });
 }
 
 void DayCell::set(const DayInfo &info, int dueCount) {
@@ -231,6 +238,13 @@ void DayCell::keyPressEvent(QKeyEvent *event) {
     default:
         QAbstractButton::keyPressEvent(event);
     }
+}
+
+void DayCell::mousePressEvent(QMouseEvent *event) {
+    // The day clicked takes the keyboard, as any control clicked does, so the arrows go on from it.
+    // Qt gives none to a cell that isn't the grid's one stop (it takes no focus meanwhile).
+    if (event->button() == Qt::LeftButton) setFocus(Qt::MouseFocusReason);
+    QAbstractButton::mousePressEvent(event);
 }
 
 void DayCell::focusInEvent(QFocusEvent *event) {

@@ -35,8 +35,8 @@ DayTimeline::DayTimeline(const DayInfo &info, QWidget *parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     // Off screen nothing is drawn: the next showing catches up.
-    connect(m_timer, &BoundaryTimer::tick, this, [this] {
-        if (isVisible()) refresh(Clock::now());
+    connect(m_timer, &BoundaryTimer::tick, this, [this](const QDateTime &at) {
+        if (isVisible()) refresh(at);
     });
     rebuild();
     refresh(Clock::now());

@@ -1,5 +1,6 @@
 #include "CalendarKit/Screens/HomeworkLine.h"
 
+#include "CalendarKit/Engine/ClockTicks.h"
 #include "CalendarKit/Engine/Format.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "ThemeKit/ContinuousCorners.h"
@@ -68,6 +69,8 @@ HomeworkLine::HomeworkLine(CalendarStore &store, const Homework &h, QWidget *par
     row->addWidget(m_delete);
 
     setAttribute(Qt::WA_Hover);
+    // "Due tomorrow" becomes "Due today" at midnight, wherever the row is shown.
+    connect(&ClockTicks::shared(), &ClockTicks::dayChanged, this, &HomeworkLine::refresh);
     refresh();
 }
 

@@ -1,5 +1,6 @@
 #include "CalendarKit/Screens/HomeworkScreen.h"
 
+#include "CalendarKit/Engine/ClockTicks.h"
 #include "CalendarKit/Screens/Disclosure.h"
 #include "CalendarKit/Screens/HomeworkLineList.h"
 #include "CalendarKit/Screens/QuickAdd.h"
@@ -12,6 +13,7 @@
 #include "ThemeKit/TextStyle.h"
 #include "ThemeKit/WheelGuard.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -87,6 +89,11 @@ HomeworkScreen::HomeworkScreen(CalendarStore &store, QWidget *parent)
     viewport()->setAutoFillBackground(false);
 
     connect(&store, &CalendarStore::dataChanged, this, &HomeworkScreen::refresh);
+    // The groups are counted from today, and so are the study plan's nights.
+    connect(&ClockTicks::shared(), &ClockTicks::dayChanged, this, [this] {
+        refresh();
+        m_plan->refresh();
+    });
     refresh();
     WheelGuard::guard(this);
 }
@@ -129,9 +136,24 @@ void HomeworkScreen::refresh() {
 }
 
 void HomeworkScreen::clearDone() {
+    // The done group goes, and the keyboard in it (on this button, or a row) would go round to the
+    // page's first control and take the page up there. It stays where the student is: on the last
+    // control above the group.
+    if (QWidget *focus = QApplication::focusWidget(); focus && m_done->isAncestorOf(focus))
+        if (QWidget *to = stopAbove(m_done)) to->setFocus(Qt::OtherFocusReason);
     AppData copy = m_store.data();
     copy.homework.removeIf([](const Homework &h) { return h.done; });
     m_store.setData(std::move(copy));
+}
+
+QWidget *HomeworkScreen::stopAbove(QWidget *part) const {
+    QWidget *page = widget();
+    for (QWidget *w = part->previousInFocusChain(); w && w != part; w = w->previousInFocusChain()) {
+        if (!page->isAncestorOf(w) || part->isAncestorOf(w)) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isEnabled() && w->isVisibleTo(page))
+            return w;
+    }
+    return nullptr;
 }
 
 QList<DueBucket> HomeworkScreen::shownBuckets() const {

@@ -41,6 +41,9 @@ public:
     StudyPlanView *studyPlan() const { return m_plan; }
 
 private:
+    // The last Tab stop of the page above one of its parts, in reading order.
+    QWidget *stopAbove(QWidget *part) const;
+
     struct Section {
         QWidget *box = nullptr;
         ThemeKit::Label *title = nullptr;

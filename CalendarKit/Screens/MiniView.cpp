@@ -1,8 +1,8 @@
 #include "CalendarKit/Screens/MiniView.h"
 
+#include "CalendarKit/Engine/ClockTicks.h"
 #include "CalendarKit/Engine/Engine.h"
 #include "CalendarKit/Screens/BlockList.h"
-#include "CalendarKit/Screens/BoundaryTimer.h"
 #include "CalendarKit/Screens/ClassCountdown.h"
 #include "CalendarKit/Screens/DueSoon.h"
 #include "CalendarKit/Screens/QuickAdd.h"
@@ -23,8 +23,7 @@ using namespace ThemeKit;
 MiniView::MiniView(CalendarStore &store, Open open, QWidget *parent)
     : QWidget(parent)
     , m_store(store)
-    , m_open(std::move(open))
-    , m_minute(new BoundaryTimer(BoundaryTimer::Unit::minute, this)) {
+    , m_open(std::move(open)) {
     auto *col = new QVBoxLayout(this);
     col->setContentsMargins(16, 16, 16, 16);
     col->setSpacing(12);
@@ -63,9 +62,8 @@ MiniView::MiniView(CalendarStore &store, Open open, QWidget *parent)
 
     connect(&store, &CalendarStore::engineChanged, this, &MiniView::refresh);
     connect(&store, &CalendarStore::dataChanged, this, &MiniView::refresh);
-    // A new day brings a new date, kind of day and block list.
-    connect(m_minute, &BoundaryTimer::tick, this, &MiniView::refresh);
-    m_minute->start();
+    // A new day, however it came, brings a new date, kind of day and block list.
+    connect(&ClockTicks::shared(), &ClockTicks::dayChanged, this, &MiniView::refresh);
     refresh();
 }
 

@@ -15,7 +15,6 @@ class Label;
 namespace CalendarKit {
 
 class BlockList;
-class BoundaryTimer;
 class CalendarStore;
 class ClassCountdown;
 class DueSoon;
@@ -56,7 +55,6 @@ private:
     DueSoon *m_dueSoon = nullptr;
     ThemeKit::ActionButton *m_openButton;
     ThemeKit::ActionButton *m_setUpButton;
-    BoundaryTimer *m_minute;
 };
 
 } // namespace CalendarKit

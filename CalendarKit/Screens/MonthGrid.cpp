@@ -1,5 +1,6 @@
 #include "CalendarKit/Screens/MonthGrid.h"
 
+#include "CalendarKit/Engine/ClockTicks.h"
 #include "CalendarKit/Engine/Engine.h"
 #include "CalendarKit/Screens/DayCell.h"
 #include "CalendarKit/Store/CalendarStore.h"
@@ -40,6 +41,7 @@ MonthGrid::MonthGrid(CalendarStore &store, QWidget *parent)
     connect(&store, &CalendarStore::engineChanged, this, &MonthGrid::refresh);
     connect(&store, &CalendarStore::dataChanged, this, &MonthGrid::refresh);
     connect(&store, &CalendarStore::selectedChanged, this, &MonthGrid::updateTabStop);
+    connect(&ClockTicks::shared(), &ClockTicks::dayChanged, this, &MonthGrid::updateTabStop);
     refresh();
 }
 

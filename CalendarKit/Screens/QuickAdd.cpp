@@ -1,5 +1,6 @@
 #include "CalendarKit/Screens/QuickAdd.h"
 
+#include "CalendarKit/Engine/ClockTicks.h"
 #include "CalendarKit/Engine/Format.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "Platform/Text.h"
@@ -109,6 +110,7 @@ QuickAdd::QuickAdd(CalendarStore &store, QWidget *parent)
 
     connect(&store, &CalendarStore::dataChanged, this, &QuickAdd::storeChanged);
     connect(&store, &CalendarStore::engineChanged, this, &QuickAdd::storeChanged);
+    connect(&ClockTicks::shared(), &ClockTicks::dayChanged, this, &QuickAdd::dayChanged);
     refreshPicker();
     setDue(m_due);
     textEdited();
@@ -193,6 +195,14 @@ void QuickAdd::showEvent(QShowEvent *event) {
 void QuickAdd::textEdited() {
     refreshPreview();
     m_add->setEnabled(!Platform::Text::trimBlanks(m_field->text()).isEmpty());
+}
+
+void QuickAdd::dayChanged() {
+    // The suggested day is counted from today; a day the student picked stays.
+    if (!m_touchedDue) setDue(m_store.suggestedDue(m_cls));
+    // "fri" and "Due tomorrow" read anew from the new today.
+    m_previewItems.clear();
+    refreshPreview();
 }
 
 void QuickAdd::storeChanged() {

@@ -58,6 +58,7 @@ protected:
 private:
     void textEdited();
     void storeChanged();
+    void dayChanged();
     void refreshPicker();
     void refreshPreview();
     void setDue(const Day &day);

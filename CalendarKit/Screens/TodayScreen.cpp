@@ -1,7 +1,7 @@
 #include "CalendarKit/Screens/TodayScreen.h"
 
+#include "CalendarKit/Engine/ClockTicks.h"
 #include "CalendarKit/Engine/Engine.h"
-#include "CalendarKit/Screens/BoundaryTimer.h"
 #include "CalendarKit/Screens/ClassCountdown.h"
 #include "CalendarKit/Screens/DayTimeline.h"
 #include "CalendarKit/Screens/DueSoon.h"
@@ -39,8 +39,7 @@ QString TodayScreen::dayLine(const DayInfo &info) {
 
 TodayScreen::TodayScreen(CalendarStore &store, QWidget *parent)
     : QScrollArea(parent)
-    , m_store(store)
-    , m_minute(new BoundaryTimer(BoundaryTimer::Unit::minute, this)) {
+    , m_store(store) {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -104,9 +103,9 @@ TodayScreen::TodayScreen(CalendarStore &store, QWidget *parent)
 
     connect(&store, &CalendarStore::dataChanged, this, &TodayScreen::refresh);
     connect(&store, &CalendarStore::engineChanged, this, &TodayScreen::refresh);
-    // After midnight the date and the day move on by themselves.
-    connect(m_minute, &BoundaryTimer::tick, this, &TodayScreen::refresh);
-    m_minute->start();
+    // A new day, however it came: the date, the day and its timeline move on; the rows below
+    // follow the same notice.
+    connect(&ClockTicks::shared(), &ClockTicks::dayChanged, this, &TodayScreen::refresh);
     refresh();
 }
 

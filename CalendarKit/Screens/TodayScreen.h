@@ -12,7 +12,6 @@ class Label;
 
 namespace CalendarKit {
 
-class BoundaryTimer;
 class CalendarStore;
 class ClassCountdown;
 class DayTimeline;
@@ -27,7 +26,7 @@ public:
     // The line under the date: rotation day, note or the kind of day.
     static QString dayLine(const DayInfo &info);
 
-    // Reads today's day afresh (store changes and the turn of each minute call it).
+    // Reads today's day afresh (store changes and each new day call it).
     void refresh();
 
     bool showsContent() const;
@@ -50,7 +49,6 @@ private:
     DayTimeline *m_timeline;
     QuickAdd *m_quickAdd;
     DueSoon *m_dueSoon;
-    BoundaryTimer *m_minute;
 };
 
 } // namespace CalendarKit

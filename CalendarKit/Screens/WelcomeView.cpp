@@ -2,6 +2,7 @@
 
 #include "CalendarKit/Engine/Presets.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
@@ -132,6 +133,7 @@ void WelcomeView::useCode() {
     }
     m_problem->setText(problemText());
     m_problem->setVisible(true);
+    ThemeKit::Accessibility::announce(m_problem, problemText());
 }
 
 QString WelcomeView::code() const {

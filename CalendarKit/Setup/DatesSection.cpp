@@ -11,10 +11,15 @@
 #include "ThemeKit/TextStyle.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -91,13 +96,18 @@ DatesSection::DatesSection(CalendarStore &store, QWidget *parent)
     connect(m_add, &QAbstractButton::clicked, this, &DatesSection::add);
     // Return in the reason adds, as it adds homework.
     connect(m_reason, &QLineEdit::returnPressed, this, &DatesSection::add);
-    // The pickers never hold a reversed range: one moved past the other takes it along, so a
-    // day left behind on the other picker (today, at first) is never added unasked.
-    connect(m_from, &QDateEdit::dateChanged, this, [this](QDate from) {
-        if (m_to->date() < from) m_to->setDate(from);
+    // Until the student sets To it follows a whole From, so a range never reaches back to
+    // today unasked; a set To stays where the student put it. Neither moves while typed into.
+    m_from->installEventFilter(this);
+    connect(m_from, &QDateEdit::dateChanged, this, [this] {
+        if (!m_fromTyped) followFrom();
     });
-    connect(m_to, &QDateEdit::dateChanged, this, [this](QDate to) {
-        if (m_from->date() > to) m_from->setDate(to);
+    connect(m_from, &QDateEdit::editingFinished, this, [this] {
+        m_fromTyped = false;
+        followFrom();
+    });
+    connect(m_to, &QDateEdit::dateChanged, this, [this] {
+        if (!m_following) m_toSet = true;
     });
 
     m_hint = new Label(
@@ -130,17 +140,69 @@ QList<DatesSection::Entry> DatesSection::entries() const {
     return list;
 }
 
+bool DatesSection::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_from) {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
+                key->key() == Qt::Key_PageDown)
+                m_fromTyped = false; // a step gives a whole date at once
+            else if ((!key->text().isEmpty() && key->text().at(0).isPrint()) ||
+                     key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
+                m_fromTyped = true; // whole only once the field is left or Return is pressed
+            break;
+        }
+        case QEvent::Wheel:
+        case QEvent::MouseButtonPress:
+            m_fromTyped = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DatesSection::followFrom() {
+    if (m_toSet || m_to->date() == m_from->date()) return;
+    m_following = true;
+    m_to->setDate(m_from->date());
+    m_following = false;
+}
+
 void DatesSection::add() {
     Day first(m_from->date());
     Day last(m_to->date());
-    // The pickers keep their order; a range set reversed some other way still reads forwards.
     if (last < first) std::swap(first, last);
     const DayKind kind = DayKind(m_kind->currentData().toInt());
     const QString reason = m_reason->text();
+    std::optional<Day> firstAdded;
     Day day = first;
-    for (int walked = 0; walked < maxDays && day <= last; ++walked, day = day.adding(1))
-        if (!day.isWeekend()) m_store.setKind(kind, day, reason);
+    for (int walked = 0; walked < maxDays && day <= last; ++walked, day = day.adding(1)) {
+        if (day.isWeekend()) continue;
+        m_store.setKind(kind, day, reason);
+        if (!firstAdded) firstAdded = day;
+    }
     m_reason->clear();
+    if (firstAdded) bringIntoSight(*firstAdded);
+}
+
+void DatesSection::bringIntoSight(const Day &day) {
+    QPointer<QWidget> row;
+    for (const Row &r : std::as_const(m_rows))
+        if (r.entry.day == day) row = r.widget;
+    if (!row) return;
+    // The new rows are laid out only once they show, after this returns.
+    QTimer::singleShot(0, this, [row] {
+        if (!row) return;
+        QScrollArea *scroll = nullptr;
+        for (QWidget *w = row->parentWidget(); w && !scroll; w = w->parentWidget())
+            scroll = qobject_cast<QScrollArea *>(w);
+        if (!scroll) return;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        scroll->ensureWidgetVisible(row, 0, row->height());
+    });
 }
 
 void DatesSection::rebuildRows(const QList<Entry> &entries) {
@@ -168,6 +230,7 @@ void DatesSection::rebuildRows(const QList<Entry> &entries) {
                 [this, day] { m_store.setKind(DayKind::school, day, QString()); });
         line->addWidget(remove);
         m_rowsLayout->addWidget(row);
+        row->show();
         m_rows.append(Row{row, e, dayText, remove});
     }
     m_shown = entries;

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -44,7 +45,7 @@ public:
     QList<Entry> entries() const;
 
     // Marks every weekday from the earlier to the later picked day with the picked kind and
-    // reason, then clears the reason.
+    // reason, then clears the reason and scrolls the first day marked into sight.
     void add();
 
     FormSection *section() const { return m_section; }
@@ -65,8 +66,13 @@ public:
 
     void refresh();
 
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void rebuildRows(const QList<Entry> &entries);
+    // To takes From's date while the student has not set To.
+    void followFrom();
+    void bringIntoSight(const Day &day);
 
     CalendarStore &m_store;
     FormSection *m_section;
@@ -80,6 +86,12 @@ private:
     QVBoxLayout *m_rowsLayout;
     QList<Row> m_rows;
     QList<Entry> m_shown;
+    // The student changed To: From no longer moves it.
+    bool m_toSet = false;
+    // To is being moved along with From.
+    bool m_following = false;
+    // Keys were typed into From that it has not yet taken as a whole date.
+    bool m_fromTyped = false;
 };
 
 } // namespace CalendarKit

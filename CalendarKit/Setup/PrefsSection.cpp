@@ -7,6 +7,7 @@
 #include "CalendarKit/Setup/TimePicker.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "Platform/Notifications.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/Switch.h"
@@ -126,6 +127,7 @@ void PrefsSection::refresh() {
         s.remind ? Platform::Notifications::shared().reminderProblem() : std::nullopt;
     m_remindNote->setText(problem.value_or(QString()));
     m_remindNote->setVisible(problem.has_value());
+    ThemeKit::Accessibility::sayStatus(m_remindNote, problem.value_or(QString()));
     m_binder->refresh();
 }
 

@@ -3,6 +3,7 @@
 #include "CalendarKit/Setup/Confirm.h"
 #include "CalendarKit/Setup/FormSection.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
@@ -87,6 +88,7 @@ void ShareSection::setCopied(bool on) {
 void ShareSection::setProblem(const QString &text) {
     m_problem->setText(text);
     m_problem->setVisible(!text.isEmpty());
+    ThemeKit::Accessibility::announce(m_problem, text);
 }
 
 void ShareSection::copy() {

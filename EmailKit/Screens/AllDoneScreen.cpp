@@ -7,6 +7,8 @@
 #include "EmailKit/Screens/CardHeader.h"
 #include "EmailKit/Screens/CardView.h"
 #include "EmailKit/Screens/LineText.h"
+#include "EmailKit/Screens/ReadingBlock.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/HVNFont.h"
 
 #include <QHBoxLayout>
@@ -116,6 +118,12 @@ void AllDoneScreen::refresh() {
     const auto &problem = m_card.room().problem();
     m_problemBox->setVisible(problem.has_value());
     m_problem->setText(problem.value_or(QString()));
+    ThemeKit::Accessibility::sayStatus(m_problem, problem.value_or(QString()));
+}
+
+QString AllDoneScreen::reading() const {
+    if (m_welcome->isVisibleTo(this)) return {};
+    return ReadingBlock::sentences({tr("You’re all caught up"), m_sentence->text()});
 }
 
 } // namespace EmailKit

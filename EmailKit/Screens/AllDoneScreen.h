@@ -18,6 +18,8 @@ public:
     void refresh();
     // Where the keyboard goes when the screen comes up: the first of its buttons.
     QWidget *firstChoice() const;
+    // What the caught-up screen says as it comes up: its title and sentence (the welcome, nothing).
+    QString reading() const;
 
     // The caught-up sentence for the store's data (no digest; other mail; nothing else).
     static QString caughtUpSentence(const CardView &card);

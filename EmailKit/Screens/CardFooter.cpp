@@ -2,6 +2,7 @@
 
 #include "EmailKit/Screens/C.h"
 #include "EmailKit/Screens/LineText.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/SymbolButton.h"
 
@@ -47,6 +48,8 @@ CardFooter::CardFooter(std::function<void()> openSettings, QWidget *parent)
 void CardFooter::show(const std::optional<QString> &note, const std::optional<QString> &source) {
     m_note->setVisible(note.has_value());
     m_note->setText(note.value_or(QString()));
+    // What an action on the card met (an archive the server refused) shows with no key pressed.
+    ThemeKit::Accessibility::sayStatus(m_note, note.value_or(QString()));
     m_source->setVisible(source.has_value());
     const QString text = source.value_or(QString());
     if (m_source->toolTip() != text) {

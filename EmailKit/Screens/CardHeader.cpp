@@ -20,11 +20,19 @@ CardHeader::CardHeader(ScreenHelper &helper, std::optional<QString> right, std::
     row->setContentsMargins(0, 0, 0, 10);
     row->setSpacing(6);
 
-    m_inbox = new CardTabButton(tr("Daily summary"), helper, ScreenHelper::Tab::Inbox, this);
-    m_screen = new CardTabButton(tr("On screen"), helper, ScreenHelper::Tab::Screen, this);
-    row->addWidget(m_inbox, 0, Qt::AlignVCenter);
-    row->addWidget(m_screen, 0, Qt::AlignVCenter);
+    // The two tabs in a box of their own, read as one named list of tabs: without the close button.
+    auto *tabBox = new QWidget(this);
+    auto *tabRow = new QHBoxLayout(tabBox);
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    tabRow->setSpacing(row->spacing());
     auto *tabs = new ThemeKit::OptionGroup(ThemeKit::OptionGroup::Kind::tabs, this);
+    tabs->setBox(tabBox);
+    tabBox->setAccessibleName(tr("Pages"));
+    m_inbox = new CardTabButton(tr("Daily summary"), helper, ScreenHelper::Tab::Inbox, tabBox);
+    m_screen = new CardTabButton(tr("On screen"), helper, ScreenHelper::Tab::Screen, tabBox);
+    tabRow->addWidget(m_inbox, 0, Qt::AlignVCenter);
+    tabRow->addWidget(m_screen, 0, Qt::AlignVCenter);
+    row->addWidget(tabBox, 0, Qt::AlignVCenter);
     tabs->add(m_inbox);
     tabs->add(m_screen);
     m_rightLabel = new QLabel(this);

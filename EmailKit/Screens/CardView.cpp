@@ -328,6 +328,8 @@ void CardView::sayWhere() {
         reading = m_choose->reading();
     else if (m_screen == Screen::preview)
         reading = m_preview->reading();
+    else if (m_screen == Screen::allDone)
+        reading = m_allDone->reading();
     else if (auto *side = qobject_cast<OnScreenView *>(m_onScreen); side && m_screen == Screen::onScreen)
         reading = side->reading();
     // The on-screen side's pages are told apart by what they say.
@@ -341,6 +343,11 @@ void CardView::sayWhere() {
 
 void CardView::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
+    // The first showing starts where a later one does, on the page's first choice: the window has
+    // no control of its own yet, and would give the keyboard to the first tab.
+    QWidget *held = window()->focusWidget();
+    if (!held || !isAncestorOf(held))
+        if (QWidget *to = firstChoice(m_screen); to && to->isVisible()) to->setFocus(Qt::OtherFocusReason);
     sayAgain();
 }
 

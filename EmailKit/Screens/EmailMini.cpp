@@ -5,6 +5,7 @@
 #include "EmailKit/Screens/LineText.h"
 #include "EmailKit/Screens/MiniItemRow.h"
 #include "EmailKit/Screens/PlainLink.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/Divider.h"
 #include "ThemeKit/HVN.h"
@@ -185,6 +186,7 @@ void EmailMini::refresh() {
     const auto &problem = m_room->problem();
     m_problemLine->setVisible(problem.has_value());
     m_problem->setText(problem.value_or(QString()));
+    ThemeKit::Accessibility::sayStatus(m_problem, problem.value_or(QString()));
 
     const QList<DigestItem> open = m_room->openItems();
     const QList<DigestItem> shown = open.mid(0, shownItems);

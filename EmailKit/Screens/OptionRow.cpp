@@ -83,6 +83,8 @@ OptionRow::OptionRow(const QString &title, const std::optional<QString> &sub, Ca
     if (field) {
         // 3 points above the field: the column's 2 and one more.
         field->setParent(this);
+        // A field of its own, read beside the option rather than as a part of it.
+        ThemeKit::Accessibility::setBesideButton(field);
         auto *fieldBox = new QVBoxLayout;
         fieldBox->setContentsMargins(0, 1, 0, 0);
         fieldBox->addWidget(field);

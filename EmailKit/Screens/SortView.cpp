@@ -3,6 +3,7 @@
 #include "EmailKit/Digest/Mailroom.h"
 #include "EmailKit/Screens/Spinner.h"
 #include "EmailKit/SettingsView/ErrorText.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SystemColor.h"
@@ -294,6 +295,8 @@ void SortView::refresh() {
     m_emptyText->setVisible(c == Content::empty && m_problems.isEmpty());
     m_listArea->setVisible(c == Content::list);
     if (c == Content::loading && m_room) m_loadingText->setText(m_room->busy().value_or(tr("Loading…")));
+    // "Here's your email…" only over mail that was read, never over a load that read nothing.
+    m_intro->setVisible(!(c == Content::empty && !m_problems.isEmpty()));
     m_loadProblem->setVisible(!m_problems.isEmpty());
     m_loadProblem->setText(m_problems.join(QLatin1Char('\n')));
     // With no list, the problem stands where the clean message would, centred in the room left.
@@ -302,6 +305,11 @@ void SortView::refresh() {
     m_loadProblem->setAlignment(inPlace ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
     m_errorLabel->setVisible(m_error.has_value());
     m_errorLabel->setText(m_error.value_or(QString()));
+    // What the load or a move found shows where the keyboard isn't: said as it appears.
+    ThemeKit::Accessibility::sayStatus(m_loadProblem, m_problems.join(QLatin1Char('\n')));
+    ThemeKit::Accessibility::sayStatus(m_emptyText,
+                                       m_emptyText->isVisibleTo(this) ? m_emptyText->text() : QString());
+    ThemeKit::Accessibility::sayStatus(m_errorLabel, m_error.value_or(QString()));
     updateGeometry(); // the least size follows the wrapped texts shown
     const int n = selectedCount();
     m_count->setText(QString::number(n) + tr(" selected"));

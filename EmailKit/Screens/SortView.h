@@ -54,6 +54,7 @@ public:
     void move();
 
     ThemeKit::Label *loadingText() const { return m_loadingText; }
+    ThemeKit::Label *intro() const { return m_intro; }
     ThemeKit::Label *emptyText() const { return m_emptyText; }
     ThemeKit::Label *loadProblem() const { return m_loadProblem; }
     QList<QLabel *> sectionHeaders() const { return m_headers; }

@@ -3,6 +3,7 @@
 #include "EmailKit/App/LoginItem.h"
 #include "EmailKit/SettingsView/AddAccountView.h"
 #include "EmailKit/SettingsView/Block.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/SystemColor.h"
@@ -45,6 +46,7 @@ GeneralTab::GeneralTab(bool loginOn, std::optional<QString> loginError, QWidget 
         // After a refusal the switch goes back to what the system really has.
         m_loginOn = LoginItem::isOn();
         refresh();
+        if (m_loginError) ThemeKit::Accessibility::announce(m_error, *m_loginError);
     });
 
     auto *help = new Block(tr("Help"), std::nullopt, this);

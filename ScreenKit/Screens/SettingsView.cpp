@@ -12,6 +12,7 @@
 #include "ScreenKit/Core/LoginItem.h"
 #include "ScreenKit/Screens/FilledBox.h"
 #include "ScreenKit/Screens/TextLine.h"
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/Access/OptionGroup.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNFont.h"
@@ -283,6 +284,7 @@ void SettingsView::refresh() {
     m_shortcut->setCurrentIndex(m_shortcut->findData(int(s.shortcut)));
     m_shortcutProblem->setText(m_a->shortcutProblem().value_or(QString()));
     m_shortcutProblem->setVisible(m_a->shortcutProblem().has_value());
+    ThemeKit::Accessibility::sayStatus(m_shortcutProblem, m_a->shortcutProblem().value_or(QString()));
     if (QAbstractButton *b = m_look->button(int(s.look))) b->setChecked(true);
     m_length->setCurrent(int(s.length));
     {
@@ -405,6 +407,7 @@ QCoro::Task<> SettingsView::test() {
     }
     if (!self) co_return;
     setKeyNote(note);
+    ThemeKit::Accessibility::announce(m_keyNote, note);
     setTesting(false);
     emit tested();
 }
@@ -423,6 +426,7 @@ void SettingsView::setLogin(bool on) {
     const std::optional<QString> refused = LoginItem::set(on);
     m_loginNote->setText(refused.value_or(QString()));
     m_loginNote->setVisible(refused.has_value());
+    if (refused) ThemeKit::Accessibility::announce(m_loginNote, *refused);
     if (LoginItem::isOn() != on) {
         const QSignalBlocker quiet(m_login);
         m_login->setChecked(LoginItem::isOn());

@@ -19,16 +19,24 @@ TopBar::TopBar(Assistant *a, std::function<void()> close, std::function<void()> 
     row->setSpacing(8);
     row->addWidget(new BrandDot(24, this));
     row->addSpacing(4);
-    m_ask = new TabButton(QStringLiteral("Ask"), 0, true, this);
+    // The tabs in a box of their own, read as one named list of tabs: without the buttons beside.
+    auto *tabBox = new QWidget(this);
+    auto *tabRow = new QHBoxLayout(tabBox);
+    tabRow->setContentsMargins(0, 0, 0, 0);
+    tabRow->setSpacing(row->spacing());
+    auto *tabs = new ThemeKit::OptionGroup(ThemeKit::OptionGroup::Kind::tabs, this);
+    tabs->setBox(tabBox);
+    tabBox->setAccessibleName(QStringLiteral("Pages"));
+    m_ask = new TabButton(QStringLiteral("Ask"), 0, true, tabBox);
     connect(m_ask, &QAbstractButton::clicked, this, [a] {
         a->setTab(PanelTab::ask);
         a->setFocusTick(a->focusTick() + 1);
     });
-    row->addWidget(m_ask);
-    m_todos = new TabButton(QStringLiteral("To-dos"), 0, false, this);
+    tabRow->addWidget(m_ask);
+    m_todos = new TabButton(QStringLiteral("To-dos"), 0, false, tabBox);
     connect(m_todos, &QAbstractButton::clicked, this, [a] { a->setTab(PanelTab::todos); });
-    row->addWidget(m_todos);
-    auto *tabs = new ThemeKit::OptionGroup(ThemeKit::OptionGroup::Kind::tabs, this);
+    tabRow->addWidget(m_todos);
+    row->addWidget(tabBox);
     tabs->add(m_ask);
     tabs->add(m_todos);
     row->addStretch(1);

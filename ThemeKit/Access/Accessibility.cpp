@@ -57,6 +57,15 @@ void install() {
     }
 }
 
+namespace {
+// Qt may have read the widget already, as what its class is (a child's arrival asks for its
+// parent): the next reading goes through the factory again.
+void forgetReading(QWidget *w) {
+    if (QAccessibleInterface *read = QAccessible::queryAccessibleInterface(w))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(read));
+}
+} // namespace
+
 void setKind(QAbstractButton *button, Kind kind) {
     if (kindOf(button) == kind) return;
     const bool first = !kindOf(button);
@@ -80,18 +89,17 @@ void setKind(QAbstractButton *button, Kind kind) {
     });
 }
 
-void setGroup(QWidget *box, Kind kind) {
-    box->setProperty(groupProperty, int(kind));
+void setBesideButton(QWidget *w) {
+    if (w->property(besideProperty).isValid()) return;
+    w->setProperty(besideProperty, true);
+    forgetReading(w);
 }
 
-namespace {
-// Qt may have read the widget already, as what its class is (a child's arrival asks for its
-// parent): the next reading goes through the factory again.
-void forgetReading(QWidget *w) {
-    if (QAccessibleInterface *read = QAccessible::queryAccessibleInterface(w))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(read));
+void setGroup(QWidget *box, Kind kind) {
+    const bool first = !box->property(groupProperty).isValid();
+    box->setProperty(groupProperty, int(kind));
+    if (first) forgetReading(box);
 }
-} // namespace
 
 void setReading(QWidget *w, const QString &name, const QString &description, bool announce) {
     const QVariant was = w->property(readingProperty);

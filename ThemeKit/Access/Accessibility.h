@@ -42,6 +42,11 @@ void setKind(QAbstractButton *button, Kind kind);
 // (Kind::tab), read by its accessible name or the label it is the buddy of.
 void setGroup(QWidget *box, Kind kind);
 
+// A control drawn inside a button of ours (the field of an "Other" option) read beside it, in the
+// group around the button, not as a part of it: a reader entering the field would otherwise say
+// the option's state ("not selected") as the field's.
+void setBesideButton(QWidget *w);
+
 // A widget that shows one thing made of parts (a countdown card, a day's classes) read as one text
 // of its own, its parts left out of the reader's tree (nothing they send reaches a listener), and a
 // stop of Tab so that it is heard. The text may change as often as the screen does (a clock's
@@ -60,6 +65,12 @@ void setPanel(QWidget *w, const QString &name, const QString &description = {});
 // as "notification <text>" (an alert or a status bar shown, or a label's text changed, it leaves
 // unsaid). Nothing is said while the window is hidden.
 void announce(QWidget *from, const QString &text);
+
+// A status line of a window (a failure, "You're all caught up", what a check found) given its new
+// text, empty when it shows none: said once (announce()) as it appears with the text, once the
+// change around it has been handled and only if it shows then; said again only after the text went
+// away or changed. A text it holds while hidden is not said when it shows later.
+void sayStatus(QWidget *line, const QString &text);
 
 // The labels whose buddy `control` is, in its window.
 QList<QLabel *> buddyLabels(const QWidget *control);

@@ -1,5 +1,7 @@
 #include "ThemeKit/Access/AccessibilityInternal.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace ThemeKit::Accessibility {
@@ -7,6 +9,8 @@ namespace ThemeKit::Accessibility {
 using detail::announcerProperty;
 
 namespace {
+
+constexpr const char *statusProperty = "hvnStatusSaid";
 
 // What announce() shows. It hides with its window: shown again with the window, it would say its
 // old text again.
@@ -45,6 +49,19 @@ void announce(QWidget *from, const QString &text) {
     announcer->hide();
     announcer->setAccessibleName(text.simplified());
     announcer->show();
+}
+
+void sayStatus(QWidget *line, const QString &text) {
+    if (!line) return;
+    const QString now = text.simplified();
+    if (line->property(statusProperty).toString() == now) return;
+    line->setProperty(statusProperty, now);
+    if (now.isEmpty()) return;
+    // After the rest of the change: the line may be shown, or its window hidden, just after this.
+    QTimer::singleShot(0, line, [line = QPointer<QWidget>(line), now] {
+        if (line && line->isVisible() && line->property(statusProperty).toString() == now)
+            announce(line, now);
+    });
 }
 
 } // namespace ThemeKit::Accessibility

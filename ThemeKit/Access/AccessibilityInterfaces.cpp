@@ -152,6 +152,46 @@ QString descriptionBesides(const QWidget *w, const QString &name) {
     return name.contains(tip, Qt::CaseInsensitive) ? QString() : tip;
 }
 
+bool isBeside(const QObject *o) {
+    return o && o->property(besideProperty).isValid();
+}
+
+// The children a widget's interface reads as its own, but for those read beside it.
+QList<QAccessibleInterface *> ownChildren(const QAccessibleWidget *read) {
+    QList<QAccessibleInterface *> out;
+    for (int i = 0, n = read->QAccessibleWidget::childCount(); i < n; ++i)
+        if (QAccessibleInterface *c = read->QAccessibleWidget::child(i); c && !isBeside(c->object()))
+            out << c;
+    return out;
+}
+
+// A control drawn inside a button (setBesideButton): read as a child of what holds the button.
+class Beside : public QAccessibleWidget {
+public:
+    explicit Beside(QWidget *w)
+        : QAccessibleWidget(w, QAccessible::Client) {}
+    QAccessibleInterface *parent() const override {
+        QWidget *holder = widget()->parentWidget();
+        while (holder && !holder->isWindow() && qobject_cast<QAbstractButton *>(holder))
+            holder = holder->parentWidget();
+        return holder ? QAccessible::queryAccessibleInterface(holder) : QAccessibleWidget::parent();
+    }
+};
+
+// The controls read beside the buttons among `children`, each right after its button.
+QList<QAccessibleInterface *> withBeside(const QList<QAccessibleInterface *> &children) {
+    QList<QAccessibleInterface *> out;
+    for (QAccessibleInterface *c : children) {
+        out << c;
+        auto *button = qobject_cast<QAbstractButton *>(c->object());
+        if (!button) continue;
+        for (QWidget *w : button->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (isBeside(w) && !w->isWindow())
+                if (QAccessibleInterface *read = QAccessible::queryAccessibleInterface(w)) out << read;
+    }
+    return out;
+}
+
 // A button of ours (a direct QAbstractButton subclass, which Qt reads as a plain button): read as
 // Qt reads one, with the window's buddy label as a last name, and as a tab or fold-out header
 // when marked so.
@@ -161,6 +201,12 @@ public:
         : QAccessibleWidget(button, QAccessible::Button) {}
 
     QAbstractButton *button() const { return static_cast<QAbstractButton *>(object()); }
+
+    int childCount() const override { return int(ownChildren(this).size()); }
+    QAccessibleInterface *child(int index) const override { return ownChildren(this).value(index); }
+    int indexOfChild(const QAccessibleInterface *child) const override {
+        return int(ownChildren(this).indexOf(const_cast<QAccessibleInterface *>(child)));
+    }
 
     QAccessible::Role role() const override {
         if (const std::optional<Kind> kind = kindOf(button())) {
@@ -487,7 +533,7 @@ private:
             if (QAccessibleInterface *c = QAccessibleWidget::child(i);
                 c && !qobject_cast<QLabel *>(c->object()))
                 out << c;
-        return out;
+        return withBeside(out);
     }
 };
 
@@ -695,6 +741,7 @@ QAccessibleInterface *factory(const QString &className, QObject *object) {
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Notification);
     if (object->property(readingProperty).isValid()) return new Reading(static_cast<QWidget *>(object));
     if (object->property(panelProperty).isValid()) return new Panel(static_cast<QWidget *>(object));
+    if (isBeside(object)) return new Beside(static_cast<QWidget *>(object));
     if (className == QLatin1String("ThemeKit::DigitsLabel"))
         return new DrawnText(static_cast<QWidget *>(object));
     if (className == QLatin1String("QStackedWidget")) {

@@ -17,6 +17,7 @@ inline constexpr const char *announcerProperty = "hvnAnnouncer";
 inline constexpr const char *readingProperty = "hvnAccessibleReading";
 inline constexpr const char *readingDescriptionProperty = "hvnAccessibleReadingDescription";
 inline constexpr const char *panelProperty = "hvnAccessiblePanel";
+inline constexpr const char *besideProperty = "hvnAccessibleBesideButton";
 
 std::optional<Kind> kindOf(const QObject *button);
 

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QStyle>
+#include <QWidget>
 
 namespace ThemeKit::Accessibility::detail {
 
@@ -10,7 +11,7 @@ namespace ThemeKit::Accessibility::detail {
 // from text queries, but its line control puts each letter typed (and the whole text on a change)
 // into the events it sends: those are rewritten with the mask, or dropped for a field that shows
 // nothing, before they reach the bus. (The one handler of the app's events also drops those of
-// the parts of a reading.)
+// the parts of a reading, and of windows not shown yet.)
 namespace password {
 
 namespace {
@@ -63,8 +64,20 @@ bool partOfReading(QAccessibleEvent *event) {
     return false;
 }
 
+// Of a window never shown yet (a card being built): no listener can know the object, and it reads
+// the window whole as it shows. Its names, states and children set while it is built would only
+// flood a reader's queue as the window comes up.
+bool ofUnshownWindow(QAccessibleEvent *event) {
+    QObject *object = event->object();
+    if (!object) {
+        if (QAccessibleInterface *iface = event->accessibleInterface()) object = iface->object();
+    }
+    if (!object || !object->isWidgetType()) return false;
+    return !static_cast<QWidget *>(object)->window()->windowHandle();
+}
+
 void handle(QAccessibleEvent *event) {
-    if (partOfReading(event)) return;
+    if (ofUnshownWindow(event) || partOfReading(event)) return;
     const QLineEdit *field = secretField(event);
     if (!field) {
         forward(event);

@@ -92,19 +92,20 @@ protected:
                     bringIntoSight(w);
                     // The window may still be laid out anew around it: a page shown with it is
                     // given its room (and a footer shown with it takes some) on the next turn of
-                    // the event loop, which can take the control out of sight again.
-                    QMetaObject::invokeMethod(
-                        this,
-                        [w = QPointer<QWidget>(w)] {
-                            if (!w || w->window()->focusWidget() != w) return;
-                            // Layouts that ask again as others settle are done too.
-                            for (int pass = 0; pass < 4; ++pass)
-                                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-                            bringIntoSight(w);
-                        },
-                        Qt::QueuedConnection);
+                    // the event loop, which can take the control out of sight again: brought into
+                    // sight again once that layout is done. A plain Tab leaves none to do.
+                    m_sight = w;
                 }
             }
+            return false;
+        case QEvent::LayoutRequest:
+            if (m_sight && m_sight->window() == w->window()) sightAgain();
+            return false;
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            // The student acts again: a layout from now on is not the last focus change's doing.
+            m_sight = nullptr;
             return false;
         case QEvent::FocusOut:
             // Disabled while it held the keyboard: Qt moves it on to the next stop of the window
@@ -136,6 +137,25 @@ protected:
 
 private:
     static void hand(QWidget *to) { to->setFocus(Qt::OtherFocusReason); }
+
+    // Once the window's layouts due are done, the control that took the keyboard is brought into
+    // sight again: one pass, on the turn after the first of them.
+    void sightAgain() {
+        if (m_queued == m_sight) return;
+        m_queued = m_sight;
+        QMetaObject::invokeMethod(
+            this,
+            [this, w = m_sight] {
+                if (w && w->window()->focusWidget() == w) {
+                    // Layouts that ask again as others settle are done too.
+                    for (int pass = 0; pass < 4; ++pass)
+                        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    bringIntoSight(w);
+                }
+                if (m_queued == w) m_queued = nullptr;
+            },
+            Qt::QueuedConnection);
+    }
 
     // Where the control holding a window's keyboard sits, for when it is removed: its sections and
     // the stops before it.
@@ -184,6 +204,8 @@ private:
     QList<Held> m_held;
     QPointer<QWidget> m_disabled;
     QPointer<QWidget> m_disabledTo;
+    QPointer<QWidget> m_sight;  // took the keyboard since the student last acted
+    QPointer<QWidget> m_queued; // to be brought into sight again on the next turn
 };
 
 } // namespace

@@ -17,8 +17,8 @@
 // And whatever takes the keyboard (by a key or from the program, not by a click or the window's
 // return) is scrolled into view in every scroll area that holds it, the innermost first: Qt does so
 // only for a Tab that moves within one scroll area, not round the window's end or back into one.
-// Again once the window is laid out around it: a page switched to hands the keyboard back to its
-// control before the page is given its room.
+// Again once the window is laid out around it, when a layout follows the change: a page switched to
+// hands the keyboard back to its control before the page is given its room.
 #include <QList>
 #include <QPointer>
 #include <QVariant>

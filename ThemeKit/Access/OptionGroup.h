@@ -28,8 +28,7 @@ public:
     ~OptionGroup() override;
 
     Kind kind() const { return m_kind; }
-    // The widget that holds the buttons and nothing else; read as the group. Name it after this:
-    // with a listener on the bus, a widget named first is read as layout (a filler) for good.
+    // The widget that holds the buttons and nothing else; read as the group.
     void setBox(QWidget *box);
     // Tab rows: the part of the window whose keys switch tabs (by default its whole window).
     void setScope(QWidget *scope);

@@ -35,14 +35,18 @@ bool isOption(const QWidget *w) {
            (b->autoExclusive() || b->group() || b->property("hvnOptionFocusPolicy").isValid());
 }
 
-constexpr const char *keepsPlaceProperty = "hvnKeepsPlace";
+// The widgets marked by keepPlace(), each until it goes. A set rather than a property: a sort asks
+// for every widget that takes no focus, and a property is looked up by its name.
+QSet<const QObject *> &keepingPlace() {
+    static QSet<const QObject *> marked;
+    return marked;
+}
 
 // What has a place in the chain: whatever takes focus in some way, and every option of a set (or
 // other member of a set with one moving stop), so the one that takes the stop later is already in
 // its place.
 bool hasPlace(const QWidget *w) {
-    return !w->focusProxy() &&
-           (w->focusPolicy() != Qt::NoFocus || isOption(w) || w->property(keepsPlaceProperty).toBool());
+    return !w->focusProxy() && (w->focusPolicy() != Qt::NoFocus || keepingPlace().contains(w) || isOption(w));
 }
 
 // Splits the parts at the lines across which none of them reaches, in order along that axis.
@@ -230,7 +234,9 @@ void apply(QWidget *window) {
 }
 
 void keepPlace(QWidget *w) {
-    w->setProperty(keepsPlaceProperty, true);
+    if (!w || keepingPlace().contains(w)) return;
+    keepingPlace().insert(w);
+    QObject::connect(w, &QObject::destroyed, [w] { keepingPlace().remove(w); });
 }
 
 void install() {

@@ -1,5 +1,6 @@
 #include "main/Hub/SettingsPage.h"
 
+#include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/Access/OptionGroup.h"
 #include "ThemeKit/FooterLink.h"
 #include "ThemeKit/HVN.h"
@@ -222,6 +223,7 @@ void SettingsPage::loginChanged(bool on) {
     const std::optional<QString> note = loginSet(on);
     m_loginNote->setText(note.value_or(QString()));
     m_loginNote->setVisible(note.has_value());
+    if (note) ThemeKit::Accessibility::announce(m_loginNote, *note);
     // A refused change flips back to what the system says.
     const bool actual = loginIsOn();
     if (actual != m_login->isChecked()) {

@@ -15,3 +15,7 @@ hvn_test(NAME tst_mainview SOURCES CalendarKit/tst_mainview.cpp CalendarKit/tst_
 # Writes <build>/screens-snapshots/*.png, light and dark.
 hvn_test(NAME tst_screens_snapshots SOURCES CalendarKit/tst_screens_snapshots.cpp CalendarKit/tst_screens_fixture.h
          LIBS CalendarKit LABELS unit ENV ${HVN_SCREENS_ENV} "BQ_FAKE_NOW=2026-10-14 09:30")
+# Every page across midnight, however the day changes; logind is played on a private system bus.
+hvn_test(NAME tst_screens_newday SOURCES CalendarKit/tst_screens_newday.cpp CalendarKit/tst_screens_fixture.h
+         LIBS CalendarKit LABELS integration TIMEOUT 120 WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh --system
+         ENV QT_QPA_PLATFORM=offscreen ${HVN_SCREENS_ENV} "BQ_FAKE_NOW=2026-10-14 23:50")

@@ -21,6 +21,7 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolTip>
 
@@ -469,6 +470,29 @@ private slots:
         for (const HomeworkLine *line : detail.homeworkList()->lines())
             titles << line->homework().title;
         QCOMPARE(titles, homework);
+    }
+
+    // In the pane's 300 points a block title too long for the room beside its times wraps,
+    // whole, instead of being cut.
+    void detailShowsWholeTitles() {
+        Folder folder;
+        CalendarStore store;
+        store.update([](SchoolSetup &s) {
+            for (BellSchedule &b : s.schedules)
+                for (Period &p : b.periods)
+                    if (p.name == "Lunch") p.name = "Second Lunch";
+            for (QString &name : s.classes)
+                if (name == "History") name = "World History";
+        });
+        DayDetail detail(store, Day("2026-10-14"));
+        detail.setFixedSize(300, 700);
+        detail.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&detail, HvnTest::deadlineMs()));
+        QStringList shown;
+        for (const QLabel *label : detail.blockList()->findChildren<QLabel *>())
+            shown << label->text();
+        QVERIFY2(shown.contains("Second Lunch"), qPrintable(shown.join(" | ")));
+        QVERIFY2(shown.contains("World History"), qPrintable(shown.join(" | ")));
     }
 
     void pickersShowTheEngine_data() {

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 using namespace CalendarKit;
@@ -192,6 +193,70 @@ private slots:
         QCOMPARE(folder.saved().homework, open);
         QVERIFY(screen.doneGroup()->isHidden());
         QCOMPARE(screen.shownBuckets().size(), 5);
+    }
+
+    // Clearing from the bottom of a long page, by a click or by the keyboard: the page stays where it
+    // was (as far as what is left reaches) and the keyboard stays there too, on what was above the
+    // done group, not at the top of the page.
+    void clearingKeepsThePlace_data() {
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::addColumn<bool>("keepOpen");
+        QTest::addColumn<QString>("landsOn"); // the row's title, or "" for the empty text
+        QTest::newRow("clicked") << false << true << "Unit test";
+        QTest::newRow("Space on the button") << true << true << "Unit test";
+        QTest::newRow("only done homework") << true << false << "";
+    }
+    void clearingKeepsThePlace() {
+        QFETCH(bool, byKeyboard);
+        QFETCH(bool, keepOpen);
+        QFETCH(QString, landsOn);
+        Folder folder;
+        CalendarStore store;
+        if (!keepOpen)
+            store.edit([](AppData &d) { d.homework.removeIf([](const Homework &h) { return !h.done; }); });
+        QWidget window;
+        auto *col = new QVBoxLayout(&window);
+        auto *screen = new HomeworkScreen(store, &window);
+        col->addWidget(screen);
+        window.resize(800, 300);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        screen->doneGroup()->setExpanded(true);
+        QScrollBar *bar = screen->verticalScrollBar();
+        // The page's length with the group open.
+        const auto layOut = [] {
+            for (int pass = 0; pass < 4; ++pass)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        };
+        layOut();
+        QVERIFY(bar->maximum() > 0);
+        const int longest = bar->maximum();
+        bar->setValue(longest);
+        const int scrolled = bar->value();
+
+        if (byKeyboard) {
+            screen->clearButton()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(screen->clearButton(), Qt::Key_Space);
+        } else {
+            QTest::mouseClick(screen->clearButton(), Qt::LeftButton);
+        }
+        QVERIFY(screen->doneGroup()->isHidden());
+        QWidget *place =
+            landsOn.isEmpty() ? static_cast<QWidget *>(screen->emptyText()) : lineOf(*screen, landsOn);
+        QVERIFY(place);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY2(focus && (focus == place || place->isAncestorOf(focus)),
+                 qPrintable(focus ? focus->metaObject()->className() + (" " + focus->accessibleName())
+                                  : QStringLiteral("nothing")));
+        // Once the page has settled to its new length: where it was, or its new end if that is less.
+        QTRY_VERIFY(bar->maximum() < longest);
+        layOut();
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->value(), std::min(scrolled, bar->maximum()));
+        QCOMPARE(QApplication::focusWidget(), focus);
+        const QRect seen = QRect(focus->mapTo(screen->viewport(), QPoint(0, 0)), focus->size());
+        QVERIFY(screen->viewport()->rect().contains(seen));
     }
 
     void emptyStates_data() {

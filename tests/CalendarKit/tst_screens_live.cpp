@@ -1,6 +1,6 @@
 // The live views on the real, pinned clock (BQ_FAKE_NOW 2026-10-14 09:19, Day B): the countdown
 // moves every second and the block list and timeline turn at the minute boundary, all three
-// together, whenever they were built.
+// together, whenever they were built, and at once when the clock is set.
 #include "CalendarKit/Engine/Clock.h"
 #include "CalendarKit/Engine/Engine.h"
 #include "CalendarKit/Screens/BlockList.h"
@@ -9,6 +9,7 @@
 #include "CalendarKit/Screens/DayTimeline.h"
 #include "CalendarKit/Screens/MiniView.h"
 #include "CalendarKit/Screens/TodayScreen.h"
+#include "Platform/Wake.h"
 #include "ThemeKit/DigitsLabel.h"
 #include "tst_screens_fixture.h"
 
@@ -34,6 +35,14 @@ QString onNow(const DayTimeline &timeline) {
 QTime clockTime() {
     return Clock::now().toLocalTime().time();
 }
+
+// The block each view shows as the current one: the card's state, the list's and the timeline's mark.
+QStringList shown(const ClassCountdown &card, const BlockList &list, const DayTimeline &timeline) {
+    return {card.texts().value(0), current(list), onNow(timeline)};
+}
+
+const QStringList shownBreak{"BREAK", "Break", "Break"};
+const QStringList shownSpanish{"SPANISH", "Spanish", "Spanish"};
 } // namespace
 
 class TstScreensLive : public QObject {
@@ -58,9 +67,7 @@ private slots:
         col->addWidget(timeline);
         window.show();
 
-        QCOMPARE(card->texts().first(), QStringLiteral("BREAK"));
-        QCOMPARE(current(*list), QStringLiteral("Break"));
-        QCOMPARE(onNow(*timeline), QStringLiteral("Break"));
+        QCOMPARE(shown(*card, *list, *timeline), shownBreak);
         const QString first = card->texts().at(2);
         // Each second the card counts down one.
         QTRY_VERIFY_WITH_TIMEOUT(card->texts().at(2) != first, 1500);
@@ -68,12 +75,37 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(card->texts().at(2) != second, 1500);
         QCOMPARE(ClassCountdown::clock(second.mid(2).toInt() - 1), card->texts().at(2));
 
-        QTRY_COMPARE_WITH_TIMEOUT(current(*list), QStringLiteral("Spanish"), 5000);
+        // The first view to turn at 9:20 finds the others turned with it.
+        QTRY_VERIFY_WITH_TIMEOUT(shown(*card, *list, *timeline) != shownBreak, 5000);
+        QCOMPARE(shown(*card, *list, *timeline), shownSpanish);
         QVERIFY2(clockTime() < QTime(9, 20, 1), qPrintable(clockTime().toString("HH:mm:ss.zzz")));
-        QCOMPARE(onNow(*timeline), QStringLiteral("Spanish"));
         QCOMPARE(list->looks().first().title, QStringLiteral("Spanish")); // Break is over: dropped
         QVERIFY(timeline->looks().at(1).isPast);
-        QCOMPARE(card->texts().first(), QStringLiteral("SPANISH"));
+    }
+
+    // The clock set (a time sync, the student's own change) in the middle of a minute: the views
+    // turn at once, and together, not each at its next boundary.
+    void clockSetTurnsThemTogether() {
+        Folder folder;
+        CalendarStore store;
+        QWidget window;
+        auto *col = new QVBoxLayout(&window);
+        auto *card = new ClassCountdown(store, false, &window);
+        col->addWidget(card);
+        const DayInfo today = store.engine()->info(Day::today());
+        auto *list = new BlockList(store, today, true, true, &window);
+        col->addWidget(list);
+        auto *timeline = new DayTimeline(today, &window);
+        col->addWidget(timeline);
+        window.show();
+        const QStringList before = shown(*card, *list, *timeline);
+        QCOMPARE(before, shownSpanish);
+
+        // From Spanish (9:20–10:10) to Math (10:20–11:10), told as the kernel tells of a clock set.
+        Clock::advancePinned(clockTime().msecsTo(QTime(10, 30, 30)));
+        emit Platform::Wake::shared().clockChanged();
+        QTRY_VERIFY_WITH_TIMEOUT(shown(*card, *list, *timeline) != before, 5000);
+        QCOMPARE(shown(*card, *list, *timeline), (QStringList{"MATH", "Math", "Math"}));
     }
 
     // A hidden window (Hide Halvenor, a page not shown) keeps its views, and their clocks must not

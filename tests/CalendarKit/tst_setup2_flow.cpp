@@ -25,6 +25,8 @@
 #include "tst_setup2_fixture.h"
 #include "tst_setup_fixture.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFontMetrics>
 #include <QJsonArray>
@@ -60,6 +62,59 @@ class TstSetup2Flow : public QObject {
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(field, text);
         QVERIFY(field->hasFocus());
+    }
+
+    // Clicks the middle of a part of a date field ("10/14/26": 0 is the month, 1 the day, 2 the
+    // year) with the real pointer.
+    static bool clickPart(QDateEdit *picker, int part) {
+        auto *text = picker->findChild<QLineEdit *>();
+        const QString shown = text->text();
+        int start = 0;
+        for (int i = 0; i < part; ++i)
+            start = int(shown.indexOf(QLatin1Char('/'), start)) + 1;
+        int end = int(shown.indexOf(QLatin1Char('/'), start));
+        if (end < 0) end = int(shown.size());
+        const QFontMetrics metrics(text->font());
+        const int x =
+            text->contentsRect().left() + text->textMargins().left() + 2 +
+            (metrics.horizontalAdvance(shown.left(start)) + metrics.horizontalAdvance(shown.left(end))) / 2;
+        return Pointer::clickAt(text->mapToGlobal(QPoint(x, text->height() / 2)));
+    }
+
+    // A click on a part of a date field, so that digits typed replace it. Where the click leaves
+    // the cursor inside the part instead, Tab and Shift+Tab (part to part) select it.
+    static bool selectPart(QDateEdit *picker, int part) {
+        auto *text = picker->findChild<QLineEdit *>();
+        // The click is in once its release has reached the field.
+        struct Releases : QObject {
+            int seen = 0;
+            bool eventFilter(QObject *, QEvent *e) override {
+                seen += e->type() == QEvent::MouseButtonRelease;
+                return false;
+            }
+        } releases;
+        text->installEventFilter(&releases);
+        if (!clickPart(picker, part)) return false;
+        const bool ok = QTest::qWaitFor(
+            [&] {
+                return releases.seen > 0 && picker->hasFocus() &&
+                       picker->currentSection() == picker->sectionAt(part);
+            },
+            HvnTest::deadlineMs());
+        text->removeEventFilter(&releases);
+        if (!ok) return false;
+        const QString shown = picker->sectionText(picker->sectionAt(part));
+        if (text->selectedText() != shown) {
+            const bool first = part == 0;
+            if (!Pointer::xdotool({"key", first ? "Tab" : "shift+Tab"}) ||
+                !Pointer::xdotool({"key", first ? "shift+Tab" : "Tab"}))
+                return false;
+        }
+        return QTest::qWaitFor(
+            [&] {
+                return picker->currentSection() == picker->sectionAt(part) && text->selectedText() == shown;
+            },
+            HvnTest::deadlineMs());
     }
 
 private slots:
@@ -171,8 +226,9 @@ private slots:
         qunsetenv("BQ_BLANK");
     }
 
-    // The day-off pickers by real X keys: both start on today; one moved past the other takes it
-    // along, so Add never marks a day the student left behind. Return in the reason adds.
+    // The day-off pickers stepped by real X keys: both start on today; To follows a stepped From
+    // until the student sets To, so Add never marks a day the student left behind, and a To set
+    // before From is read as the range swapped. Return in the reason adds.
     void dayOffPickersKeepTheirOrder_data() {
         QTest::addColumn<bool>("onFrom");
         QTest::addColumn<QString>("key");
@@ -181,10 +237,10 @@ private slots:
         QTest::addColumn<QStringList>("added");
         QTest::newRow("From moved past To")
             << true << "Up" << QDate(2026, 10, 15) << QDate(2026, 10, 15) << QStringList{"2026-10-15"};
-        QTest::newRow("To moved before From")
-            << false << "Down" << QDate(2026, 10, 13) << QDate(2026, 10, 13) << QStringList{"2026-10-13"};
-        QTest::newRow("From moved earlier") << true << "Down" << QDate(2026, 10, 13) << QDate(2026, 10, 14)
-                                            << QStringList{"2026-10-13", "2026-10-14"};
+        QTest::newRow("To moved before From") << false << "Down" << QDate(2026, 10, 14) << QDate(2026, 10, 13)
+                                              << QStringList{"2026-10-13", "2026-10-14"};
+        QTest::newRow("From moved earlier")
+            << true << "Down" << QDate(2026, 10, 13) << QDate(2026, 10, 13) << QStringList{"2026-10-13"};
         QTest::newRow("To moved later") << false << "Up" << QDate(2026, 10, 14) << QDate(2026, 10, 15)
                                         << QStringList{"2026-10-14", "2026-10-15"};
     }
@@ -211,15 +267,7 @@ private slots:
 
         // A click on the day of the picker ("10/14/26"), then the arrow key.
         QDateEdit *picker = onFrom ? dates->fromPicker() : dates->toPicker();
-        auto *text = picker->findChild<QLineEdit *>();
-        QVERIFY(text);
-        const QString shown = text->text();
-        const int day = int(shown.indexOf(QLatin1Char('/'))) + 1;
-        const QFontMetrics metrics(text->font());
-        const int x =
-            text->contentsRect().left() + text->textMargins().left() + 2 +
-            (metrics.horizontalAdvance(shown.left(day)) + metrics.horizontalAdvance(shown.left(day + 2))) / 2;
-        QVERIFY(Pointer::clickAt(text->mapToGlobal(QPoint(x, text->height() / 2))));
+        QVERIFY(clickPart(picker, 1));
         QTRY_VERIFY(picker->hasFocus());
         QTRY_COMPARE(picker->currentSection(), QDateTimeEdit::DaySection);
         QVERIFY(Pointer::xdotool({"key", key}));
@@ -238,6 +286,102 @@ private slots:
             QCOMPARE(folder.json().value("setup").toObject().value("daysOff").toObject().value(d).toString(),
                      QString("Fair"));
         QCOMPARE(dates->reasonField()->text(), QString());
+    }
+
+    // The day-off dates typed with real X keys (a click on the month, the whole date), in the
+    // Setup tab. A date being typed moves nothing; a To the student has not set follows From
+    // once From is whole (the field left, or Return), so today is never added unasked; a To the
+    // student set stays; a reversed range is read forwards. Return in the reason adds, and the
+    // first day added is scrolled into sight in the list.
+    void dayOffDatesTyped_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QStringList>("added");
+        QTest::newRow("To retyped into the next year")
+            << QStringList{"From 12/21/26", "To 12/23/26", "To 1/4/27"} << QDate(2026, 12, 21)
+            << QDate(2027, 1, 4)
+            << QStringList{"2026-12-21", "2026-12-22", "2026-12-23", "2026-12-24", "2026-12-25", "2026-12-28",
+                           "2026-12-29", "2026-12-30", "2026-12-31", "2027-01-01", "2027-01-04"};
+        QTest::newRow("To typed before From")
+            << QStringList{"From 1/1/26", "To 12/22/25"} << QDate(2026, 1, 1) << QDate(2025, 12, 22)
+            << QStringList{"2025-12-22", "2025-12-23", "2025-12-24", "2025-12-25", "2025-12-26",
+                           "2025-12-29", "2025-12-30", "2025-12-31", "2026-01-01"};
+        QTest::newRow("From alone, before today") << QStringList{"From 9/1/26"} << QDate(2026, 9, 1)
+                                                  << QDate(2026, 9, 1) << QStringList{"2026-09-01"};
+        QTest::newRow("From alone, taken by Return")
+            << QStringList{"From 12/21/26 Return"} << QDate(2026, 12, 21) << QDate(2026, 12, 21)
+            << QStringList{"2026-12-21"};
+        QTest::newRow("From retyped after To was set")
+            << QStringList{"From 12/21/26", "To 12/23/26", "From 12/22/26"} << QDate(2026, 12, 22)
+            << QDate(2026, 12, 23) << QStringList{"2026-12-22", "2026-12-23"};
+    }
+    void dayOffDatesTyped() {
+        QFETCH(QStringList, steps);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QStringList, added);
+        // A list long enough that the days added land below the add row, out of sight.
+        SchoolSetup s = school();
+        for (Day d("2026-09-14"); d < Day("2026-11-21"); d = d.adding(1))
+            if (!d.isWeekend()) s.specialDays.insert(d, "Testing");
+        Folder folder(s);
+        CalendarStore store;
+        QWidget window;
+        auto *col = new QVBoxLayout(&window);
+        col->setContentsMargins(0, 0, 0, 0);
+        auto *view = new SetupView(store, &window);
+        col->addWidget(view);
+        ThemeKit::hvnTheme(&window, ThemeKit::ThemeAppearance::Light);
+        window.resize(1000, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window, HvnTest::deadlineMs()));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
+        auto *dates = only<DatesSection>(view);
+        QVERIFY(dates);
+
+        for (const QString &step : std::as_const(steps)) {
+            const QStringList words = step.split(' ');
+            QDateEdit *picker = words[0] == "From" ? dates->fromPicker() : dates->toPicker();
+            QDateEdit *other = picker == dates->fromPicker() ? dates->toPicker() : dates->fromPicker();
+            const QDate otherBefore = other->date();
+            view->scrollArea()->ensureWidgetVisible(picker, 20, 20);
+            const QStringList parts = words[1].split('/');
+            // A click on the month, then the whole date as the student reads it.
+            QVERIFY(selectPart(picker, 0));
+            auto *text = picker->findChild<QLineEdit *>();
+            for (const QChar c : words[1]) {
+                QVERIFY(Pointer::xdotool({"key", c == '/' ? QString("slash") : QString(c)}));
+                // Nothing moves while a date is being typed.
+                QCOMPARE(other->date(), otherBefore);
+            }
+            QTRY_COMPARE(text->text(), words[1]);
+            QCOMPARE(other->date(), otherBefore);
+            // Taken by Return, or by Tab on to the next control.
+            QVERIFY(Pointer::xdotool({"key", words.value(2, "Tab")}));
+            QTRY_COMPARE(picker->date(), QDate(2000 + parts[2].toInt(), parts[0].toInt(), parts[1].toInt()));
+        }
+
+        // The reason, and Return.
+        view->scrollArea()->ensureWidgetVisible(dates->reasonField(), 20, 20);
+        QVERIFY(Pointer::pointAt(dates->reasonField()) && Pointer::xdotool({"click", "1"}));
+        QTRY_VERIFY(dates->reasonField()->hasFocus());
+        QCOMPARE(dates->fromPicker()->date(), from);
+        QCOMPARE(dates->toPicker()->date(), to);
+        QVERIFY(Pointer::xdotool({"type", "Break"}));
+        QTRY_COMPARE(dates->reasonField()->text(), QString("Break"));
+        QVERIFY(Pointer::xdotool({"key", "Return"}));
+        QTRY_COMPARE(folder.json().value("setup").toObject().value("daysOff").toObject().keys(), added);
+        QCOMPARE(dates->reasonField()->text(), QString());
+
+        // The first day added shows in the list.
+        QWidget *first = nullptr;
+        for (const auto &row : dates->rows())
+            if (row.entry.day == Day(added.first())) first = row.widget;
+        QVERIFY(first);
+        QWidget *viewport = view->scrollArea()->viewport();
+        QTRY_VERIFY(viewport->rect().contains(QRect(first->mapTo(viewport, QPoint()), first->size())));
     }
 };
 

@@ -200,6 +200,8 @@ private slots:
         int closed = 0;
         auto view = loaded(*store, closed);
         QCOMPARE(view->content(), readableToo ? SortView::Content::list : SortView::Content::empty);
+        // The introduction speaks of mail read: not over a load that read nothing.
+        QCOMPARE(view->intro()->isHidden(), fault != Fault::none && !readableToo);
         if (fault == Fault::none) {
             QVERIFY(!view->emptyText()->isHidden());
             QCOMPARE(view->emptyText()->fullText(),

@@ -563,6 +563,59 @@ private slots:
         updater.closeWindow();
     }
 
+    // A row of tabs reads as a list of tabs named after what it holds, with the tabs alone in it
+    // (no other button of the row counted as a tab): the mail card's header, Glintara's top bar.
+    void tabRowsReadAsNamedLists_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("tab");
+        QTest::newRow("the mail card's header") << "Inkwren"
+                                                << "Daily summary";
+        QTest::newRow("Glintara's top bar") << "Glintara"
+                                            << "Ask";
+    }
+    void tabRowsReadAsNamedLists() {
+        QFETCH(QString, window);
+        QFETCH(QString, tab);
+        closeOthers();
+        QWidget *panel = nullptr;
+        if (window == QLatin1String("Inkwren")) {
+            Inkwren::showSummary();
+            QTRY_VERIFY(mail() && mail()->panel() && mail()->panel()->isVisible());
+            panel = mail()->panel();
+        } else {
+            Glintara::askWithoutScreen();
+            QTRY_VERIFY(screen() && screen()->panel() && screen()->panel()->isVisible());
+            panel = screen()->panel();
+        }
+        QVERIFY(activate(panel));
+        QAbstractButton *button = nullptr;
+        QTRY_VERIFY((button = buttonNamed(panel, tab)));
+        QVERIFY(tabInto(button));
+        const QJsonObject read = m_listener.focusOn(tab);
+        QCOMPARE(read.value("role").toString(), QStringLiteral("page tab"));
+        const QJsonObject list = read.value("parent").toObject();
+        QCOMPARE(list.value("role").toString(), QStringLiteral("page tab list"));
+        QVERIFY2(!list.value("name").toString().isEmpty(), qPrintable(read.value("name").toString()));
+        // The list's own children, as the reader finds them under it.
+        const QJsonArray tree = m_listener.ask("tree").value("tree").toArray();
+        int at = -1;
+        for (int i = 0; i < tree.size() && at < 0; ++i)
+            if (tree[i].toObject().value("role").toString() == QLatin1String("page tab list") &&
+                tree[i].toObject().value("name") == list.value("name"))
+                at = i;
+        QVERIFY(at >= 0);
+        const int depth = tree[at].toObject().value("depth").toInt();
+        QStringList members;
+        for (int i = at + 1; i < tree.size() && tree[i].toObject().value("depth").toInt() > depth; ++i)
+            if (tree[i].toObject().value("depth").toInt() == depth + 1)
+                members << tree[i].toObject().value("role").toString() + QLatin1Char(' ') +
+                               tree[i].toObject().value("name").toString();
+        QVERIFY2(members.contains(QStringLiteral("page tab ") + tab), qPrintable(members.join(u',')));
+        for (const QString &m : std::as_const(members))
+            QVERIFY2(m.startsWith(QLatin1String("page tab ")), qPrintable(members.join(u',')));
+        closeOthers();
+    }
+
     // What a panel shows as its hint or heading, given to the reader: the question field's hint in
     // Glintara, the heading and explanation of the mail card's "On screen" page.
     void panelsSayWhatTheyAre() {

@@ -2,10 +2,11 @@
 // reads it: over the real AT-SPI bus (at-spi2-core's bus and registry, Qt's bridge), by a reader
 // in a process of its own (tests/servers/atspi-reader.py, libatspi). Real keys (xdotool) under
 // openbox. At every stop of Tab: a control with a name, never a blank filler, told apart from the
-// others; a combo box gives its label and its choice; an option of a one-of-N picker reads as a
-// radio button, the chosen one, and the arrows move the choice; a tab that holds the stop is the
-// selected one. Every window reads as a window with the name a student looks for, and opens with
-// the keyboard on a control.
+// others, after the one before it in reading order (never back along its row or up to what is above
+// it, but round the window's end once); a combo box gives its label and its choice; an option of a one-of-N
+// picker reads as a radio button, the chosen one, and the arrows move the choice; a tab that holds the stop
+// is the selected one. Every window reads as a window with the name a student looks for, and opens with the
+// keyboard on a control.
 #include "AccessibleNames.h"
 #include "CalendarKit/App/BellquillTool.h"
 #include "CalendarKit/Store/CalendarStore.h"
@@ -181,6 +182,46 @@ struct Stop {
     }
 };
 
+// Where a stop is on the screen beside `other`: a scroll area that holds it but not `other` is its
+// place, whatever the area is scrolled to.
+QRect placeBeside(const QWidget *w, const QWidget *other) {
+    const QWidget *at = w;
+    for (const QWidget *p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea *>(p) && !p->isAncestorOf(other)) at = p;
+    return {at->mapToGlobal(QPoint(0, 0)), at->size()};
+}
+
+// Whether Tab from `from` to `to` goes against reading order (top to bottom, and along each row):
+// back along the row `from` is in, or up to something above it that is not in a column further
+// along the row.
+QString againstReading(const QWidget *from, const QWidget *to, const QString &fromName,
+                       const QString &toName) {
+    if (from == to || from->isAncestorOf(to) || to->isAncestorOf(from)) return {};
+    const QRect a = placeBeside(from, to);
+    const QRect b = placeBeside(to, from);
+    constexpr int slack = 2;
+    const bool rtl = from->window()->layoutDirection() == Qt::RightToLeft;
+    // `x` wholly before `y` along a row.
+    const auto before = [rtl](const QRect &x, const QRect &y) {
+        return rtl ? x.x() >= y.x() + y.width() - slack : x.x() + x.width() <= y.x() + slack;
+    };
+    const bool above = b.y() + b.height() <= a.y() + slack;
+    const bool sameRow = b.y() + slack < a.y() + a.height() && a.y() + slack < b.y() + b.height();
+    if (!(sameRow && before(b, a)) && !(above && !before(a, b))) return {};
+    return QStringLiteral("Tab goes from %1 at %2,%3 %4x%5 to %6 at %7,%8 %9x%10, %11 it")
+        .arg(fromName)
+        .arg(a.x())
+        .arg(a.y())
+        .arg(a.width())
+        .arg(a.height())
+        .arg(toName)
+        .arg(b.x())
+        .arg(b.y())
+        .arg(b.width())
+        .arg(b.height())
+        .arg(above ? QStringLiteral("above") : QStringLiteral("back along the row from"));
+}
+
 QString comboChoice(QWidget *w) {
     auto *box = qobject_cast<QComboBox *>(w);
     return box ? box->currentText() : QString();
@@ -240,6 +281,8 @@ class TstAtspiWalk : public QObject {
         QMap<QString, QSet<QString>> deeds;          // what each reading does: two controls read alike
         QMap<const QObject *, QStringList> setStops; // the stops in each one-of-N picker: one
         QList<Stop> forward{first};
+        // Where Tab goes against reading order: once round the window, from its end to its start.
+        QStringList backwards;
         QElapsedTimer timer;
         timer.start();
         for (int stops = 0;; ++stops) {
@@ -265,15 +308,22 @@ class TstAtspiWalk : public QObject {
                 triedPickers.insert(o.toObject().value("name").toString());
             triedPickers.insert(name);
             const Stop before = Stop::here();
+            const QPointer<QWidget> from = QApplication::focusWidget();
             if (!press("Tab", Qt::Key_Tab)) return out << QStringLiteral("Tab went nowhere");
             if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != window)
                 return out << QStringLiteral("Tab left the window after ") + describe(read);
             const Stop now = Stop::here();
+            if (from && now != before)
+                if (const QString back =
+                        againstReading(from, QApplication::focusWidget(), before.name, now.name);
+                    !back.isEmpty())
+                    backwards << back;
             if (now == first) break;
             if (now == before) return out << QStringLiteral("Tab holds the keyboard at ") + describe(read);
             forward << now;
             read = m_reader.ask("focus");
         }
+        if (backwards.size() > 1) out << backwards;
         for (const QStringList &stops : std::as_const(setStops))
             if (stops.size() > 1)
                 out << QStringLiteral("%1 stops of Tab in one picker: ").arg(stops.size()) +

@@ -315,9 +315,10 @@ private slots:
         QVERIFY(!QAccessible::queryAccessibleInterface(expected)->text(QAccessible::Name).isEmpty());
     }
 
-    // A button that holds the keyboard and goes with what it did (Add disabled as the title field
-    // empties, "Clear done homework" hidden with the Done section) hands the keyboard to the title
-    // field of the add row, ready for the next item: not to the footer, the window or nothing.
+    // A button that holds the keyboard and goes with what it did hands it on within its page, not to
+    // the footer, the window or nothing: Add (disabled as the title field empties) to the title field,
+    // ready for the next item; "Clear done homework" (hidden with the Done section) to the item above
+    // the section, so the page stays where the student was.
     void keyboardStaysInItsSection_data() {
         QTest::addColumn<QString>("pressed");
         QTest::newRow("Add") << "Add";
@@ -353,7 +354,13 @@ private slots:
             QTRY_VERIFY(!button->isEnabled());
         else
             QTRY_VERIFY(!button->isVisible());
-        QTRY_VERIFY2(QApplication::focusWidget() == add->field(),
+        // After Add the title field, for the next item; after the clear, the item above the cleared
+        // group, where the student is on the page.
+        QWidget *expected = add->field();
+        if (pressed != "Add")
+            for (auto *line : screen->findChildren<CalendarKit::HomeworkLine *>())
+                if (line->isVisible() && line->homework().title == "Worksheet") expected = line->doneButton();
+        QTRY_VERIFY2(QApplication::focusWidget() == expected,
                      qPrintable(described(QApplication::focusWidget())));
     }
 

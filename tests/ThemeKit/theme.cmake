@@ -29,3 +29,12 @@ hvn_test(NAME tst_window_keys SOURCES ThemeKit/tst_window_keys.cpp LIBS ThemeKit
 hvn_test(NAME tst_announce SOURCES ThemeKit/tst_announce.cpp LIBS ThemeKit LABELS gui integration TIMEOUT 60
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
               ${HVN_OPENBOX} ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh)
+# Dates and times typed with real clicks and keys under Xvfb and openbox.
+hvn_test(NAME tst_date_time_typing SOURCES ThemeKit/tst_date_time_typing.cpp LIBS ThemeKit LABELS gui TIMEOUT 180
+         ENV LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${HVN_OPENBOX})
+# The app's own date and time fields (a bell time, the quick add's Due) typed into the same way.
+hvn_test(NAME tst_date_time_typing_app SOURCES ThemeKit/tst_date_time_typing_app.cpp LIBS CalendarKit
+         LABELS gui TIMEOUT 180
+         ENV TZ=America/New_York LC_ALL=en_US.UTF-8 LANG=en_US.UTF-8 "BQ_FAKE_NOW=2026-10-14 09:00"
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${HVN_OPENBOX})

@@ -421,6 +421,61 @@ private slots:
                                 .arg(area->viewport()->height())));
     }
 
+    // A page switched to hands the keyboard to a control at its end, and the footer below it then
+    // shows, or grows: once the window is laid out anew, the control is in sight in what room the
+    // page has left.
+    void focusInSightOnceLaidOut_data() {
+        QTest::addColumn<bool>("grows"); // else shows
+        QTest::newRow("footer shown") << false;
+        QTest::newRow("footer grown") << true;
+    }
+    void focusInSightOnceLaidOut() {
+        QFETCH(bool, grows);
+        QWidget window;
+        auto *col = new QVBoxLayout(&window);
+        auto *stack = new QStackedWidget;
+        stack->addWidget(field("first page"));
+        auto *area = new QScrollArea;
+        area->setWidgetResizable(true);
+        auto *content = new QWidget;
+        auto *items = new QVBoxLayout(content);
+        for (int i = 0; i < 30; ++i)
+            items->addWidget(button(QStringLiteral("item %1").arg(i)));
+        area->setWidget(content);
+        stack->addWidget(area);
+        col->addWidget(stack);
+        QPushButton *footer = button("footer");
+        footer->setFixedHeight(20);
+        footer->setVisible(grows);
+        col->addWidget(footer);
+        window.resize(300, 400);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
+        child<QWidget>(&window, "first page")->setFocus(Qt::TabFocusReason);
+
+        QWidget *target = child<QWidget>(&window, "item 29");
+        stack->setCurrentWidget(area);
+        target->setFocus(Qt::OtherFocusReason);
+        if (!grows) footer->show();
+        footer->setFixedHeight(160);
+        // Laid out: the area given the room the footer leaves it; then the control in its view.
+        const auto laidOut = [&] {
+            return footer->isVisible() && footer->height() == 160 &&
+                   area->geometry().bottom() < footer->geometry().top() && area->height() < 300;
+        };
+        const auto seen = [&] {
+            const QRect at(target->mapTo(area->viewport(), QPoint(0, 0)), target->size());
+            return area->viewport()->rect().contains(at);
+        };
+        (void)QTest::qWaitFor([&] { return laidOut() && seen(); }, HvnTest::deadlineMs());
+        QVERIFY(laidOut());
+        QVERIFY2(seen(), qPrintable(QStringLiteral("at %1 in a view of height %2")
+                                        .arg(target->mapTo(area->viewport(), QPoint(0, 0)).y())
+                                        .arg(area->viewport()->height())));
+        QCOMPARE(QApplication::focusWidget(), target);
+    }
+
     void tabFollowsReadingOrder() {
         QFETCH(Step, build);
         QFETCH(Step, later);
