@@ -42,6 +42,16 @@ option(HVN_TEST_DEBUG_INFO "Debug information in the test programs" ON)
 # Sanitized builds run several times slower.
 set(HVN_TEST_TIMEOUT_SCALE 1 CACHE STRING "Factor on every test's time-out")
 
+# What a test holds of the machine besides its own program, read from the wrappers it runs under,
+# so that `ctest -j N` starts no more at once than N processors hold: a desktop session (an X server
+# with openbox or the accessibility bus beside the app's windows) or the mail servers (three
+# Dovecots, the SMTP server and the keyring) take two.
+function(hvn_test_processors name)
+  if("${ARGN}" MATCHES "openbox-run\\.sh|atspi-run\\.sh|with_dovecot\\.sh")
+    set_tests_properties(${name} PROPERTIES PROCESSORS 2)
+  endif()
+endfunction()
+
 # A Qt Test executable registered with CTest.
 #   hvn_test(NAME tst_day SOURCES CalendarKit/tst_day.cpp LIBS CalendarKit
 #            LABELS unit [TIMEOUT 60] [WRAP <command...>] [ENV A=1 B=2])
@@ -101,4 +111,5 @@ function(hvn_test)
   list(APPEND env ${T_ENV})
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
                        ENVIRONMENT "${env}")
+  hvn_test_processors(${T_NAME} ${T_WRAP})
 endfunction()
