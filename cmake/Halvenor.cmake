@@ -1,3 +1,11 @@
+# Debug information makes the kits' objects eight times larger and their compile two fifths longer,
+# and every test program links them: a build made to run the tests (scripts/test.sh) goes without
+# it, the kits and the app included.
+option(HVN_TEST_DEBUG_INFO "Debug information in the test programs and everything they link" ON)
+if(NOT HVN_TEST_DEBUG_INFO)
+  add_compile_options(-g0)
+endif()
+
 # Precompiled Qt and QCoro headers: the kits share one, the tests another. The fuzz build gives the
 # kits other flags than a shared header was made with, so it goes without.
 option(HVN_PCH "Precompile the headers nearly every source includes" ON)
@@ -38,7 +46,6 @@ function(hvn_kit name)
   hvn_use_pch(${name} hvn_pch)
 endfunction()
 
-option(HVN_TEST_DEBUG_INFO "Debug information in the test programs" ON)
 # Sanitized builds run several times slower.
 set(HVN_TEST_TIMEOUT_SCALE 1 CACHE STRING "Factor on every test's time-out")
 
@@ -87,9 +94,6 @@ function(hvn_test)
       set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_autogen/mocs_compilation.cpp
                                   PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
-  endif()
-  if(NOT HVN_TEST_DEBUG_INFO)
-    target_compile_options(${T_NAME} PRIVATE -g0)
   endif()
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
