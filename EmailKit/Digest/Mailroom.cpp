@@ -26,7 +26,7 @@ namespace EmailKit {
 const QString Mailroom::checkingText = QStringLiteral("Checking your email…");
 const QString Mailroom::lookingText = QStringLiteral("Looking through your inbox…");
 const QString Mailroom::noAccountText =
-    QStringLiteral("Add your personal email first: right-click the Halvenor icon in the tray → Settings.");
+    QStringLiteral("Add your personal email first: right-click the Halvenor tray icon → Inkwren → Settings.");
 const QString Mailroom::notPersonalText = QStringLiteral(
     "The daily summary only works with personal email. Add a personal account in Settings, or use "
     "On screen for school email.");

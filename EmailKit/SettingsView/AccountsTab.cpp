@@ -76,8 +76,8 @@ AccountsTab::AccountsTab(Mailroom &room, QWidget *parent)
     m_notice = new IconText(
         QStringLiteral("person.fill.checkmark"),
         tr("**Personal accounts only.** School and work email (like @") + schoolExample() +
-            tr(") can’t be connected. To answer those, open the email and use **On screen**: click the "
-               "Halvenor icon in the tray, then On screen."),
+            tr(") can’t be connected. To answer those, open the email and use **On screen**: right-click "
+               "the Halvenor tray icon, then Inkwren → Reply to Email on Screen."),
         ThemeKit::textFont(ThemeKit::TextStyle::callout), ThemeKit::HVN::ink(), nullptr, true);
     m_notice->setSymbolColour(ThemeKit::HVN::accent());
     m_notice->setBoxed(true);

@@ -25,8 +25,8 @@ std::optional<QString> problem(const QString &email, Provider provider) {
     if (isSchoolDomain(domain))
         return QStringLiteral("Inkwren only connects to your personal email, not school accounts like @") +
                domain +
-               QStringLiteral(". For school email, use On screen: open the email, click the Halvenor tray "
-                              "icon, then On screen.");
+               QStringLiteral(". For school email, use On screen: open the email, right-click the Halvenor "
+                              "tray icon, then Inkwren → Reply to Email on Screen.");
     if (provider != Provider::gmail) return std::nullopt;
     if (personalGoogle().contains(domain)) return std::nullopt;
     return QLatin1Char('@') + domain +

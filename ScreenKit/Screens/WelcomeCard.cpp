@@ -11,15 +11,15 @@
 namespace ScreenKit {
 
 QString WelcomeCard::opening(Shortcut shortcut, bool registered) {
-    // A shortcut that could not be registered is not offered: the tray icon still opens the panel.
+    // A shortcut that could not be registered is not offered: the tray pop-up still opens the panel.
     QString hint;
     if (shortcut != Shortcut::off && !registered)
-        hint = unavailableText(shortcut) + QStringLiteral(" Click the Halvenor tray icon");
+        hint = unavailableText(shortcut) + QStringLiteral(" Click the Halvenor tray icon, then Glintara");
     else if (shortcut == Shortcut::off)
-        hint = QStringLiteral("Click the Halvenor tray icon");
+        hint = QStringLiteral("Click the Halvenor tray icon, then Glintara");
     else
         hint = QStringLiteral("Press ") + label(shortcut) +
-               QStringLiteral(" anytime (or click the Halvenor tray icon)");
+               QStringLiteral(" anytime (or click the Halvenor tray icon, then Glintara)");
     return hint +
            QStringLiteral(" and I’ll look at the window you’re using. Ask me to summarize it, explain it, "
                           "make to-dos, write a reply or quiz you, or ask me anything.");

@@ -19,7 +19,7 @@ namespace {
 
 const QString schoolText = QStringLiteral(
     "Inkwren only connects to your personal email, not school accounts like @%1. For school email, use On "
-    "screen: open the email, click the Halvenor tray icon, then On screen.");
+    "screen: open the email, right-click the Halvenor tray icon, then Inkwren → Reply to Email on Screen.");
 const QString googleText = QStringLiteral(
     "@%1 is a school or work Google account. Inkwren only connects to personal Gmail (addresses ending in "
     "@gmail.com). For other email, use On screen.");

@@ -86,7 +86,8 @@ private slots:
         bool said = false;
         for (QLabel *l : d->view()->welcomeCard()->findChildren<QLabel *>())
             said = said ||
-                   l->text().startsWith(unavailable + QStringLiteral(" Click the Halvenor tray icon and"));
+                   l->text().startsWith(unavailable +
+                                        QStringLiteral(" Click the Halvenor tray icon, then Glintara and"));
         QVERIFY(said);
 
         // The panel is key, with the question field focused, once the hub's activation is through.

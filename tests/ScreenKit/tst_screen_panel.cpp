@@ -256,18 +256,20 @@ private slots:
         QTest::addColumn<Shortcut>("shortcut");
         QTest::addColumn<bool>("registered");
         QTest::addColumn<QString>("start");
-        QTest::newRow("alt space") << Shortcut::optionSpace << true
-                                   << QStringLiteral(
-                                          "Press Alt Space anytime (or click the Halvenor tray icon) and");
-        QTest::newRow("ctrl alt s") << Shortcut::ctrlOptionS << true
-                                    << QStringLiteral(
-                                           "Press Ctrl Alt S anytime (or click the Halvenor tray icon) and");
-        QTest::newRow("off") << Shortcut::off << true << QStringLiteral("Click the Halvenor tray icon and");
+        QTest::newRow("alt space")
+            << Shortcut::optionSpace << true
+            << QStringLiteral("Press Alt Space anytime (or click the Halvenor tray icon, then Glintara) and");
+        QTest::newRow("ctrl alt s")
+            << Shortcut::ctrlOptionS << true
+            << QStringLiteral(
+                   "Press Ctrl Alt S anytime (or click the Halvenor tray icon, then Glintara) and");
+        QTest::newRow("off") << Shortcut::off << true
+                             << QStringLiteral("Click the Halvenor tray icon, then Glintara and");
         // The desktop owns the keys: no "Press", the tray icon still opens the panel.
         QTest::newRow("alt space not registered")
             << Shortcut::optionSpace << false
-            << QStringLiteral(
-                   "Alt Space isn’t available. Change it in Settings. Click the Halvenor tray icon and");
+            << QStringLiteral("Alt Space isn’t available. Change it in Settings. Click the Halvenor tray "
+                              "icon, then Glintara and");
     }
     void welcomeTextFollowsTheShortcut() {
         QFETCH(Shortcut, shortcut);
