@@ -373,9 +373,15 @@ private slots:
         const QJsonArray scrolls = scrolling(windowRead(reader, panelName));
         if (scrolls.isEmpty() || within(scrolls[0], QStringLiteral("Conversation"))) return;
         QVERIFY(scrolls[0]["value"].toDouble() > scrolls[0]["minimum"].toDouble());
+        // Each key read back once the app has moved the keyboard: on a busy machine the keys may
+        // come faster than it handles them, and a stale reading would send one too many.
         for (int i = 0;
-             i < 20 && reader.ask("focus").value("name").toString() != QLatin1String("Conversation"); ++i)
+             i < 20 && reader.ask("focus").value("name").toString() != QLatin1String("Conversation"); ++i) {
+            const QJsonObject before = reader.ask("focus");
             QVERIFY(app.xdotool({"key", "shift+Tab"}));
+            QVERIFY2(QTest::qWaitFor([&] { return reader.ask("focus") != before; }, HvnTest::deadlineMs()),
+                     qPrintable(QStringLiteral("the keyboard stayed on ") + before.value("name").toString()));
+        }
         QCOMPARE(reader.ask("focus").value("name").toString(), QStringLiteral("Conversation"));
         QVERIFY(app.xdotool({"key", "Home"}));
         QTRY_VERIFY2(
