@@ -1,3 +1,11 @@
+# Debug information makes the kits' objects eight times larger and their compile two fifths longer,
+# and every test program links them: a build made to run the tests (scripts/test.sh) goes without
+# it, the kits and the app included.
+option(HVN_TEST_DEBUG_INFO "Debug information in the test programs and everything they link" ON)
+if(NOT HVN_TEST_DEBUG_INFO)
+  add_compile_options(-g0)
+endif()
+
 # Precompiled Qt and QCoro headers: the kits share one, the tests another. The fuzz build gives the
 # kits other flags than a shared header was made with, so it goes without.
 option(HVN_PCH "Precompile the headers nearly every source includes" ON)
@@ -38,9 +46,18 @@ function(hvn_kit name)
   hvn_use_pch(${name} hvn_pch)
 endfunction()
 
-option(HVN_TEST_DEBUG_INFO "Debug information in the test programs" ON)
 # Sanitized builds run several times slower.
 set(HVN_TEST_TIMEOUT_SCALE 1 CACHE STRING "Factor on every test's time-out")
+
+# What a test holds of the machine besides its own program, read from the wrappers it runs under,
+# so that `ctest -j N` starts no more at once than N processors hold: a desktop session (an X server
+# with openbox or the accessibility bus beside the app's windows) or the mail servers (three
+# Dovecots, the SMTP server and the keyring) take two.
+function(hvn_test_processors name)
+  if("${ARGN}" MATCHES "openbox-run\\.sh|atspi-run\\.sh|with_dovecot\\.sh")
+    set_tests_properties(${name} PROPERTIES PROCESSORS 2)
+  endif()
+endfunction()
 
 # A Qt Test executable registered with CTest.
 #   hvn_test(NAME tst_day SOURCES CalendarKit/tst_day.cpp LIBS CalendarKit
@@ -55,15 +72,28 @@ function(hvn_test)
   # tests that link Widgets anyway take it.
   set(widgets OFF)
   foreach(lib ${T_LIBS})
-    if(lib MATCHES "^(Platform|ThemeKit|CalendarKit|EmailKit|ScreenKit|HalvenorUpdater|HalvenorHub|Qt6::Widgets)$")
+    if(lib MATCHES "^(Platform|ThemeKit|CalendarKit|EmailKit|ScreenKit|HalvenorUpdater|HalvenorHub|HalvenorWiring|Qt6::Widgets)$")
       set(widgets ON)
     endif()
   endforeach()
   if(widgets)
     hvn_use_pch(${T_NAME} hvn_test_pch)
-  endif()
-  if(NOT HVN_TEST_DEBUG_INFO)
-    target_compile_options(${T_NAME} PRIVATE -g0)
+    # Automoc's collection file is empty unless a header listed here declares a QObject (a test's
+    # own class is moc'd into the file that includes it): loading the shared header would cost
+    # more than the rest of its compile.
+    set(moc_headers OFF)
+    foreach(src ${T_SOURCES})
+      if(src MATCHES "\\.h$")
+        file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/${src} found REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+        if(found)
+          set(moc_headers ON)
+        endif()
+      endif()
+    endforeach()
+    if(NOT moc_headers)
+      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_autogen/mocs_compilation.cpp
+                                  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
   endif()
   target_include_directories(${T_NAME} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${T_NAME} PRIVATE
@@ -85,4 +115,5 @@ function(hvn_test)
   list(APPEND env ${T_ENV})
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}"
                        ENVIRONMENT "${env}")
+  hvn_test_processors(${T_NAME} ${T_WRAP})
 endfunction()

@@ -3,7 +3,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/setup.sh"
-# The test programs go without debug information: less to compile and link.
+# Without debug information (the app and kits included): less to compile and link.
 "$top/scripts/build.sh" -DHVN_TEST_DEBUG_INFO=OFF
 cd "${HVN_BUILD_DIR:-$top/build}"
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -21,13 +21,7 @@ CardHeader::CardHeader(ScreenHelper &helper, std::optional<QString> right, std::
     row->setSpacing(6);
 
     // The two tabs in a box of their own, read as one named list of tabs: without the close button.
-    auto *tabBox = new QWidget(this);
-    auto *tabRow = new QHBoxLayout(tabBox);
-    tabRow->setContentsMargins(0, 0, 0, 0);
-    tabRow->setSpacing(row->spacing());
-    auto *tabs = new ThemeKit::OptionGroup(ThemeKit::OptionGroup::Kind::tabs, this);
-    tabs->setBox(tabBox);
-    tabBox->setAccessibleName(tr("Pages"));
+    const auto [tabBox, tabRow, tabs] = ThemeKit::OptionGroup::pageTabs(this, row->spacing());
     m_inbox = new CardTabButton(tr("Daily summary"), helper, ScreenHelper::Tab::Inbox, tabBox);
     m_screen = new CardTabButton(tr("On screen"), helper, ScreenHelper::Tab::Screen, tabBox);
     tabRow->addWidget(m_inbox, 0, Qt::AlignVCenter);

@@ -20,13 +20,7 @@ TopBar::TopBar(Assistant *a, std::function<void()> close, std::function<void()> 
     row->addWidget(new BrandDot(24, this));
     row->addSpacing(4);
     // The tabs in a box of their own, read as one named list of tabs: without the buttons beside.
-    auto *tabBox = new QWidget(this);
-    auto *tabRow = new QHBoxLayout(tabBox);
-    tabRow->setContentsMargins(0, 0, 0, 0);
-    tabRow->setSpacing(row->spacing());
-    auto *tabs = new ThemeKit::OptionGroup(ThemeKit::OptionGroup::Kind::tabs, this);
-    tabs->setBox(tabBox);
-    tabBox->setAccessibleName(QStringLiteral("Pages"));
+    const auto [tabBox, tabRow, tabs] = ThemeKit::OptionGroup::pageTabs(this, row->spacing());
     m_ask = new TabButton(QStringLiteral("Ask"), 0, true, tabBox);
     connect(m_ask, &QAbstractButton::clicked, this, [a] {
         a->setTab(PanelTab::ask);

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QTabBar>
 #include <QVariant>
@@ -207,6 +208,17 @@ OptionGroup::~OptionGroup() {
 void OptionGroup::setBox(QWidget *box) {
     Accessibility::setGroup(box,
                             m_kind == Kind::tabs ? Accessibility::Kind::tab : Accessibility::Kind::option);
+}
+
+OptionGroup::PageTabs OptionGroup::pageTabs(QWidget *owner, int spacing) {
+    auto *box = new QWidget(owner);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(spacing);
+    auto *group = new OptionGroup(Kind::tabs, owner);
+    group->setBox(box);
+    box->setAccessibleName(QStringLiteral("Pages"));
+    return {box, row, group};
 }
 
 void OptionGroup::setScope(QWidget *scope) {

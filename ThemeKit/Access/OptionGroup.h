@@ -15,6 +15,7 @@
 #include <QPointer>
 
 class QAbstractButton;
+class QHBoxLayout;
 class QTabBar;
 class QWidget;
 
@@ -32,6 +33,15 @@ public:
     void setBox(QWidget *box);
     // Tab rows: the part of the window whose keys switch tabs (by default its whole window).
     void setScope(QWidget *scope);
+
+    // A row of page tabs in a box of its own, read as one list of tabs named "Pages", without the
+    // buttons beside it; the tabs go into `row`.
+    struct PageTabs {
+        QWidget *box;
+        QHBoxLayout *row;
+        OptionGroup *group;
+    };
+    static PageTabs pageTabs(QWidget *owner, int spacing);
 
     // In reading order. A button stays in the group until it is destroyed.
     void add(QAbstractButton *button);

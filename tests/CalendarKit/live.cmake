@@ -48,3 +48,4 @@ add_test(NAME tst_overlay_openbox_slow_wm
                  clicksPassThroughTheBar)
 set_tests_properties(tst_overlay_openbox_slow_wm PROPERTIES TIMEOUT 60 LABELS gui
                      ENVIRONMENT "PATH=${CMAKE_SOURCE_DIR}/tests/servers/stalled-openbox:$ENV{PATH};LC_ALL=C.UTF-8;${HVN_LIVE_ENV}")
+hvn_test_processors(tst_overlay_openbox_slow_wm ${HVN_OPENBOX})

@@ -41,6 +41,26 @@ QStringList shown(const ClassCountdown &card, const BlockList &list, const DayTi
     return {card.texts().value(0), current(list), onNow(timeline)};
 }
 
+// The three views of the current block in one window, shown.
+struct Views {
+    QWidget window;
+    ClassCountdown *card;
+    BlockList *list;
+    DayTimeline *timeline;
+
+    explicit Views(CalendarStore &store) {
+        auto *col = new QVBoxLayout(&window);
+        card = new ClassCountdown(store, false, &window);
+        col->addWidget(card);
+        const DayInfo today = store.engine()->info(Day::today());
+        list = new BlockList(store, today, true, true, &window);
+        col->addWidget(list);
+        timeline = new DayTimeline(today, &window);
+        col->addWidget(timeline);
+        window.show();
+    }
+};
+
 const QStringList shownBreak{"BREAK", "Break", "Break"};
 const QStringList shownSpanish{"SPANISH", "Spanish", "Spanish"};
 } // namespace
@@ -56,16 +76,10 @@ private slots:
         QCOMPARE(clockTime().toString("HH:mm:ss"), QStringLiteral("09:19:57"));
         Folder folder;
         CalendarStore store;
-        QWidget window;
-        auto *col = new QVBoxLayout(&window);
-        auto *card = new ClassCountdown(store, false, &window);
-        col->addWidget(card);
-        const DayInfo today = store.engine()->info(Day::today());
-        auto *list = new BlockList(store, today, true, true, &window);
-        col->addWidget(list);
-        auto *timeline = new DayTimeline(today, &window);
-        col->addWidget(timeline);
-        window.show();
+        const Views views(store);
+        auto *card = views.card;
+        auto *list = views.list;
+        auto *timeline = views.timeline;
 
         QCOMPARE(shown(*card, *list, *timeline), shownBreak);
         const QString first = card->texts().at(2);
@@ -88,16 +102,10 @@ private slots:
     void clockSetTurnsThemTogether() {
         Folder folder;
         CalendarStore store;
-        QWidget window;
-        auto *col = new QVBoxLayout(&window);
-        auto *card = new ClassCountdown(store, false, &window);
-        col->addWidget(card);
-        const DayInfo today = store.engine()->info(Day::today());
-        auto *list = new BlockList(store, today, true, true, &window);
-        col->addWidget(list);
-        auto *timeline = new DayTimeline(today, &window);
-        col->addWidget(timeline);
-        window.show();
+        const Views views(store);
+        auto *card = views.card;
+        auto *list = views.list;
+        auto *timeline = views.timeline;
         const QStringList before = shown(*card, *list, *timeline);
         QCOMPARE(before, shownSpanish);
 

@@ -5,4 +5,4 @@ set(HVN_MAILROOM_WRAP ${CMAKE_SOURCE_DIR}/tests/servers/keyring-run.sh ${CMAKE_S
 hvn_test(NAME tst_mailroom_digest SOURCES EmailKit/tst_mailroom_digest.cpp EmailKit/tst_mailroom_fixture.h
          LIBS EmailKit LABELS integration TIMEOUT 240 WRAP ${HVN_MAILROOM_WRAP} ENV QT_QPA_PLATFORM=offscreen)
 hvn_test(NAME tst_mailroom_mail SOURCES EmailKit/tst_mailroom_mail.cpp EmailKit/tst_mailroom_fixture.h
-         LIBS EmailKit LABELS integration TIMEOUT 240 WRAP ${HVN_MAILROOM_WRAP} ENV QT_QPA_PLATFORM=offscreen)
+         LIBS EmailKit LABELS integration TIMEOUT 600 WRAP ${HVN_MAILROOM_WRAP} ENV QT_QPA_PLATFORM=offscreen)

@@ -250,11 +250,12 @@ private slots:
     }
 
     void endlessLineIsCut() {
+        // Streamed as a server sends it, a little ahead of the client: written all at once, the
+        // whole line would be encrypted before its first byte left, a silence a loaded machine
+        // stretches past the client's time-out.
         ScriptedServer server(certs(), ScriptedServer::Security::tls);
-        const QByteArray block(1024 * 1024, 'a');
-        for (int i = 0; i <= LineConn::maxLineBytes / block.size(); ++i)
-            server.send(block);
-        server.send("\r\n");
+        const QByteArray block(64 * 1024, 'a');
+        server.flood(block, LineConn::maxLineBytes + block.size()).send("\r\n");
         const quint16 port = server.port();
         qsizetype kept = -1;
         const std::optional<MailError> error = mailErrorOf([&] {

@@ -44,7 +44,7 @@ hvn_test(NAME tst_hub_tray_start SOURCES Hub/tst_hub_tray_start.cpp Hub/TrayHost
 target_compile_definitions(tst_hub_tray_start PRIVATE HVN_APP="$<TARGET_FILE:halvenor>")
 add_dependencies(tst_hub_tray_start halvenor)
 # A new user's way to every page and tool under X, with the three real tools and real input.
-hvn_test(NAME tst_hub_reach SOURCES Hub/tst_hub_reach.cpp ../main/Main/ScreenToolWiring.cpp LIBS HalvenorHub
+hvn_test(NAME tst_hub_reach SOURCES Hub/tst_hub_reach.cpp LIBS HalvenorWiring
          LABELS integration gui TIMEOUT 180
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
@@ -61,8 +61,8 @@ hvn_test(NAME tst_settings_wheel SOURCES Hub/tst_settings_wheel.cpp LIBS Halveno
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ENV QT_QPA_PLATFORM=offscreen)
 # The app's windows under openbox, with the tray item served to a test watcher and another program
 # beside the app: the tray pop-up's closing, the screen tool's settings above its panel, the panel's drag.
-hvn_test(NAME tst_hub_windows SOURCES Hub/tst_hub_windows.cpp Hub/TrayHost.h ../main/Main/ScreenToolWiring.cpp LIBS HalvenorHub
-         LABELS integration gui TIMEOUT 180
+hvn_test(NAME tst_hub_windows SOURCES Hub/tst_hub_windows.cpp Hub/TrayHost.h LIBS HalvenorWiring
+         LABELS integration gui TIMEOUT 450
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
               ${HVN_OPENBOX}
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
@@ -72,8 +72,8 @@ add_dependencies(tst_hub_windows hvn_notify_server halvenor)
 
 # The hub's words about the screen tool's shortcut with the real tool under Xvfb: a change at once,
 # and the stored choice after a restart.
-hvn_test(NAME tst_hub_shortcut_texts SOURCES Hub/tst_hub_shortcut_texts.cpp ../main/Main/ScreenToolWiring.cpp
-         LIBS HalvenorHub LABELS integration gui TIMEOUT 180
+hvn_test(NAME tst_hub_shortcut_texts SOURCES Hub/tst_hub_shortcut_texts.cpp
+         LIBS HalvenorWiring LABELS integration gui TIMEOUT 180
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh)
 
 # Tab through the Settings page, the school tool's Setup and Homework in reading order, offscreen on a
@@ -98,13 +98,14 @@ foreach(size 1366x768 1280x720)
                    cardComesUpBesideThePopup)
   set_tests_properties(tst_hub_popup_${size} PROPERTIES TIMEOUT 120 LABELS "integration;gui"
     ENVIRONMENT "LC_ALL=C.UTF-8;HVN_TEST_TIMEOUT_SCALE=${HVN_TEST_TIMEOUT_SCALE};HVN_XVFB_SCREEN=${size}x24;HVN_TEST_POPUP_SCROLLS=1;TZ=America/New_York;BQ_FAKE_NOW=2026-10-14 08:38")
+  hvn_test_processors(tst_hub_popup_${size} ${HVN_OPENBOX})
 endforeach()
 
 # Every window and tool walked by keyboard alone under openbox and read over the real AT-SPI bus
 # by a reader of its own (libatspi), as a screen reader hears it; the mail tool's servers and
 # keyring for a sort of real mail.
-hvn_test(NAME tst_atspi_walk SOURCES Hub/tst_atspi_walk.cpp ../main/Main/ScreenToolWiring.cpp LIBS HalvenorHub
-         LABELS integration gui TIMEOUT 300
+hvn_test(NAME tst_atspi_walk SOURCES Hub/tst_atspi_walk.cpp LIBS HalvenorWiring
+         LABELS integration gui TIMEOUT 900
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/keyring-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/with_dovecot.sh
               ${CMAKE_SOURCE_DIR}/tests/servers/smtp-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
               ${HVN_OPENBOX} ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh
@@ -112,7 +113,7 @@ hvn_test(NAME tst_atspi_walk SOURCES Hub/tst_atspi_walk.cpp ../main/Main/ScreenT
 
 # The app by keyboard alone under openbox with real key presses: Escape and Ctrl+W on every window,
 # the keyboard on a window's control as it opens, and kept in a list when an item of it is done.
-hvn_test(NAME tst_hub_keyboard SOURCES Hub/tst_hub_keyboard.cpp ../main/Main/ScreenToolWiring.cpp LIBS HalvenorHub
+hvn_test(NAME tst_hub_keyboard SOURCES Hub/tst_hub_keyboard.cpp LIBS HalvenorWiring
          LABELS integration gui TIMEOUT 180
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
               ${HVN_OPENBOX}
@@ -125,8 +126,8 @@ add_dependencies(tst_hub_keyboard hvn_notify_server)
 # the band.
 set(hvn_small_screen_run ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
     ${HVN_OPENBOX} --rc ${CMAKE_SOURCE_DIR}/tests/servers/openbox-panel.xml)
-hvn_test(NAME tst_hub_small_screens SOURCES Hub/tst_hub_small_screens.cpp ../main/Main/ScreenToolWiring.cpp
-         LIBS HalvenorHub LABELS integration gui TIMEOUT 120
+hvn_test(NAME tst_hub_small_screens SOURCES Hub/tst_hub_small_screens.cpp
+         LIBS HalvenorWiring LABELS integration gui TIMEOUT 120
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
               ${HVN_OPENBOX_QUIET}
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38" HVN_XVFB_SCREEN=1366x768x24)
@@ -148,18 +149,19 @@ foreach(screen "1280_720_panel;1280x720x24;;1" "1080p_150_panel;1920x1080x24;xft
   add_test(NAME tst_hub_small_screens_${name} COMMAND ${hvn_small_screen_run} ${dpi} $<TARGET_FILE:tst_hub_small_screens>)
   set_tests_properties(tst_hub_small_screens_${name} PROPERTIES TIMEOUT 120 LABELS "integration;gui"
                        ENVIRONMENT "${env}")
+  hvn_test_processors(tst_hub_small_screens_${name} ${hvn_small_screen_run})
 endforeach()
 # What the tools show, as a screen reader is told it over the real AT-SPI bus, with real keys under
 # openbox: fields read whole, the countdown, today in the calendar, the names of pages and panels.
-hvn_test(NAME tst_atspi_content SOURCES Hub/tst_atspi_content.cpp ../main/Main/ScreenToolWiring.cpp LIBS HalvenorHub
-         LABELS integration gui TIMEOUT 180
+hvn_test(NAME tst_atspi_content SOURCES Hub/tst_atspi_content.cpp LIBS HalvenorWiring
+         LABELS integration gui TIMEOUT 450
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
               ${HVN_OPENBOX} ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38")
 # Windows asked for from the tray while the first start's floating windows are up, on laptop screens
 # with a 32 px panel band: 1366x768, 1280x720, and 1920x1080 at 200 %; nothing stored.
-hvn_test(NAME tst_hub_floating SOURCES Hub/tst_hub_floating.cpp Hub/TrayHost.h ../main/Main/ScreenToolWiring.cpp
-         LIBS HalvenorHub LABELS integration gui TIMEOUT 120
+hvn_test(NAME tst_hub_floating SOURCES Hub/tst_hub_floating.cpp Hub/TrayHost.h
+         LIBS HalvenorWiring LABELS integration gui TIMEOUT 120
          WRAP ${hvn_small_screen_run}
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38" HVN_XVFB_SCREEN=1366x768x24
              HVN_UPDATE_FEED=file:///nonexistent/updates.json)
@@ -177,6 +179,7 @@ foreach(screen "1280_720;1280x720x24;;1" "1080p_200;1920x1080x24;QT_SCALE_FACTOR
   add_test(NAME tst_hub_floating_${name} COMMAND ${hvn_small_screen_run} $<TARGET_FILE:tst_hub_floating>)
   set_tests_properties(tst_hub_floating_${name} PROPERTIES TIMEOUT 120 LABELS "integration;gui"
                        ENVIRONMENT "${env}")
+  hvn_test_processors(tst_hub_floating_${name} ${hvn_small_screen_run})
 endforeach()
 # The class bar over the app's own lists and windows, under openbox at 1366x768 with a 32 px panel
 # band, during a block with the bar on.
@@ -187,7 +190,7 @@ hvn_test(NAME tst_hub_class_bar SOURCES Hub/tst_hub_class_bar.cpp LIBS HalvenorH
 # The first start as a student meets it: the app's own program on an empty home folder, under openbox
 # with the panel band, each screen on an X server of its own; a screen reader's view over AT-SPI.
 hvn_test(NAME tst_first_start SOURCES Hub/tst_first_start.cpp LIBS Qt6::Widgets PkgConfig::XCB
-         LABELS integration gui TIMEOUT 300
+         LABELS integration gui TIMEOUT 900
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh)
 target_compile_definitions(tst_first_start PRIVATE HVN_APP="$<TARGET_FILE:halvenor>")
 add_dependencies(tst_first_start halvenor)

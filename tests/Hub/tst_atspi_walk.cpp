@@ -255,6 +255,19 @@ class TstAtspiWalk : public QObject {
         return QTest::qWaitForWindowActive(window, HvnTest::deadlineMs());
     }
 
+    // Where the keyboard went instead, for the fault's line.
+    static QString whereNow() {
+        const QWidget *f = QApplication::focusWidget();
+        const QWidget *active = QApplication::activeWindow();
+        return QStringLiteral(" (keyboard on %1, active window %2)")
+            .arg(f ? QString::fromLatin1(f->metaObject()->className()) + QLatin1Char(' ') +
+                         f->accessibleName() + QLatin1String(" in ") + f->window()->windowTitle()
+                   : QStringLiteral("nothing"),
+                 active ? QString::fromLatin1(active->metaObject()->className()) + QLatin1Char(' ') +
+                              active->windowTitle()
+                        : QStringLiteral("none"));
+    }
+
     // Tab round the window until the keyboard is back where it started, every stop read over the
     // bus; then Shift+Tab round it. One-of-N pickers are also tried with the arrows. After every key
     // the keyboard is on a stop of its own (none holds it) that is in sight, and the two rounds go
@@ -311,7 +324,7 @@ class TstAtspiWalk : public QObject {
             const QPointer<QWidget> from = QApplication::focusWidget();
             if (!press("Tab", Qt::Key_Tab)) return out << QStringLiteral("Tab went nowhere");
             if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != window)
-                return out << QStringLiteral("Tab left the window after ") + describe(read);
+                return out << QStringLiteral("Tab left the window after ") + describe(read) + whereNow();
             const Stop now = Stop::here();
             if (from && now != before)
                 if (const QString back =
@@ -344,7 +357,7 @@ class TstAtspiWalk : public QObject {
             const Stop before = Stop::here();
             if (!press("shift+Tab", Qt::Key_Backtab)) return out << QStringLiteral("Shift+Tab went nowhere");
             if (!QApplication::focusWidget() || QApplication::focusWidget()->window() != window)
-                return out << QStringLiteral("Shift+Tab left the window after ") + before.name;
+                return out << QStringLiteral("Shift+Tab left the window after ") + before.name + whereNow();
             const Stop now = Stop::here();
             out << outOfSight({});
             if (now == forward.first()) break;

@@ -206,7 +206,7 @@ class TstHubWindows : public QObject {
     void openPopup() {
         if (dropdown()->isShown()) dropdown()->close();
         // Right after an outside click closed it, a click on the item only ends that click.
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(HvnTest::deadlineMs());
         for (activateItem(); !dropdown()->isShown() && !deadline.hasExpired(); activateItem())
             QTest::qWait(100);
         QVERIFY(dropdown()->isShown());

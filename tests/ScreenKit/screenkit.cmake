@@ -18,3 +18,4 @@ add_test(NAME tst_capture_x11_nocomposite COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/Sc
          ${HVN_OPENBOX_QUIET} $<TARGET_FILE:tst_capture_x11>)
 set_tests_properties(tst_capture_x11_nocomposite PROPERTIES TIMEOUT 180 LABELS gui
                      ENVIRONMENT "LC_ALL=C.UTF-8;HVN_COMPOSITE=off")
+hvn_test_processors(tst_capture_x11_nocomposite ${HVN_OPENBOX_QUIET})

@@ -8,6 +8,7 @@
 #include "ThemeKit/DatePicker.h"
 #include "ThemeKit/Pointer.h"
 #include "ThemeKit/ThemeTestMain.h"
+#include "ThemeKit/Typing.h"
 #include "servers/Deadline.h"
 
 #include <QKeyEvent>
@@ -18,40 +19,9 @@
 
 using namespace CalendarKit;
 using Pointer::xdotool;
+using namespace Typing;
 
 namespace {
-
-// Counts the keys let go of in the app (modifiers aside): once a key's release is in, so is its
-// press.
-class Released : public QObject {
-public:
-    int count = 0;
-    Released() { qApp->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() != QEvent::KeyRelease || watched != QApplication::focusWidget()) return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() != Qt::Key_Shift && key->key() != Qt::Key_Control && !key->isAutoRepeat()) ++count;
-        return false;
-    }
-};
-
-bool key(const QString &keys) {
-    Released released;
-    return xdotool({"key", "--clearmodifiers", keys}) &&
-           QTest::qWaitFor([&] { return released.count >= 1; }, HvnTest::deadlineMs());
-}
-
-bool type(const QString &text) {
-    Released released;
-    return xdotool({"type", "--delay", "20", text}) &&
-           QTest::qWaitFor([&] { return released.count >= text.size(); }, HvnTest::deadlineMs());
-}
-
-QLineEdit *lineOf(QDateTimeEdit *field) {
-    return field->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
-}
 
 // A click on a piece of the field's text as shown, or Ctrl+A: what is then selected.
 QString select(QDateTimeEdit *field, const QString &part) {

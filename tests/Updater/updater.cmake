@@ -20,6 +20,7 @@ add_test(NAME tst_update_view_openbox
          COMMAND ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh ${HVN_OPENBOX}
                  $<TARGET_FILE:tst_update_view> windowFollowsItsView)
 set_tests_properties(tst_update_view_openbox PROPERTIES TIMEOUT 60 LABELS "gui" ENVIRONMENT "LC_ALL=C.UTF-8")
+hvn_test_processors(tst_update_view_openbox ${HVN_OPENBOX})
 # The stand-in bundles of the tests swap with the real one-step swap program.
 foreach(t tst_updater_rules tst_updater_flow tst_updater_e2e tst_update_view)
   target_compile_definitions(${t} PRIVATE HVN_EXCHANGE="$<TARGET_FILE:halvenor-exchange>")

@@ -46,12 +46,21 @@ if(HVN_FUZZ)
   endforeach()
 endif()
 
+# The replay main, compiled once for every target.
+add_library(hvn_fuzz_replay OBJECT ${HVN_FUZZ_DIR}/FuzzReplay.cpp)
+target_link_libraries(hvn_fuzz_replay PRIVATE Qt6::Core)
+if(HVN_FUZZ)
+  target_compile_options(hvn_fuzz_replay PRIVATE ${HVN_FUZZ_SAN})
+endif()
+
 function(hvn_fuzz_target name lib)
   set(seeds ${ARGN})
   set(src ${HVN_FUZZ_DIR}/fuzz_${name}.cpp)
-  add_executable(fuzz_replay_${name} ${src} ${HVN_FUZZ_DIR}/FuzzReplay.cpp)
+  add_executable(fuzz_replay_${name} ${src})
   target_include_directories(fuzz_replay_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${HVN_FUZZ_DIR})
-  target_link_libraries(fuzz_replay_${name} PRIVATE ${lib})
+  target_link_libraries(fuzz_replay_${name} PRIVATE ${lib} hvn_fuzz_replay)
+  # The kits' shared header (none in a fuzz build).
+  hvn_use_pch(fuzz_replay_${name} hvn_pch)
   if(HVN_FUZZ)
     target_compile_options(fuzz_replay_${name} PRIVATE ${HVN_FUZZ_SAN})
     target_link_options(fuzz_replay_${name} PRIVATE -fsanitize=address,undefined)
