@@ -34,6 +34,11 @@ QScreen *screenUnderPointer() {
     return QGuiApplication::primaryScreen();
 }
 
+// Where the panel's top belongs: 12 % down the work area.
+int wantedTop(const QRect &work) {
+    return work.top() + qRound(0.12 * work.height());
+}
+
 } // namespace
 
 AppDelegate::AppDelegate(QObject *parent)
@@ -212,7 +217,11 @@ void AppDelegate::show() {
         ThemeKit::Floating::placeByApp(
             m_panel, [this] { return wanted(); },
             [this](QPoint at) {
-                m_topY = at.y();
+                // Alone, it keeps the top it belongs at (12 % down) however tall it is now, as growing
+                // keeps it; moved clear of another floating window, the top it was moved to.
+                m_topY = m_screen && ThemeKit::Placement::floatingFrames(m_panel).isEmpty()
+                             ? wantedTop(m_screen->availableGeometry())
+                             : at.y();
                 moveOwn(at);
             });
         m_panel->adjustSize();
@@ -248,9 +257,7 @@ std::optional<ThemeKit::Floating::Wanted> AppDelegate::wanted() const {
     // Centred, its top at 12 % of the work area; the bottom keeps the 8 points that growing keeps.
     const QRect work = m_screen->availableGeometry();
     const QRect area = work.adjusted(0, 0, 0, -8);
-    const int y =
-        std::max(std::min(work.top() + qRound(0.12 * work.height()), area.bottom() + 1 - m_panel->height()),
-                 work.top());
+    const int y = std::max(std::min(wantedTop(work), area.bottom() + 1 - m_panel->height()), work.top());
     return ThemeKit::Floating::Wanted{
         QRect(QPoint(work.center().x() + 1 - m_panel->width() / 2, y), m_panel->size()), area};
 }

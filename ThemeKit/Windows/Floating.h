@@ -32,6 +32,11 @@ void stepBehind(QWidget *window);
 // A floating window that stepped behind back on top and raised; nothing for one that didn't.
 void backOnTop(QWidget *window);
 
+// A floating window just shown: staying on top asked of the window manager again once it maps it.
+// Hidden and shown again quickly, a window can lose it: the window manager may clear the state of the
+// window it let go only after the app has set it for the next showing.
+void mapped(QWidget *window);
+
 // Activations of `window` are the window manager's as it maps it (the first start's hub): the
 // floating windows that come up with it stay in front, until the student first clicks or types in
 // the app.
