@@ -1,5 +1,7 @@
 #include "Platform/FrontAppWatcher.h"
 
+#include "Platform/X11.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <cstdlib>
@@ -35,12 +37,7 @@ FrontAppWatcher::FrontAppWatcher(QObject *parent)
     Reply<xcb_intern_atom_reply_t> atom(
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr));
     m_activeAtom = atom ? atom->atom : XCB_ATOM_NONE;
-    // Add property changes to what this connection already hears from the root window.
-    Reply<xcb_get_window_attributes_reply_t> attrs(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, m_root), nullptr));
-    const uint32_t mask = (attrs ? attrs->your_event_mask : 0) | XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_change_window_attributes(c, m_root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(c);
+    X11::hearRootProperties();
     QCoreApplication::instance()->installNativeEventFilter(this);
     readActive();
 }

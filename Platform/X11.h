@@ -55,4 +55,8 @@ void moveToCurrentDesktop(quint32 window);
 QImage image(quint32 drawable, const QRect &rect);
 void sync();
 
+// Has this connection hear the root window's property changes (_NET_ACTIVE_WINDOW,
+// _NET_CLIENT_LIST_STACKING…) besides what it already hears there.
+void hearRootProperties();
+
 } // namespace Platform::X11

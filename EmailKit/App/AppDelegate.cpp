@@ -18,6 +18,7 @@
 #include "ThemeKit/HVNFooterBar.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeKit/Windows/BringForward.h"
+#include "ThemeKit/Windows/Floating.h"
 #include "ThemeKit/Windows/Placement.h"
 #include "ThemeKit/Windows/WindowButtons.h"
 
@@ -256,6 +257,11 @@ void AppDelegate::showCard() {
         connect(panel, &KeyPanel::resized, this, &AppDelegate::place);
         panel->installEventFilter(this);
         m_panel = panel;
+        ThemeKit::Floating::placeByApp(
+            panel, [this] { return wantedCorner(); },
+            [this](QPoint at) {
+                if (m_panel) m_panel->move(at);
+            });
     }
     if (QWidget *popup = ThemeKit::HVNDropdown::panelWithKeyboard()) {
         // The tray pop-up's Check Now, or a run that ends while the pop-up is open: the card comes up
@@ -322,16 +328,21 @@ void AppDelegate::place() {
 
 void AppDelegate::placeInCorner() {
     if (!m_panel) return;
+    // Clear of the app's other floating windows (the screen tool's panel) where there is room,
+    // whichever came first.
+    ThemeKit::Floating::arrange(m_panel);
+}
+
+std::optional<ThemeKit::Floating::Wanted> AppDelegate::wantedCorner() const {
+    if (!m_panel || m_besidePopup) return std::nullopt;
     QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen) return;
+    if (!screen) return std::nullopt;
     const QRect area = screen->availableGeometry();
     const QSize size = m_panel->size();
     const QPoint corner(area.x() + area.width() - size.width() - cornerGap,
                         area.y() + area.height() - size.height() - cornerGap);
-    // Clear of the app's other floating windows (the screen tool's panel) where there is room.
-    m_panel->move(ThemeKit::Placement::apart(
-        QRect(corner, size), area.marginsRemoved(QMargins(cornerGap, cornerGap, cornerGap, cornerGap)),
-        ThemeKit::Placement::floatingFrames(m_panel)));
+    return ThemeKit::Floating::Wanted{
+        QRect(corner, size), area.marginsRemoved(QMargins(cornerGap, cornerGap, cornerGap, cornerGap))};
 }
 
 void AppDelegate::menuCheck() {

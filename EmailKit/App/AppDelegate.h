@@ -5,6 +5,7 @@
 // and calls launch(); the rest of the program reaches it only through the facade. Main thread only.
 #include "EmailKit/App/KeyPanel.h"
 #include "EmailKit/Digest/ScreenHelper.h"
+#include "ThemeKit/Windows/Floating.h"
 
 #include <QObject>
 #include <QPointer>
@@ -78,6 +79,8 @@ private:
     // Beside the tray pop-up when the card came up there, else in the corner.
     void place();
     void placeInCorner();
+    // The bottom right corner of the work area, while the card isn't beside the tray pop-up.
+    std::optional<ThemeKit::Floating::Wanted> wantedCorner() const;
     // Arranges that the window's content is released and `done` runs one event-loop turn after it
     // closes.
     void freeOnClose(QWidget *window, std::function<void()> done);

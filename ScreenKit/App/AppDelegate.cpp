@@ -13,6 +13,7 @@
 #include "ThemeKit/Access/WindowKeys.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeKit/Windows/BringForward.h"
+#include "ThemeKit/Windows/Floating.h"
 #include "ThemeKit/Windows/Placement.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <utility>
 
 namespace ScreenKit {
 
@@ -30,6 +32,11 @@ namespace {
 QScreen *screenUnderPointer() {
     if (QScreen *screen = QGuiApplication::screenAt(QCursor::pos())) return screen;
     return QGuiApplication::primaryScreen();
+}
+
+// Where the panel's top belongs: 12 % down the work area.
+int wantedTop(const QRect &work) {
+    return work.top() + qRound(0.12 * work.height());
 }
 
 } // namespace
@@ -161,6 +168,8 @@ void AppDelegate::showSettings() {
 }
 
 void AppDelegate::show() {
+    // Mapped anew, the window manager puts it on top as it shows it.
+    if (!m_panel || !m_panel->isVisible()) m_restack = true;
     if (!m_panel) {
         m_panel = new KeyPanel;
         // Escape and Ctrl+W hide the panel (and end its chat) through this delegate alone.
@@ -191,16 +200,30 @@ void AppDelegate::show() {
             if (!m_panel || !m_panel->isVisible() || !now) return;
             if (now == m_panel->windowHandle()) {
                 m_hadKey = true;
+                // The window manager raised it as it gave it the keyboard for the app: where it
+                // can't lie apart from the mail card, the card stays in front.
+                if (std::exchange(m_restack, false)) ThemeKit::Floating::restack();
                 return;
             }
             for (qsizetype i = 0; i < m_rivals.size(); ++i) {
                 if (!m_rivals[i] || m_rivals[i]->windowHandle() != now) continue;
                 m_rivals.removeAt(i);
+                m_restack = true;
                 m_panel->raise();
                 m_panel->activateWindow();
                 return;
             }
         });
+        ThemeKit::Floating::placeByApp(
+            m_panel, [this] { return wanted(); },
+            [this](QPoint at) {
+                // Alone, it keeps the top it belongs at (12 % down) however tall it is now, as growing
+                // keeps it; moved clear of another floating window, the top it was moved to.
+                m_topY = m_screen && ThemeKit::Placement::floatingFrames(m_panel).isEmpty()
+                             ? wantedTop(m_screen->availableGeometry())
+                             : at.y();
+                moveOwn(at);
+            });
         m_panel->adjustSize();
         place();
     } else if (!m_panel->isVisible()) {
@@ -211,6 +234,7 @@ void AppDelegate::show() {
     }
     if (!m_panel->isActiveWindow()) {
         m_hadKey = false;
+        m_restack = true;
         m_rivals.clear();
     }
     ThemeKit::bringForward(m_panel);
@@ -221,41 +245,35 @@ void AppDelegate::place() {
     QScreen *screen = screenUnderPointer();
     if (!screen) return;
     m_screen = screen;
-    const QPoint at = apartFrom(screen->availableGeometry());
-    m_topY = at.y();
     m_shellPlaced = true;
-    moveOwn(at);
+    // Clear of the app's other floating windows (the mail card of the first start) where there is
+    // room, whichever came first.
+    ThemeKit::Floating::arrange(m_panel);
     keepTop();
 }
 
-QPoint AppDelegate::apartFrom(const QRect &work) const {
-    const QPoint wanted(work.center().x() + 1 - m_panel->width() / 2,
-                        work.top() + qRound(0.12 * work.height()));
-    // Clear of the app's other floating windows (the mail card of the first start) where there is
-    // room; the bottom keeps the 8 points that growing keeps.
-    const QList<QRect> others = ThemeKit::Placement::floatingFrames(m_panel);
-    return others.isEmpty() ? wanted
-                            : ThemeKit::Placement::apart(QRect(wanted, m_panel->size()),
-                                                         work.adjusted(0, 0, 0, -8), others);
+std::optional<ThemeKit::Floating::Wanted> AppDelegate::wanted() const {
+    if (!m_panel || !m_shellPlaced || !m_screen) return std::nullopt;
+    // Centred, its top at 12 % of the work area; the bottom keeps the 8 points that growing keeps.
+    const QRect work = m_screen->availableGeometry();
+    const QRect area = work.adjusted(0, 0, 0, -8);
+    const int y = std::max(std::min(wantedTop(work), area.bottom() + 1 - m_panel->height()), work.top());
+    return ThemeKit::Floating::Wanted{
+        QRect(QPoint(work.center().x() + 1 - m_panel->width() / 2, y), m_panel->size()), area};
 }
 
 void AppDelegate::grown() {
     // The first start's sections (the welcome card, a notice found after the panel was placed) make
-    // it taller where it already lies: grown into another floating window, it is put clear again.
+    // it taller where it already lies: grown into another floating window, they are laid out anew.
+    keepTop();
     if (m_shellPlaced && m_screen && m_panel->isVisible()) {
-        const QRect work = m_screen->availableGeometry();
-        const int bottomLimit = work.bottom() + 1 - 8;
-        const QRect kept(m_panel->x(),
-                         std::max(std::min(m_topY, bottomLimit - m_panel->height()), work.top()),
-                         m_panel->width(), m_panel->height());
         const QList<QRect> others = ThemeKit::Placement::floatingFrames(m_panel);
-        if (std::any_of(others.begin(), others.end(), [&](const QRect &o) { return o.intersects(kept); })) {
-            const QPoint at = apartFrom(work);
-            m_topY = at.y();
-            moveOwn(at);
+        const QRect now = m_panel->geometry();
+        if (std::any_of(others.begin(), others.end(), [&](const QRect &o) { return o.intersects(now); })) {
+            ThemeKit::Floating::arrange(m_panel);
+            keepTop();
         }
     }
-    keepTop();
 }
 
 void AppDelegate::keepTop() {
@@ -325,6 +343,8 @@ void AppDelegate::endDrag() {
 }
 
 bool AppDelegate::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Expose && m_restack && m_panel && watched == m_panel->windowHandle())
+        QTimer::singleShot(0, this, [] { ThemeKit::Floating::restack(); });
     if (event->type() == QEvent::Show && m_panel && m_panel->isVisible() && !m_hadKey &&
         watched->isWidgetType()) {
         auto *window = static_cast<QWidget *>(watched);

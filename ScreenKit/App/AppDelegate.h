@@ -2,6 +2,7 @@
 // The screen tool's one controller: its store, the floating panel (made on first use and kept), the
 // global shortcut that opens and closes it, the keys inside it, and the answers to to-do reminders.
 #include "Platform/NotificationResponse.h"
+#include "ThemeKit/Windows/Floating.h"
 
 #include <QList>
 #include <QObject>
@@ -60,7 +61,8 @@ protected:
 private:
     void show();
     void place();
-    QPoint apartFrom(const QRect &work) const;
+    // Where the panel belongs while the shell places it.
+    std::optional<ThemeKit::Floating::Wanted> wanted() const;
     void grown();
     void keepTop();
     void moveOwn(QPoint to);
@@ -86,6 +88,9 @@ private:
     // Windows of the app shown after the panel opened and before it first had the keyboard (the
     // hub's, at start): the window manager may activate them after the panel.
     bool m_hadKey = false;
+    // The panel is to take the keyboard for the app: once it has, the smaller floating window it
+    // overlaps goes in front again.
+    bool m_restack = false;
     QList<QPointer<QWidget>> m_rivals;
     std::function<void()> m_settingsOpener;
 };

@@ -28,11 +28,15 @@ void bringForward(QWidget *window, FloatingWindows floating) {
     if (window->windowState() & Qt::WindowMinimized)
         window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
     window->show();
+    if (isFloating) Floating::mapped(window);
     // Qt learns of a minimise from the window manager's WM_STATE only when it reads its events;
     // the server knows now.
     if (x11 && Platform::X11::isIconic(id)) Platform::X11::deiconify(id);
     // Before the raise, which the window manager then takes above them.
-    if (giveWay) Floating::stepBehind(window);
+    if (giveWay)
+        Floating::stepBehind(window);
+    else if (!isFloating)
+        Floating::standInFront(window);
     window->raise();
     window->activateWindow();
 }
@@ -49,6 +53,7 @@ void bringIntoView(QWidget *window) {
         window->setAttribute(Qt::WA_ShowWithoutActivating, true);
         window->show();
         window->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+        Floating::mapped(window);
     }
     if (x11) {
         // Mapping a minimised window again, as Qt does when its state loses "minimised", is taken

@@ -5,7 +5,8 @@
 // a window manager may not switch desktops for an application's request.
 // The app's floating windows give way to it (ThemeKit/Floating.h): it goes clear of them where the
 // work area has room, else those it would lie under step behind it. A floating window brought
-// forward is back on top.
+// forward is back on top. The first start's hub lets them stand in front of it as it comes up; they
+// step behind it when the student goes to it.
 class QWidget;
 
 namespace ThemeKit {

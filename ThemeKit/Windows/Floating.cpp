@@ -4,6 +4,7 @@
 #include "ThemeKit/Dropdown/DropdownPanel.h"
 #include "ThemeKit/Windows/Placement.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
@@ -11,6 +12,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <xcb/xcb.h>
 
 namespace ThemeKit::Floating {
 
@@ -32,6 +35,25 @@ void setOnTop(QWidget *window, bool on) {
 // The frame a window has, or will have once the window manager has put one round it.
 QRect wholeFrame(const QWidget *window) {
     return window->geometry().marginsAdded(Placement::frameMargins(window));
+}
+
+// The floating windows the app places itself.
+struct Placed {
+    QPointer<QWidget> window;
+    std::function<std::optional<Wanted>()> wanted;
+    std::function<void(QPoint)> move;
+};
+
+QList<Placed> &placedByApp() {
+    static QList<Placed> placed;
+    placed.removeIf([](const Placed &p) { return !p.window; });
+    return placed;
+}
+
+QWidget *placedWidget(const QWindow *handle) {
+    for (const Placed &p : placedByApp())
+        if (p.window && p.window->windowHandle() == handle) return p.window;
+    return nullptr;
 }
 
 // Which floating windows stand behind which windows asked for, and what brings them back.
@@ -91,6 +113,7 @@ public:
         if (wentBack) asked.clear();
         behind.removeIf([&](const Behind &b) { return !b.floating || b.floating == floating; });
         if (QWindow *handle = floating->windowHandle()) handle->removeEventFilter(this);
+        // Hidden, it gets it again when it is shown (mapped()).
         setOnTop(floating, true);
         if (floating->isVisible()) floating->raise();
     }
@@ -122,6 +145,8 @@ protected:
                 });
             break;
         case QEvent::Hide:
+            if (watched == chosen) chosen = nullptr;
+            [[fallthrough]];
         case QEvent::WindowStateChange:
         case QEvent::Close:
             // Settled once the event has been handled.
@@ -136,10 +161,168 @@ protected:
 private:
     Keeper()
         : QObject(qApp) {
-        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
-            if (QWidget *floating = ofWindow(now)) release(floating, true);
-        });
+        connect(qApp, &QGuiApplication::focusWindowChanged, this,
+                [this](QWindow *now) { activated(now, false); });
+        // A click in a window that has the keyboard already (it stayed there while the student
+        // clicked a floating window) activates it all the same.
+        qApp->installEventFilter(new PressWatcher(this));
     }
+
+    void activated(QWindow *now, bool clicked) {
+        if (!now) return;
+        if (QWidget *placed = clicked ? placedWidget(now) : nullptr) {
+            chosen = placed;
+            placed->installEventFilter(this);
+        }
+        if (QWidget *floating = ofWindow(now)) {
+            release(floating, true);
+            return;
+        }
+        QWidget *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == now) window = w;
+        // The app's ordinary windows and dialogs; not its pop-ups, menus or floating windows, nor a
+        // window that stays on top itself (the screen tool's settings over its panel).
+        if (!window) return;
+        // The window manager may activate it more than once as it maps it.
+        if (window == standing && !clicked) return;
+        if ((window->windowType() != Qt::Window && window->windowType() != Qt::Dialog) ||
+            window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return;
+        const QRect whole = wholeFrame(window);
+        const QList<QWidget *> over = onShow(window);
+        if (std::none_of(over.cbegin(), over.cend(),
+                         [&](const QWidget *f) { return f->frameGeometry().intersects(whole); }))
+            return;
+        // Only while it still has the keyboard: a late activation must not lift it over a window
+        // of another program the student went to since.
+        if (!clicked && QGuiApplication::focusWindow() != now) return;
+        stepBehind(window);
+        // Dropped to the layer of the other windows, they may land above it: they go right under it,
+        // which never lifts it over anything.
+        if (!window->testAttribute(Qt::WA_WState_Created) || !Platform::X11::connection()) return;
+        const quint32 id = quint32(window->winId());
+        for (const Behind &b : std::as_const(behind))
+            if (b.floating && b.windows.contains(window) && b.floating->testAttribute(Qt::WA_WState_Created))
+                Platform::X11::askWindowManager(quint32(b.floating->winId()), "_NET_RESTACK_WINDOW", 2, id,
+                                                1 /* below */);
+    }
+
+public:
+    // The floating window the app places that the student clicked last: in front, whatever its size.
+    QPointer<QWidget> chosen;
+
+    // A window whose next activation is the window manager's own, until the student first clicks or
+    // types in the app.
+    QPointer<QWidget> standing;
+
+    void stand(QWidget *window) {
+        standing = window;
+        if (!input) {
+            input = new InputWatcher(this);
+            qApp->installEventFilter(input);
+        }
+    }
+
+private:
+    class PressWatcher : public QObject {
+    public:
+        explicit PressWatcher(Keeper *keeper)
+            : QObject(keeper)
+            , m_keeper(keeper) {}
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override {
+            if (event->type() == QEvent::MouseButtonPress && watched->isWindowType())
+                m_keeper->activated(static_cast<QWindow *>(watched), true);
+            return false;
+        }
+
+    private:
+        Keeper *m_keeper;
+    };
+
+    class InputWatcher : public QObject {
+    public:
+        explicit InputWatcher(Keeper *keeper)
+            : QObject(keeper)
+            , m_keeper(keeper) {}
+
+    protected:
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+                m_keeper->standing = nullptr;
+                qApp->removeEventFilter(this);
+                m_keeper->input = nullptr;
+                deleteLater();
+            }
+            return false;
+        }
+
+    private:
+        Keeper *m_keeper;
+    };
+    InputWatcher *input = nullptr;
+};
+
+qint64 areaOf(const QRect &r) {
+    return qint64(r.width()) * r.height();
+}
+
+// Those on show (and `placing`) that the app still places, the smallest first.
+QList<std::pair<Placed, Wanted>> takingPart(const QWidget *placing) {
+    QList<std::pair<Placed, Wanted>> out;
+    for (const Placed &p : placedByApp()) {
+        if (p.window != placing && !shown(p.window)) continue;
+        if (const std::optional<Wanted> w = p.wanted()) out.append({p, *w});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) {
+        return areaOf(a.second.frame) < areaOf(b.second.frame);
+    });
+    return out;
+}
+
+// Whatever raises a larger floating window over a smaller one it overlaps (the window manager as it
+// maps it or gives it the keyboard, late on a busy machine), the smaller goes in front again once the
+// window manager has said so.
+class StackWatcher : public QObject, public QAbstractNativeEventFilter {
+public:
+    static void install() {
+        static QPointer<StackWatcher> watcher;
+        if (watcher || !Platform::X11::connection()) return;
+        watcher = new StackWatcher;
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
+        const auto *notify = static_cast<const xcb_property_notify_event_t *>(message);
+        if (notify->window != m_root || notify->atom != m_stacking || m_pending) return false;
+        m_pending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pending = false;
+            restack();
+        });
+        return false;
+    }
+
+    ~StackWatcher() override {
+        if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+
+private:
+    StackWatcher()
+        : QObject(qApp)
+        , m_root(Platform::X11::root())
+        , m_stacking(Platform::X11::atom("_NET_CLIENT_LIST_STACKING")) {
+        Platform::X11::hearRootProperties();
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    quint32 m_root;
+    quint32 m_stacking;
+    bool m_pending = false;
 };
 
 } // namespace
@@ -190,6 +373,87 @@ void stepBehind(QWidget *window) {
 
 void backOnTop(QWidget *window) {
     if (Keeper::shared().find(window)) Keeper::shared().release(window, true);
+}
+
+void mapped(QWidget *window) {
+    if (!isFloating(window) || Keeper::shared().find(window) ||
+        !window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        return;
+    setOnTop(window, true);
+}
+
+void standInFront(QWidget *window) {
+    Keeper::shared().stand(window);
+}
+
+void placeByApp(QWidget *window, std::function<std::optional<Wanted>()> wanted,
+                std::function<void(QPoint)> move) {
+    QList<Placed> &placed = placedByApp();
+    placed.removeIf([&](const Placed &p) { return p.window == window; });
+    placed.append(Placed{window, std::move(wanted), std::move(move)});
+    StackWatcher::install();
+}
+
+void arrange(QWidget *placing) {
+    // Moving one may have another re-placed: the layout of this pass holds.
+    static bool arranging = false;
+    if (arranging) return;
+    arranging = true;
+    const QList<std::pair<Placed, Wanted>> parts = takingPart(placing);
+    QList<QRect> fixed;
+    for (const QWidget *w : onShow())
+        if (std::none_of(parts.cbegin(), parts.cend(), [&](const auto &p) { return p.first.window == w; }))
+            fixed << w->frameGeometry();
+    // The smaller first, each clear of those before it; then each again clear of all the others, so a
+    // smaller one that had no room beside a larger one gives way the least it can.
+    QList<QRect> at;
+    for (const auto &[placed, wanted] : parts)
+        at << wanted.frame;
+    for (int round = 0; round < 2; ++round)
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            QList<QRect> others = fixed;
+            for (qsizetype j = 0; j < parts.size(); ++j)
+                if (j != i && (round > 0 || j < i)) others << at[j];
+            at[i].moveTopLeft(Placement::apart(parts[i].second.frame, parts[i].second.area, others));
+        }
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        if (QWidget *w = parts[i].first.window;
+            w && (w == placing || w->frameGeometry().topLeft() != at[i].topLeft()))
+            parts[i].first.move(at[i].topLeft());
+    arranging = false;
+    restack();
+}
+
+void restack() {
+    const QList<std::pair<Placed, Wanted>> parts = takingPart(nullptr);
+    Keeper &keeper = Keeper::shared();
+    if (keeper.chosen && !shown(keeper.chosen)) keeper.chosen = nullptr;
+    const bool x11 = Platform::X11::connection() != nullptr;
+    const QList<quint32> stack =
+        x11 ? Platform::X11::windowList(Platform::X11::root(), "_NET_CLIENT_LIST_STACKING")
+            : QList<quint32>();
+    const auto id = [](const QWidget *w) {
+        return w->testAttribute(Qt::WA_WState_Created) ? quint32(w->winId()) : quint32(0);
+    };
+    // The larger ones first: each smaller one that overlaps one before it (and isn't under it by the
+    // student's click) is raised above it.
+    for (qsizetype i = parts.size() - 1; i >= 0; --i) {
+        QWidget *w = parts[i].first.window;
+        if (!w || keeper.find(w)) continue;
+        for (qsizetype j = i + 1; j < parts.size(); ++j) {
+            QWidget *larger = parts[j].first.window;
+            if (!larger || larger == keeper.chosen || !larger->frameGeometry().intersects(w->frameGeometry()))
+                continue;
+            // Already in front, as the window manager says.
+            const qsizetype mine = stack.indexOf(id(w)), theirs = stack.indexOf(id(larger));
+            if (mine >= 0 && theirs >= 0 && mine > theirs) continue;
+            w->raise();
+            // A window manager may leave an application's raise of a window without the keyboard
+            // undone; a restack asked as a pager asks it is carried out.
+            if (x11 && id(w)) Platform::X11::askWindowManager(id(w), "_NET_RESTACK_WINDOW", 2, 0, 0);
+            break;
+        }
+    }
 }
 
 } // namespace ThemeKit::Floating

@@ -1,10 +1,14 @@
 #pragma once
 // The app's floating windows (the screen tool's panel, the mail card: frameless tool windows that
-// stay above other windows) and the windows the student asks for. A window asked for goes clear of
-// them where the work area has room; where it hasn't, those it would lie under step behind it (they
-// stop staying on top) until the student goes back to one (activates or clicks it, or it is brought
-// forward again), or every window it stepped behind has gone.
+// stay above other windows) and the app's other windows. A window asked for goes clear of them where
+// the work area has room; where it hasn't, those it would lie under step behind it (they stop staying
+// on top). So do those over any other window of the app that becomes active (a click, Alt+Tab, the
+// taskbar), until the student goes back to one (activates or clicks it, or it is brought forward
+// again), or every window it stepped behind has gone.
 #include <QList>
+#include <QRect>
+#include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -27,5 +31,36 @@ void stepBehind(QWidget *window);
 
 // A floating window that stepped behind back on top and raised; nothing for one that didn't.
 void backOnTop(QWidget *window);
+
+// A floating window just shown: staying on top asked of the window manager again once it maps it.
+// Hidden and shown again quickly, a window can lose it: the window manager may clear the state of the
+// window it let go only after the app has set it for the next showing.
+void mapped(QWidget *window);
+
+// Activations of `window` are the window manager's as it maps it (the first start's hub): the
+// floating windows that come up with it stay in front, until the student first clicks or types in
+// the app.
+void standInFront(QWidget *window);
+
+// Where the app wants one of its floating windows: its frame there, and the area it must lie in.
+struct Wanted {
+    QRect frame;
+    QRect area;
+};
+
+// A floating window the app places itself. `wanted` says where it belongs now, or nothing once it
+// lies where the student put it; `move` puts its frame's top left there.
+void placeByApp(QWidget *window, std::function<std::optional<Wanted>()> wanted,
+                std::function<void(QPoint)> move);
+
+// Lays the floating windows the app places (those on show, and `placing`) out together, whichever
+// showed or grew first: each where it is wanted when that is clear of the others, the smaller ones
+// keeping their places and the larger going clear of them; where the area has no room for them
+// apart, overlapping least, the smaller in front.
+void arrange(QWidget *placing = nullptr);
+
+// Where the floating windows the app placed overlap, the smaller in front again (once the window
+// manager has raised a larger one it activated for the app).
+void restack();
 
 } // namespace ThemeKit::Floating

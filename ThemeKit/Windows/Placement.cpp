@@ -78,16 +78,35 @@ QPoint apart(const QRect &wanted, const QRect &area, const QList<QRect> &others,
         xs << o.left() - gap - wanted.width() << o.right() + 1 + gap;
         ys << o.top() - gap - wanted.height() << o.bottom() + 1 + gap;
     }
+    // Where none is clear: the one that overlaps the others least.
+    const auto overlap = [&](QPoint p) {
+        const QRect r(p, wanted.size());
+        qint64 sum = 0;
+        for (const QRect &o : others) {
+            const QRect both = r.intersected(o);
+            sum += qint64(both.width()) * both.height();
+        }
+        return sum;
+    };
+    xs << area.left() << area.right() + 1 - wanted.width();
+    ys << area.top() << area.bottom() + 1 - wanted.height();
     std::optional<QPoint> best;
-    qint64 bestDistance = 0;
+    bool bestClear = false;
+    qint64 bestOverlap = 0, bestDistance = 0;
     for (int x : xs)
         for (int y : ys) {
             const QPoint p = inside(QPoint(x, y));
-            if (!clear(p)) continue;
+            const bool isClear = clear(p);
+            const qint64 over = isClear ? 0 : overlap(p);
             const QPoint d = p - start;
             const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
-            if (!best || distance < bestDistance) {
+            const bool better = !best || (isClear != bestClear  ? isClear
+                                          : over != bestOverlap ? over < bestOverlap
+                                                                : distance < bestDistance);
+            if (better) {
                 best = p;
+                bestClear = isClear;
+                bestOverlap = over;
                 bestDistance = distance;
             }
         }

@@ -22,7 +22,8 @@ QScreen *screenOf(const QWidget *window);
 QRect fit(QRect geometry, const QMargins &frame, const QRect &area);
 
 // The place nearest `wanted` where a frame of its size lies inside `area` and `gap` clear of every
-// one of `others`; `wanted` (kept inside the area) when there is no such place.
+// one of `others`; where there is no such place, the one inside the area that overlaps them least,
+// nearest `wanted` among equals.
 QPoint apart(const QRect &wanted, const QRect &area, const QList<QRect> &others, int gap = 12);
 
 // The frames of the app's floating windows on show (frameless, on top of other windows), other

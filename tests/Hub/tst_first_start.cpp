@@ -65,6 +65,8 @@ public:
         const QList<quint32> a = cardinals(m_root, "_NET_WORKAREA");
         return a.size() < 4 ? QRect() : QRect(int(a[0]), int(a[1]), int(a[2]), int(a[3]));
     }
+    // The client windows the window manager manages, bottom to top.
+    QList<quint32> stacking() const { return cardinals(m_root, "_NET_CLIENT_LIST_STACKING"); }
     // The mapped windows of process `pid` the window manager manages, by title.
     QHash<QString, xcb_window_t> windowsOf(qint64 pid) const {
         QHash<QString, xcb_window_t> out;
@@ -312,11 +314,50 @@ private slots:
         // Apart, where there is room for both.
         const QSize p = frame(panelName).size(), c = frame(cardName).size();
         const int gap = qRound(20 * ratio);
-        if (p.width() + c.width() + gap <= area.width() || p.height() + c.height() + gap <= area.height())
-            QVERIFY2(
-                !frame(panelName).intersects(frame(cardName)),
-                qPrintable(QStringLiteral("panel %1, card %2, work area %3 (%4)")
-                               .arg(text(frame(panelName)), text(frame(cardName)), text(area), picture)));
+        const QString where = QStringLiteral("panel %1, card %2, work area %3 (%4)")
+                                  .arg(text(frame(panelName)), text(frame(cardName)), text(area), picture);
+        if (p.width() + c.width() + gap <= area.width() || p.height() + c.height() + gap <= area.height()) {
+            QVERIFY2(!frame(panelName).intersects(frame(cardName)), qPrintable(where));
+        } else {
+            // Else overlapping least: side by side as far as the work area lets them (the card keeps
+            // its gap from the corner), or one above the other.
+            const QRect both = frame(panelName).intersected(frame(cardName));
+            const qint64 sideBySide =
+                qint64(p.width() + c.width() + gap - area.width()) * std::min(p.height(), c.height());
+            const qint64 stacked =
+                qint64(p.height() + c.height() + gap - area.height()) * std::min(p.width(), c.width());
+            QVERIFY2(qint64(both.width()) * both.height() <= std::min(sideBySide, stacked),
+                     qPrintable(QStringLiteral("overlap %1; ").arg(text(both)) + where));
+        }
+        // The card's tabs and its close button in sight: no window of the app above the card covers
+        // them (the hub that came up with them is behind).
+        const xcb_window_t cardWindow = app.x().windowsOf(app.pid()).value(cardName);
+        QString covered;
+        const auto headerInSight = [&] {
+            const QList<quint32> stack = app.x().stacking();
+            covered = QStringLiteral("card not stacked; ") + where;
+            if (!stack.contains(cardWindow)) return false;
+            QStringList header;
+            for (const QJsonValue &t : card["texts"].toArray()) {
+                const QString name = t["text"].toString();
+                if (name != QLatin1String("Daily summary") && name != QLatin1String("On screen") &&
+                    name != QLatin1String("Close"))
+                    continue;
+                header << name;
+                const QRect r = rectOf(t["extents"]);
+                const QRect onX(qRound(r.x() * ratio), qRound(r.y() * ratio), qRound(r.width() * ratio),
+                                qRound(r.height() * ratio));
+                for (qsizetype i = stack.indexOf(cardWindow) + 1; i < stack.size(); ++i) {
+                    if (app.x().cardinals(stack[i], "_NET_WM_PID").value(0) != quint32(app.pid())) continue;
+                    const QRect over = app.x().frameOf(stack[i]);
+                    covered = QStringLiteral("\"%1\" %2 under %3; ").arg(name, text(onX), text(over)) + where;
+                    if (over.intersects(onX)) return false;
+                }
+            }
+            covered = QStringLiteral("header read: ") + header.join(QStringLiteral(", "));
+            return header.size() == 3;
+        };
+        QVERIFY2(QTest::qWaitFor(headerInSight, HvnTest::deadlineMs()), qPrintable(covered));
         // The panel scrolls only where it has taken all the height the work area leaves it (8 points
         // kept free below).
         const int room = area.height() - qRound(8 * ratio);

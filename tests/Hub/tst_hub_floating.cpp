@@ -13,6 +13,7 @@
 #include "ScreenKit/App/AppDelegate.h"
 #include "ScreenKit/App/GlintaraTool.h"
 #include "ScreenKit/App/KeyPanel.h"
+#include "ScreenKit/Core/Assistant.h"
 #include "ScreenKit/Screens/SettingsView.h"
 #include "ThemeKit/Pointer.h"
 #include "main/Hub/HubDelegate.h"
@@ -24,6 +25,7 @@
 #include "main/Updater/Updater.h"
 #include "servers/Deadline.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QDBusConnection>
@@ -78,17 +80,22 @@ QStringList hiddenBy(quint32 window) {
     return out;
 }
 
-// A point of `frame` a few pixels in from its edge and outside `cover`, if there is one.
-std::optional<QPoint> bareEdge(const QRect &frame, const QRect &cover) {
+// A point of `frame` a few pixels in from its edge and outside every one of `covers`, if there is one.
+std::optional<QPoint> bareEdge(const QRect &frame, const QList<QRect> &covers) {
     const QRect inner = frame.adjusted(6, 6, -6, -6);
     for (int step = 0; step <= 16; ++step) {
         const int x = inner.left() + inner.width() * step / 16;
         const int y = inner.top() + inner.height() * step / 16;
         for (const QPoint p : {QPoint(x, inner.top()), QPoint(x, inner.bottom()), QPoint(inner.left(), y),
                                QPoint(inner.right(), y)})
-            if (!cover.contains(p)) return p;
+            if (std::none_of(covers.cbegin(), covers.cend(), [&](const QRect &c) { return c.contains(p); }))
+                return p;
     }
     return std::nullopt;
+}
+
+quint32 activeWindow() {
+    return X11::windowList(X11::root(), "_NET_ACTIVE_WINDOW").value(0);
 }
 
 // A real click at a point in device pixels, once Qt has seen the pointer there.
@@ -229,7 +236,7 @@ private slots:
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w, HvnTest::deadlineMs()));
         const quint32 id = quint32(w->winId());
-        QTRY_COMPARE(X11::windowList(X11::root(), "_NET_ACTIVE_WINDOW").value(0), id);
+        QTRY_COMPARE(activeWindow(), id);
         QTRY_VERIFY2(hiddenBy(id).isEmpty(), qPrintable(hiddenBy(id).join(QStringLiteral("; "))));
         if (qEnvironmentVariableIsSet("HVN_TEST_SHOTS"))
             QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("HVN_TEST_SHOTS") +
@@ -249,7 +256,7 @@ private slots:
         // The student goes back to one: a click where it shows puts it on top again, in front.
         for (QWidget *f : std::as_const(behind)) {
             const quint32 fid = quint32(f->winId());
-            const std::optional<QPoint> bare = bareEdge(frameOf(fid), frame);
+            const std::optional<QPoint> bare = bareEdge(frameOf(fid), {frame});
             if (!bare) continue;
             QVERIFY(clickAtDevice(*bare, ratio()));
             QTRY_VERIFY(onTop(fid));
@@ -258,8 +265,106 @@ private slots:
                 return stack.indexOf(fid) > stack.indexOf(id);
             };
             QTRY_VERIFY(inFront());
+
+            // And then to the window again: a click where it still shows (inside it, clear of the
+            // title bar's buttons), else the taskbar's way (a pager's activation). The keyboard
+            // never stays in a window under a floating one.
+            QList<QRect> covers;
+            const QList<quint32> stack = X11::windowList(X11::root(), "_NET_CLIENT_LIST_STACKING");
+            for (qsizetype i = stack.indexOf(id) + 1; i < stack.size(); ++i)
+                if (X11::isViewable(stack[i])) covers << frameOf(stack[i]);
+            const QRect inside =
+                QRect(w->geometry().topLeft() * ratio(), w->size() * ratio()).intersected(workArea());
+            if (const std::optional<QPoint> back = bareEdge(inside, covers))
+                QVERIFY(clickAtDevice(*back, ratio()));
+            else
+                QVERIFY(Pointer::xdotool({"windowactivate", QString::number(id)}));
+            QTRY_COMPARE(activeWindow(), id);
+            QTRY_VERIFY2(hiddenBy(id).isEmpty(), qPrintable(hiddenBy(id).join(QStringLiteral("; "))));
             break;
         }
+    }
+
+    // The first start's panel and card, shown and grown in any order: apart where the work area has
+    // room for both, else overlapping least with the card's tabs and close button in sight.
+    void apartInAnyOrder_data() {
+        QTest::addColumn<QString>("order");
+        QTest::newRow("the panel, the card, then the panel grows") << "panel card grow";
+        QTest::newRow("card, then the panel, which grows") << "card panel grow";
+        QTest::newRow("the panel, which grows, then the card") << "panel grow card";
+    }
+    void apartInAnyOrder() {
+        QFETCH(QString, order);
+        for (const QString window : {"update", "sort", "screen settings", "mail settings", "hub"})
+            if (QWidget *w = shown(window)) w->close();
+        ScreenKit::GlintaraTool::notifications()->hide();
+        card()->hide();
+        QTRY_VERIFY(!panel()->isVisible() && !card()->isVisible());
+        for (const QString &step : order.split(' ')) {
+            if (step == "card") {
+                EmailKit::InkwrenTool::shell()->showCard();
+                QVERIFY(QTest::qWaitForWindowExposed(card(), HvnTest::deadlineMs()));
+            } else if (step == "panel") {
+                ScreenKit::GlintaraTool::askWithoutScreen();
+                QVERIFY(QTest::qWaitForWindowExposed(panel(), HvnTest::deadlineMs()));
+            } else {
+                // A conversation makes it taller where it lies (a question asked while an answer is
+                // still being written is dropped; the first answer takes the welcome's place).
+                ScreenKit::Assistant *a = ScreenKit::GlintaraTool::notifications()->a();
+                QTRY_COMPARE(panel()->height(), panel()->sizeHint().height());
+                const int before = panel()->height();
+                for (int i = 1; i <= 4; ++i) {
+                    QTRY_VERIFY(!a->answering());
+                    a->ask(QStringLiteral("What is due this week? (%1)").arg(i));
+                    QTRY_COMPARE(a->messages().size(), 2 * i);
+                }
+                // Unless it already had all the height the work area leaves it (a panel opened
+                // again keeps the height of its last conversation).
+                const int room = qRound(workArea().height() / ratio()) - 8;
+                QTRY_VERIFY2(
+                    panel()->height() > before || before >= room,
+                    qPrintable(QStringLiteral("%1 then %2 high").arg(before).arg(panel()->height())));
+            }
+        }
+        const quint32 pid = quint32(panel()->winId()), cid = quint32(card()->winId());
+        const QRect area = workArea();
+        const int gap = qRound(EmailKit::AppDelegate::cornerGap * ratio());
+        QString why;
+        const auto laidOut = [&] {
+            const QRect p = frameOf(pid), c = frameOf(cid);
+            const QRect both = p.intersected(c);
+            why = QStringLiteral("panel %1 (asked %2), card %3 (asked %4), work area %5")
+                      .arg(text(p), text(panel()->geometry()), text(c), text(card()->geometry()), text(area));
+            // X has what the app asked for.
+            if (p != QRect((panel()->pos() * ratio()), panel()->size() * ratio()) ||
+                c != QRect((card()->pos() * ratio()), card()->size() * ratio()))
+                return false;
+            if (p.width() + c.width() + gap <= area.width() || p.height() + c.height() + gap <= area.height())
+                return both.isEmpty();
+            const qint64 sideBySide =
+                qint64(p.width() + c.width() + gap - area.width()) * std::min(p.height(), c.height());
+            const qint64 stacked =
+                qint64(p.height() + c.height() + gap - area.height()) * std::min(p.width(), c.width());
+            if (qint64(both.width()) * both.height() > std::min(sideBySide, stacked)) return false;
+            // The card's tabs and close button: no window of the app above the card covers them.
+            const QList<quint32> stack = X11::windowList(X11::root(), "_NET_CLIENT_LIST_STACKING");
+            for (const QAbstractButton *b : card()->findChildren<QAbstractButton *>()) {
+                const QString name = b->accessibleName().isEmpty() ? b->text() : b->accessibleName();
+                if (!b->isVisible() || (name != "Daily summary" && name != "On screen" && name != "Close"))
+                    continue;
+                const QRect r(b->mapToGlobal(QPoint()) * ratio(), b->size() * ratio());
+                for (qsizetype i = stack.indexOf(cid) + 1; i < stack.size(); ++i)
+                    if (X11::cardinal(stack[i], "_NET_WM_PID") ==
+                            quint32(QCoreApplication::applicationPid()) &&
+                        X11::isViewable(stack[i]) && frameOf(stack[i]).intersects(r)) {
+                        why += QStringLiteral("; \"%1\" %2 under %3")
+                                   .arg(name, text(r), text(frameOf(stack[i])));
+                        return false;
+                    }
+            }
+            return true;
+        };
+        QVERIFY2(QTest::qWaitFor(laidOut, HvnTest::deadlineMs()), qPrintable(why));
     }
 };
 

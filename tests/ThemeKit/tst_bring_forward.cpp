@@ -73,6 +73,52 @@ private slots:
                      qPrintable(QStringLiteral("round %1: the other window came up over it").arg(round)));
         }
     }
+
+    // A floating window of the app (frameless, on top) over another window of the app: whichever way
+    // the student makes that window active, the floating window steps behind it, and back on top
+    // when the student clicks it again.
+    void floatingStepsBehindAnActivatedWindow_data() {
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("a click where it shows") << true;
+        QTest::newRow("the taskbar's way") << false;
+    }
+    void floatingStepsBehindAnActivatedWindow() {
+        QFETCH(bool, byClick);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Window"));
+        window.setGeometry(60, 80, 500, 400);
+        ThemeKit::bringForward(&window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window, HvnTest::deadlineMs()));
+        QWidget floating(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        floating.setGeometry(300, 250, 400, 300);
+        ThemeKit::bringForward(&floating);
+        QVERIFY(QTest::qWaitForWindowExposed(&floating, HvnTest::deadlineMs()));
+        const quint32 id = quint32(window.winId()), floatingId = quint32(floating.winId());
+        const auto above = [](quint32 w) {
+            return X11::atomList(w, "_NET_WM_STATE").contains(X11::atom("_NET_WM_STATE_ABOVE"));
+        };
+        const auto inFront = [](quint32 upper, quint32 lower) {
+            const QList<quint32> stack = X11::windowList(X11::root(), "_NET_CLIENT_LIST_STACKING");
+            return stack.indexOf(upper) > stack.indexOf(lower) && stack.indexOf(lower) >= 0;
+        };
+        QTRY_VERIFY(above(floatingId));
+        QTRY_COMPARE(activeWindow(), floatingId);
+
+        for (int round = 1; round <= 2; ++round) {
+            const QString step = QStringLiteral("round %1").arg(round);
+            if (byClick)
+                QVERIFY(Pointer::clickAt(window.mapToGlobal(QPoint(20, 20))));
+            else
+                QVERIFY(xdotool({"windowactivate", QString::number(id)}));
+            QTRY_COMPARE(activeWindow(), id);
+            QTRY_VERIFY2(!above(floatingId) && inFront(id, floatingId), qPrintable(step));
+            QVERIFY(floating.isVisible());
+
+            QVERIFY(Pointer::clickAt(
+                floating.mapToGlobal(QPoint(floating.width() - 20, floating.height() - 20))));
+            QTRY_VERIFY2(above(floatingId) && inFront(floatingId, id), qPrintable(step));
+        }
+    }
 };
 
 QTEST_MAIN(TstBringForward)
