@@ -135,8 +135,10 @@ private slots:
         env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
         env.insert(QStringLiteral("XDG_STATE_HOME"), home.filePath(QStringLiteral(".local/state")));
-        for (const char *name : {"BQ_DATA_DIR", "IW_DATA_DIR", "GT_DATA_DIR", "BQ_FAKE_NOW"})
+        for (const char *name : {"BQ_DATA_DIR", "IW_DATA_DIR", "GT_DATA_DIR"})
             env.remove(QString::fromLatin1(name));
+        // A Saturday evening: the school the app starts with has nothing to count down to.
+        env.insert(QStringLiteral("BQ_FAKE_NOW"), QStringLiteral("2026-10-17 19:00"));
 
         if (panelFirst) QVERIFY(panel.startWatcher());
         QProcess app;
@@ -174,7 +176,7 @@ private slots:
             QCOMPARE(props.value("Title").toString(), QStringLiteral("Halvenor"));
             QCOMPARE(props.value("Status").toString(), QStringLiteral("Active"));
             QCOMPARE(qdbus_cast<QDBusObjectPath>(props.value("Menu")).path(), menuPath);
-            // Nothing stored: no school, so no countdown beside the logo.
+            // Out of school hours: no countdown beside the logo.
             QVERIFY(props.contains("XAyatanaLabel"));
             QCOMPARE(props.value("XAyatanaLabel").toString(), QString());
             // No icon name, so the logo's pixels, whole at each size.
