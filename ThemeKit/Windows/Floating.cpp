@@ -435,6 +435,22 @@ void restack() {
     const auto id = [](const QWidget *w) {
         return w->testAttribute(Qt::WA_WState_Created) ? quint32(w->winId()) : quint32(0);
     };
+    // The order in which a raise was last asked. A window manager that keeps its order all the same
+    // (for a moment, or for a window it has taken out of the layer on top) still reports the
+    // stacking anew: asked again in that order only a while later, so the two never ask and answer
+    // without end.
+    static QList<quint32> askedAt;
+    static QPointer<QTimer> later;
+    if (!later) {
+        later = new QTimer(qApp);
+        later->setSingleShot(true);
+        later->setInterval(250);
+        QObject::connect(later, &QTimer::timeout, [] {
+            askedAt.clear();
+            restack();
+        });
+    }
+    if (stack != askedAt) askedAt.clear();
     // The larger ones first: each smaller one that overlaps one before it (and isn't under it by the
     // student's click) is raised above it.
     for (qsizetype i = parts.size() - 1; i >= 0; --i) {
@@ -447,6 +463,11 @@ void restack() {
             // Already in front, as the window manager says.
             const qsizetype mine = stack.indexOf(id(w)), theirs = stack.indexOf(id(larger));
             if (mine >= 0 && theirs >= 0 && mine > theirs) continue;
+            if (!stack.isEmpty() && stack == askedAt) {
+                if (!later->isActive()) later->start();
+                break;
+            }
+            askedAt = stack;
             w->raise();
             // A window manager may leave an application's raise of a window without the keyboard
             // undone; a restack asked as a pager asks it is carried out.
