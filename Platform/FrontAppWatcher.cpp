@@ -47,11 +47,7 @@ FrontAppWatcher::~FrontAppWatcher() {
 }
 
 bool FrontAppWatcher::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) {
-    if (eventType != "xcb_generic_event_t") return false;
-    const auto *event = static_cast<const xcb_generic_event_t *>(message);
-    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
-    const auto *notify = static_cast<const xcb_property_notify_event_t *>(message);
-    if (notify->window == m_root && notify->atom == m_activeAtom) readActive();
+    if (X11::isRootPropertyChange(eventType, message, m_activeAtom)) readActive();
     return false;
 }
 

@@ -234,4 +234,12 @@ void hearRootProperties() {
     xcb_flush(c);
 }
 
+bool isRootPropertyChange(const QByteArray &eventType, const void *message, quint32 property) {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
+    const auto *notify = static_cast<const xcb_property_notify_event_t *>(message);
+    return notify->window == root() && notify->atom == property;
+}
+
 } // namespace Platform::X11

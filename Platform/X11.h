@@ -58,5 +58,8 @@ void sync();
 // Has this connection hear the root window's property changes (_NET_ACTIVE_WINDOW,
 // _NET_CLIENT_LIST_STACKING…) besides what it already hears there.
 void hearRootProperties();
+// Whether a native event (a native event filter's arguments) is a change of `property` on the root
+// window.
+bool isRootPropertyChange(const QByteArray &eventType, const void *message, quint32 property);
 
 } // namespace Platform::X11

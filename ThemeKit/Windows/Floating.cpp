@@ -13,7 +13,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
-#include <xcb/xcb.h>
 
 namespace ThemeKit::Floating {
 
@@ -294,11 +293,7 @@ public:
     }
 
     bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
-        if (type != "xcb_generic_event_t") return false;
-        const auto *event = static_cast<const xcb_generic_event_t *>(message);
-        if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
-        const auto *notify = static_cast<const xcb_property_notify_event_t *>(message);
-        if (notify->window != m_root || notify->atom != m_stacking || m_pending) return false;
+        if (m_pending || !Platform::X11::isRootPropertyChange(type, message, m_stacking)) return false;
         m_pending = true;
         QTimer::singleShot(0, this, [this] {
             m_pending = false;
@@ -314,13 +309,11 @@ public:
 private:
     StackWatcher()
         : QObject(qApp)
-        , m_root(Platform::X11::root())
         , m_stacking(Platform::X11::atom("_NET_CLIENT_LIST_STACKING")) {
         Platform::X11::hearRootProperties();
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
 
-    quint32 m_root;
     quint32 m_stacking;
     bool m_pending = false;
 };
