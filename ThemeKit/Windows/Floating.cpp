@@ -443,7 +443,8 @@ void restack() {
             restack();
         });
     }
-    if (stack != askedAt) askedAt.clear();
+    // Compared only when both hold windows: Qt compares two empty lists by memcmp of a null pointer.
+    if (!askedAt.isEmpty() && stack != askedAt) askedAt.clear();
     // The larger ones first: each smaller one that overlaps one before it (and isn't under it by the
     // student's click) is raised above it.
     for (qsizetype i = parts.size() - 1; i >= 0; --i) {
