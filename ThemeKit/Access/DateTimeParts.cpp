@@ -1,6 +1,7 @@
 #include "ThemeKit/Access/DateTimeParts.h"
 
 #include "ThemeKit/Access/Accessibility.h"
+#include "ThemeKit/Access/DateTimeTyping.h"
 #include "ThemeKit/Access/ReadOnlyText.h"
 
 #include <QAccessibleWidget>
@@ -37,6 +38,12 @@ QString word(Section s) {
     default:
         return {};
     }
+}
+
+// The part the keyboard is on: the one typed into, while the student types part by part.
+int currentPart(const QDateTimeEdit *edit) {
+    const int typing = DateTimeTyping::typingPart(edit);
+    return typing >= 0 ? typing : edit->currentSectionIndex();
 }
 
 bool twelveHours(const QDateTimeEdit *edit) {
@@ -153,7 +160,7 @@ public:
         }
         s = parent()->state();
         s.focusable = true;
-        s.focused = m_edit->hasFocus() && m_edit->currentSectionIndex() == m_index;
+        s.focused = m_edit->hasFocus() && currentPart(m_edit) == m_index;
         return s;
     }
     QRect rect() const override {
@@ -283,7 +290,7 @@ public:
     }
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QAccessibleInterface *focusChild() const override {
-        return edit()->hasFocus() ? child(edit()->currentSectionIndex()) : nullptr;
+        return edit()->hasFocus() ? child(currentPart(edit())) : nullptr;
     }
 
     // Text: the whole field as drawn, read only (the parts hold the keyboard's place).
@@ -323,6 +330,9 @@ bool Watcher::eventFilter(QObject *, QEvent *event) {
         later();
     } else if (event->type() == QEvent::FocusOut) {
         m_focused = -1;
+    } else if (event->type() == QEvent::DynamicPropertyChange) {
+        // The typing moved on to another part.
+        later();
     }
     return false;
 }
@@ -337,7 +347,7 @@ void Watcher::sync() {
         m_focused = -1;
         return;
     }
-    const int at = m_edit->currentSectionIndex();
+    const int at = currentPart(m_edit);
     if (at < 0 || at >= m_edit->sectionCount()) return;
     if (at != m_focused) {
         m_focused = at;

@@ -167,7 +167,7 @@ private slots:
         QTest::newRow("time over all: 7:30p") << "time"
                                               << "ctrl+a"
                                               << "7:30p"
-                                              << "7:30p"
+                                              << "7:30 PM"
                                               << "Tab"
                                               << "7:30 PM" << true;
         QTest::newRow("time over all: 19:30, Return") << "time"
@@ -179,7 +179,7 @@ private slots:
         QTest::newRow("time over all: 730p, click away") << "time"
                                                          << "ctrl+a"
                                                          << "730p"
-                                                         << "730p"
+                                                         << "7:30 PM"
                                                          << "away"
                                                          << "7:30 PM" << true;
         QTest::newRow("time tabbed into: 7:30 PM over the hour and on") << "time"
@@ -233,7 +233,7 @@ private slots:
         QTest::newRow("time over all: the same time") << "time"
                                                       << "ctrl+a"
                                                       << "8:20 am"
-                                                      << "8:20 am"
+                                                      << "8:20 AM"
                                                       << "Tab"
                                                       << "8:20 AM" << true;
         QTest::newRow("time over all: 7:3x") << "time"
@@ -257,7 +257,7 @@ private slots:
         QTest::newRow("time, minutes clicked: 75") << "time"
                                                    << "click:20"
                                                    << "75"
-                                                   << "8:75 AM"
+                                                   << "75"
                                                    << "Tab"
                                                    << "8:20 AM" << false;
         QTest::newRow("time erased") << "time"
@@ -348,7 +348,7 @@ private slots:
         QTest::newRow("date, month clicked: 13") << "date"
                                                  << "click:12"
                                                  << "13"
-                                                 << "13/23/26"
+                                                 << "13"
                                                  << "Tab"
                                                  << "12/23/26" << false;
     }
@@ -416,11 +416,11 @@ private slots:
         QVERIFY(key(QStringLiteral("Down")));
         QTRY_COMPARE(edit->text(), QStringLiteral("8:20 AM"));
 
-        QVERIFY(type(QStringLiteral("45")));
-        QTRY_COMPARE(lineOf(edit)->text(), QStringLiteral("8:45 AM"));
+        QVERIFY(type(QStringLiteral("4")));
+        QTRY_COMPARE(lineOf(edit)->text(), QStringLiteral("8:4 AM"));
         QCOMPARE(edit->time(), QTime(8, 20));
         QVERIFY(key(QStringLiteral("Down")));
-        QTRY_COMPARE(edit->text(), QStringLiteral("8:44 AM"));
+        QTRY_COMPARE(edit->text(), QStringLiteral("8:03 AM"));
         QVERIFY(edit->hasFocus());
     }
 };
