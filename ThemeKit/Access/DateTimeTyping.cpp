@@ -591,7 +591,12 @@ private:
 
     QString shownPart(int i) const {
         if (m_touched.at(i)) return m_typed.at(i);
-        return m_blank ? QString() : m_old.at(i);
+        if (!m_blank) return m_old.at(i);
+        // Minutes not typed are :00 ("7p"); a date's part not typed is missing.
+        const Section s = m_sections.at(i);
+        const bool zero = s == QDateTimeEdit::MinuteSection || s == QDateTimeEdit::SecondSection ||
+                          s == QDateTimeEdit::MSecSection;
+        return zero && i < m_cur ? QString(widest(s), QLatin1Char('0')) : QString();
     }
 
     // The parts as typed so far, the one the keyboard is on selected while nothing is typed in it.
@@ -731,6 +736,9 @@ private:
 
     // Left and Right (Home, End) go to another part, keeping what was typed in the one left.
     void move(const QKeyEvent *e) {
+        // Right just after the typing moved on by itself is already done, as a separator is.
+        if (e->key() == Qt::Key_Right && std::exchange(m_justMoved, false)) return;
+        m_justMoved = false;
         switch (e->key()) {
         case Qt::Key_Left:
             moveTo(m_cur - 1, false);

@@ -9,9 +9,11 @@
 #include "ThemeKit/Typing.h"
 #include "servers/Deadline.h"
 
+#include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -36,6 +38,52 @@ QPoint over(QDateTimeEdit *field, const QString &part) {
         }
     }
     return line->mapToGlobal(QPoint((left + right) / 2, y));
+}
+
+// The screen point over the middle of the field's `index`th part as now shown (a run of letters or
+// digits: what is typed may have changed the parts' places).
+QPoint overPart(QDateTimeEdit *field, int index) {
+    static const QRegularExpression runs(QStringLiteral("[\\p{L}\\p{N}]+"));
+    QRegularExpressionMatchIterator it = runs.globalMatch(lineOf(field)->text());
+    for (int i = 0; it.hasNext(); ++i) {
+        const QRegularExpressionMatch m = it.next();
+        if (i == index) return over(field, m.captured());
+    }
+    return {};
+}
+
+// Typed as keys, with the student's moves between them: "{Right}", "{Left}" pressed, "{click 1}" a
+// click on the second part as shown.
+bool typeWithMoves(QDateTimeEdit *field, const QString &typed) {
+    static const QRegularExpression move(QStringLiteral("\\{([^}]*)\\}"));
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = move.globalMatch(typed);;) {
+        const QRegularExpressionMatch m = it.hasNext() ? it.next() : QRegularExpressionMatch();
+        const qsizetype to = m.hasMatch() ? m.capturedStart() : typed.size();
+        if (to > from && !type(typed.mid(from, to - from))) return false;
+        if (!m.hasMatch()) return true;
+        from = m.capturedEnd();
+        const QString action = m.captured(1);
+        if (action.startsWith(QLatin1String("click "))) {
+            const QPoint at = overPart(field, action.mid(6).toInt());
+            // Taken in once its release has reached the field and the part it picks is picked.
+            struct Releases : QObject {
+                int seen = 0;
+                bool eventFilter(QObject *, QEvent *e) override {
+                    seen += e->type() == QEvent::MouseButtonRelease;
+                    return false;
+                }
+            } releases;
+            lineOf(field)->installEventFilter(&releases);
+            const bool clicked = !at.isNull() && Pointer::clickAt(at) &&
+                                 QTest::qWaitFor([&] { return releases.seen > 0; }, HvnTest::deadlineMs());
+            lineOf(field)->removeEventFilter(&releases);
+            if (!clicked) return false;
+            QCoreApplication::processEvents();
+        } else if (!key(action)) {
+            return false;
+        }
+    }
 }
 
 // What the window has said beside a field it couldn't read, if it shows.
@@ -345,6 +393,141 @@ private slots:
                                                           << "08:45"
                                                           << "Tab"
                                                           << "08:45" << true;
+        // Every way a student types: digits that move on, separators, part by part, a whole value
+        // typed from the middle.
+        QTest::newRow("date, month clicked: 010427") << "date"
+                                                     << "click:12"
+                                                     << "010427"
+                                                     << "01/04/27"
+                                                     << "Tab"
+                                                     << "1/4/27" << true;
+        QTest::newRow("date, month clicked: 01042027") << "date"
+                                                       << "click:12"
+                                                       << "01042027"
+                                                       << "01/04/2027"
+                                                       << "Tab"
+                                                       << "1/4/27" << true;
+        QTest::newRow("date, month clicked: 1/4/27") << "date"
+                                                     << "click:12"
+                                                     << "1/4/27"
+                                                     << "1/4/27"
+                                                     << "Tab"
+                                                     << "1/4/27" << true;
+        QTest::newRow("date, month clicked: 1 4 27") << "date"
+                                                     << "click:12"
+                                                     << "1 4 27"
+                                                     << "1/4/27"
+                                                     << "Tab"
+                                                     << "1/4/27" << true;
+        QTest::newRow("date, month clicked: 1, Right, 4, Right, 27") << "date"
+                                                                     << "click:12"
+                                                                     << "1{Right}4{Right}27"
+                                                                     << "1/4/27"
+                                                                     << "Tab"
+                                                                     << "1/4/27" << true;
+        QTest::newRow("date, month clicked: 1, Right, 3, Right, 27") << "date"
+                                                                     << "click:12"
+                                                                     << "1{Right}3{Right}27"
+                                                                     << "1/3/27"
+                                                                     << "away"
+                                                                     << "1/3/27" << true;
+        QTest::newRow("date, part by part: 1, day clicked 4, year clicked 27") << "date"
+                                                                               << "click:12"
+                                                                               << "1{click 1}4{click 2}27"
+                                                                               << "1/4/27"
+                                                                               << "Tab"
+                                                                               << "1/4/27" << true;
+        QTest::newRow("date, day clicked: 12/22/25") << "date"
+                                                     << "click:23"
+                                                     << "12/22/25"
+                                                     << "12/22/25"
+                                                     << "Tab"
+                                                     << "12/22/25" << true;
+        QTest::newRow("date, year clicked: 1/4/27") << "date"
+                                                    << "click:26"
+                                                    << "1/4/27"
+                                                    << "1/4/27"
+                                                    << "Return"
+                                                    << "1/4/27" << true;
+        QTest::newRow("date, tabbed into, nothing typed: Tab leaves") << "date"
+                                                                      << "tab"
+                                                                      << ""
+                                                                      << "12/23/26"
+                                                                      << "Tab"
+                                                                      << "12/23/26" << true;
+        QTest::newRow("date over all: banana") << "date"
+                                               << "ctrl+a"
+                                               << "banana"
+                                               << "banana"
+                                               << "Tab"
+                                               << "12/23/26" << false;
+        QTest::newRow("date, day clicked: 0104") << "date"
+                                                 << "click:23"
+                                                 << "0104"
+                                                 << "12/01/04"
+                                                 << "Tab"
+                                                 << "12/1/04" << true;
+        QTest::newRow("time, hour clicked: 0730") << "time"
+                                                  << "click:8"
+                                                  << "0730"
+                                                  << "07:30 AM"
+                                                  << "Tab"
+                                                  << "7:30 AM" << true;
+        QTest::newRow("time, hour clicked: 730p") << "time"
+                                                  << "click:8"
+                                                  << "730p"
+                                                  << "7:30 PM"
+                                                  << "Tab"
+                                                  << "7:30 PM" << true;
+        QTest::newRow("time, part by part: 5, minutes clicked 20, AM/PM clicked p")
+            << "time"
+            << "click:8"
+            << "5{click 1}20{click 2}p"
+            << "5:20 PM"
+            << "Tab"
+            << "5:20 PM" << true;
+        QTest::newRow("time, part by part: 5, minutes clicked 20, Right, p") << "time"
+                                                                             << "click:8"
+                                                                             << "5{click 1}20{Right}p"
+                                                                             << "5:20 PM"
+                                                                             << "Tab"
+                                                                             << "5:20 PM" << true;
+        QTest::newRow("time, part by part: 5, Right, 20, Right, p") << "time"
+                                                                    << "click:8"
+                                                                    << "5{Right}20{Right}p"
+                                                                    << "5:20 PM"
+                                                                    << "away"
+                                                                    << "5:20 PM" << true;
+        QTest::newRow("time, minutes clicked: 7:30 PM") << "time"
+                                                        << "click:20"
+                                                        << "7:30 PM"
+                                                        << "7:30 PM"
+                                                        << "Tab"
+                                                        << "7:30 PM" << true;
+        QTest::newRow("time over all: 7p") << "time"
+                                           << "ctrl+a"
+                                           << "7p"
+                                           << "7:00 PM"
+                                           << "Tab"
+                                           << "7:00 PM" << true;
+        QTest::newRow("time over all: 25:99") << "time"
+                                              << "ctrl+a"
+                                              << "25:99"
+                                              << "25:99"
+                                              << "Tab"
+                                              << "8:20 AM" << false;
+        QTest::newRow("time, tabbed into, nothing typed: Tab leaves") << "time"
+                                                                      << "tab"
+                                                                      << ""
+                                                                      << "8:20 AM"
+                                                                      << "Tab"
+                                                                      << "8:20 AM" << true;
+        QTest::newRow("German date, day clicked: 040127") << "German date"
+                                                          << "click:23"
+                                                          << "040127"
+                                                          << "04.01.27"
+                                                          << "Tab"
+                                                          << "04.01.27" << true;
         QTest::newRow("date, month clicked: 13") << "date"
                                                  << "click:12"
                                                  << "13"
@@ -366,7 +549,7 @@ private slots:
 
         QSignalSpy changed(edit, &QDateTimeEdit::dateTimeChanged);
         QSignalSpy finished(edit, &QAbstractSpinBox::editingFinished);
-        QVERIFY(type(typed));
+        QVERIFY(typeWithMoves(edit, typed));
         QTRY_COMPARE(lineOf(edit)->text(), shownWhileTyping);
         if (commit.isEmpty()) {
             // AM or PM is switched at once, as an arrow step switches it.
@@ -403,6 +586,62 @@ private slots:
             QVERIFY2(note.contains(QStringLiteral("\u201c%1\u201d").arg(shownWhileTyping)), qPrintable(note));
         QTRY_COMPARE(announcedIn(&m_form->window),
                      QStringLiteral("%1: %2").arg(edit->accessibleName(), note));
+    }
+
+    // The calendar's keys: Alt+Down or F4 open it on a date field (arrows and Return pick a day,
+    // Escape closes it with nothing changed, the keyboard back on the field); on a time field, and
+    // Alt+Up anywhere, nothing happens rather than a part stepped unseen.
+    void calendarKeys_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("Alt+Down, Right, Return")
+            << "date"
+            << "alt+Down" << QStringList{"Right", "Return"} << "12/24/26";
+        QTest::newRow("F4, Down, Return") << "date"
+                                          << "F4" << QStringList{"Down", "Return"} << "12/30/26";
+        QTest::newRow("F4, Escape") << "date"
+                                    << "F4" << QStringList{"Escape"} << "12/23/26";
+        QTest::newRow("date typed, then Alt+Down, Escape")
+            << "date"
+            << "4{alt+Down}" << QStringList{"Escape"} << "12/4/26";
+        QTest::newRow("Alt+Up on a date") << "date"
+                                          << "alt+Up" << QStringList{} << "12/23/26";
+        QTest::newRow("Alt+Down on a time") << "time"
+                                            << "alt+Down" << QStringList{} << "8:20 AM";
+    }
+    void calendarKeys() {
+        QFETCH(QString, field);
+        QFETCH(QString, open);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, expected);
+        QDateTimeEdit *edit = m_form->field(field);
+        QVERIFY(pick(edit, field == QLatin1String("date") ? QStringLiteral("click:23")
+                                                          : QStringLiteral("click:20")));
+        QWidget *popup = edit->calendarPopup() ? edit->calendarWidget()->window() : nullptr;
+        QVERIFY(!popup || !popup->isVisible());
+
+        QVERIFY(
+            typeWithMoves(edit, open.startsWith(QLatin1Char('4')) ? open : QStringLiteral("{%1}").arg(open)));
+        if (keys.isEmpty()) {
+            // Nothing opens and nothing moves; the keyboard stays.
+            QCoreApplication::processEvents();
+            QVERIFY(!popup || !popup->isVisible());
+            QCOMPARE(edit->text(), expected);
+            QVERIFY(edit->hasFocus());
+            return;
+        }
+        QTRY_VERIFY(popup && popup->isVisible());
+        for (const QString &k : std::as_const(keys))
+            QVERIFY(Pointer::xdotool({"key", k}));
+        QTRY_VERIFY(!popup->isVisible());
+        QTRY_COMPARE(edit->text(), expected);
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(noteIn(&m_form->window), QString());
+        // The keyboard is back on the field: a step acts on it.
+        QVERIFY(key(QStringLiteral("Up")));
+        QTRY_VERIFY(edit->text() != expected);
     }
 
     // Arrow steps change the value at once, as before; one after typing takes the typing first.
