@@ -13,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -22,69 +21,6 @@ namespace {
 
 using Pointer::xdotool;
 using namespace Typing;
-
-// The screen point over the middle of `part`, a piece of the field's text as shown.
-QPoint over(QDateTimeEdit *field, const QString &part) {
-    QLineEdit *line = lineOf(field);
-    const qsizetype from = line->text().indexOf(part);
-    const int y = line->height() / 2;
-    int left = -1, right = -1;
-    for (int x = 0; x < line->width(); ++x) {
-        const int at = line->cursorPositionAt(QPoint(x, y));
-        if (left < 0 && at > from) left = x;
-        if (at >= from + part.size()) {
-            right = x;
-            break;
-        }
-    }
-    return line->mapToGlobal(QPoint((left + right) / 2, y));
-}
-
-// The screen point over the middle of the field's `index`th part as now shown (a run of letters or
-// digits: what is typed may have changed the parts' places).
-QPoint overPart(QDateTimeEdit *field, int index) {
-    static const QRegularExpression runs(QStringLiteral("[\\p{L}\\p{N}]+"));
-    QRegularExpressionMatchIterator it = runs.globalMatch(lineOf(field)->text());
-    for (int i = 0; it.hasNext(); ++i) {
-        const QRegularExpressionMatch m = it.next();
-        if (i == index) return over(field, m.captured());
-    }
-    return {};
-}
-
-// Typed as keys, with the student's moves between them: "{Right}", "{Left}" pressed, "{click 1}" a
-// click on the second part as shown.
-bool typeWithMoves(QDateTimeEdit *field, const QString &typed) {
-    static const QRegularExpression move(QStringLiteral("\\{([^}]*)\\}"));
-    qsizetype from = 0;
-    for (QRegularExpressionMatchIterator it = move.globalMatch(typed);;) {
-        const QRegularExpressionMatch m = it.hasNext() ? it.next() : QRegularExpressionMatch();
-        const qsizetype to = m.hasMatch() ? m.capturedStart() : typed.size();
-        if (to > from && !type(typed.mid(from, to - from))) return false;
-        if (!m.hasMatch()) return true;
-        from = m.capturedEnd();
-        const QString action = m.captured(1);
-        if (action.startsWith(QLatin1String("click "))) {
-            const QPoint at = overPart(field, action.mid(6).toInt());
-            // Taken in once its release has reached the field and the part it picks is picked.
-            struct Releases : QObject {
-                int seen = 0;
-                bool eventFilter(QObject *, QEvent *e) override {
-                    seen += e->type() == QEvent::MouseButtonRelease;
-                    return false;
-                }
-            } releases;
-            lineOf(field)->installEventFilter(&releases);
-            const bool clicked = !at.isNull() && Pointer::clickAt(at) &&
-                                 QTest::qWaitFor([&] { return releases.seen > 0; }, HvnTest::deadlineMs());
-            lineOf(field)->removeEventFilter(&releases);
-            if (!clicked) return false;
-            QCoreApplication::processEvents();
-        } else if (!key(action)) {
-            return false;
-        }
-    }
-}
 
 // What the window has said beside a field it couldn't read, if it shows.
 QString noteIn(QWidget *window) {

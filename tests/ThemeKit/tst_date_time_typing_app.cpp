@@ -1,10 +1,12 @@
 // The app's own date and time fields typed into with real clicks and keys under Xvfb and openbox
-// (xdotool): a bell time of the schedule editor and the quick add's Due take what was typed, once,
-// and keep their value whole when they can't read it.
+// (xdotool), every way a student types: a bell time of the schedule editor, "Remind at" and the
+// quick add's Due save what was typed, once, and keep their value whole when they can't read it.
 #include "CalendarKit/Screens/QuickAdd.h"
+#include "CalendarKit/Setup/PrefsSection.h"
 #include "CalendarKit/Setup/ScheduleEditor.h"
 #include "CalendarKit/tst_screens_fixture.h"
 #include "CalendarKit/tst_setup_fixture.h"
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/DatePicker.h"
 #include "ThemeKit/Pointer.h"
 #include "ThemeKit/ThemeTestMain.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTimeEdit>
+#include <QVBoxLayout>
 
 using namespace CalendarKit;
 using Pointer::xdotool;
@@ -89,6 +92,27 @@ private slots:
         QTest::newRow("over all: 7:5x") << ""
                                         << "7:5x"
                                         << "Tab" << 480;
+        QTest::newRow("hour clicked: 0730") << "8"
+                                            << "0730"
+                                            << "Tab" << 450;
+        QTest::newRow("hour clicked: 730p") << "8"
+                                            << "730p"
+                                            << "Tab" << 1170;
+        QTest::newRow("part by part: 5, minutes clicked 20, AM/PM clicked p") << "8"
+                                                                              << "5{click 1}20{click 2}p"
+                                                                              << "Tab" << 1040;
+        QTest::newRow("part by part: 5, minutes clicked 20, Right, p") << "8"
+                                                                       << "5{click 1}20{Right}p"
+                                                                       << "Return" << 1040;
+        QTest::newRow("over all: 7p") << ""
+                                      << "7p"
+                                      << "Tab" << 1140;
+        QTest::newRow("minutes clicked: 7:30 PM") << "00"
+                                                  << "7:30 PM"
+                                                  << "Tab" << 1170;
+        QTest::newRow("over all: 25:99") << ""
+                                         << "25:99"
+                                         << "Tab" << 480;
     }
     void bellTime() {
         QFETCH(QString, part);
@@ -106,7 +130,7 @@ private slots:
         QCOMPARE(select(start, part), part.isEmpty() ? QStringLiteral("8:00 AM") : part);
 
         QSignalSpy changed(start, &QTimeEdit::timeChanged);
-        QVERIFY(type(typed));
+        QVERIFY(typeWithMoves(start, typed));
         QCOMPARE(changed.size(), 0);
         QCOMPARE(SetupFixture::schedule(folder.saved(), SetupFixture::regularID)->periods.first().start, 480);
         QVERIFY(key(commit));
@@ -116,6 +140,52 @@ private slots:
         QTRY_COMPARE(stored(), saved);
         QCOMPARE(start->time(), QTime(saved / 60, saved % 60));
         QCOMPARE(noteShown(&editor), saved == 480);
+    }
+
+    // "Remind at" starts at 6:00 PM (1080).
+    void remindAt_data() {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("saved");
+        QTest::newRow("hour clicked: 0730") << "6"
+                                            << "0730" << 1170;
+        QTest::newRow("part by part: 5, minutes clicked 20, AM/PM clicked a")
+            << "6"
+            << "5{click 1}20{click 2}a" << 320;
+        QTest::newRow("over all: 7:30 AM") << ""
+                                           << "7:30 AM" << 450;
+        QTest::newRow("minutes clicked: 19:30") << "00"
+                                                << "19:30" << 1170;
+        QTest::newRow("over all: banana") << ""
+                                          << "banana" << 1080;
+    }
+    void remindAt() {
+        QFETCH(QString, part);
+        QFETCH(QString, typed);
+        QFETCH(int, saved);
+        SetupFixture::Folder folder;
+        CalendarStore store;
+        QWidget window;
+        auto *column = new QVBoxLayout(&window);
+        auto *prefs = new PrefsSection(store);
+        column->addWidget(prefs);
+        ThemeKit::hvnTheme(&window);
+        window.resize(640, 600);
+        QVERIFY(showActive(&window));
+        QTimeEdit *at = prefs->remindAtPicker();
+        QTRY_VERIFY(at->isVisible());
+        QCOMPARE(at->text(), QStringLiteral("6:00 PM"));
+        QCOMPARE(select(at, part), part.isEmpty() ? QStringLiteral("6:00 PM") : part);
+
+        QVERIFY(typeWithMoves(at, typed));
+        QVERIFY(key("Tab"));
+        QTRY_VERIFY(!at->hasFocus());
+        const auto stored = [&] {
+            return folder.json().value("settings").toObject().value("remindAt").toInt(1080);
+        };
+        QTRY_COMPARE(stored(), saved);
+        QCOMPARE(at->time(), QTime(saved / 60, saved % 60));
+        QCOMPARE(noteShown(&window), saved == 1080);
     }
 
     // The quick add's Due starts on the next school day, Thursday 10/15/26.
@@ -132,6 +202,27 @@ private slots:
         QTest::newRow("over all: 10/32/26") << ""
                                             << "10/32/26"
                                             << "2026-10-15";
+        QTest::newRow("month clicked: 010427") << "10"
+                                               << "010427"
+                                               << "2027-01-04";
+        QTest::newRow("month clicked: 01042027") << "10"
+                                                 << "01042027"
+                                                 << "2027-01-04";
+        QTest::newRow("month clicked: 1 4 27") << "10"
+                                               << "1 4 27"
+                                               << "2027-01-04";
+        QTest::newRow("part by part: 1, day clicked 4, year clicked 27") << "10"
+                                                                         << "1{click 1}4{click 2}27"
+                                                                         << "2027-01-04";
+        QTest::newRow("1, Right, 3, Right, 27") << "10"
+                                                << "1{Right}3{Right}27"
+                                                << "2027-01-03";
+        QTest::newRow("day clicked: 12/22/26") << "15"
+                                               << "12/22/26"
+                                               << "2026-12-22";
+        QTest::newRow("over all: 2/29/27") << ""
+                                           << "2/29/27"
+                                           << "2026-10-15";
     }
     void quickAddDue() {
         QFETCH(QString, part);
@@ -149,13 +240,27 @@ private slots:
         QCOMPARE(select(picker, part), part.isEmpty() ? QStringLiteral("10/15/26") : part);
 
         QSignalSpy changed(picker, &QDateEdit::dateChanged);
-        QVERIFY(type(typed));
+        QVERIFY(typeWithMoves(picker, typed));
         QCOMPARE(changed.size(), 0);
         QVERIFY(key("Tab"));
         QTRY_VERIFY(!picker->hasFocus());
         QCOMPARE(box.due(), Day(due));
         QCOMPARE(changed.size(), due == QLatin1String("2026-10-15") ? 0 : 1);
         QCOMPARE(noteShown(&box), due == QLatin1String("2026-10-15"));
+
+        // Added with a click on Add: saved due then.
+        QVERIFY(Pointer::clickAt(box.field()->mapToGlobal(box.field()->rect().center())));
+        QTRY_VERIFY(box.field()->hasFocus());
+        QVERIFY(type("Essay"));
+        QCOMPARE(box.due(), Day(due));
+        QVERIFY(Pointer::clickAt(box.addButton()->mapToGlobal(box.addButton()->rect().center())));
+        const auto essayDue = [&]() -> std::optional<Day> {
+            for (const Homework &hw : folder.saved().homework)
+                if (hw.title == QLatin1String("Essay")) return hw.due;
+            return std::nullopt;
+        };
+        QTRY_VERIFY(essayDue());
+        QCOMPARE(*essayDue(), Day(due));
     }
 };
 
