@@ -96,16 +96,10 @@ DatesSection::DatesSection(CalendarStore &store, QWidget *parent)
     connect(m_add, &QAbstractButton::clicked, this, &DatesSection::add);
     // Return in the reason adds, as it adds homework.
     connect(m_reason, &QLineEdit::returnPressed, this, &DatesSection::add);
-    // Until the student sets To it follows a whole From, so a range never reaches back to
-    // today unasked; a set To stays where the student put it. Neither moves while typed into.
-    m_from->installEventFilter(this);
-    connect(m_from, &QDateEdit::dateChanged, this, [this] {
-        if (!m_fromTyped) followFrom();
-    });
-    connect(m_from, &QDateEdit::editingFinished, this, [this] {
-        m_fromTyped = false;
-        followFrom();
-    });
+    // Until the student sets To it follows From, so a range never reaches back to today unasked;
+    // a set To stays where the student put it. A date being typed changes nothing until it is
+    // whole (ThemeKit's DateTimeTyping), so every date From tells is one to follow.
+    connect(m_from, &QDateEdit::dateChanged, this, &DatesSection::followFrom);
     connect(m_to, &QDateEdit::dateChanged, this, [this] {
         if (!m_following) m_toSet = true;
     });
@@ -138,30 +132,6 @@ QList<DatesSection::Entry> DatesSection::entries() const {
     take(setup->specialDays, DayKind::special);
     std::stable_sort(list.begin(), list.end(), [](const Entry &a, const Entry &b) { return a.day < b.day; });
     return list;
-}
-
-bool DatesSection::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_from) {
-        switch (event->type()) {
-        case QEvent::KeyPress: {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down || key->key() == Qt::Key_PageUp ||
-                key->key() == Qt::Key_PageDown)
-                m_fromTyped = false; // a step gives a whole date at once
-            else if ((!key->text().isEmpty() && key->text().at(0).isPrint()) ||
-                     key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete)
-                m_fromTyped = true; // whole only once the field is left or Return is pressed
-            break;
-        }
-        case QEvent::Wheel:
-        case QEvent::MouseButtonPress:
-            m_fromTyped = false;
-            break;
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void DatesSection::followFrom() {

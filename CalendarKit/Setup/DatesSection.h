@@ -66,8 +66,6 @@ public:
 
     void refresh();
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void rebuildRows(const QList<Entry> &entries);
     // To takes From's date while the student has not set To.
@@ -90,8 +88,6 @@ private:
     bool m_toSet = false;
     // To is being moved along with From.
     bool m_following = false;
-    // Keys were typed into From that it has not yet taken as a whole date.
-    bool m_fromTyped = false;
 };
 
 } // namespace CalendarKit

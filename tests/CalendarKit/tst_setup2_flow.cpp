@@ -21,6 +21,7 @@
 #include "ThemeKit/SegmentButton.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Switch.h"
+#include "ThemeKit/Typing.h"
 #include "servers/Deadline.h"
 #include "tst_setup2_fixture.h"
 #include "tst_setup_fixture.h"
@@ -81,8 +82,7 @@ class TstSetup2Flow : public QObject {
         return Pointer::clickAt(text->mapToGlobal(QPoint(x, text->height() / 2)));
     }
 
-    // A click on a part of a date field, so that digits typed replace it. Where the click leaves
-    // the cursor inside the part instead, Tab and Shift+Tab (part to part) select it.
+    // A click on a part of a date field, so that digits typed replace it.
     static bool selectPart(QDateEdit *picker, int part) {
         auto *text = picker->findChild<QLineEdit *>();
         // The click is in once its release has reached the field.
@@ -104,12 +104,8 @@ class TstSetup2Flow : public QObject {
         text->removeEventFilter(&releases);
         if (!ok) return false;
         const QString shown = picker->sectionText(picker->sectionAt(part));
-        if (text->selectedText() != shown) {
-            const bool first = part == 0;
-            if (!Pointer::xdotool({"key", first ? "Tab" : "shift+Tab"}) ||
-                !Pointer::xdotool({"key", first ? "shift+Tab" : "Tab"}))
-                return false;
-        }
+        // Clicked again where the pointer is (a double-click picks the part too).
+        if (text->selectedText() != shown && !Pointer::xdotool({"click", "1"})) return false;
         return QTest::qWaitFor(
             [&] {
                 return picker->currentSection() == picker->sectionAt(part) && text->selectedText() == shown;
@@ -315,6 +311,21 @@ private slots:
         QTest::newRow("From retyped after To was set")
             << QStringList{"From 12/21/26", "To 12/23/26", "From 12/22/26"} << QDate(2026, 12, 22)
             << QDate(2026, 12, 23) << QStringList{"2026-12-22", "2026-12-23"};
+        QTest::newRow("To typed before From, as digits")
+            << QStringList{"From 010126", "To 122225"} << QDate(2026, 1, 1) << QDate(2025, 12, 22)
+            << QStringList{"2025-12-22", "2025-12-23", "2025-12-24", "2025-12-25", "2025-12-26",
+                           "2025-12-29", "2025-12-30", "2025-12-31", "2026-01-01"};
+        QTest::newRow("From alone, as digits with the whole year")
+            << QStringList{"From 12212026"} << QDate(2026, 12, 21) << QDate(2026, 12, 21)
+            << QStringList{"2026-12-21"};
+        QTest::newRow("From and To with spaces")
+            << QStringList{"From 12 21 26", "To 12 23 26 Return"} << QDate(2026, 12, 21)
+            << QDate(2026, 12, 23) << QStringList{"2026-12-21", "2026-12-22", "2026-12-23"};
+        QTest::newRow("From part by part with Right")
+            << QStringList{"From 12{Right}21{Right}26", "To 1{Right}4{Right}27"} << QDate(2026, 12, 21)
+            << QDate(2027, 1, 4)
+            << QStringList{"2026-12-21", "2026-12-22", "2026-12-23", "2026-12-24", "2026-12-25", "2026-12-28",
+                           "2026-12-29", "2026-12-30", "2026-12-31", "2027-01-01", "2027-01-04"};
     }
     void dayOffDatesTyped() {
         QFETCH(QStringList, steps);
@@ -342,25 +353,44 @@ private slots:
         QVERIFY(dates);
 
         for (const QString &step : std::as_const(steps)) {
-            const QStringList words = step.split(' ');
-            QDateEdit *picker = words[0] == "From" ? dates->fromPicker() : dates->toPicker();
+            // "From 12/21/26", "To 122225 Return": the field, what is typed, the key that takes it.
+            QStringList words = step.split(' ');
+            QDateEdit *picker = words.takeFirst() == "From" ? dates->fromPicker() : dates->toPicker();
+            const QString commit = words.last() == "Return" ? words.takeLast() : QString("Tab");
+            const QString typed = words.join(' ');
             QDateEdit *other = picker == dates->fromPicker() ? dates->toPicker() : dates->fromPicker();
             const QDate otherBefore = other->date();
             view->scrollArea()->ensureWidgetVisible(picker, 20, 20);
-            const QStringList parts = words[1].split('/');
-            // A click on the month, then the whole date as the student reads it.
+            // A click on the month, then the date as the student types it: key by key, "{Right}" a
+            // press of Right.
             QVERIFY(selectPart(picker, 0));
-            auto *text = picker->findChild<QLineEdit *>();
-            for (const QChar c : words[1]) {
-                QVERIFY(Pointer::xdotool({"key", c == '/' ? QString("slash") : QString(c)}));
+            static const QRegularExpression keys("\\{(\\w+)\\}|.");
+            Typing::Released released;
+            int pressed = 0;
+            for (QRegularExpressionMatchIterator it = keys.globalMatch(typed); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                const QChar c = m.captured(0).front();
+                const QString name = m.captured(1).isEmpty() ? (c == '/'   ? QString("slash")
+                                                                : c == ' ' ? QString("space")
+                                                                           : QString(c))
+                                                             : m.captured(1);
+                QVERIFY(Pointer::xdotool({"key", name}));
+                ++pressed;
                 // Nothing moves while a date is being typed.
                 QCOMPARE(other->date(), otherBefore);
             }
-            QTRY_COMPARE(text->text(), words[1]);
+            QTRY_VERIFY(released.count >= pressed);
             QCOMPARE(other->date(), otherBefore);
             // Taken by Return, or by Tab on to the next control.
-            QVERIFY(Pointer::xdotool({"key", words.value(2, "Tab")}));
-            QTRY_COMPARE(picker->date(), QDate(2000 + parts[2].toInt(), parts[0].toInt(), parts[1].toInt()));
+            QVERIFY(Pointer::xdotool({"key", commit}));
+            // The date as typed: month, day and year, two digits each or a four-digit year.
+            QString digits = typed;
+            digits.replace(QRegularExpression("\\{\\w+\\}"), "/");
+            QStringList parts = digits.split(QRegularExpression("[^0-9]+"), Qt::SkipEmptyParts);
+            if (parts.size() == 1) parts = {digits.left(2), digits.mid(2, 2), digits.mid(4)};
+            const int year = parts[2].toInt();
+            QTRY_COMPARE(picker->date(),
+                         QDate(year < 100 ? 2000 + year : year, parts[0].toInt(), parts[1].toInt()));
         }
 
         // The reason, and Return.
