@@ -8,6 +8,7 @@
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/Dropdown/DropdownPanel.h"
 #include "ThemeKit/Theme.h"
+#include "ThemeKit/Windows/Floating.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -187,10 +188,23 @@ void OverlayBar::update(const QDateTime &at) {
         if (!compositing()) panel->setMask(cardShape(panel->size()));
         m_panel = panel;
         m_view = view;
+        // Its corner, unless the app's other floating windows hold it (the mail card in the same
+        // corner): then as near it as it is clear of them, and back once they have gone.
+        CalendarStore *store = &m_store;
+        ThemeKit::Floating::placeByApp(
+            panel,
+            [store, panel]() -> std::optional<ThemeKit::Floating::Wanted> {
+                const QScreen *screen = QGuiApplication::primaryScreen();
+                if (!screen) return std::nullopt;
+                const QRect available = screen->availableGeometry();
+                return ThemeKit::Floating::Wanted{
+                    QRect(origin(store->data().settings.overlayCorner(), available, panel->size()),
+                          panel->size()),
+                    available.marginsRemoved(QMargins(margin, margin, margin, margin))};
+            },
+            [panel](QPoint at) { panel->move(at); }, ThemeKit::Floating::Standing::givesWay);
     }
     m_view->refresh();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        m_panel->move(origin(settings.overlayCorner(), screen->availableGeometry(), m_panel->size()));
     bringUp();
 }
 
@@ -209,6 +223,9 @@ void OverlayBar::bringUp() {
         m_panel->hide();
         return;
     }
+    // Placed anew at each refresh: a change of corner or screen, or a floating window of the app that
+    // came or went.
+    ThemeKit::Floating::arrange(m_panel);
     m_panel->show();
     m_panel->raise();
     if (QGuiApplication::platformName() != QLatin1String("xcb")) return;

@@ -26,6 +26,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -73,7 +74,18 @@ QWidget *toolWindow(const QString &title, QSize size, bool resizable, QWidget *c
     auto *column = new QVBoxLayout(window);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(content, 1);
+    if (resizable) {
+        column->addWidget(content, 1);
+    } else {
+        // A window of a fixed size is made smaller on a screen that hasn't the room for it
+        // (ThemeKit::bringForward): its content scrolls there, above the footer.
+        auto *scroll = new QScrollArea(window);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidget(content);
+        column->addWidget(scroll, 1);
+    }
     column->addWidget(new ThemeKit::HVNFooterBar(window), 0);
     ThemeKit::hvnTheme(window);
     if (resizable) {

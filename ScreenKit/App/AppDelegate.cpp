@@ -258,8 +258,12 @@ std::optional<ThemeKit::Floating::Wanted> AppDelegate::wanted() const {
     const QRect work = m_screen->availableGeometry();
     const QRect area = work.adjusted(0, 0, 0, -8);
     const int y = std::max(std::min(wantedTop(work), area.bottom() + 1 - m_panel->height()), work.top());
-    return ThemeKit::Floating::Wanted{
-        QRect(QPoint(work.center().x() + 1 - m_panel->width() / 2, y), m_panel->size()), area};
+    // Laid out as tall as it may grow (the first start's sections found later, a conversation: down
+    // to the bottom the area leaves): clear of another floating window from its first showing, it
+    // grows downwards and never has to move aside.
+    const QSize grown(m_panel->width(), std::max(m_panel->height(), area.bottom() + 1 - y));
+    return ThemeKit::Floating::Wanted{QRect(QPoint(work.center().x() + 1 - m_panel->width() / 2, y), grown),
+                                      area};
 }
 
 void AppDelegate::grown() {

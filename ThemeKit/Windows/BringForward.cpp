@@ -2,6 +2,7 @@
 
 #include "Platform/X11.h"
 #include "ThemeKit/Windows/Floating.h"
+#include "ThemeKit/Windows/Placement.h"
 
 #include <QWidget>
 
@@ -13,6 +14,8 @@ void bringForward(QWidget *window, FloatingWindows floating) {
     const bool isFloating = Floating::isFloating(window);
     const bool giveWay = !isFloating && floating == FloatingWindows::giveWay;
     if (isFloating) Floating::backOnTop(window);
+    // A screen smaller than the window was made for: its frame inside the work area, title bar on it.
+    if (!isFloating) Placement::fitWorkArea(window);
     if (giveWay) Floating::makeRoom(window);
     const bool x11 = window->testAttribute(Qt::WA_WState_Created) && Platform::X11::connection();
     const quint32 id = x11 ? quint32(window->winId()) : 0;

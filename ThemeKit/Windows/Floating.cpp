@@ -41,6 +41,7 @@ struct Placed {
     QPointer<QWidget> window;
     std::function<std::optional<Wanted>()> wanted;
     std::function<void(QPoint)> move;
+    Standing standing = Standing::bySize;
 };
 
 QList<Placed> &placedByApp() {
@@ -268,7 +269,8 @@ qint64 areaOf(const QRect &r) {
     return qint64(r.width()) * r.height();
 }
 
-// Those on show (and `placing`) that the app still places, the smallest first.
+// Those on show (and `placing`) that the app still places, the smallest first, those that give way
+// after all the others.
 QList<std::pair<Placed, Wanted>> takingPart(const QWidget *placing) {
     QList<std::pair<Placed, Wanted>> out;
     for (const Placed &p : placedByApp()) {
@@ -276,10 +278,41 @@ QList<std::pair<Placed, Wanted>> takingPart(const QWidget *placing) {
         if (const std::optional<Wanted> w = p.wanted()) out.append({p, *w});
     }
     std::stable_sort(out.begin(), out.end(), [](const auto &a, const auto &b) {
+        if (a.first.standing != b.first.standing) return a.first.standing == Standing::bySize;
         return areaOf(a.second.frame) < areaOf(b.second.frame);
     });
     return out;
 }
+
+void layOut(QWidget *placing, bool onlyGivingWay);
+
+// A window the app places that hides leaves its place to those that gave way to it (the class bar
+// back in its corner once the card has gone), settled once the hide has been handled.
+class HideWatcher : public QObject {
+public:
+    static HideWatcher &shared() {
+        static QPointer<HideWatcher> watcher;
+        if (!watcher) watcher = new HideWatcher;
+        return *watcher;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Hide && !m_pending) {
+            m_pending = true;
+            QTimer::singleShot(0, this, [this] {
+                m_pending = false;
+                layOut(nullptr, true);
+            });
+        }
+        return false;
+    }
+
+private:
+    HideWatcher()
+        : QObject(qApp) {}
+    bool m_pending = false;
+};
 
 // Whatever raises a larger floating window over a smaller one it overlaps (the window manager as it
 // maps it or gives it the keyboard, late on a busy machine), the smaller goes in front again once the
@@ -380,45 +413,71 @@ void standInFront(QWidget *window) {
 }
 
 void placeByApp(QWidget *window, std::function<std::optional<Wanted>()> wanted,
-                std::function<void(QPoint)> move) {
+                std::function<void(QPoint)> move, Standing standing) {
     QList<Placed> &placed = placedByApp();
     placed.removeIf([&](const Placed &p) { return p.window == window; });
-    placed.append(Placed{window, std::move(wanted), std::move(move)});
+    placed.append(Placed{window, std::move(wanted), std::move(move), standing});
+    if (standing == Standing::bySize) window->installEventFilter(&HideWatcher::shared());
     StackWatcher::install();
 }
 
-void arrange(QWidget *placing) {
+namespace {
+
+// `onlyGivingWay`: the others stay where they are (one of them has just gone).
+void layOut(QWidget *placing, bool onlyGivingWay) {
     // Moving one may have another re-placed: the layout of this pass holds.
     static bool arranging = false;
     if (arranging) return;
     arranging = true;
     const QList<std::pair<Placed, Wanted>> parts = takingPart(placing);
+    const auto givesWay = [&](qsizetype i) { return parts[i].first.standing == Standing::givesWay; };
     QList<QRect> fixed;
     for (const QWidget *w : onShow())
         if (std::none_of(parts.cbegin(), parts.cend(), [&](const auto &p) { return p.first.window == w; }))
             fixed << w->frameGeometry();
     // The smaller first, each clear of those before it; then each again clear of all the others, so a
-    // smaller one that had no room beside a larger one gives way the least it can.
+    // smaller one that had no room beside a larger one gives way the least it can. One that gives way
+    // is no obstacle to the others, and comes last.
     QList<QRect> at;
     for (const auto &[placed, wanted] : parts)
-        at << wanted.frame;
+        at << (onlyGivingWay && placed.standing == Standing::bySize && placed.window
+                   ? placed.window->frameGeometry()
+                   : wanted.frame);
     for (int round = 0; round < 2; ++round)
         for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (onlyGivingWay && !givesWay(i)) continue;
             QList<QRect> others = fixed;
             for (qsizetype j = 0; j < parts.size(); ++j)
-                if (j != i && (round > 0 || j < i)) others << at[j];
+                if (j != i && (round > 0 || j < i) && (givesWay(i) || !givesWay(j))) others << at[j];
             at[i].moveTopLeft(Placement::apart(parts[i].second.frame, parts[i].second.area, others));
         }
+    bool moved = false;
     for (qsizetype i = 0; i < parts.size(); ++i)
         if (QWidget *w = parts[i].first.window;
-            w && (w == placing || w->frameGeometry().topLeft() != at[i].topLeft()))
+            w && (!onlyGivingWay || givesWay(i)) &&
+            (w == placing || w->frameGeometry().topLeft() != at[i].topLeft())) {
+            moved = moved || w->frameGeometry().topLeft() != at[i].topLeft();
             parts[i].first.move(at[i].topLeft());
+        }
     arranging = false;
-    restack();
+    // The stacking is read again only where it may have changed: a class bar placed at each of its
+    // refreshes costs nothing while it stays put.
+    const bool bySize = std::any_of(parts.cbegin(), parts.cend(), [&](const auto &p) {
+        return p.first.window == placing && p.first.standing == Standing::bySize;
+    });
+    if (moved || bySize || !placing) restack();
+}
+
+} // namespace
+
+void arrange(QWidget *placing) {
+    layOut(placing, false);
 }
 
 void restack() {
-    const QList<std::pair<Placed, Wanted>> parts = takingPart(nullptr);
+    QList<std::pair<Placed, Wanted>> parts = takingPart(nullptr);
+    // One that gives way stacks itself.
+    parts.removeIf([](const auto &p) { return p.first.standing == Standing::givesWay; });
     Keeper &keeper = Keeper::shared();
     if (keeper.chosen && !shown(keeper.chosen)) keeper.chosen = nullptr;
     const bool x11 = Platform::X11::connection() != nullptr;

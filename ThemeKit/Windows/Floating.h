@@ -48,15 +48,20 @@ struct Wanted {
     QRect area;
 };
 
+// How a floating window the app places stands among the others: by its size (the smaller keeps its
+// place), or giving way to all of them (the class bar, which leaves its corner to the mail card and
+// goes back to it once the card has gone).
+enum class Standing { bySize, givesWay };
+
 // A floating window the app places itself. `wanted` says where it belongs now, or nothing once it
 // lies where the student put it; `move` puts its frame's top left there.
 void placeByApp(QWidget *window, std::function<std::optional<Wanted>()> wanted,
-                std::function<void(QPoint)> move);
+                std::function<void(QPoint)> move, Standing standing = Standing::bySize);
 
 // Lays the floating windows the app places (those on show, and `placing`) out together, whichever
 // showed or grew first: each where it is wanted when that is clear of the others, the smaller ones
-// keeping their places and the larger going clear of them; where the area has no room for them
-// apart, overlapping least, the smaller in front.
+// keeping their places and the larger going clear of them, those that give way clear of all the
+// others; where the area has no room for them apart, overlapping least, the smaller in front.
 void arrange(QWidget *placing = nullptr);
 
 // Where the floating windows the app placed overlap, the smaller in front again (once the window

@@ -56,6 +56,22 @@ QRect fit(QRect geometry, const QMargins &frame, const QRect &area) {
     return geometry;
 }
 
+void fitWorkArea(QWidget *window) {
+    if (!framed(window) || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) return;
+    const QScreen *screen = screenOf(window);
+    if (!screen) return;
+    const QMargins frame = frameMargins(window);
+    const QSize room = screen->availableGeometry().marginsRemoved(frame).size();
+    const QSize least = window->minimumSize(), most = window->maximumSize();
+    if (least == most) {
+        if (const QSize fits = least.boundedTo(room); fits != least) window->setFixedSize(fits);
+    } else if (const QSize fits = least.boundedTo(room); fits != least) {
+        window->setMinimumSize(fits);
+    }
+    const QRect fitted = fit(window->geometry(), frame, screen->availableGeometry());
+    if (fitted != window->geometry()) window->setGeometry(fitted);
+}
+
 QPoint apart(const QRect &wanted, const QRect &area, const QList<QRect> &others, int gap) {
     const auto inside = [&](QPoint p) {
         return QPoint(

@@ -21,6 +21,11 @@ QScreen *screenOf(const QWidget *window);
 // no larger than the area leaves, then moved inside it.
 QRect fit(QRect geometry, const QMargins &frame, const QRect &area);
 
+// A window asked for made to fit the work area of its screen, frame included, with its title bar on
+// screen: no larger than the area leaves (a window of a fixed size is given a smaller one, its
+// content scrolling), then moved inside it. Maximised, full-screen and frameless windows are left.
+void fitWorkArea(QWidget *window);
+
 // The place nearest `wanted` where a frame of its size lies inside `area` and `gap` clear of every
 // one of `others`; where there is no such place, the one inside the area that overlaps them least,
 // nearest `wanted` among equals.

@@ -186,6 +186,13 @@ endforeach()
 hvn_test(NAME tst_hub_class_bar SOURCES Hub/tst_hub_class_bar.cpp LIBS HalvenorHub LABELS integration gui TIMEOUT 120
          WRAP ${hvn_small_screen_run}
          ENV TZ=America/New_York "BQ_FAKE_NOW=2026-10-14 08:38" HVN_XVFB_SCREEN=1366x768x24)
+# The bar beside the mail card at 1920x1080 at 200 %, where the card and the screen tool's panel
+# leave it the least room.
+add_test(NAME tst_hub_class_bar_1080p_200 COMMAND ${hvn_small_screen_run} $<TARGET_FILE:tst_hub_class_bar>
+         barClearOfTheCard)
+set_tests_properties(tst_hub_class_bar_1080p_200 PROPERTIES TIMEOUT 120 LABELS "integration;gui"
+                     ENVIRONMENT "LC_ALL=C.UTF-8;HVN_TEST_TIMEOUT_SCALE=${HVN_TEST_TIMEOUT_SCALE};TZ=America/New_York;BQ_FAKE_NOW=2026-10-14 08:38;HVN_XVFB_SCREEN=1920x1080x24;HVN_EXPECT_RATIO=2;QT_SCALE_FACTOR=2")
+hvn_test_processors(tst_hub_class_bar_1080p_200 ${hvn_small_screen_run})
 
 # The first start as a student meets it: the app's own program on an empty home folder, under openbox
 # with the panel band, each screen on an X server of its own; a screen reader's view over AT-SPI.

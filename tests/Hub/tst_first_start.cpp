@@ -2,8 +2,9 @@
 // with nothing stored, under openbox with a 32 px panel band, once per screen (each on an X server of
 // its own). The frames are read from X and the scroll bars over the AT-SPI bus, as a screen reader
 // gets them, once the windows have settled. The screen tool's panel and the mail tool's welcome card
-// lie apart wherever the work area has room for both; the panel is as tall as what it holds where the
-// work area has room for that, and a conversation scrolls on its own, never inside a scrolled panel.
+// lie apart wherever the work area has room for both, the panel placed once (it grows where it lies,
+// never moving aside); the panel is as tall as what it holds where the work area has room for that,
+// and a conversation scrolls on its own, never inside a scrolled panel.
 #include "servers/AtspiReader.h"
 #include "servers/Deadline.h"
 
@@ -16,8 +17,11 @@
 #include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <csignal>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <xcb/xcb.h>
 
 namespace {
@@ -161,6 +165,7 @@ public:
         m_app.waitForFinished();
     }
     qint64 pid() const { return m_pid; }
+    const QByteArray &displayName() const { return m_displayName; }
     const Display &x() const { return *m_display; }
     // Runs xdotool on the app's display.
     bool xdotool(const QStringList &args) {
@@ -185,6 +190,39 @@ private:
     qint64 m_pid = 0;
     QByteArray m_displayName;
     std::unique_ptr<Display> m_display;
+};
+
+// Every place a window of the app takes on the screen, from its first showing on, read on a display
+// connection of its own as often as X answers.
+class Track {
+public:
+    Track(const QByteArray &display, qint64 pid, const QString &title)
+        : m_thread([this, display, pid, title] {
+            Display x(display);
+            while (x.ok() && !m_stop) {
+                const xcb_window_t w = x.windowsOf(pid).value(title);
+                const QRect at = w ? x.frameOf(w) : QRect();
+                if (at.isValid()) {
+                    const std::lock_guard<std::mutex> lock(m_mutex);
+                    if (m_seen.isEmpty() || m_seen.last() != at) m_seen << at;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }) {}
+    ~Track() {
+        m_stop = true;
+        m_thread.join();
+    }
+    QList<QRect> seen() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_seen;
+    }
+
+private:
+    std::atomic<bool> m_stop = false;
+    std::mutex m_mutex;
+    QList<QRect> m_seen;
+    std::thread m_thread;
 };
 
 QRect rectOf(const QJsonValue &extents) {
@@ -282,6 +320,7 @@ private slots:
         FirstStart app;
         QVERIFY(app.start(screen, scale));
         const QString panelName = QStringLiteral("Glintara"), cardName = QStringLiteral("Inkwren");
+        Track panelTrack(app.displayName(), app.pid(), panelName);
         HvnTest::AtspiReader reader;
         QVERIFY(reader.start(QStringLiteral("atspi-reader.py"), app.pid()));
         const QRect area = app.x().workArea();
@@ -310,6 +349,18 @@ private slots:
             QDir::temp().filePath(QStringLiteral("hvn-first-start-%1.png")
                                       .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_')));
         app.snapshot(picture);
+
+        // Placed once: from its first showing, the panel grew where it lay, never moving aside.
+        {
+            QStringList places;
+            QSet<int> xs;
+            for (const QRect &r : panelTrack.seen()) {
+                places << text(r);
+                xs.insert(r.x());
+            }
+            QVERIFY2(xs.size() == 1,
+                     qPrintable(QStringLiteral("the panel at ") + places.join(QStringLiteral(", then "))));
+        }
 
         // Apart, where there is room for both.
         const QSize p = frame(panelName).size(), c = frame(cardName).size();

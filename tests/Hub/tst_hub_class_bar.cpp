@@ -3,14 +3,21 @@
 // shows above it, also after the bar's next refresh, and a real click where the two overlap chooses
 // the entry the student sees; while the pointer is on one of the app's windows under the bar (the
 // hub's footer links) the bar steps aside, and it comes back when the pointer leaves. Over what is
-// no window of the app it stays, letting clicks through.
+// no window of the app it stays, letting clicks through. The mail card shown in its corner has the bar
+// sit clear of it (and of the screen tool's panel), and back in its corner once the card has gone;
+// that also at 1920x1080 at 200 % (registered once more there).
 #include "CalendarKit/App/BellquillTool.h"
 #include "CalendarKit/Screens/DayDetail.h"
 #include "CalendarKit/Screens/OverlayBar.h"
 #include "CalendarKit/Store/CalendarStore.h"
 #include "EmailKit/App/AppDelegate.h"
+#include "EmailKit/App/InkwrenTool.h"
+#include "EmailKit/App/KeyPanel.h"
 #include "Platform/Defaults.h"
 #include "Platform/X11.h"
+#include "ScreenKit/App/AppDelegate.h"
+#include "ScreenKit/App/GlintaraTool.h"
+#include "ScreenKit/App/KeyPanel.h"
 #include "ThemeKit/FooterLink.h"
 #include "ThemeKit/Pointer.h"
 #include "main/Hub/HubDelegate.h"
@@ -49,6 +56,17 @@ QRect globalRect(const QWidget *w) {
     return QRect(w->mapToGlobal(QPoint()), w->size());
 }
 
+QRect workArea() {
+    const QList<quint32> area = X11::cardinalList(X11::root(), "_NET_WORKAREA");
+    if (area.size() < 4) return {};
+    return QRect(int(area[0]), int(area[1]), int(area[2]), int(area[3]));
+}
+
+// Where a window lies on the screen, frame included, in device pixels.
+QRect onScreen(const QWidget *w) {
+    return X11::rootGeometry(X11::topLevel(quint32(w->winId()))).value_or(QRect());
+}
+
 } // namespace
 
 class TstHubClassBar : public QObject {
@@ -72,7 +90,10 @@ private slots:
     void initTestCase() {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QVERIFY(!X11::windowList(X11::root(), "_NET_SUPPORTING_WM_CHECK").isEmpty());
-        QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 1.0);
+        QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(),
+                 qEnvironmentVariableIsSet("HVN_EXPECT_RATIO")
+                     ? qEnvironmentVariable("HVN_EXPECT_RATIO").toDouble()
+                     : 1.0);
         // The fixture school with the class bar switched on; the mail tool has met the student (its
         // welcome card would stand in the bar's corner).
         QFile fixture(HVN_FIXTURES "/hub/data.json");
@@ -214,6 +235,64 @@ private slots:
         QTRY_VERIFY(X11::isViewable(barId));
         m_delegate->show(HubPage::calendar);
         QTRY_VERIFY(X11::isViewable(quint32(hub()->winId())));
+    }
+
+    // The mail card in the bar's corner (its summary or welcome at the summary time, Check now), alone
+    // or with the screen tool's panel up: the bar lies clear of both, inside the work area, so the
+    // card's buttons and account line show; the card gone, the bar is back in its corner.
+    void barClearOfTheCard_data() {
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("the card") << QStringList{"card"};
+        QTest::newRow("the panel, then the card") << QStringList{"panel", "card"};
+        QTest::newRow("the card, then the panel") << QStringList{"card", "panel"};
+    }
+    void barClearOfTheCard() {
+        QFETCH(QStringList, order);
+        const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect corner(CalendarKit::OverlayBar::origin(CalendarKit::OverlayCorner::bottomRight, work) *
+                               ratio,
+                           CalendarKit::OverlayBar::size * ratio);
+        // The pointer off every window of the app, so the bar never stands aside for it.
+        QVERIFY(Pointer::xdotool({"mousemove", "1", QString::number(workArea().center().y())}));
+        QTRY_VERIFY(QCursor::pos().x() <= 1);
+        CalendarKit::BellquillTool::overlay()->update();
+        QTRY_VERIFY(bar() && X11::isViewable(quint32(bar()->winId())));
+        QTRY_COMPARE(onScreen(bar()), corner);
+
+        for (const QString &window : order) {
+            if (window == "card")
+                EmailKit::InkwrenTool::showSummary();
+            else
+                ScreenKit::GlintaraTool::askWithoutScreen();
+            QWidget *w = window == "card" ? static_cast<QWidget *>(EmailKit::InkwrenTool::shell()->panel())
+                                          : ScreenKit::GlintaraTool::notifications()->panel();
+            QVERIFY(w);
+            QVERIFY(QTest::qWaitForWindowExposed(w, HvnTest::deadlineMs()));
+        }
+        QWidget *card = EmailKit::InkwrenTool::shell()->panel();
+        const bool panelUp = order.contains("panel");
+        QWidget *panel = panelUp ? ScreenKit::GlintaraTool::notifications()->panel() : nullptr;
+        QString why;
+        const auto clear = [&] {
+            const QRect b = onScreen(bar()), c = onScreen(card), p = panelUp ? onScreen(panel) : QRect();
+            why = QStringLiteral("bar %1, card %2, panel %3, work area %4")
+                      .arg(text(b), text(c), text(p), text(workArea()));
+            return X11::isViewable(quint32(bar()->winId())) && workArea().contains(b) && !b.intersects(c) &&
+                   !(panelUp && b.intersects(p));
+        };
+        // At once, and still after the bar's next refresh.
+        QVERIFY2(QTest::qWaitFor(clear, HvnTest::deadlineMs()), qPrintable(why));
+        CalendarKit::BellquillTool::overlay()->update();
+        QVERIFY2(clear(), qPrintable(why));
+        if (qEnvironmentVariableIsSet("HVN_TEST_SHOTS"))
+            QGuiApplication::primaryScreen()->grabWindow(0).save(qEnvironmentVariable("HVN_TEST_SHOTS") +
+                                                                 "/" + QTest::currentDataTag() + ".png");
+
+        // The card gone (the panel may stay up): the bar is back in its corner before its next refresh.
+        card->hide();
+        QTRY_COMPARE(onScreen(bar()), corner);
+        if (panelUp) ScreenKit::GlintaraTool::notifications()->hide();
     }
 };
 

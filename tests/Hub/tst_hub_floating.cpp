@@ -66,9 +66,9 @@ QStringList hiddenBy(quint32 window) {
     if (at < 0) return {QStringLiteral("(not managed)")};
     const QRect frame = frameOf(window);
     QStringList out;
-    // Inside the work area wherever it fits there.
+    // Inside the work area, title bar and all, however small the screen: what doesn't fit scrolls.
     const QRect area = workArea();
-    if (frame.width() <= area.width() && frame.height() <= area.height() && !area.contains(frame))
+    if (!area.contains(frame))
         out << QStringLiteral("frame %1 outside the work area %2").arg(text(frame), text(area));
     for (qsizetype i = at + 1; i < stack.size(); ++i) {
         if (X11::cardinal(stack[i], "_NET_WM_PID") != quint32(QCoreApplication::applicationPid())) continue;
