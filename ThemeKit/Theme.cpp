@@ -4,6 +4,7 @@
 #include "ThemeKit/Access/Accessibility.h"
 #include "ThemeKit/Access/DateTimeTyping.h"
 #include "ThemeKit/Access/FocusKeeper.h"
+#include "ThemeKit/Access/FocusReturn.h"
 #include "ThemeKit/Access/ReadingOrder.h"
 #include "ThemeKit/Access/WindowKeys.h"
 #include "ThemeKit/HVN.h"
@@ -104,6 +105,7 @@ void Theme::apply() {
         ReadingOrder::install();
         FocusKeeper::install();
         WindowKeys::install();
+        FocusReturn::install();
         DateTimeTyping::install();
         connect(&SystemScheme::shared(), &SystemScheme::changed, this, &Theme::followSystemLater);
     }

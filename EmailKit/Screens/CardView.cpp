@@ -12,6 +12,7 @@
 #include "EmailKit/Screens/PreviewScreen.h"
 #include "EmailKit/Transport/MailError.h"
 #include "ThemeKit/Access/Accessibility.h"
+#include "ThemeKit/Access/FocusReturn.h"
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVNFont.h"
 #include "ThemeKit/Theme.h"
@@ -262,8 +263,9 @@ void CardView::render() {
                       (next != m_screen || shownId != m_shownId);
     // Where the card had the keyboard (its window's, also while another window is active or the
     // card is hidden): taken off before the old controls hide or go, or Qt would hand it on to the
-    // next control left (the footer's gear) and a screen reader would say so.
-    QPointer<QWidget> held = window()->focusWidget();
+    // next control left (the footer's gear) and a screen reader would say so. Held for a button busy
+    // with the step (Archive, Send), it is here too.
+    QPointer<QWidget> held = ThemeKit::FocusReturn::keyboardOf(window());
     const bool keyboardHere = step && held && isAncestorOf(held);
     if (keyboardHere) held->clearFocus();
     m_shownId = shownId;
@@ -343,8 +345,9 @@ void CardView::sayWhere() {
 
 void CardView::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    // The first showing starts where a later one does, on the page's first choice: the window has
-    // no control of its own yet, and would give the keyboard to the first tab.
+    // Every showing starts on the page's first choice: the window has no control of its own yet the
+    // first time, and forgets where it was left when it hid (FocusReturn); else it would give the
+    // keyboard to the first tab.
     QWidget *held = window()->focusWidget();
     if (!held || !isAncestorOf(held))
         if (QWidget *to = firstChoice(m_screen); to && to->isVisible()) to->setFocus(Qt::OtherFocusReason);

@@ -1,5 +1,7 @@
 #include "ThemeKit/Access/AccessibilityInternal.h"
 
+#include "ThemeKit/Access/FocusReturn.h"
+
 #include <QAccessible>
 #include <QLineEdit>
 #include <QStyle>
@@ -11,7 +13,8 @@ namespace ThemeKit::Accessibility::detail {
 // from text queries, but its line control puts each letter typed (and the whole text on a change)
 // into the events it sends: those are rewritten with the mask, or dropped for a field that shows
 // nothing, before they reach the bus. (The one handler of the app's events also drops those of
-// the parts of a reading, and of windows not shown yet.)
+// the parts of a reading, of windows not shown yet, and the keyboard's moves while it is held for
+// a busy control.)
 namespace password {
 
 namespace {
@@ -76,8 +79,18 @@ bool ofUnshownWindow(QAccessibleEvent *event) {
     return !static_cast<QWidget *>(object)->window()->windowHandle();
 }
 
+// The keyboard handed on by Qt from a control being disabled, or given to the window that holds it
+// for that control: it stays where the student left it, so a reader hears no move.
+bool keyboardHeld(QAccessibleEvent *event) {
+    if (event->type() != QAccessible::Focus) return false;
+    if (FocusReturn::handingOn()) return true;
+    QObject *object = event->object();
+    return object && object->isWidgetType() && static_cast<QWidget *>(object)->isWindow() &&
+           FocusReturn::heldFor(static_cast<QWidget *>(object));
+}
+
 void handle(QAccessibleEvent *event) {
-    if (ofUnshownWindow(event) || partOfReading(event)) return;
+    if (ofUnshownWindow(event) || partOfReading(event) || keyboardHeld(event)) return;
     const QLineEdit *field = secretField(event);
     if (!field) {
         forward(event);

@@ -107,21 +107,6 @@ protected:
             // The student acts again: a layout from now on is not the last focus change's doing.
             m_sight = nullptr;
             return false;
-        case QEvent::FocusOut:
-            // Disabled while it held the keyboard: Qt moves it on to the next stop of the window
-            // first and tells of the change after; the place is read now.
-            if (!w->isWindow() && !w->isEnabled() && w->window()->isVisible()) {
-                m_disabled = w;
-                m_disabledTo = successor(w->window(), w, sectionsOf(w));
-            }
-            return false;
-        case QEvent::EnabledChange:
-            if (m_disabled && !w->isEnabled() && (w == m_disabled || w->isAncestorOf(m_disabled))) {
-                QPointer<QWidget> to = std::exchange(m_disabledTo, nullptr);
-                const QPointer<QWidget> lost = std::exchange(m_disabled, nullptr);
-                if (to && isStop(to, to->window()) && to->window() == lost->window()) hand(to);
-            }
-            return false;
         case QEvent::Hide:
             // Before Qt moves the keyboard on from what hides, so it moves once. (A window minimised
             // hides its widgets spontaneously: they keep the keyboard.)
@@ -202,8 +187,6 @@ private:
         QMetaObject::Connection gone;
     };
     QList<Held> m_held;
-    QPointer<QWidget> m_disabled;
-    QPointer<QWidget> m_disabledTo;
     QPointer<QWidget> m_sight;  // took the keyboard since the student last acted
     QPointer<QWidget> m_queued; // to be brought into sight again on the next turn
 };
@@ -215,6 +198,11 @@ void FocusKeeper::install() {
     if (!app || app->property("hvnSectionKeeper").toBool()) return;
     app->setProperty("hvnSectionKeeper", true);
     app->installEventFilter(new SectionKeeper(app));
+}
+
+QWidget *FocusKeeper::nextInSection(QWidget *from) {
+    QWidget *window = from->window();
+    return window->isVisible() ? successor(window, from, sectionsOf(from)) : nullptr;
 }
 
 QList<QWidget *> FocusKeeper::stops(QWidget *row) {

@@ -8,9 +8,9 @@
 // a named focus stop.
 //
 // One rule for the whole application besides (installed by Theme::apply()): a control that holds the
-// keyboard and is disabled, hidden or removed hands it to the nearest stop of its own section, the
-// next one in reading order, round to the section's first: after a row's "Add" its title field,
-// after a card's "Remove" the next card. A section is the nearest enclosing component (a widget of
+// keyboard and is hidden or removed hands it to the nearest stop of its own section, the next one in
+// reading order, round to the section's first: after a card's "Remove" the next card. (One that is
+// disabled keeps it: FocusReturn.) A section is the nearest enclosing component (a widget of
 // a class of its own, not a plain QWidget or QFrame that only lays others out) that still has a stop
 // that shows, else the window. Qt would hand the keyboard to the next stop of the whole window
 // (often the footer) or to nothing.
@@ -43,11 +43,14 @@ public:
     // control that shows.
     void restore(const Rows &rows, QWidget *list);
 
+    // The stop that takes the keyboard from `from` by the rule above, or null.
+    static QWidget *nextInSection(QWidget *from);
+
     // The controls of a row that Tab reaches, in order (those that show).
     static QList<QWidget *> stops(QWidget *row);
 
-    // Installs the rules for controls that are disabled, hidden or removed while they hold the
-    // keyboard, and for the one taking it to be in sight.
+    // Installs the rules for controls that are hidden or removed while they hold the keyboard, and
+    // for the one taking it to be in sight.
     static void install();
 
 private:

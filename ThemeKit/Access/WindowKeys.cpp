@@ -1,5 +1,7 @@
 #include "ThemeKit/Access/WindowKeys.h"
 
+#include "ThemeKit/Access/FocusReturn.h"
+
 #include "ThemeKit/Dropdown/DropdownPanel.h"
 
 #include <QApplication>
@@ -43,6 +45,8 @@ QPushButton *defaultButton(QWidget *window) {
 }
 
 bool nothingFocused(const QWidget *window) {
+    // Held for a control that is busy: it takes the keyboard back itself.
+    if (FocusReturn::heldFor(window)) return false;
     const QWidget *focus = window->focusWidget();
     return !focus || focus == window || !focus->isVisibleTo(window);
 }

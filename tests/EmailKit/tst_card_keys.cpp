@@ -15,6 +15,7 @@
 #include "EmailKit/Screens/OptionRow.h"
 #include "EmailKit/Transport/MIME.h"
 #include "EmailKit/tst_mailroom_fixture.h"
+#include "ThemeKit/Dropdown/HVNDropdown.h"
 #include "ThemeKit/Theme.h"
 #include "servers/Announced.h"
 #include "servers/Deadline.h"
@@ -22,7 +23,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 using namespace EmailKit;
 using namespace MailroomTest;
@@ -256,6 +259,94 @@ private slots:
         HvnTest::announced(m_reader, &focused);
         QVERIFY2(!focused.contains(QStringLiteral("Settings")),
                  qPrintable(focused.join(QStringLiteral(" > "))));
+    }
+
+    // Every way the card is taken up again starts where its first opening does, on the first choice
+    // of the mail shown, never on the button it was closed from (Escape on Skip, Preview & Send or
+    // Close): Space there would act at once. Each way three times, once after each button.
+    void takenUpAgainStartsOnTheFirstChoice_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("the tray's Inkwren entry") << "tray";
+        QTest::newRow("the hub, with the keyboard in its window") << "hub";
+        QTest::newRow("Check Email Now") << "check";
+        QTest::newRow("the pop-up, which keeps the keyboard") << "popup";
+        QTest::newRow("the daily summary's end, as its notification") << "summary";
+    }
+    void takenUpAgainStartsOnTheFirstChoice() {
+        QFETCH(QString, way);
+        // A real mailbox, empty: a check reads it and keeps today's mail.
+        const User u = m_servers.fresh(Provider::yahoo);
+        storePassword(u);
+        AppData data = MailCardFixture::fixtureData();
+        data.accounts = {u.account};
+        data.settings.summaryMinutes = 24 * 60;
+        QTemporaryDir dir;
+        DataFile(dir.path()).write(data);
+        qputenv("IW_DATA_DIR", dir.path().toUtf8());
+        AppDelegate shell;
+        shell.launch();
+        QVERIFY(shell.panel());
+        QVERIFY(QTest::qWaitForWindowActive(shell.panel(), HvnTest::deadlineMs()));
+        QWidget *window = shell.panel();
+        const DigestItem first = shell.room().openItems().first();
+        const QString option = optionName(first.analysis.replies[0]);
+        QCOMPARE(focusOn(option).value("name").toString(), option);
+
+        QWidget hub;
+        hub.setWindowTitle(QStringLiteral("Halvenor"));
+        auto *hubButton = new QPushButton(QStringLiteral("Inkwren"), &hub);
+        hub.resize(400, 300);
+        ThemeKit::HVNDropdown popup;
+        popup.setTitle(QStringLiteral("Halvenor menu"));
+        const auto takeUp = [&] {
+            if (way == QLatin1String("hub")) {
+                hub.show();
+                hub.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&hub, HvnTest::deadlineMs()));
+                shell.showCard();
+            } else if (way == QLatin1String("check")) {
+                shell.menuCheck();
+            } else if (way == QLatin1String("popup")) {
+                hub.show();
+                hub.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&hub, HvnTest::deadlineMs()));
+                popup.show(hubButton, [] {
+                    auto *content = new QWidget;
+                    auto *column = new QVBoxLayout(content);
+                    column->addWidget(new QPushButton(QStringLiteral("Check Now")));
+                    return content;
+                });
+                QTRY_VERIFY(ThemeKit::HVNDropdown::panelHasKeyboard());
+                shell.showCard();
+                // Beside the pop-up, which keeps the keyboard; the card's is on the first choice,
+                // where the student finds it on going over.
+                QTRY_VERIFY(window->isVisible());
+                QVERIFY(ThemeKit::HVNDropdown::panelHasKeyboard());
+                QCOMPARE(window->focusWidget(), shell.card()->chooseScreen()->firstChoice());
+                popup.close();
+                window->activateWindow();
+            } else if (way == QLatin1String("summary")) {
+                QCoro::Task<> run = shell.room().runSummary(true);
+            } else {
+                shell.showCard();
+            }
+            QTRY_VERIFY(window->isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(window, HvnTest::deadlineMs()));
+            QTRY_VERIFY_WITH_TIMEOUT(!shell.room().busy(), HvnTest::deadlineMs(30000));
+        };
+        for (const QString &button :
+             {QStringLiteral("Skip"), QStringLiteral("Preview & Send"), QStringLiteral("Close")}) {
+            QVERIFY(tabTo(window, button));
+            press(window, Qt::Key_Escape);
+            QTRY_VERIFY(!window->isVisible());
+            hub.hide();
+            takeUp();
+            QVERIFY2(focusOn(option).value("name").toString() == option,
+                     qPrintable(QStringLiteral("closed on ") + button));
+            QCOMPARE(shell.card()->currentItem()->id(), first.id());
+        }
+        shell.panel()->hide();
+        qunsetenv("IW_DATA_DIR");
     }
 
     // The mail is heard again: its sender, subject and summary are a stop of their own, the card

@@ -23,6 +23,11 @@ hvn_test(NAME tst_bring_forward SOURCES ThemeKit/tst_bring_forward.cpp LIBS Them
 hvn_test(NAME tst_password_bus SOURCES ThemeKit/tst_password_bus.cpp LIBS ThemeKit LABELS gui integration TIMEOUT 60
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
               ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh)
+# A busy button keeps the keyboard and a window shown again starts on its first control, by real keys
+# under openbox, heard over the real accessibility bus.
+hvn_test(NAME tst_focus_return SOURCES ThemeKit/tst_focus_return.cpp LIBS ThemeKit LABELS gui integration TIMEOUT 120
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+              ${HVN_OPENBOX} ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh)
 # Escape and Ctrl+W: one owner each, every receiver reached once.
 hvn_test(NAME tst_window_keys SOURCES ThemeKit/tst_window_keys.cpp LIBS ThemeKit LABELS unit)
 # Announcements heard over the real accessibility bus by a reader of its own.
