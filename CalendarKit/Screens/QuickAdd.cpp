@@ -258,6 +258,29 @@ void QuickAdd::refreshPreview() {
     }
     m_preview->setVisible(preview);
     m_manual->setVisible(!preview);
+    sayPreview();
+}
+
+void QuickAdd::sayPreview() {
+    // The line under the field is the field's description; its due dates are said as the typing
+    // changes them (not the title at every key).
+    const bool preview = showsPreview();
+    const QString description =
+        preview ? (previewTexts() << m_hint->fullText()).join(QLatin1Char('\n')) : QString();
+    if (m_field->accessibleDescription() != description) m_field->setAccessibleDescription(description);
+    QStringList due;
+    if (preview) {
+        const Day today = Day::today();
+        for (const NoteItem &item : std::as_const(m_previewItems))
+            if (const QString label = Format::dueLabel(item.due, today); !due.contains(label)) due << label;
+    }
+    // A line that goes for a key or two as the note is typed and comes back the same is not said again;
+    // a new note is.
+    if (due.isEmpty() && !m_field->text().isEmpty()) return;
+    if (due == m_dueSaid) return;
+    m_dueSaid = due;
+    if (!due.isEmpty() && m_field->hasFocus())
+        ThemeKit::Accessibility::announce(m_field, due.join(QStringLiteral(". ")));
 }
 
 bool QuickAdd::showsPreview() const {

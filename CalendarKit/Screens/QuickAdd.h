@@ -61,6 +61,7 @@ private:
     void dayChanged();
     void refreshPicker();
     void refreshPreview();
+    void sayPreview();
     void setDue(const Day &day);
 
     CalendarStore &m_store;
@@ -69,6 +70,7 @@ private:
     bool m_touchedDue = false;
     QStringList m_pickerNames;
     QList<NoteItem> m_previewItems;
+    QStringList m_dueSaid; // the due dates last said, as the preview shows them
 
     QLineEdit *m_field;
     QWidget *m_preview;

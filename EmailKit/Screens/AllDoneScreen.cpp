@@ -53,7 +53,8 @@ AllDoneScreen::AllDoneScreen(CardView &card, QWidget *parent)
         part->setSpacing(0);
         part->addWidget(title(tr("Welcome to Inkwren"), m_welcome));
         part->addSpacing(4);
-        auto *text = new LineText(ThemeKit::HVNFont::sans(13), C::hex(0xBDBDBD), 0, m_welcome);
+        auto *text = m_welcomeText =
+            new LineText(ThemeKit::HVNFont::sans(13), C::hex(0xBDBDBD), 0, m_welcome);
         text->setText(
             tr("Add your personal email (Gmail, iCloud Mail or Yahoo) to get a daily summary with replies "
                "ready to send. School email isn’t supported here: use On screen to answer any email you "
@@ -122,7 +123,8 @@ void AllDoneScreen::refresh() {
 }
 
 QString AllDoneScreen::reading() const {
-    if (m_welcome->isVisibleTo(this)) return {};
+    if (m_welcome->isVisibleTo(this))
+        return ReadingBlock::sentences({tr("Welcome to Inkwren"), m_welcomeText->text()});
     return ReadingBlock::sentences({tr("You’re all caught up"), m_sentence->text()});
 }
 

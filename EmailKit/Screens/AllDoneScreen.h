@@ -18,7 +18,7 @@ public:
     void refresh();
     // Where the keyboard goes when the screen comes up: the first of its buttons.
     QWidget *firstChoice() const;
-    // What the caught-up screen says as it comes up: its title and sentence (the welcome, nothing).
+    // What the screen says as it comes up: its title and sentence (the welcome's or the caught-up one).
     QString reading() const;
 
     // The caught-up sentence for the store's data (no digest; other mail; nothing else).
@@ -41,6 +41,7 @@ private:
     CardButton *m_useOnScreen;
     CardButton *m_addEmail;
     QWidget *m_caughtUp;
+    LineText *m_welcomeText;
     LineText *m_sentence;
     CardButton *m_sort;
     CardButton *m_check;

@@ -334,6 +334,9 @@ void CardView::sayWhere() {
         reading = m_allDone->reading();
     else if (auto *side = qobject_cast<OnScreenView *>(m_onScreen); side && m_screen == Screen::onScreen)
         reading = side->reading();
+    // A page with nothing to say (the busy page, while Sort & Clean reads the inbox) leaves what was
+    // said standing: coming back to the same mail says nothing again.
+    if (reading.trimmed().isEmpty()) return;
     // The on-screen side's pages are told apart by what they say.
     const QString said = QString::number(int(m_screen)) + (m_screen == Screen::onScreen ? reading
                                                            : item                       ? item->id()

@@ -206,10 +206,8 @@ void EmailMini::refresh() {
         }
         m_rowIds = ids;
     } else {
-        for (int i = 0; i < shown.size(); ++i) {
-            m_rows[i]->senderText()->setText(MiniItemRow::sender(shown[i]));
-            m_rows[i]->gistText()->setText(MiniItemRow::gist(shown[i]));
-        }
+        for (int i = 0; i < shown.size(); ++i)
+            m_rows[i]->setItem(shown[i]);
     }
     const int more = int(open.size()) - shownItems;
     m_more->setVisible(more > 0);

@@ -14,6 +14,9 @@ class MiniItemRow : public QAbstractButton {
 public:
     explicit MiniItemRow(const DigestItem &item, QWidget *parent = nullptr);
 
+    // Shows `item` (its texts may change while the row stays): sender, gist and the name they make.
+    void setItem(const DigestItem &item);
+
     // The name, else the address.
     static QString sender(const DigestItem &item);
     // The summary, else the subject.

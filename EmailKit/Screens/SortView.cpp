@@ -1,6 +1,7 @@
 #include "EmailKit/Screens/SortView.h"
 
 #include "EmailKit/Digest/Mailroom.h"
+#include "EmailKit/Screens/ReadingBlock.h"
 #include "EmailKit/Screens/Spinner.h"
 #include "EmailKit/SettingsView/ErrorText.h"
 #include "ThemeKit/Access/Accessibility.h"
@@ -49,15 +50,21 @@ SortView::SortView(Mailroom &room, std::function<void()> close, QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
-    column->addWidget(new ThemeKit::Label(tr("Sort & clean your inbox"),
-                                          ThemeKit::textFont(ThemeKit::TextStyle::title2, QFont::Bold),
-                                          ThemeKit::HVN::ink(), this));
-    auto *intro = m_intro =
-        new ThemeKit::Label(tr("Here’s your email from the last 30 days, grouped. Newsletters and promos "
-                               "are checked for you. Nothing moves until you click a button."),
-                            ThemeKit::textFont(ThemeKit::TextStyle::callout), ThemeKit::HVN::muted(), this);
+    // The heading and what it explains, read as one: where the keyboard starts, so a student hears
+    // what the window is before its list and buttons.
+    m_heading = new ReadingBlock(this);
+    m_heading->column()->setSpacing(12);
+    m_title = new ThemeKit::Label(tr("Sort & clean your inbox"),
+                                  ThemeKit::textFont(ThemeKit::TextStyle::title2, QFont::Bold),
+                                  ThemeKit::HVN::ink(), m_heading);
+    m_heading->column()->addWidget(m_title);
+    auto *intro = m_intro = new ThemeKit::Label(
+        tr("Here’s your email from the last 30 days, grouped. Newsletters and promos "
+           "are checked for you. Nothing moves until you click a button."),
+        ThemeKit::textFont(ThemeKit::TextStyle::callout), ThemeKit::HVN::muted(), m_heading);
     intro->setWordWrap(true);
-    column->addWidget(intro);
+    m_heading->column()->addWidget(intro);
+    column->addWidget(m_heading);
 
     m_loading = new QWidget(this);
     {
@@ -165,6 +172,8 @@ QSize SortView::minimumSizeHint() const {
 
 void SortView::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
+    // A new window starts on its heading, not on the first button left enabled (Cancel).
+    if (!window()->focusWidget()) m_heading->setFocus(Qt::OtherFocusReason);
     load();
 }
 
@@ -297,6 +306,8 @@ void SortView::refresh() {
     if (c == Content::loading && m_room) m_loadingText->setText(m_room->busy().value_or(tr("Loading…")));
     // "Here's your email…" only over mail that was read, never over a load that read nothing.
     m_intro->setVisible(!(c == Content::empty && !m_problems.isEmpty()));
+    m_heading->setReading(ReadingBlock::sentences(
+        {m_title->fullText(), m_intro->isVisibleTo(this) ? m_intro->fullText() : QString()}));
     m_loadProblem->setVisible(!m_problems.isEmpty());
     m_loadProblem->setText(m_problems.join(QLatin1Char('\n')));
     // With no list, the problem stands where the clean message would, centred in the room left.

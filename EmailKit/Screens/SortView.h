@@ -25,6 +25,7 @@ class Label;
 namespace EmailKit {
 
 class Mailroom;
+class ReadingBlock;
 class Spinner;
 
 class SortView : public QWidget {
@@ -55,6 +56,8 @@ public:
 
     ThemeKit::Label *loadingText() const { return m_loadingText; }
     ThemeKit::Label *intro() const { return m_intro; }
+    // The heading and introduction read as one stop, where the keyboard starts.
+    ReadingBlock *heading() const { return m_heading; }
     ThemeKit::Label *emptyText() const { return m_emptyText; }
     ThemeKit::Label *loadProblem() const { return m_loadProblem; }
     QList<QLabel *> sectionHeaders() const { return m_headers; }
@@ -88,6 +91,8 @@ private:
     QStringList m_problems;
     bool m_working = false;
 
+    ReadingBlock *m_heading;
+    ThemeKit::Label *m_title;
     ThemeKit::Label *m_intro;
     QWidget *m_loading;
     Spinner *m_spinner;

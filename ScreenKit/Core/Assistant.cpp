@@ -132,7 +132,8 @@ std::optional<Todo> made(const QString &title, const QDateTime &created, std::op
     todo.created = created;
     todo.due = std::move(due);
     todo.remindAt = std::move(remindAt);
-    todo.from = std::move(from);
+    // A window without a name is no source.
+    if (from && !from->trimmed().isEmpty()) todo.from = std::move(from);
     return todo;
 }
 

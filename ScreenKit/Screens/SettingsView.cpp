@@ -353,7 +353,7 @@ QCoro::Task<> SettingsView::readAi() {
                             : reason + QLatin1Char(' ') + Platform::LocalModelClient::triedText());
 }
 
-QCoro::Task<bool> SettingsView::save() {
+QCoro::Task<bool> SettingsView::save(bool say) {
     QPointer<SettingsView> self(this);
     const QString key = trimmedKey(m_key->text());
     std::optional<QString> refused;
@@ -366,11 +366,16 @@ QCoro::Task<bool> SettingsView::save() {
     if (refused) {
         // The keyring didn't take it: say so, and leave the store's idea of the key alone.
         setKeyNote(*refused);
+        ThemeKit::Accessibility::announce(m_keyNote, *refused);
         co_return false;
     }
     m_a->setHasClaudeKey(!key.isEmpty());
     m_a->resetChat();
-    setKeyNote(key.isEmpty() ? QStringLiteral("Key removed.") : QStringLiteral("Saved in your keyring."));
+    const QString note =
+        key.isEmpty() ? QStringLiteral("Key removed.") : QStringLiteral("Saved in your keyring.");
+    setKeyNote(note);
+    // A test goes on at once and says its own answer instead.
+    if (say) ThemeKit::Accessibility::announce(m_keyNote, note);
     co_return true;
 }
 
@@ -381,7 +386,7 @@ QCoro::Task<> SettingsView::test() {
     setTesting(true);
     // A blank field tests nothing worth keeping: the stored key stays where it is.
     if (!key.isEmpty()) {
-        const bool saved = co_await save();
+        const bool saved = co_await save(false);
         if (!self) co_return;
         if (!saved) {
             setTesting(false);

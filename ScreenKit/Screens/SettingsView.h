@@ -36,8 +36,9 @@ public:
 
     // Reloads the key from the keyring and the screen-access state; runs each time the view shows.
     QCoro::Task<> appear();
-    // The key field's text trimmed, stored (blank: removed); false when the keyring refused it.
-    QCoro::Task<bool> save();
+    // The key field's text trimmed, stored (blank: removed); false when the keyring refused it. What
+    // came of it shows under the field and is said (`say`), a refusal always.
+    QCoro::Task<bool> save(bool say = true);
     // Saves a non-blank key, then asks Claude for a short greeting with it.
     QCoro::Task<> test();
 

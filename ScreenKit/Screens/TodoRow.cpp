@@ -91,7 +91,9 @@ QList<TodoRow::Detail> TodoRow::details(const Todo &t, const QDateTime &now) {
     if (t.due) out.append({QStringLiteral("calendar"), QStringLiteral("Due ") + Fmt::day(*t.due, now)});
     if (t.remindAt && *t.remindAt > now && !t.done)
         out.append({QStringLiteral("bell"), Fmt::when(*t.remindAt, now)});
-    if (t.from) out.append({QStringLiteral("macwindow"), QStringLiteral("From ") + *t.from});
+    // A look at a window without a name stores an empty source: no bare "From".
+    if (t.from && !t.from->trimmed().isEmpty())
+        out.append({QStringLiteral("macwindow"), QStringLiteral("From ") + t.from->trimmed()});
     return out;
 }
 

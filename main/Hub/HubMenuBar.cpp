@@ -30,6 +30,24 @@ HubMenuBar::HubMenuBar(Hub &hub, std::function<void(HubPage)> openPage, QObject 
     , m_dropdown(new HVNDropdown(380, this)) {
     // Named apart from the hub window, which is "Halvenor" too.
     m_dropdown->setTitle(QStringLiteral("Halvenor pop-up"));
+    connect(&m_hub, &Hub::switchChanged, this, [this] { showTitle(); });
+}
+
+QString HubMenuBar::tooltip(bool calendarOn, bool emailOn) {
+    const QString bellquill = QStringLiteral("Bellquill"), inkwren = QStringLiteral("Inkwren");
+    QString click;
+    if (calendarOn && emailOn)
+        click = QStringLiteral("click for Bellquill and Inkwren");
+    else if (calendarOn || emailOn)
+        click = QStringLiteral("click for %1 or to turn on %2")
+                    .arg(calendarOn ? bellquill : inkwren, calendarOn ? inkwren : bellquill);
+    else
+        click = QStringLiteral("click to turn on Bellquill and Inkwren");
+    return QStringLiteral("Halvenor: ") + click + QStringLiteral(", right-click for more");
+}
+
+QString HubMenuBar::tooltip() const {
+    return tooltip(m_hub.isOn(HubPage::calendar), m_hub.isOn(HubPage::email));
 }
 
 HubMenuBar::~HubMenuBar() {
@@ -185,11 +203,9 @@ void HubMenuBar::showTitle() {
     const QString shown = m_title.trimmed();
     if (m_sni) {
         m_sni->setLabel(m_title);
-        m_sni->setToolTip(shown.isEmpty() ? QStringLiteral("Halvenor") : shown, QString::fromUtf8(tooltip));
+        m_sni->setToolTip(shown.isEmpty() ? QStringLiteral("Halvenor") : shown, tooltip());
     }
-    if (m_item)
-        m_item->setToolTip(shown.isEmpty() ? QString::fromUtf8(tooltip)
-                                           : shown + QLatin1Char('\n') + QString::fromUtf8(tooltip));
+    if (m_item) m_item->setToolTip(shown.isEmpty() ? tooltip() : shown + QLatin1Char('\n') + tooltip());
 }
 
 void HubMenuBar::buildMenu(QMenu *menu) {

@@ -54,7 +54,10 @@ public:
     void popupAt(const QRectF &anchor);
     ThemeKit::HVNDropdown *dropdown() const { return m_dropdown; }
 
-    static constexpr const char *tooltip = "Halvenor: click for Bellquill and Inkwren, right-click for more";
+    // What a click opens, as the switches stand: the pop-up's tabs show a tool that is off only as
+    // its note with "Turn On".
+    static QString tooltip(bool calendarOn, bool emailOn);
+    QString tooltip() const;
 
 signals:
     void titleChanged(const QString &title);

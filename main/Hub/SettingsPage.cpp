@@ -201,10 +201,16 @@ SettingsPage::SettingsPage(Hub &hub, QWidget *parent)
     text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     legal->rows()->addWidget(text);
     auto *links = new QHBoxLayout;
-    links->addWidget(
-        new FooterLink(QStringLiteral("Terms of Service"), Site::url(Site::terms).toString(), legal));
-    links->addWidget(
-        new FooterLink(QStringLiteral("Privacy Policy"), Site::url(Site::privacy).toString(), legal));
+    // The window's footer has links of these titles too, and the text above names Anthropic's terms:
+    // read by whose they are.
+    auto *terms =
+        new FooterLink(QStringLiteral("Terms of Service"), Site::url(Site::terms).toString(), legal);
+    terms->setAccessibleName(QStringLiteral("Halvenor Terms of Service"));
+    links->addWidget(terms);
+    auto *privacy =
+        new FooterLink(QStringLiteral("Privacy Policy"), Site::url(Site::privacy).toString(), legal);
+    privacy->setAccessibleName(QStringLiteral("Halvenor Privacy Policy"));
+    links->addWidget(privacy);
     links->addWidget(new FooterLink(QStringLiteral("Get help"), Site::url(Site::contact).toString(), legal));
     links->addStretch();
     legal->rows()->addLayout(links);

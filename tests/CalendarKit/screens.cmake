@@ -19,3 +19,9 @@ hvn_test(NAME tst_screens_snapshots SOURCES CalendarKit/tst_screens_snapshots.cp
 hvn_test(NAME tst_screens_newday SOURCES CalendarKit/tst_screens_newday.cpp CalendarKit/tst_screens_fixture.h
          LIBS CalendarKit LABELS integration TIMEOUT 120 WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh --system
          ENV QT_QPA_PLATFORM=offscreen ${HVN_SCREENS_ENV} "BQ_FAKE_NOW=2026-10-14 23:50")
+# The quick-add box heard over the real accessibility bus, typed into by real keys under openbox.
+hvn_test(NAME tst_quickadd_heard SOURCES CalendarKit/tst_quickadd_heard.cpp CalendarKit/tst_screens_fixture.h
+         LIBS CalendarKit LABELS gui integration TIMEOUT 120
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/dbus-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+              ${HVN_OPENBOX_QUIET} ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh
+         ENV ${HVN_SCREENS_ENV} "BQ_FAKE_NOW=2026-10-09 15:30")

@@ -13,6 +13,10 @@
 #include "EmailKit/Screens/CardField.h"
 #include "EmailKit/Screens/CardView.h"
 #include "EmailKit/Screens/ChooseScreen.h"
+#include "EmailKit/Screens/EmailMini.h"
+#include "EmailKit/Screens/LineText.h"
+#include "EmailKit/Screens/MiniItemRow.h"
+#include "EmailKit/Screens/ReadingBlock.h"
 #include "EmailKit/Screens/SortView.h"
 #include "EmailKit/Transport/IMAP.h"
 #include "EmailKit/Transport/MIME.h"
@@ -291,6 +295,152 @@ private slots:
         const QStringList said = announcements(events);
         QCOMPARE(said.filter(expected.left(30)).size(), 1);
         QVERIFY2(said.filter(expected.left(30)).first().startsWith(expected), qPrintable(said.join(u'|')));
+    }
+
+    // Sort & Clean opened from the card's "Sort inbox" or the tray, by keys, twice: the keyboard starts
+    // on its heading (read whole), and nothing the card said before is said again while the window
+    // opens and reads the inbox (the card shows "Looking…" meanwhile and comes back as it was).
+    void sortOpeningSaysItsOwn_data() {
+        QTest::addColumn<bool>("fromCard");
+        QTest::addColumn<bool>("mailOpen");
+        QTest::newRow("the card's Sort inbox, all caught up") << true << false;
+        QTest::newRow("the tray, all caught up") << false << false;
+        QTest::newRow("the tray, a mail open") << false << true;
+    }
+    void sortOpeningSaysItsOwn() {
+        QFETCH(bool, fromCard);
+        QFETCH(bool, mailOpen);
+        const User u = m_servers.fresh(Provider::yahoo);
+        std::unique_ptr<Mailroom> store = storeOf(
+            {{u, Mail{QStringLiteral("Field trip form"), 4, QStringLiteral("Ms. Park <park@example.org>")}}});
+        AppData data = store->data();
+        if (!mailOpen) data.digest->items.clear();
+        AppDelegate shell;
+        shell.room().setData(data);
+        m_flood.ask("clear");
+        shell.showCard();
+        QVERIFY(QTest::qWaitForWindowActive(shell.panel(), HvnTest::deadlineMs()));
+        CardView *card = shell.card();
+        const QString cardSaid =
+            mailOpen ? card->chooseScreen()->reading() : card->allDoneScreen()->reading();
+        QVERIFY(!cardSaid.isEmpty());
+        QVERIFY2(hear(cardSaid.left(30)), qPrintable(cardSaid));
+
+        for (int opening = 1; opening <= 2; ++opening) {
+            if (fromCard) {
+                // Where the card starts: its first choice, "Sort inbox".
+                if (opening == 2) {
+                    shell.showCard();
+                    QVERIFY(QTest::qWaitForWindowActive(shell.panel(), HvnTest::deadlineMs()));
+                }
+                QCOMPARE(m_reader.focusOn(QStringLiteral("Sort inbox")).value("name").toString(),
+                         QStringLiteral("Sort inbox"));
+                m_flood.ask("clear");
+                QVERIFY(HvnTest::press(QStringLiteral("space"), Qt::Key_Space));
+            } else {
+                m_flood.ask("clear");
+                shell.showSort();
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(shell.sortWindow(), HvnTest::deadlineMs());
+            auto *view = shell.sortWindow()->findChild<SortView *>();
+            QVERIFY(view);
+            QTRY_VERIFY_WITH_TIMEOUT(view->isLoaded(), HvnTest::deadlineMs(60000));
+            QCOMPARE(view->content(), SortView::Content::list);
+            const QString heading = view->heading()->reading();
+            QVERIFY2(heading.startsWith(QStringLiteral("Sort & clean your inbox. Here’s your email")),
+                     qPrintable(heading));
+            const QJsonObject focus = m_reader.focusOn(heading);
+            QCOMPARE(focus.value("name").toString(), heading);
+            QCOMPARE(focus.value("window").toObject().value("name").toString(),
+                     QStringLiteral("Sort & Clean Inbox"));
+            // The card has come back from its busy page as it was.
+            QTRY_COMPARE(card->screen(), mailOpen ? CardView::Screen::choose : CardView::Screen::allDone);
+            const QStringList said = announcements(heardUpToNow());
+            QVERIFY2(said.filter(cardSaid.left(30)).isEmpty(),
+                     qPrintable(QStringLiteral("opening %1: ").arg(opening) + said.join(u'|')));
+            // Escape closes it, as a student leaves it.
+            QVERIFY(QTest::qWaitForWindowActive(shell.sortWindow()->windowHandle(), HvnTest::deadlineMs()));
+            // (Its release may find no window left to reach.)
+            QVERIFY(Pointer::xdotool({"key", "Escape"}));
+            QTRY_VERIFY_WITH_TIMEOUT(!shell.sortWindow(), HvnTest::deadlineMs());
+        }
+        shell.panel()->hide();
+    }
+
+    // A first start: the card's welcome comes up while another window of the app (the screen tool's
+    // welcome) has the keyboard, and is said once, whole; again once at its next showing.
+    void welcomeCardSaid() {
+        AppDelegate shell;
+        shell.room().setData(AppData{}); // nothing stored: no account yet
+        QWidget other;
+        other.setWindowTitle(QStringLiteral("Glintara"));
+        other.setGeometry(40, 40, 300, 200);
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other, HvnTest::deadlineMs()));
+        for (int showing = 1; showing <= 2; ++showing) {
+            m_flood.ask("clear");
+            shell.showCard();
+            QCOMPARE(shell.card()->screen(), CardView::Screen::allDone);
+            QVERIFY(shell.card()->allDoneScreen()->welcomePart()->isVisible());
+            // The other window takes the keyboard back, as the screen tool's welcome does.
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other, HvnTest::deadlineMs()));
+            QVERIFY2(hear(QStringLiteral("Welcome to Inkwren")), qPrintable(compact(heardUpToNow())));
+            const QStringList said =
+                announcements(heardUpToNow()).filter(QStringLiteral("Welcome to Inkwren"));
+            QCOMPARE(said.size(), 1);
+            QVERIFY2(said.first().startsWith(QLatin1String("Welcome to Inkwren. Add your personal email")),
+                     qPrintable(said.first()));
+            shell.panel()->hide();
+            QTRY_VERIFY(!shell.panel()->isVisible());
+        }
+    }
+
+    // The pop-up's mail rows, reached by Tab: each reads what it shows, its sender and what the mail
+    // is about, so two mails of one sender read apart; the same at the pop-up's next showing.
+    void popupRowsReadAsShown() {
+        const User u = m_servers.fresh(Provider::yahoo);
+        const QString park = QStringLiteral("Ms. Park <park@example.org>");
+        std::unique_ptr<Mailroom> store = storeOf({{u, Mail{QStringLiteral("Field trip form"), 6, park}},
+                                                   {u, Mail{QStringLiteral("Quiz moved"), 4, park}}});
+        store->edit([](AppData &d) {
+            d.digest->items[0].analysis.summary = QStringLiteral("Sign the field trip form by Friday.");
+            d.digest->items[1].analysis.summary = QStringLiteral("The quiz moved to Tuesday.");
+        });
+        QWidget popup;
+        popup.setWindowTitle(QStringLiteral("Halvenor pop-up"));
+        auto *mini = new EmailMini(*store, {}, &popup);
+        popup.resize(380, 420);
+        mini->resize(380, 420);
+        for (int showing = 1; showing <= 2; ++showing) {
+            popup.show();
+            popup.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&popup, HvnTest::deadlineMs()));
+            const QList<MiniItemRow *> rows = mini->itemRows();
+            QCOMPARE(rows.size(), 2);
+            QStringList names;
+            for (MiniItemRow *row : rows) {
+                row->setFocus(Qt::TabFocusReason);
+                QTRY_VERIFY(row->hasFocus());
+                // Reached by keys: from the stop before it and back.
+                QVERIFY(HvnTest::press(QStringLiteral("shift+Tab"), Qt::Key_Backtab));
+                QVERIFY(HvnTest::press(QStringLiteral("Tab"), Qt::Key_Tab));
+                QTRY_VERIFY(row->hasFocus());
+                const QJsonObject read = m_reader.askUntil("focus", [&](const QJsonObject &o) {
+                    return o.value("name").toString().contains(row->gistText()->text()) ||
+                           o.contains("error");
+                });
+                const QString name = read.value("name").toString();
+                QCOMPARE(read.value("role").toString(), QStringLiteral("push button"));
+                QVERIFY2(name.contains(QLatin1String("Ms. Park")) && name.contains(row->gistText()->text()),
+                         qPrintable(name));
+                names << name;
+            }
+            QVERIFY2(names[0] != names[1], qPrintable(names.join(u'|')));
+            popup.hide();
+            QTRY_VERIFY(!popup.isVisible());
+        }
     }
 
     // Tab into the own-reply field: a text field read by its name, with no picker or option around

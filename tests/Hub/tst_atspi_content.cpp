@@ -22,6 +22,7 @@
 #include "ScreenKit/App/GlintaraTool.h"
 #include "ScreenKit/App/KeyPanel.h"
 #include "ThemeKit/Dropdown/HVNDropdown.h"
+#include "ThemeKit/FooterLink.h"
 #include "ThemeKit/HVNFooterBar.h"
 #include "ThemeKit/Pointer.h"
 #include "main/Hub/Hub.h"
@@ -653,6 +654,41 @@ private slots:
                     .toString()
                     .startsWith(QLatin1String("Open the email you want to answer")));
         closeOthers();
+    }
+
+    // The Settings page's legal links and the window's footer lead to pages of the same titles:
+    // walked by Tab from the page's first link to the footer's last, no two read alike, the page's
+    // named by whose they are; the same at the page's second showing.
+    void settingsLinksToldApart() {
+        for (int showing = 1; showing <= 2; ++showing) {
+            closeOthers();
+            m_delegate->show(HubPage::home);
+            m_delegate->show(HubPage::settings);
+            QVERIFY(activate(hubWindow()));
+            auto *footer = hubWindow()->findChild<ThemeKit::HVNFooterBar *>();
+            ThemeKit::FooterLink *first = nullptr;
+            for (ThemeKit::FooterLink *l : hubWindow()->findChildren<ThemeKit::FooterLink *>())
+                if (!first && l->isVisible() && !footer->isAncestorOf(l)) first = l;
+            QVERIFY(first);
+            QVERIFY(tabInto(first));
+            QStringList names;
+            for (;;) {
+                const QString name = m_listener.ask("focus").value("name").toString();
+                if (names.contains(name) || names.size() == 12) break;
+                names << name;
+                if (QApplication::focusWidget() && footer->isAncestorOf(QApplication::focusWidget()) &&
+                    name.contains(QLatin1String("Licenses")))
+                    break;
+                QVERIFY(press(QStringLiteral("Tab"), Qt::Key_Tab));
+            }
+            for (const char *title : {"Terms of Service", "Privacy Policy"}) {
+                const QStringList alike = names.filter(QLatin1String(title));
+                QVERIFY2(alike.size() == 2, qPrintable(names.join(u'|')));
+                QVERIFY2(alike[0] != alike[1], qPrintable(names.join(u'|')));
+                QVERIFY2(alike.contains(QStringLiteral("Halvenor ") + QLatin1String(title)),
+                         qPrintable(names.join(u'|')));
+            }
+        }
     }
 };
 

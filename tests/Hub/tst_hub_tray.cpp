@@ -325,6 +325,52 @@ private slots:
                  false);
     }
 
+    // The tooltip says what a click opens as the switches stand: a tool switched off is only its
+    // note with "Turn On" in the pop-up. The screen tool has no tab there.
+    void tooltipSaysWhatAClickOpens_data() {
+        QTest::addColumn<bool>("school");
+        QTest::addColumn<bool>("mail");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("both on") << true << true
+                                 << "Halvenor: click for Bellquill and Inkwren, right-click for more";
+        QTest::newRow("mail off")
+            << true << false << "Halvenor: click for Bellquill or to turn on Inkwren, right-click for more";
+        QTest::newRow("school off")
+            << false << true << "Halvenor: click for Inkwren or to turn on Bellquill, right-click for more";
+        QTest::newRow("every tool off")
+            << false << false << "Halvenor: click to turn on Bellquill and Inkwren, right-click for more";
+    }
+    void tooltipSaysWhatAClickOpens() {
+        QFETCH(bool, school);
+        QFETCH(bool, mail);
+        QFETCH(QString, tip);
+        Hub &hub = Hub::shared();
+        const auto restore = qScopeGuard([&hub] {
+            for (HubPage page : {HubPage::calendar, HubPage::email, HubPage::screen})
+                hub.set(page, true);
+        });
+        hub.set(HubPage::screen, false);
+        hub.set(HubPage::calendar, school);
+        hub.set(HubPage::email, mail);
+        // The SNI tooltip: (icon name, icon pixmaps, title, body).
+        const QDBusArgument arg = property("ToolTip").value<QDBusArgument>();
+        QString icon, title, body;
+        arg.beginStructure();
+        arg >> icon;
+        arg.beginArray();
+        while (!arg.atEnd()) {
+            int width = 0, height = 0;
+            QByteArray pixels;
+            arg.beginStructure();
+            arg >> width >> height >> pixels;
+            arg.endStructure();
+        }
+        arg.endArray();
+        arg >> title >> body;
+        arg.endStructure();
+        QCOMPARE(body, tip);
+    }
+
     // Hosts cache the layout they read: every change of what the menu holds is announced on the
     // bus, as a new revision when entries come or go and as changed properties otherwise.
     void changesAreAnnounced() {
