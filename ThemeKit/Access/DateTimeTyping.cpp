@@ -342,6 +342,18 @@ public:
         }
 
         if (!m_typing) {
+            // Left and Right go part by part, as they do while typing (Qt's go by a character).
+            if (mods == Qt::NoModifier && (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right)) {
+                const int n = m_edit->sectionCount();
+                const int at =
+                    std::clamp(m_edit->currentSectionIndex() + (e->key() == Qt::Key_Right ? 1 : -1), 0,
+                               std::max(0, n - 1));
+                if (n > 0) {
+                    m_edit->setCurrentSectionIndex(at);
+                    m_edit->setSelectedSection(m_edit->sectionAt(at));
+                }
+                return true;
+            }
             if (printable) {
                 if (switchAmPm(text)) return true;
                 if (!begin()) return false;

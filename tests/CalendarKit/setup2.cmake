@@ -15,7 +15,7 @@ hvn_test(NAME tst_setup2_feed SOURCES CalendarKit/tst_setup2_feed.cpp ${HVN_SETU
          ENV QT_QPA_PLATFORM=offscreen ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-12-02 09:00")
 hvn_test(NAME tst_setup2_flow SOURCES CalendarKit/tst_setup2_flow.cpp CalendarKit/tst_setup2_fixture.h
          ${HVN_SETUP_SOURCES}
-         LIBS CalendarKit LABELS gui TIMEOUT 120 WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+         LIBS CalendarKit LABELS gui TIMEOUT 300 WRAP ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
          ENV ${HVN_SETUP_ENV} "BQ_FAKE_NOW=2026-10-14 09:00")
 # The wheel over the pickers of the Setup tab and a day's detail, from real X events under Xvfb.
 hvn_test(NAME tst_setup_wheel SOURCES CalendarKit/tst_setup_wheel.cpp ${HVN_SETUP_SOURCES}

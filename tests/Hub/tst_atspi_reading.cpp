@@ -140,9 +140,11 @@ private slots:
         QCOMPARE(m_ear.focusOn(QStringLiteral("Title")).value("name").toString(), QStringLiteral("Title"));
 
         QVERIFY(m_ear.ask("mark").value("ok").toBool());
-        // Tab goes part by part, each read as a spin button of its own that says which part it is.
+        // Tab comes in at the first part, Right goes on part by part, each read as a spin button of
+        // its own that says which part it is.
         for (int i = 0; i < parts.size(); ++i) {
-            QVERIFY(press(QStringLiteral("Tab"), Qt::Key_Tab));
+            QVERIFY(i == 0 ? press(QStringLiteral("Tab"), Qt::Key_Tab)
+                           : press(QStringLiteral("Right"), Qt::Key_Right));
             const QJsonObject read = m_ear.focusOn(parts.at(i));
             QCOMPARE(describe(read), QStringLiteral("spin button \"%1\"").arg(parts.at(i)));
             QCOMPARE(read.value("text").toString(), texts.at(i));
@@ -163,10 +165,16 @@ private slots:
                              e.toObject().value("name").toString() == fieldName,
                          qPrintable(QStringLiteral("focus went to ") + describe(e.toObject())));
 
-        // Shift+Tab comes back a part.
-        QVERIFY(press(QStringLiteral("shift+Tab"), Qt::Key_Backtab));
+        // Left comes back a part.
+        QVERIFY(press(QStringLiteral("Left"), Qt::Key_Left));
         QCOMPARE(describe(m_ear.focusOn(parts.at(parts.size() - 2))),
                  QStringLiteral("spin button \"%1\"").arg(parts.at(parts.size() - 2)));
+
+        // A digit that fills that part moves the typing on to the last, and the reader goes along.
+        const bool date = kind == QLatin1String("date");
+        QVERIFY(press(date ? QStringLiteral("4") : QStringLiteral("7"), date ? Qt::Key_4 : Qt::Key_7));
+        QCOMPARE(describe(m_ear.focusOn(parts.last())),
+                 QStringLiteral("spin button \"%1\"").arg(parts.last()));
     }
 
     // Tab into an empty field: the reader hears it take the keyboard before anything else of it
