@@ -12,6 +12,7 @@
 #include "ThemeKit/HoverWatch.h"
 #include "ThemeKit/RepeatGuard.h"
 #include "ThemeKit/SystemScheme.h"
+#include "ThemeKit/Windows/Placement.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -100,6 +101,7 @@ void Theme::apply() {
         if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
         HoverWatch::shared().install();
         RepeatGuard::install();
+        Placement::keepDialogsInWorkArea();
         Accessibility::install();
         ReadingOrder::install();
         FocusKeeper::install();
