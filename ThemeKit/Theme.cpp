@@ -13,6 +13,7 @@
 #include "ThemeKit/HoverWatch.h"
 #include "ThemeKit/RepeatGuard.h"
 #include "ThemeKit/SystemScheme.h"
+#include "ThemeKit/Windows/Placement.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -101,6 +102,7 @@ void Theme::apply() {
         if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
         HoverWatch::shared().install();
         RepeatGuard::install();
+        Placement::keepDialogsInWorkArea();
         Accessibility::install();
         ReadingOrder::install();
         FocusKeeper::install();

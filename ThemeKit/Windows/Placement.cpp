@@ -3,7 +3,9 @@
 #include "Platform/X11.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -29,7 +31,33 @@ bool managed() {
     return !Platform::X11::windowList(Platform::X11::root(), "_NET_SUPPORTING_WM_CHECK").isEmpty();
 }
 
+class DialogKeeper : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType()) return false;
+        auto *w = static_cast<QWidget *>(watched);
+        if (!w->isWindow() || w->windowType() != Qt::Dialog) return false;
+        fitWorkArea(w);
+        // A message box takes its size in its own handling of the show.
+        QPointer<QWidget> shown(w);
+        QTimer::singleShot(0, w, [shown] {
+            if (shown && shown->isVisible()) fitWorkArea(shown);
+        });
+        return false;
+    }
+};
+
 } // namespace
+
+void keepDialogsInWorkArea() {
+    static QPointer<DialogKeeper> keeper;
+    if (keeper || !QCoreApplication::instance()) return;
+    keeper = new DialogKeeper(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(keeper);
+}
 
 QMargins frameMargins(const QWidget *window) {
     if (!framed(window)) return {};

@@ -26,6 +26,10 @@ QRect fit(QRect geometry, const QMargins &frame, const QRect &area);
 // content scrolling), then moved inside it. Maximised, full-screen and frameless windows are left.
 void fitWorkArea(QWidget *window);
 
+// Every dialog of the app (a question, an About box, a sheet) fitted so as it shows, and again once it
+// has sized itself; the windows asked for are fitted by bringForward. Installed once, at launch.
+void keepDialogsInWorkArea();
+
 // The place nearest `wanted` where a frame of its size lies inside `area` and `gap` clear of every
 // one of `others`; where there is no such place, the one inside the area that overlaps them least,
 // nearest `wanted` among equals.

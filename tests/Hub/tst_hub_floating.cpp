@@ -30,9 +30,11 @@
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusVariant>
+#include <QDateTime>
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 using namespace Halvenor;
 namespace X11 = Platform::X11;
@@ -283,6 +285,61 @@ private slots:
             QTRY_VERIFY2(hiddenBy(id).isEmpty(), qPrintable(hiddenBy(id).join(QStringLiteral("; "))));
             break;
         }
+    }
+
+    // Dialogs the app opens, however small the screen: inside the work area, title bar and all.
+    void dialogInsideTheWorkArea_data() {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("About Halvenor, the hub's menu") << "About Halvenor";
+        QTest::newRow("Add your personal email, Inkwren Settings") << "Add your personal email";
+    }
+    void dialogInsideTheWorkArea() {
+        QFETCH(QString, title);
+        QString why = QStringLiteral("never shown");
+        bool inside = false;
+        const qint64 until = QDateTime::currentMSecsSinceEpoch() + HvnTest::deadlineMs();
+        QTimer poll;
+        poll.setInterval(20);
+        // Read from X once the window manager has framed it, then closed: the About box is modal.
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *box = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->windowType() == Qt::Dialog && w->windowTitle() == title) box = w;
+            if (!box) return;
+            const quint32 id = quint32(box->winId());
+            const QRect frame = frameOf(id);
+            why = QStringLiteral("frame %1 in the work area %2").arg(text(frame), text(workArea()));
+            inside = X11::isViewable(id) && frame.isValid() && X11::topLevel(id) != id &&
+                     workArea().contains(frame);
+            if (inside || QDateTime::currentMSecsSinceEpoch() > until) {
+                poll.stop();
+                if (qEnvironmentVariableIsSet("HVN_TEST_SHOTS"))
+                    QGuiApplication::primaryScreen()->grabWindow(0).save(
+                        qEnvironmentVariable("HVN_TEST_SHOTS") + "/" + QTest::currentDataTag() + ".png");
+                box->close();
+            }
+        });
+        poll.start();
+        if (title == "About Halvenor") {
+            QWidget *hub = askFor("hub");
+            QVERIFY(hub);
+            QAction *about = nullptr;
+            for (QAction *a : hub->findChildren<QAction *>())
+                if (a->text() == title) about = a;
+            QVERIFY(about);
+            about->trigger();
+        } else {
+            QWidget *settings = askFor("mail settings");
+            QVERIFY(settings);
+            QAbstractButton *add = nullptr;
+            for (QAbstractButton *b : settings->findChildren<QAbstractButton *>())
+                if (b->isVisible() && b->text().startsWith(QStringLiteral("Add personal email"))) add = b;
+            QVERIFY(add);
+            add->click();
+            QVERIFY(QTest::qWaitFor([&] { return !poll.isActive(); }, 2 * HvnTest::deadlineMs()));
+            settings->close();
+        }
+        QVERIFY2(inside, qPrintable(why));
     }
 
     // The first start's panel and card, shown and grown in any order: apart where the work area has

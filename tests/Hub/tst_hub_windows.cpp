@@ -669,7 +669,22 @@ private slots:
             QVERIFY(xdotool({"windowminimize", QString::number(p->winId())}));
         } else {
             QWidget *close = Glintara::notifications()->view()->topBar()->closeButton();
-            QVERIFY(clickAt(close->mapToGlobal(close->rect().center())));
+            const QPoint at = close->mapToGlobal(close->rect().center());
+            // Where the settings lie over it, the student first clicks the panel where it shows.
+            if (frameOf(id).contains(at)) {
+                const QRect shows = p->frameGeometry().adjusted(8, 8, -8, -8);
+                const QPoint bare = shows.left() < frameOf(id).left()
+                                        ? QPoint(shows.left(), shows.center().y())
+                                        : QPoint(shows.right(), shows.center().y());
+                QVERIFY(!frameOf(id).contains(bare));
+                QVERIFY(clickAt(bare));
+                const auto panelInFront = [&] {
+                    const QList<quint32> stack = X11::windowList(X11::root(), "_NET_CLIENT_LIST_STACKING");
+                    return stack.indexOf(quint32(p->winId())) > stack.indexOf(id);
+                };
+                QTRY_VERIFY(panelInFront());
+            }
+            QVERIFY(clickAt(at));
         }
         QTRY_VERIFY(!X11::isViewable(quint32(p->winId())));
         QTRY_VERIFY(!above());
