@@ -3,13 +3,16 @@
 // other control is said to have it, none changes) and is on it again when the work is done, or has
 // failed, the second time as the first. Beside Dovecot, the SMTP
 // server, the test keyring and a model server on loopback, under openbox.
+#include "EmailKit/Screens/EmailMini.h"
 #include "EmailKit/Screens/SortView.h"
+#include "EmailKit/SettingsView/AddAccountView.h"
 #include "EmailKit/SettingsView/SummaryTab.h"
 #include "EmailKit/Transport/IMAP.h"
 #include "EmailKit/tst_mailroom_fixture.h"
 #include "ScreenKit/Core/Assistant.h"
 #include "ScreenKit/Core/Keychain.h"
 #include "ScreenKit/Screens/SettingsView.h"
+#include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVNFooterBar.h"
 #include "ThemeKit/Label.h"
 #include "ThemeKit/Theme.h"
@@ -87,16 +90,20 @@ private slots:
         QTest::newRow("Glintara Settings: Test it") << "test it";
         QTest::newRow("Inkwren Settings: Show my summary now") << "summary";
         QTest::newRow("Sort & Clean: Archive, confirmed and refused by the server") << "sort";
+        QTest::newRow("the pop-up: Check Now") << "check now";
+        QTest::newRow("Add account: Connect, refused by the server") << "connect";
     }
     void busyButtonKeepsTheKeyboard() {
         QFETCH(QString, what);
         QWidget window;
         auto *column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
-        QPushButton *button = nullptr;
+        QAbstractButton *button = nullptr;
+        QWidget *top = &window;
         std::function<bool()> done; // the work of the last press is over
         std::unique_ptr<Mailroom> store;
         std::unique_ptr<ScreenKit::Assistant> assistant;
+        std::unique_ptr<AddAccountView> sheet; // gone before its store
         SortView *sort = nullptr;
         std::function<void()> refuse;
         int presses = 0;
@@ -131,6 +138,34 @@ private slots:
             });
             connect(tab, &QObject::destroyed, [runs] { delete runs; });
             done = [runs, &presses] { return *runs == presses; };
+        } else if (what == QLatin1String("check now")) {
+            window.setWindowTitle(QStringLiteral("Halvenor menu"));
+            store =
+                storeWith(m_dirs.filePath(QString::number(++m_folder)), {m_servers.fresh(Provider::yahoo)});
+            Mailroom *room = store.get();
+            EmailMini::Actions actions;
+            actions.checkNow = [room] { QCoro::Task<> run = room->runSummary(true); };
+            auto *mini = new EmailMini(*store, actions);
+            column->addWidget(mini);
+            button = mini->checkNowButton();
+            auto *runs = new int(0);
+            connect(room, &Mailroom::busyChanged, mini, [room, runs] {
+                if (!room->busy()) ++*runs;
+            });
+            connect(mini, &QObject::destroyed, [runs] { delete runs; });
+            done = [runs, &presses] { return *runs == presses; };
+        } else if (what == QLatin1String("connect")) {
+            User u = m_servers.fresh(Provider::yahoo);
+            store = storeWith(m_dirs.filePath(QString::number(++m_folder)), {});
+            sheet = std::make_unique<AddAccountView>(*store);
+            top = sheet.get();
+            sheet->setProvider(Provider::yahoo);
+            sheet->emailField()->setText(u.account.email);
+            sheet->passwordField()->setText(QStringLiteral("not-the-password"));
+            button = sheet->connectButton();
+            auto *ended = new QSignalSpy(sheet.get(), &AddAccountView::attemptEnded);
+            ended->setParent(sheet.get());
+            done = [ended, &presses] { return ended->size() == presses; };
         } else {
             const User u = Servers::gmail();
             Servers::clear(u);
@@ -161,9 +196,9 @@ private slots:
             done = [ended, &presses] { return ended->size() == presses; };
             window.resize(620, 560);
         }
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
+        top->show();
+        top->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(top, HvnTest::deadlineMs()));
         if (sort) {
             QTRY_VERIFY_WITH_TIMEOUT(sort->isLoaded(), HvnTest::deadlineMs(60000));
             QVERIFY2(sort->selectedCount() == 1, qPrintable(QStringLiteral("%1 rows, %2 selected: %3")
@@ -177,8 +212,8 @@ private slots:
         // The window's other controls, and what each switch or box holds.
         QStringList others;
         QList<std::pair<QPointer<QAbstractButton>, bool>> checks;
-        for (QWidget *w : window.findChildren<QWidget *>()) {
-            if (w == button || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(&window)) continue;
+        for (QWidget *w : top->findChildren<QWidget *>()) {
+            if (w == button || !(w->focusPolicy() & Qt::TabFocus) || !w->isVisibleTo(top)) continue;
             if (!nameOf(w).isEmpty() && nameOf(w) != name) others << nameOf(w);
             if (auto *b = qobject_cast<QAbstractButton *>(w); b && b->isCheckable())
                 checks.append({b, b->isChecked()});
@@ -203,10 +238,10 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(done(), HvnTest::deadlineMs(30000));
             QTRY_VERIFY(button->isEnabled());
             if (sort) QVERIFY2(sort->error().has_value(), qPrintable(at));
-            QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
+            QVERIFY(QTest::qWaitForWindowActive(top, HvnTest::deadlineMs()));
 
             QCOMPARE(m_reader.focusOn(name).value("name").toString(), name);
-            QCOMPARE(QApplication::focusWidget(), button);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(button));
             QStringList focused;
             HvnTest::announced(m_reader, &focused);
             for (const QString &other : std::as_const(others))
