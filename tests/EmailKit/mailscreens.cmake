@@ -19,3 +19,10 @@ hvn_test(NAME tst_card_keys SOURCES EmailKit/tst_card_keys.cpp EmailKit/MailCard
          WRAP ${CMAKE_SOURCE_DIR}/tests/servers/keyring-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/with_dovecot.sh
               ${CMAKE_SOURCE_DIR}/tests/servers/smtp-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
               ${HVN_OPENBOX_QUIET} ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh)
+# The buttons that go busy keep the keyboard, by keys alone, heard over the real accessibility bus,
+# beside Dovecot, the SMTP server, the test keyring and a model server on loopback.
+hvn_test(NAME tst_busy_keys SOURCES EmailKit/tst_busy_keys.cpp EmailKit/tst_mailroom_fixture.h servers/FakeHttpServer.h
+         LIBS EmailKit ScreenKit LABELS gui integration TIMEOUT 240 ENV TZ=UTC
+         WRAP ${CMAKE_SOURCE_DIR}/tests/servers/keyring-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/with_dovecot.sh
+              ${CMAKE_SOURCE_DIR}/tests/servers/smtp-run.sh ${CMAKE_SOURCE_DIR}/tests/servers/xvfb-run.sh
+              ${HVN_OPENBOX_QUIET} ${CMAKE_SOURCE_DIR}/tests/servers/atspi-run.sh)
