@@ -16,11 +16,11 @@
 #include "EmailKit/Screens/EmailMini.h"
 #include "EmailKit/Screens/LineText.h"
 #include "EmailKit/Screens/MiniItemRow.h"
-#include "EmailKit/Screens/ReadingBlock.h"
 #include "EmailKit/Screens/SortView.h"
 #include "EmailKit/Transport/IMAP.h"
 #include "EmailKit/Transport/MIME.h"
 #include "EmailKit/tst_mailroom_fixture.h"
+#include "ThemeKit/Label.h"
 #include "ThemeKit/Theme.h"
 #include "servers/AtspiReader.h"
 #include "servers/Deadline.h"
@@ -346,9 +346,8 @@ private slots:
             QVERIFY(view);
             QTRY_VERIFY_WITH_TIMEOUT(view->isLoaded(), HvnTest::deadlineMs(60000));
             QCOMPARE(view->content(), SortView::Content::list);
-            const QString heading = view->heading()->reading();
-            QVERIFY2(heading.startsWith(QStringLiteral("Sort & clean your inbox. Here’s your email")),
-                     qPrintable(heading));
+            // The heading with the introduction under it, as they show.
+            const QString heading = QStringLiteral("Sort & clean your inbox. ") + view->intro()->fullText();
             const QJsonObject focus = m_reader.focusOn(heading);
             QCOMPARE(focus.value("name").toString(), heading);
             QCOMPARE(focus.value("window").toObject().value("name").toString(),
