@@ -86,6 +86,7 @@ private slots:
         // A second note after Return has added the first: said again.
         for (int round = 1; round <= 2; ++round) {
             (void)announcedUpToNow(&window);
+            const qsizetype shownBefore = m_shown.size();
             // Key by key, each announcement heard before the next key (a reader reads its text as
             // it comes; the app shows the next one in the same place).
             QStringList said;
@@ -112,12 +113,16 @@ private slots:
             QCOMPARE(read.value("name").toString(), QStringLiteral("Homework"));
             QCOMPARE(read.value("description").toString(), line);
             said += announcedUpToNow(&window);
-            const QStringList dues = said.filter(QRegularExpression(QStringLiteral("^Due ")));
-            QVERIFY2(!dues.isEmpty() && dues.last() == due, qPrintable(said.join(u'|')));
-            // Once each: never the same again at the next key.
+            QVERIFY2(said.contains(due), qPrintable(said.join(u'|')));
+            // Once each, never the same again at the next key: counted from what the app sent, as
+            // the reader reads a text only when it gets to the event, and on a busy machine two
+            // announcements close together can both reach it with the later text.
+            const QStringList dues =
+                m_shown.mid(shownBefore).filter(QRegularExpression(QStringLiteral("^Due ")));
+            QVERIFY2(!dues.isEmpty() && dues.last() == due, qPrintable(dues.join(u'|')));
             for (qsizetype i = 1; i < dues.size(); ++i)
-                QVERIFY2(dues[i] != dues[i - 1], qPrintable(said.join(u'|')));
-            QCOMPARE(said.count(due), 1);
+                QVERIFY2(dues[i] != dues[i - 1], qPrintable(dues.join(u'|')));
+            QCOMPARE(dues.count(due), 1);
             QVERIFY(HvnTest::press(QStringLiteral("Return"), Qt::Key_Return));
             QTRY_COMPARE(box->field()->text(), QString());
             QTRY_VERIFY2(description().startsWith(QLatin1String("Add homework")), qPrintable(description()));
