@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace ThemeKit::FocusReturn {
@@ -180,11 +183,28 @@ private:
         }
         if (!control || !window->isVisible() || !takesKeyboard(window)) return;
         release(window);
-        held.append({window, Held{control, FocusKeeper::nextInSection(control)}});
-        // On the window itself: no control has it, and none is said to.
+        QWidget *next = FocusKeeper::nextInSection(control);
+        // Off every control first: no control has it meanwhile, and none is said to.
         ++quiet;
         window->setFocus(Qt::OtherFocusReason);
         --quiet;
+        // Its field taken in and emptied (a quick add's Add): nothing is left to do here, the next
+        // item is typed there.
+        if (next && isEmptyField(next)) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        held.append({window, Held{control, next}});
+    }
+
+    static bool isEmptyField(const QWidget *w) {
+        if (const auto *line = qobject_cast<const QLineEdit *>(w))
+            return !line->isReadOnly() && line->text().isEmpty();
+        if (const auto *plain = qobject_cast<const QPlainTextEdit *>(w))
+            return !plain->isReadOnly() && plain->document()->isEmpty();
+        if (const auto *rich = qobject_cast<const QTextEdit *>(w))
+            return !rich->isReadOnly() && rich->document()->isEmpty();
+        return false;
     }
 
     // A control the keyboard is held for hides: unless the window gives the keyboard somewhere of its

@@ -8,9 +8,10 @@
 //   nothing is said, and the control takes it back as it is enabled again, unless the student or the
 //   program gave it elsewhere meanwhile. Until then a key does what it would on a disabled control:
 //   nothing, except Tab and Shift+Tab, which go on from the control's place, and typing, which goes
-//   to the field of the control's section, where Qt's rule would have put it (after "Add" the title
-//   of the next item). A control that leaves meanwhile (hidden, removed) hands the keyboard on by
-//   FocusKeeper's rule.
+//   to the field of the control's section, where Qt's rule would have put it. A control that leaves
+//   meanwhile (hidden, removed) hands the keyboard on by FocusKeeper's rule. Not busy but done, a
+//   control whose section's next stop is a field left empty (a quick add's Add, its title taken in
+//   and cleared) gives the keyboard to that field at once, for the next item.
 // - A window the app hides (closed, not minimised) and shows again starts with the keyboard on its
 //   first control (or its default button), as at its first showing, never where it was left; a
 //   window that puts the keyboard somewhere of its own as it shows (the mail card) keeps that.

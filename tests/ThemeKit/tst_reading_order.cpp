@@ -328,15 +328,21 @@ private slots:
             QCOMPARE(chain(w), (QStringList{"above", "day 2", "below"}));
         }) << QStringList{"above", "day 2", "below"};
     }
-    // A control that holds the keyboard and is hidden or removed hands it to the next stop of its own
-    // section, round to the section's first: never to the footer, the window or nothing. (One that is
-    // disabled keeps it: tst_focus_return.)
+    // A control that holds the keyboard and is disabled, hidden or removed hands it to the next stop
+    // of its own section, round to the section's first: never to the footer, the window or nothing.
+    // (Disabled, it does so only where that stop is an empty field, as after a quick add's Add; else
+    // it keeps the keyboard while busy: tst_focus_return.)
     void keyboardStaysInItsSection_data() {
         QTest::addColumn<QString>("from");
         QTest::addColumn<Step>("change");
         QTest::addColumn<QString>("to");
+        QTest::newRow("Add disabled")
+            << "add" << Step([](QWidget *w) { child<QWidget>(w, "add")->setEnabled(false); }) << "title";
         QTest::newRow("Add hidden") << "add" << Step([](QWidget *w) { child<QWidget>(w, "add")->hide(); })
                                     << "title";
+        QTest::newRow("its row disabled")
+            << "add" << Step([](QWidget *w) { child<QWidget>(w, "add")->parentWidget()->setEnabled(false); })
+            << "title";
         QTest::newRow("the done section hidden with its button")
             << "clear" << Step([](QWidget *w) { child<QWidget>(w, "done")->hide(); }) << "search";
         QTest::newRow("a card removed")
