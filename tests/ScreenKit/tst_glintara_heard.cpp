@@ -28,16 +28,8 @@ class TstGlintaraHeard : public QObject {
     std::unique_ptr<Assistant> m;
     int m_marks = 0;
 
-    // Everything announced up to now: a mark announced last closes what is heard.
     QStringList announcedUpToNow(QWidget *window) {
-        const QString mark = QStringLiteral("mark %1").arg(++m_marks);
-        ThemeKit::Accessibility::announce(window, mark);
-        QStringList all;
-        if (!HvnTest::hearAnnouncement(
-                m_reader, [&](const QString &t) { return t == mark; }, &all))
-            qWarning("the mark was not heard");
-        all.removeAll(mark);
-        return all;
+        return HvnTest::announcedUpToNow(m_reader, window, m_marks);
     }
 
 private slots:

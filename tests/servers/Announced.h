@@ -3,8 +3,11 @@
 // notifications it showed, which Orca speaks), as heard by the test's reader over the AT-SPI bus.
 #include "servers/AtspiReader.h"
 
+#include "ThemeKit/Access/Accessibility.h"
+
 #include <QJsonArray>
 #include <QStringList>
+#include <QWidget>
 
 namespace HvnTest {
 
@@ -40,6 +43,19 @@ bool hearAnnouncement(AtspiReader &reader, Match match, QStringList *all = nullp
         },
         ms);
     return found;
+}
+
+// Everything announced up to now: a mark announced last, from `window`, closes what is heard. `marks`
+// counts the marks a test has sent, so each one is new.
+inline QStringList announcedUpToNow(AtspiReader &reader, QWidget *window, int &marks) {
+    const QString mark = QStringLiteral("mark %1").arg(++marks);
+    ThemeKit::Accessibility::announce(window, mark);
+    QStringList all;
+    if (!hearAnnouncement(
+            reader, [&](const QString &t) { return t == mark; }, &all))
+        qWarning("the mark was not heard");
+    all.removeAll(mark);
+    return all;
 }
 
 } // namespace HvnTest
