@@ -255,6 +255,43 @@ private slots:
         if (preferred) QTRY_COMPARE(QApplication::focusWidget(), preferred);
     }
 
+    // Closed with the keyboard left elsewhere and opened again, a window starts where its first
+    // opening did, never where it was left; the second time as the first.
+    void reopenedOnItsFirstControl_data() {
+        QTest::addColumn<QString>("window");
+        for (const char *window :
+             {"hub", "Glintara Settings", "Inkwren Settings", "Sort & Clean Inbox", "Inkwren card"})
+            QTest::newRow(window) << window;
+    }
+    void reopenedOnItsFirstControl() {
+        QFETCH(QString, window);
+        const auto settled = [&](QWidget *w) {
+            if (auto *sort = w ? w->findChild<EmailKit::SortView *>() : nullptr)
+                QTRY_VERIFY_WITH_TIMEOUT(sort->isLoaded(), HvnTest::deadlineMs(30000));
+            QTRY_VERIFY2(QApplication::focusWidget() && QApplication::focusWidget()->window() == w &&
+                             QApplication::focusWidget() != w,
+                         qPrintable(described(QApplication::focusWidget())));
+        };
+        QPointer<QWidget> w = open(window);
+        QVERIFY(w);
+        settled(w);
+        const QString first = described(QApplication::focusWidget());
+        for (int round = 1; round <= 2; ++round) {
+            QVERIFY(key("shift+Tab"));
+            QTRY_VERIFY(described(QApplication::focusWidget()) != first);
+            QVERIFY(key("ctrl+w"));
+            QTRY_VERIFY(!w || !w->isVisible());
+            // The mail tool's windows are made anew each time: the closed one goes first.
+            if (window == "Inkwren Settings" || window == "Sort & Clean Inbox") QTRY_VERIFY(!w);
+            w = open(window);
+            QVERIFY(w);
+            settled(w);
+            QCOMPARE(described(QApplication::focusWidget()), first);
+        }
+        QVERIFY(key("ctrl+w"));
+        QTRY_VERIFY(!w || !w->isVisible());
+    }
+
     // Space on an item's done button: the keyboard goes to the next item's, to the one before when
     // it was the last, or to the list's words when it was the only one.
     void markingDoneKeepsTheKeyboard_data() {
