@@ -7,6 +7,7 @@
 #include "CalendarKit/Setup/TimePicker.h"
 #include "CalendarKit/Setup/Weekdays.h"
 #include "CalendarKit/Store/CalendarStore.h"
+#include "ThemeKit/Access/FocusReturn.h"
 #include "ThemeKit/ActionButton.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/Label.h"
@@ -140,6 +141,8 @@ ScheduleEditor::ScheduleEditor(CalendarStore &store, const QUuid &id, QWidget *p
         new Label(QStringLiteral("Use for"), textFont(TextStyle::body), HVN::muted(), m_content));
     m_regular = checkBox(QStringLiteral("Regular days"), m_content);
     m_short = checkBox(QStringLiteral("Short days"), m_content);
+    ThemeKit::FocusReturn::handsOnWhenDisabled(m_regular);
+    ThemeKit::FocusReturn::handsOnWhenDisabled(m_short);
     useRow->addWidget(m_regular);
     useRow->addWidget(m_short);
     // A role moves here when switched on; it cannot be switched off (the box is disabled while on).

@@ -1,5 +1,6 @@
 #include "CalendarKit/Setup/Stepper.h"
 
+#include "ThemeKit/Access/FocusReturn.h"
 #include "ThemeKit/ContinuousCorners.h"
 #include "ThemeKit/HVN.h"
 #include "ThemeKit/HVNButtonStyle.h"
@@ -48,6 +49,9 @@ Stepper::Stepper(QWidget *parent)
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    // At a limit a button stays off until the other one is used: the keyboard goes on to that one.
+    ThemeKit::FocusReturn::handsOnWhenDisabled(m_down);
+    ThemeKit::FocusReturn::handsOnWhenDisabled(m_up);
     row->addWidget(m_down);
     row->addWidget(m_up);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -10,6 +10,7 @@
 #include "ScreenKit/Screens/SmallButton.h"
 #include "ScreenKit/Screens/TextLine.h"
 #include "ThemeKit/Access/Accessibility.h"
+#include "ThemeKit/Access/FocusReturn.h"
 #include "ThemeKit/Access/FocusRing.h"
 #include "ThemeKit/HVN.h"
 
@@ -185,6 +186,7 @@ void MessageRow::buildAnswer() {
                                     QStringLiteral("checklist"), m_body);
         add->setObjectName(QStringLiteral("addTodos"));
         add->setEnabled(!m_added);
+        ThemeKit::FocusReturn::handsOnWhenDisabled(add);
         connect(add, &QAbstractButton::clicked, this, [this, add] {
             m_added = m_a->addTodos(m_m.text);
             add->set(QStringLiteral("Added %1 to your to-dos").arg(*m_added), QStringLiteral("checklist"));

@@ -42,6 +42,8 @@ bool takesKeyboard(const QWidget *window) {
     }
 }
 
+constexpr const char *handsOnProperty = "hvnHandsOnWhenDisabled";
+
 template <typename T> using PerWindow = QList<std::pair<QPointer<QWidget>, T>>;
 
 template <typename T> T *entry(PerWindow<T> &list, const QWidget *window) {
@@ -190,7 +192,7 @@ private:
         --quiet;
         // Its field taken in and emptied (a quick add's Add): nothing is left to do here, the next
         // item is typed there.
-        if (next && isEmptyField(next)) {
+        if (next && (isEmptyField(next) || control->property(handsOnProperty).toBool())) {
             next->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -298,6 +300,10 @@ QWidget *keyboardOf(const QWidget *window) {
 
 bool handingOn() {
     return g_keeper && g_keeper->quiet > 0;
+}
+
+void handsOnWhenDisabled(QWidget *control) {
+    control->setProperty(handsOnProperty, true);
 }
 
 } // namespace ThemeKit::FocusReturn

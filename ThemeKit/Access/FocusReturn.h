@@ -30,4 +30,9 @@ QWidget *keyboardOf(const QWidget *window);
 // Qt is handing the keyboard on from a control being disabled: what it says of that is not heard.
 bool handingOn();
 
+// `control` goes off for good once it has done its work (a stepper's button at its limit, "Add to my
+// to-dos" once added): nothing comes back to it, so disabled with the keyboard it hands it to the next
+// control of its section, by FocusKeeper's rule, instead of holding it.
+void handsOnWhenDisabled(QWidget *control);
+
 } // namespace ThemeKit::FocusReturn

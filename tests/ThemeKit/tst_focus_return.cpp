@@ -3,6 +3,7 @@
 // back when done (a second Space meanwhile acts on nothing), however it went busy, the second time
 // as the first; Tab and typing meanwhile go on from its place; a window closed and shown again
 // starts on its first control.
+#include "ThemeKit/Access/FocusReturn.h"
 #include "ThemeKit/Theme.h"
 #include "ThemeTestMain.h"
 #include "servers/Announced.h"
@@ -210,6 +211,48 @@ private slots:
         if (typed) QCOMPARE(s.key->text(), QStringLiteral("n"));
         s.test->setEnabled(true);
         QCOMPARE(focusName(), to);
+    }
+
+    // A control that goes off for good once it has done its work (a stepper's button at its limit,
+    // "Add to my to-dos" once added) hands the keyboard on within its section at once, heard there:
+    // nothing will come back to it.
+    void offForGoodHandsOn_data() {
+        QTest::addColumn<QStringList>("section"); // the section's buttons; the second is pressed
+        QTest::addColumn<QString>("to");
+        QTest::newRow("a stepper at its limit") << QStringList{"Decrement", "Increment"} << "Decrement";
+        QTest::newRow("Add to my to-dos once added")
+            << QStringList{"Copy", "Add 2 to my to-dos", "Share"} << "Share";
+    }
+    void offForGoodHandsOn() {
+        QFETCH(QStringList, section);
+        QFETCH(QString, to);
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Setup"));
+        auto *column = new QVBoxLayout(&window);
+        auto *before = new QPushButton(QStringLiteral("Before"));
+        column->addWidget(before);
+        auto *part = new Section;
+        auto *row = new QHBoxLayout(part);
+        for (const QString &name : section)
+            row->addWidget(new QPushButton(name));
+        // The second of the section: Increment, Add.
+        QPushButton *pressed = part->findChildren<QPushButton *>().at(1);
+        ThemeKit::FocusReturn::handsOnWhenDisabled(pressed);
+        QObject::connect(pressed, &QPushButton::clicked, pressed, [pressed] { pressed->setEnabled(false); });
+        column->addWidget(part);
+        column->addWidget(new QPushButton(QStringLiteral("Terms of Service")));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window, HvnTest::deadlineMs()));
+        for (int round = 1; round <= 2; ++round) {
+            pressed->setEnabled(true);
+            pressed->setFocus(Qt::TabFocusReason);
+            QCOMPARE(heardOn(pressed->text()), pressed->text());
+            QVERIFY(press(QStringLiteral("space"), Qt::Key_Space));
+            QTRY_VERIFY(!pressed->isEnabled());
+            QCOMPARE(focusName(), to);
+            QCOMPARE(heardOn(to), to);
+        }
     }
 
     // Closed and shown again, a window starts where its first showing did, not where it was left.
