@@ -875,10 +875,20 @@ private slots:
         QPointer<QWidget> w = askFor("mail", "tray sort");
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w, HvnTest::deadlineMs()));
-        w->resize(w->minimumSize());
-        QTRY_COMPARE(w->size(), w->minimumSize());
-        QTRY_COMPARE(X11::rootGeometry(quint32(w->winId())).value_or(QRect()).size(),
-                     w->minimumSize() * w->devicePixelRatio());
+        // Its least size settles once its wrapped texts are laid out at their width, which a busy
+        // machine may do after the window shows: it is asked again until the window has it on X too.
+        const auto leastSize = [&] {
+            if (w->size() != w->minimumSize()) w->resize(w->minimumSize());
+            return w->size() == w->minimumSize() &&
+                   X11::rootGeometry(quint32(w->winId())).value_or(QRect()).size() ==
+                       w->minimumSize() * w->devicePixelRatio();
+        };
+        QVERIFY2(QTest::qWaitFor(leastSize, HvnTest::deadlineMs()),
+                 qPrintable(QStringLiteral("%1x%2 where %3x%4 is the least")
+                                .arg(w->width())
+                                .arg(w->height())
+                                .arg(w->minimumWidth())
+                                .arg(w->minimumHeight())));
         int wrapped = 0;
         for (QLabel *label : w->findChildren<QLabel *>()) {
             if (!label->isVisible() || !label->wordWrap() || label->text().isEmpty()) continue;
