@@ -242,4 +242,24 @@ bool isRootPropertyChange(const QByteArray &eventType, const void *message, quin
     return notify->window == root() && notify->atom == property;
 }
 
+bool isPropertyChange(const QByteArray &eventType, const void *message, quint32 window, quint32 property) {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & ~0x80) != XCB_PROPERTY_NOTIFY) return false;
+    const auto *notify = static_cast<const xcb_property_notify_event_t *>(message);
+    return notify->window == window && notify->atom == property;
+}
+
+std::optional<quint32> focusedIn(const QByteArray &eventType, const void *message) {
+    if (eventType != "xcb_generic_event_t") return std::nullopt;
+    const auto *event = static_cast<const xcb_generic_event_t *>(message);
+    if ((event->response_type & ~0x80) != XCB_FOCUS_IN) return std::nullopt;
+    const auto *focus = static_cast<const xcb_focus_in_event_t *>(message);
+    // Only the keyboard's own moves: not a grab's, nor the pointer's.
+    if (focus->mode != XCB_NOTIFY_MODE_NORMAL && focus->mode != XCB_NOTIFY_MODE_WHILE_GRABBED)
+        return std::nullopt;
+    if (focus->detail == XCB_NOTIFY_DETAIL_POINTER) return std::nullopt;
+    return focus->event;
+}
+
 } // namespace Platform::X11

@@ -61,5 +61,9 @@ void hearRootProperties();
 // Whether a native event (a native event filter's arguments) is a change of `property` on the root
 // window.
 bool isRootPropertyChange(const QByteArray &eventType, const void *message, quint32 property);
+// The same for a change of `property` on `window`.
+bool isPropertyChange(const QByteArray &eventType, const void *message, quint32 window, quint32 property);
+// The window a native event gives the keyboard to (a FocusIn that is not a grab's), if it is one.
+std::optional<quint32> focusedIn(const QByteArray &eventType, const void *message);
 
 } // namespace Platform::X11

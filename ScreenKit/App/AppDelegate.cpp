@@ -125,9 +125,22 @@ bool AppDelegate::isPanelUp() const {
              Platform::X11::isIconic(quint32(m_panel->winId())));
 }
 
+bool AppDelegate::isPanelInFront() const {
+    if (!isPanelUp()) return false;
+    // The window manager's word: the key's grab takes the keyboard from the panel for a moment, and Qt
+    // may hear of that before it hears the key.
+    if (m_panel->testAttribute(Qt::WA_WState_Created) && Platform::X11::connection())
+        return Platform::X11::windowList(Platform::X11::root(), "_NET_ACTIVE_WINDOW").value(0) ==
+               quint32(m_panel->winId());
+    return m_panel->isActiveWindow();
+}
+
 void AppDelegate::toggle() {
-    if (isPanelUp()) {
+    if (isPanelInFront()) {
         hide();
+    } else if (isPanelUp()) {
+        // Up behind another window, or without the keyboard: the student wants it, with its chat.
+        show();
     } else {
         open(true);
     }
@@ -207,7 +220,10 @@ void AppDelegate::show() {
             }
             for (qsizetype i = 0; i < m_rivals.size(); ++i) {
                 if (!m_rivals[i] || m_rivals[i]->windowHandle() != now) continue;
+                const bool asMapped = ThemeKit::Floating::activatedAsMapped(m_rivals[i]);
                 m_rivals.removeAt(i);
+                // Taken by the student once the window manager had answered the app: theirs.
+                if (!asMapped) return;
                 m_restack = true;
                 m_panel->raise();
                 m_panel->activateWindow();

@@ -37,7 +37,10 @@ public:
     void applicationDidFinishLaunching();
     // The panel is on the screen: shown and not minimised.
     bool isPanelUp() const;
-    // Closes a panel that is up, else opens it with a look.
+    // Up, in front of the app's other windows and with the keyboard (the window manager's active one).
+    bool isPanelInFront() const;
+    // Closes a panel in front with the keyboard; brings one that is up but not so in front, keeping its
+    // chat; else opens it with a look.
     void toggle();
     // A fresh Ask tab on the panel; looks at the screen when asked and the settings allow.
     void open(bool look = true);

@@ -36,12 +36,11 @@ void bringForward(QWidget *window, FloatingWindows floating) {
     // the server knows now.
     if (x11 && Platform::X11::isIconic(id)) Platform::X11::deiconify(id);
     // Before the raise, which the window manager then takes above them.
-    if (giveWay)
-        Floating::stepBehind(window);
-    else if (!isFloating)
-        Floating::standInFront(window);
+    if (giveWay) Floating::stepBehind(window);
     window->raise();
     window->activateWindow();
+    // After the request to activate it, so the window manager's answer to it can be told.
+    if (!giveWay && !isFloating) Floating::standInFront(window);
 }
 
 void bringIntoView(QWidget *window) {

@@ -184,8 +184,8 @@ private:
         // The app's ordinary windows and dialogs; not its pop-ups, menus or floating windows, nor a
         // window that stays on top itself (the screen tool's settings over its panel).
         if (!window) return;
-        // The window manager may activate it more than once as it maps it.
-        if (window == standing && !clicked) return;
+        // The window manager's own activations as it maps it, the app's request among them.
+        if (window == standing && !clicked && !standingSettledAtFocus) return;
         if ((window->windowType() != Qt::Window && window->windowType() != Qt::Dialog) ||
             window->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
             return;
@@ -212,16 +212,24 @@ public:
     // The floating window the app places that the student clicked last: in front, whatever its size.
     QPointer<QWidget> chosen;
 
-    // A window whose next activation is the window manager's own, until the student first clicks or
-    // types in the app.
+    // A window whose activations are the window manager's own as it maps it, until the window manager
+    // has answered the app's request to activate it, or the student first clicks or types in the app.
     QPointer<QWidget> standing;
+    // Whether the window manager had answered when it last gave `standing` the keyboard: told apart
+    // in the order X reports them, as Qt may deliver the activation after it has read the answer.
+    bool standingSettled = false;
+    bool standingSettledAtFocus = false;
 
     void stand(QWidget *window) {
         standing = window;
+        standingSettled = standingSettledAtFocus = false;
         if (!input) {
             input = new InputWatcher(this);
             qApp->installEventFilter(input);
         }
+        if (!Platform::X11::connection()) return;
+        if (!answer) answer = new AnswerWatcher(this);
+        answer->follow(window);
     }
 
 private:
@@ -251,7 +259,8 @@ private:
     protected:
         bool eventFilter(QObject *, QEvent *event) override {
             if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
-                m_keeper->standing = nullptr;
+                // Every activation from now on is the student's.
+                m_keeper->standingSettled = m_keeper->standingSettledAtFocus = true;
                 qApp->removeEventFilter(this);
                 m_keeper->input = nullptr;
                 deleteLater();
@@ -263,6 +272,70 @@ private:
         Keeper *m_keeper;
     };
     InputWatcher *input = nullptr;
+
+    // Once `standing` is mapped (Qt has then sent its request to activate it), a request the window
+    // manager answers on the window itself: removing a state the window doesn't have. It handles
+    // requests in the order they come, so by its answer it has handled the activation too.
+    class AnswerWatcher : public QObject, public QAbstractNativeEventFilter {
+    public:
+        explicit AnswerWatcher(Keeper *keeper)
+            : QObject(keeper)
+            , m_keeper(keeper)
+            , m_state(Platform::X11::atom("_NET_WM_STATE")) {
+            QCoreApplication::instance()->installNativeEventFilter(this);
+        }
+        ~AnswerWatcher() override {
+            if (QCoreApplication::instance()) QCoreApplication::instance()->removeNativeEventFilter(this);
+        }
+
+        void follow(QWidget *window) {
+            m_window = window;
+            m_asked = false;
+            if (m_handle) m_handle->removeEventFilter(this);
+            m_handle = window->windowHandle();
+            if (!m_handle) return;
+            if (m_handle->isExposed())
+                ask();
+            else
+                m_handle->installEventFilter(this);
+        }
+
+        bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+            if (!m_window || m_keeper->standing != m_window ||
+                !m_window->testAttribute(Qt::WA_WState_Created))
+                return false;
+            const quint32 id = quint32(m_window->winId());
+            if (Platform::X11::focusedIn(type, message) == id)
+                m_keeper->standingSettledAtFocus = m_keeper->standingSettled;
+            else if (m_asked && Platform::X11::isPropertyChange(type, message, id, m_state))
+                m_keeper->standingSettled = true;
+            return false;
+        }
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override {
+            if (event->type() == QEvent::Expose && watched == m_handle && m_handle->isExposed()) {
+                m_handle->removeEventFilter(this);
+                ask();
+            }
+            return false;
+        }
+
+    private:
+        void ask() {
+            if (!m_window || !m_window->testAttribute(Qt::WA_WState_Created)) return;
+            m_asked = true;
+            Platform::X11::askWindowManager(quint32(m_window->winId()), "_NET_WM_STATE", 0 /* remove */,
+                                            Platform::X11::atom("_NET_WM_STATE_DEMANDS_ATTENTION"));
+        }
+
+        Keeper *m_keeper;
+        quint32 m_state;
+        QPointer<QWidget> m_window;
+        QPointer<QWindow> m_handle;
+        bool m_asked = false;
+    };
+    AnswerWatcher *answer = nullptr;
 };
 
 qint64 areaOf(const QRect &r) {
@@ -410,6 +483,11 @@ void mapped(QWidget *window) {
 
 void standInFront(QWidget *window) {
     Keeper::shared().stand(window);
+}
+
+bool activatedAsMapped(const QWidget *window) {
+    const Keeper &keeper = Keeper::shared();
+    return window != keeper.standing || !keeper.standingSettledAtFocus;
 }
 
 void placeByApp(QWidget *window, std::function<std::optional<Wanted>()> wanted,

@@ -38,9 +38,14 @@ void backOnTop(QWidget *window);
 void mapped(QWidget *window);
 
 // Activations of `window` are the window manager's as it maps it (the first start's hub): the
-// floating windows that come up with it stay in front, until the student first clicks or types in
-// the app.
+// floating windows that come up with it stay in front, until the window manager has answered the
+// app's request to activate it, or the student first clicks or types in the app. Called once that
+// request is made.
 void standInFront(QWidget *window);
+
+// Whether the last activation of `window` can be the window manager's own as it mapped it: false
+// for one standing in front once the window manager had answered the app's request.
+bool activatedAsMapped(const QWidget *window);
 
 // Where the app wants one of its floating windows: its frame there, and the area it must lie in.
 struct Wanted {

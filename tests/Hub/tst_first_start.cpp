@@ -71,6 +71,7 @@ public:
     }
     // The client windows the window manager manages, bottom to top.
     QList<quint32> stacking() const { return cardinals(m_root, "_NET_CLIENT_LIST_STACKING"); }
+    quint32 active() const { return cardinals(m_root, "_NET_ACTIVE_WINDOW").value(0); }
     // The mapped windows of process `pid` the window manager manages, by title.
     QHash<QString, xcb_window_t> windowsOf(qint64 pid) const {
         QHash<QString, xcb_window_t> out;
@@ -121,11 +122,16 @@ private:
 // it, on an empty home folder.
 class FirstStart {
 public:
-    bool start(const QString &screen, const QString &scale) {
+    // `rc`: openbox's configuration, the panel band's without bindings unless given.
+    bool start(const QString &screen, const QString &scale, const QString &rc = QString()) {
         if (!m_home.isValid()) return false;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *dir : {"BQ_DATA_DIR", "GT_DATA_DIR", "IW_DATA_DIR", "QT_SCALE_FACTOR"})
             env.remove(QString::fromLatin1(dir));
+        if (m_stored) {
+            env.insert("BQ_DATA_DIR", m_home.filePath("school"));
+            env.insert("GT_DATA_DIR", m_home.filePath("screen"));
+        }
         env.insert("HOME", m_home.path());
         env.insert("XDG_CONFIG_HOME", m_home.filePath(".config"));
         env.insert("XDG_DATA_HOME", m_home.filePath(".local/share"));
@@ -144,8 +150,8 @@ public:
         const QString started = m_home.filePath("started");
         m_app.start(QStringLiteral(HVN_SERVERS "/xvfb-run.sh"),
                     {QStringLiteral(HVN_SERVERS "/openbox-run.sh"), QStringLiteral("--rc"),
-                     QStringLiteral(HVN_SERVERS "/openbox-panel.xml"), QStringLiteral("sh"),
-                     QStringLiteral("-c"),
+                     rc.isEmpty() ? QStringLiteral(HVN_SERVERS "/openbox-panel.xml") : rc,
+                     QStringLiteral("sh"), QStringLiteral("-c"),
                      dpi + QStringLiteral(" && echo \"$$ $DISPLAY\" > '") + started +
                          QStringLiteral("' && exec '" HVN_APP "'")});
         if (!QTest::qWaitFor([&] { return QFile(started).size() > 0; }, HvnTest::deadlineMs(60000)))
@@ -163,6 +169,31 @@ public:
         if (m_pid > 0) ::kill(pid_t(m_pid), SIGTERM);
         if (!m_app.waitForFinished(HvnTest::deadlineMs())) m_app.kill();
         m_app.waitForFinished();
+    }
+    // A school stored for the calendar and to-dos for the screen tool, whose welcome is still to come:
+    // a later start that brings up the hub, the panel and the mail tool's first card.
+    bool store() {
+        if (!QDir().mkpath(m_home.filePath("school")) || !QDir().mkpath(m_home.filePath("screen")) ||
+            !QFile::copy(HVN_FIXTURES "/hub/data.json", m_home.filePath("school/data.json")))
+            return false;
+        QFile::setPermissions(m_home.filePath("school/data.json"), QFile::ReadOwner | QFile::WriteOwner);
+        QFile screen(m_home.filePath("screen/data.json"));
+        const QByteArray json = R"({"settings":{"welcomed":false,"look":"off"},"todos":[]})";
+        if (!screen.open(QIODevice::WriteOnly) || screen.write(json) != json.size()) return false;
+        m_stored = true;
+        return true;
+    }
+    // Openbox's stock configuration (its clicks on a title bar, Alt+Tab) with the panel band.
+    QString desktopRc() {
+        QFile stock(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+        if (!stock.open(QIODevice::ReadOnly)) return {};
+        QByteArray rc = stock.readAll();
+        const qsizetype from = rc.indexOf("<margins>"), to = rc.indexOf("</margins>");
+        if (from < 0 || to < from) return {};
+        rc.replace(from, to - from, "<margins><top>0</top><bottom>32</bottom><left>0</left><right>0</right>");
+        QFile out(m_home.filePath("openbox-desktop.xml"));
+        if (!out.open(QIODevice::WriteOnly) || out.write(rc) != rc.size()) return {};
+        return out.fileName();
     }
     qint64 pid() const { return m_pid; }
     const QByteArray &displayName() const { return m_displayName; }
@@ -186,6 +217,7 @@ public:
 
 private:
     QTemporaryDir m_home;
+    bool m_stored = false;
     QProcess m_app;
     qint64 m_pid = 0;
     QByteArray m_displayName;
@@ -482,6 +514,96 @@ private slots:
                 return !now.isEmpty() && now[0]["value"].toDouble() == now[0]["minimum"].toDouble();
             }(),
             qPrintable(said(scrolling(windowRead(reader, panelName)))));
+    }
+
+    // Right after launch, before any click or key in the app, the student takes the hub: by its
+    // title bar, the taskbar's way (a pager's activation) or Alt+Tab. It comes up in front of the
+    // panel and the card, with the keyboard.
+    void hubTakenRightAfterLaunch_data() {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("way");
+        for (const bool stored : {false, true})
+            for (const char *way : {"title bar", "taskbar", "Alt+Tab"})
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
+                    stored ? QStringLiteral("stored data") : QStringLiteral("nothing stored"),
+                    QString::fromLatin1(way))))
+                    << stored << QString::fromLatin1(way);
+    }
+    void hubTakenRightAfterLaunch() {
+        QFETCH(bool, stored);
+        QFETCH(QString, way);
+        FirstStart app;
+        if (stored) QVERIFY(app.store());
+        const QString rc = app.desktopRc();
+        QVERIFY(!rc.isEmpty());
+        QVERIFY(app.start(QStringLiteral("1366x768"), QString(), rc));
+        const QString hubName = QStringLiteral("Halvenor"), panelName = QStringLiteral("Glintara"),
+                      cardName = QStringLiteral("Inkwren");
+        const auto window = [&](const QString &title) { return app.x().windowsOf(app.pid()).value(title); };
+        // Up as a student first sees them: the three mapped, the panel's welcome whole with the
+        // keyboard, the card's welcome.
+        HvnTest::AtspiReader reader;
+        QVERIFY(reader.start(QStringLiteral("atspi-reader.py"), app.pid()));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return window(hubName) && window(cardName) && window(panelName) &&
+                                app.x().active() == window(panelName) &&
+                                shows(windowRead(reader, panelName),
+                                      QStringLiteral("On-device AI isn’t available right now")) &&
+                                shows(windowRead(reader, cardName), QStringLiteral("Welcome"));
+                     },
+                     HvnTest::deadlineMs(60000)),
+                 qPrintable(QStringLiteral("shown: ") +
+                            QStringList(app.x().windowsOf(app.pid()).keys()).join(QStringLiteral(", "))));
+        const xcb_window_t hub = window(hubName);
+        const QRect hubFrame = app.x().frameOf(hub);
+        if (way == QLatin1String("title bar")) {
+            // A point of the title bar that the floating windows leave bare, clear of its buttons.
+            const int titleHeight = int(app.x().cardinals(hub, "_NET_FRAME_EXTENTS").value(2));
+            QVERIFY(titleHeight > 4);
+            const QList<QRect> floating{app.x().frameOf(window(panelName)),
+                                        app.x().frameOf(window(cardName))};
+            QPoint at;
+            for (int x = hubFrame.left() + 40; at.isNull() && x < hubFrame.right() - 100; x += 10) {
+                const QPoint p(x, hubFrame.top() + titleHeight / 2);
+                if (std::none_of(floating.cbegin(), floating.cend(),
+                                 [&](const QRect &f) { return f.contains(p); }))
+                    at = p;
+            }
+            QVERIFY2(!at.isNull(), qPrintable(text(hubFrame)));
+            QVERIFY(app.xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}));
+            QVERIFY(app.xdotool({"click", "1"}));
+        } else if (way == QLatin1String("taskbar")) {
+            QVERIFY(app.xdotool({"windowactivate", QString::number(hub)}));
+        } else {
+            for (int i = 0; i < 4 && app.x().active() != hub; ++i) {
+                const quint32 before = app.x().active();
+                QVERIFY(app.xdotool({"key", "alt+Tab"}));
+                (void)QTest::qWaitFor([&] { return app.x().active() != before; }, HvnTest::deadlineMs());
+            }
+        }
+        QString why;
+        const auto inFront = [&] {
+            const QList<quint32> stack = app.x().stacking();
+            QStringList over;
+            for (qsizetype i = stack.indexOf(hub) + 1; i > 0 && i < stack.size(); ++i)
+                if (app.x().cardinals(stack[i], "_NET_WM_PID").value(0) == quint32(app.pid()) &&
+                    app.x().frameOf(stack[i]).intersects(app.x().frameOf(hub)))
+                    over << QStringLiteral("\"%1\" %2")
+                                .arg(QString::fromUtf8(app.x().property(stack[i], "_NET_WM_NAME")),
+                                     text(app.x().frameOf(stack[i])));
+            why = QStringLiteral("hub %1 %2; over it: %3")
+                      .arg(text(app.x().frameOf(hub)),
+                           app.x().active() == hub ? QStringLiteral("active") : QStringLiteral("not active"),
+                           over.join(QStringLiteral(", ")));
+            return app.x().active() == hub && over.isEmpty();
+        };
+        const bool ok = QTest::qWaitFor(inFront, HvnTest::deadlineMs());
+        if (!ok)
+            app.snapshot(QDir::temp().filePath(
+                QStringLiteral("hvn-hub-taken-%1.png")
+                    .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_').remove(','))));
+        QVERIFY2(ok, qPrintable(why));
     }
 };
 

@@ -15,6 +15,7 @@
 #include "ScreenKit/App/GlintaraTool.h"
 #include "ScreenKit/App/KeyPanel.h"
 #include "ScreenKit/Core/Assistant.h"
+#include "ScreenKit/Core/ChatMessage.h"
 #include "ScreenKit/Screens/IconButton.h"
 #include "ScreenKit/Screens/InputBar.h"
 #include "ScreenKit/Screens/PanelView.h"
@@ -641,6 +642,58 @@ private slots:
         panelGone();
     }
 
+    // The shortcut pressed while the panel is up behind a window the student took brings it in front
+    // with the keyboard and its conversation; pressed again, in front, it closes the panel.
+    void shortcutBringsThePanelInFront_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("behind the hub") << "hub"
+                                        << "tray open";
+        QTest::newRow("behind Glintara Settings") << "screen"
+                                                  << "tray";
+        QTest::newRow("behind Inkwren Settings") << "mail"
+                                                 << "tray";
+        QTest::newRow("behind another program") << "other"
+                                                << "";
+    }
+    void shortcutBringsThePanelInFront() {
+        QFETCH(QString, window);
+        QFETCH(QString, how);
+        closeSettings();
+        useShortcut();
+        openPanel();
+        ScreenKit::KeyPanel *p = panel();
+        const quint32 id = quint32(p->winId());
+        ScreenKit::Assistant *a = Glintara::notifications()->a();
+        a->ask(QStringLiteral("What is due this week?"));
+        QTRY_VERIFY(a->messages().size() == 2 && !a->answering());
+        const QList<ScreenKit::ChatMessage> chat = a->messages();
+        QPointer<QWidget> w;
+        quint32 taken = m_otherWindow;
+        if (window == "other") {
+            QVERIFY(xdotool({"windowactivate", QString::number(m_otherWindow)}));
+        } else {
+            w = askFor(window, how);
+            QVERIFY(w);
+            QVERIFY(QTest::qWaitForWindowExposed(w, HvnTest::deadlineMs()));
+            taken = quint32(w->winId());
+        }
+        QTRY_COMPARE(activeWindow(), taken);
+        QVERIFY(p->isVisible());
+        QVERIFY(xdotool({"key", "ctrl+alt+s"}));
+        QTRY_VERIFY2(missing(id).isEmpty(), qPrintable(missing(id)));
+        QTRY_VERIFY2(coveredBy(id).isEmpty(), qPrintable(coveredBy(id).join(QStringLiteral(", "))));
+        QTRY_VERIFY(p->isActiveWindow());
+        QCOMPARE(a->messages().size(), chat.size());
+        QCOMPARE(a->messages().first().text, chat.first().text);
+        // In front with the keyboard: the shortcut closes it.
+        QVERIFY(xdotool({"key", "ctrl+alt+s"}));
+        panelGone();
+        QVERIFY(a->messages().isEmpty());
+        if (w && window != "hub") w->close();
+        closeSettings();
+    }
+
     // The settings stay on top only while the panel they came up in front of is up: once it goes,
     // a program the student activates comes up over them.
     void settingsDropStaysOnTopWithThePanel_data() {
@@ -664,6 +717,9 @@ private slots:
         QVERIFY(above());
         ScreenKit::KeyPanel *p = panel();
         if (how == "shortcut") {
+            // Under its settings the shortcut brings the panel in front; in front, it closes it.
+            QVERIFY(xdotool({"key", "ctrl+alt+s"}));
+            QTRY_COMPARE(activeWindow(), quint32(p->winId()));
             QVERIFY(xdotool({"key", "ctrl+alt+s"}));
         } else if (how == "minimise") {
             QVERIFY(xdotool({"windowminimize", QString::number(p->winId())}));
@@ -834,10 +890,20 @@ private slots:
         QPointer<QWidget> w = askFor("mail", "tray sort");
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w, HvnTest::deadlineMs()));
-        w->resize(w->minimumSize());
-        QTRY_COMPARE(w->size(), w->minimumSize());
-        QTRY_COMPARE(X11::rootGeometry(quint32(w->winId())).value_or(QRect()).size(),
-                     w->minimumSize() * w->devicePixelRatio());
+        // Its least size settles once its wrapped texts are laid out at their width, which a busy
+        // machine may do after the window shows: it is asked again until the window has it on X too.
+        const auto leastSize = [&] {
+            if (w->size() != w->minimumSize()) w->resize(w->minimumSize());
+            return w->size() == w->minimumSize() &&
+                   X11::rootGeometry(quint32(w->winId())).value_or(QRect()).size() ==
+                       w->minimumSize() * w->devicePixelRatio();
+        };
+        QVERIFY2(QTest::qWaitFor(leastSize, HvnTest::deadlineMs()),
+                 qPrintable(QStringLiteral("%1x%2 where %3x%4 is the least")
+                                .arg(w->width())
+                                .arg(w->height())
+                                .arg(w->minimumWidth())
+                                .arg(w->minimumHeight())));
         int wrapped = 0;
         for (QLabel *label : w->findChildren<QLabel *>()) {
             if (!label->isVisible() || !label->wordWrap() || label->text().isEmpty()) continue;

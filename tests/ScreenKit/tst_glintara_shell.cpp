@@ -167,6 +167,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_shell->panel(), HvnTest::deadlineMs()));
         a()->setDraft(QStringLiteral("kept"));
         a()->addTodo(QStringLiteral("x"));
+        // In front with the keyboard, as the window manager has it: only then does the key close it.
+        QTRY_VERIFY(m_shell->isPanelInFront());
         QVERIFY(xdotool({"key", "alt+space"}));
         QTRY_VERIFY(!m_shell->panel()->isVisible());
         QCOMPARE(a()->draft(), QStringLiteral("kept"));
