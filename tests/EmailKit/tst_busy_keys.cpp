@@ -17,6 +17,7 @@
 #include "ThemeKit/Label.h"
 #include "ThemeKit/Theme.h"
 #include "servers/Announced.h"
+#include "servers/ClaudeStream.h"
 #include "servers/Deadline.h"
 #include "servers/FakeHttpServer.h"
 
@@ -42,26 +43,6 @@ QString nameOf(QWidget *w) {
     return read ? read->text(QAccessible::Name) : QString();
 }
 
-QByteArray sse(const QByteArray &type, const QByteArray &json) {
-    return "event: " + type + "\ndata: " + json + "\n\n";
-}
-
-// Claude's greeting, its end a while after its start: the button is busy meanwhile.
-FakeHttpServer::Script slowGreeting() {
-    const QByteArray delta =
-        QJsonDocument(QJsonObject{{"type", "content_block_delta"},
-                                  {"index", 0},
-                                  {"delta", QJsonObject{{"type", "text_delta"}, {"text", "Hi there!"}}}})
-            .toJson(QJsonDocument::Compact);
-    return FakeHttpServer::chunked(
-        200,
-        {{sse("content_block_delta", delta), 0},
-         {sse("message_delta", "{\"type\":\"message_delta\",\"delta\":{\"stop_reason\":\"end_turn\"}}") +
-              sse("message_stop", "{\"type\":\"message_stop\"}"),
-          800}},
-        "text/event-stream");
-}
-
 } // namespace
 
 class TstBusyKeys : public QObject {
@@ -81,7 +62,9 @@ private slots:
         ThemeKit::Theme::shared().apply();
         QVERIFY2(m_servers.start(), "run through keyring-run.sh, with_dovecot.sh and smtp-run.sh");
         Platform::Defaults::setValue(Platform::ClaudeClient::baseUrlKey, m_claude.base());
-        m_claude.onRequest([](const FakeHttpServer::Request &) { return slowGreeting(); });
+        m_claude.onRequest([](const FakeHttpServer::Request &) {
+            return HvnTest::claudeGreeting(QStringLiteral("Hi there!"), 800);
+        });
         QVERIFY(m_reader.start());
     }
 

@@ -17,6 +17,7 @@
 #include "ScreenKit/Screens/TextLine.h"
 #include "ThemeKit/SegmentedPicker.h"
 #include "ThemeKit/Switch.h"
+#include "servers/ClaudeStream.h"
 #include "servers/Deadline.h"
 #include "servers/FakeHttpServer.h"
 #include "servers/FakeWindowManager.h"
@@ -42,25 +43,6 @@
 using namespace ScreenKit;
 
 namespace {
-
-QByteArray sse(const QByteArray &type, const QByteArray &json) {
-    return "event: " + type + "\ndata: " + json + "\n\n";
-}
-
-FakeHttpServer::Script greeting(const QString &text) {
-    const QByteArray delta =
-        QJsonDocument(QJsonObject{{"type", "content_block_delta"},
-                                  {"index", 0},
-                                  {"delta", QJsonObject{{"type", "text_delta"}, {"text", text}}}})
-            .toJson(QJsonDocument::Compact);
-    return FakeHttpServer::chunked(
-        200,
-        {{sse("content_block_delta", delta), 0},
-         {sse("message_delta", "{\"type\":\"message_delta\",\"delta\":{\"stop_reason\":\"end_turn\"}}") +
-              sse("message_stop", "{\"type\":\"message_stop\"}"),
-          0}},
-        "text/event-stream");
-}
 
 QJsonObject stored() {
     QFile f(Storage::file());
@@ -91,7 +73,7 @@ private slots:
             m_keys << QString::fromUtf8(r.headers.value("x-api-key"));
             if (m_status != 200)
                 return FakeHttpServer::answer(m_status, "{\"type\":\"error\"}", "application/json");
-            return greeting(m_reply);
+            return HvnTest::claudeGreeting(m_reply);
         });
     }
 
