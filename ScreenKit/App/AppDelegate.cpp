@@ -129,9 +129,11 @@ bool AppDelegate::isPanelInFront() const {
     if (!isPanelUp()) return false;
     // The window manager's word: the key's grab takes the keyboard from the panel for a moment, and Qt
     // may hear of that before it hears the key.
-    if (m_panel->testAttribute(Qt::WA_WState_Created) && Platform::X11::connection())
-        return Platform::X11::windowList(Platform::X11::root(), "_NET_ACTIVE_WINDOW").value(0) ==
-               quint32(m_panel->winId());
+    if (m_panel->testAttribute(Qt::WA_WState_Created) && Platform::X11::connection()) {
+        const QList<quint32> active = Platform::X11::windowList(Platform::X11::root(), "_NET_ACTIVE_WINDOW");
+        // No window manager that says (a bare X session): Qt's view is all there is.
+        if (!active.isEmpty()) return active.first() == quint32(m_panel->winId());
+    }
     return m_panel->isActiveWindow();
 }
 
