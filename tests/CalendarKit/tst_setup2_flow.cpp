@@ -85,24 +85,10 @@ class TstSetup2Flow : public QObject {
     // A click on a part of a date field, so that digits typed replace it.
     static bool selectPart(QDateEdit *picker, int part) {
         auto *text = picker->findChild<QLineEdit *>();
-        // The click is in once its release has reached the field.
-        struct Releases : QObject {
-            int seen = 0;
-            bool eventFilter(QObject *, QEvent *e) override {
-                seen += e->type() == QEvent::MouseButtonRelease;
-                return false;
-            }
-        } releases;
-        text->installEventFilter(&releases);
-        if (!clickPart(picker, part)) return false;
-        const bool ok = QTest::qWaitFor(
-            [&] {
-                return releases.seen > 0 && picker->hasFocus() &&
-                       picker->currentSection() == picker->sectionAt(part);
-            },
-            HvnTest::deadlineMs());
-        text->removeEventFilter(&releases);
-        if (!ok) return false;
+        if (!Typing::clickTakenIn(picker, Typing::overPart(picker, part), [&] {
+                return picker->hasFocus() && picker->currentSection() == picker->sectionAt(part);
+            }))
+            return false;
         const QString shown = picker->sectionText(picker->sectionAt(part));
         // Clicked again where the pointer is (a double-click picks the part too).
         if (text->selectedText() != shown && !Pointer::xdotool({"click", "1"})) return false;

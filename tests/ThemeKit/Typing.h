@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <functional>
 
 namespace Typing {
 
@@ -90,6 +91,24 @@ inline QPoint overPart(QDateTimeEdit *field, int index) {
     return {};
 }
 
+// A real click at `at` on the field, taken in once its release has reached the field and `until`
+// (if given) holds.
+inline bool clickTakenIn(QDateTimeEdit *field, QPoint at, const std::function<bool()> &until = {}) {
+    struct Releases : QObject {
+        int seen = 0;
+        bool eventFilter(QObject *, QEvent *e) override {
+            seen += e->type() == QEvent::MouseButtonRelease;
+            return false;
+        }
+    } releases;
+    lineOf(field)->installEventFilter(&releases);
+    const bool clicked =
+        !at.isNull() && Pointer::clickAt(at) &&
+        QTest::qWaitFor([&] { return releases.seen > 0 && (!until || until()); }, HvnTest::deadlineMs());
+    lineOf(field)->removeEventFilter(&releases);
+    return clicked;
+}
+
 // Typed as keys, with the student's moves between them: "{Right}", "{Left}" pressed, "{click 1}" a
 // click on the second part as shown.
 inline bool typeWithMoves(QDateTimeEdit *field, const QString &typed) {
@@ -103,20 +122,7 @@ inline bool typeWithMoves(QDateTimeEdit *field, const QString &typed) {
         from = m.capturedEnd();
         const QString action = m.captured(1);
         if (action.startsWith(QLatin1String("click "))) {
-            const QPoint at = overPart(field, action.mid(6).toInt());
-            // Taken in once its release has reached the field and the part it picks is picked.
-            struct Releases : QObject {
-                int seen = 0;
-                bool eventFilter(QObject *, QEvent *e) override {
-                    seen += e->type() == QEvent::MouseButtonRelease;
-                    return false;
-                }
-            } releases;
-            lineOf(field)->installEventFilter(&releases);
-            const bool clicked = !at.isNull() && Pointer::clickAt(at) &&
-                                 QTest::qWaitFor([&] { return releases.seen > 0; }, HvnTest::deadlineMs());
-            lineOf(field)->removeEventFilter(&releases);
-            if (!clicked) return false;
+            if (!clickTakenIn(field, overPart(field, action.mid(6).toInt()))) return false;
             QCoreApplication::processEvents();
         } else if (!key(action)) {
             return false;
