@@ -56,8 +56,6 @@ public:
 
     ThemeKit::Label *loadingText() const { return m_loadingText; }
     ThemeKit::Label *intro() const { return m_intro; }
-    // The heading and introduction read as one stop, where the keyboard starts.
-    ReadingBlock *heading() const { return m_heading; }
     ThemeKit::Label *emptyText() const { return m_emptyText; }
     ThemeKit::Label *loadProblem() const { return m_loadProblem; }
     QList<QLabel *> sectionHeaders() const { return m_headers; }
